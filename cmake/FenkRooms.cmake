@@ -5,6 +5,13 @@
 function(fenk_room target)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+    # A subfolder with a CMakeLists.txt of its own is a room of its own.
+    foreach(source IN LISTS sources)
+        get_filename_component(folder ${source} DIRECTORY)
+        if(NOT folder STREQUAL CMAKE_CURRENT_SOURCE_DIR AND EXISTS ${folder}/CMakeLists.txt)
+            list(REMOVE_ITEM sources ${source})
+        endif()
+    endforeach()
     if(NOT sources)
         # A room that holds only headers so far.
         add_library(${target} INTERFACE)

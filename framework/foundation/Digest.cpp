@@ -1,0 +1,372 @@
+#include "framework/foundation/Digest.h"
+
+#include <atomic>
+#include <cstring>
+
+// Both block functions are written out step by step: a digest is a chain of dependent additions, and naming each
+// step's registers lets the compiler keep the whole state in registers without a loop counter or table lookups.
+
+namespace {
+
+inline uint32_t RotateLeft(uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
+
+inline uint32_t RotateRight(uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
+
+inline uint32_t LoadLittle32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline uint32_t LoadBig32(const uint8_t* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+inline void StoreLittle32(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+inline void StoreBig32(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
+// MD5's four round functions, in forms that need no NOT where the standard's do not: F and G choose bits, and
+// their two halves never overlap, so a XOR-and-mask or an addition replaces the OR.
+inline void StepF(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t xt, int s) {
+    a = b + RotateLeft(a + (d ^ (b & (c ^ d))) + xt, s);
+}
+
+inline void StepG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t xt, int s) {
+    a = b + RotateLeft(a + ((d & b) + (~d & c)) + xt, s);
+}
+
+inline void StepH(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t xt, int s) {
+    a = b + RotateLeft(a + (b ^ c ^ d) + xt, s);
+}
+
+inline void StepI(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t xt, int s) {
+    a = b + RotateLeft(a + (c ^ (b | ~d)) + xt, s);
+}
+
+void Md5Blocks(uint32_t state[4], const uint8_t* data, size_t blocks) {
+    uint32_t a0 = state[0], b0 = state[1], c0 = state[2], d0 = state[3];
+    for (; blocks > 0; --blocks, data += Md5Digest::kBlockSize) {
+        uint32_t x[16];
+        for (int i = 0; i < 16; ++i) x[i] = LoadLittle32(data + 4 * i);
+        uint32_t a = a0, b = b0, c = c0, d = d0;
+        // Round 1
+        StepF(a, b, c, d, x[0] + 0xd76aa478u, 7);
+        StepF(d, a, b, c, x[1] + 0xe8c7b756u, 12);
+        StepF(c, d, a, b, x[2] + 0x242070dbu, 17);
+        StepF(b, c, d, a, x[3] + 0xc1bdceeeu, 22);
+        StepF(a, b, c, d, x[4] + 0xf57c0fafu, 7);
+        StepF(d, a, b, c, x[5] + 0x4787c62au, 12);
+        StepF(c, d, a, b, x[6] + 0xa8304613u, 17);
+        StepF(b, c, d, a, x[7] + 0xfd469501u, 22);
+        StepF(a, b, c, d, x[8] + 0x698098d8u, 7);
+        StepF(d, a, b, c, x[9] + 0x8b44f7afu, 12);
+        StepF(c, d, a, b, x[10] + 0xffff5bb1u, 17);
+        StepF(b, c, d, a, x[11] + 0x895cd7beu, 22);
+        StepF(a, b, c, d, x[12] + 0x6b901122u, 7);
+        StepF(d, a, b, c, x[13] + 0xfd987193u, 12);
+        StepF(c, d, a, b, x[14] + 0xa679438eu, 17);
+        StepF(b, c, d, a, x[15] + 0x49b40821u, 22);
+        // Round 2
+        StepG(a, b, c, d, x[1] + 0xf61e2562u, 5);
+        StepG(d, a, b, c, x[6] + 0xc040b340u, 9);
+        StepG(c, d, a, b, x[11] + 0x265e5a51u, 14);
+        StepG(b, c, d, a, x[0] + 0xe9b6c7aau, 20);
+        StepG(a, b, c, d, x[5] + 0xd62f105du, 5);
+        StepG(d, a, b, c, x[10] + 0x02441453u, 9);
+        StepG(c, d, a, b, x[15] + 0xd8a1e681u, 14);
+        StepG(b, c, d, a, x[4] + 0xe7d3fbc8u, 20);
+        StepG(a, b, c, d, x[9] + 0x21e1cde6u, 5);
+        StepG(d, a, b, c, x[14] + 0xc33707d6u, 9);
+        StepG(c, d, a, b, x[3] + 0xf4d50d87u, 14);
+        StepG(b, c, d, a, x[8] + 0x455a14edu, 20);
+        StepG(a, b, c, d, x[13] + 0xa9e3e905u, 5);
+        StepG(d, a, b, c, x[2] + 0xfcefa3f8u, 9);
+        StepG(c, d, a, b, x[7] + 0x676f02d9u, 14);
+        StepG(b, c, d, a, x[12] + 0x8d2a4c8au, 20);
+        // Round 3
+        StepH(a, b, c, d, x[5] + 0xfffa3942u, 4);
+        StepH(d, a, b, c, x[8] + 0x8771f681u, 11);
+        StepH(c, d, a, b, x[11] + 0x6d9d6122u, 16);
+        StepH(b, c, d, a, x[14] + 0xfde5380cu, 23);
+        StepH(a, b, c, d, x[1] + 0xa4beea44u, 4);
+        StepH(d, a, b, c, x[4] + 0x4bdecfa9u, 11);
+        StepH(c, d, a, b, x[7] + 0xf6bb4b60u, 16);
+        StepH(b, c, d, a, x[10] + 0xbebfbc70u, 23);
+        StepH(a, b, c, d, x[13] + 0x289b7ec6u, 4);
+        StepH(d, a, b, c, x[0] + 0xeaa127fau, 11);
+        StepH(c, d, a, b, x[3] + 0xd4ef3085u, 16);
+        StepH(b, c, d, a, x[6] + 0x04881d05u, 23);
+        StepH(a, b, c, d, x[9] + 0xd9d4d039u, 4);
+        StepH(d, a, b, c, x[12] + 0xe6db99e5u, 11);
+        StepH(c, d, a, b, x[15] + 0x1fa27cf8u, 16);
+        StepH(b, c, d, a, x[2] + 0xc4ac5665u, 23);
+        // Round 4
+        StepI(a, b, c, d, x[0] + 0xf4292244u, 6);
+        StepI(d, a, b, c, x[7] + 0x432aff97u, 10);
+        StepI(c, d, a, b, x[14] + 0xab9423a7u, 15);
+        StepI(b, c, d, a, x[5] + 0xfc93a039u, 21);
+        StepI(a, b, c, d, x[12] + 0x655b59c3u, 6);
+        StepI(d, a, b, c, x[3] + 0x8f0ccc92u, 10);
+        StepI(c, d, a, b, x[10] + 0xffeff47du, 15);
+        StepI(b, c, d, a, x[1] + 0x85845dd1u, 21);
+        StepI(a, b, c, d, x[8] + 0x6fa87e4fu, 6);
+        StepI(d, a, b, c, x[15] + 0xfe2ce6e0u, 10);
+        StepI(c, d, a, b, x[6] + 0xa3014314u, 15);
+        StepI(b, c, d, a, x[13] + 0x4e0811a1u, 21);
+        StepI(a, b, c, d, x[4] + 0xf7537e82u, 6);
+        StepI(d, a, b, c, x[11] + 0xbd3af235u, 10);
+        StepI(c, d, a, b, x[2] + 0x2ad7d2bbu, 15);
+        StepI(b, c, d, a, x[9] + 0xeb86d391u, 21);
+        a0 += a, b0 += b, c0 += c, d0 += d;
+    }
+    state[0] = a0, state[1] = b0, state[2] = c0, state[3] = d0;
+}
+
+// One SHA-256 round. The majority of a, b and c is b ^ ((a ^ b) & (b ^ c)), and this round's b ^ c is the last
+// round's a ^ b, carried in `bc`: one operation fewer on the path from a to the next a.
+inline void Round(uint32_t a, uint32_t b, uint32_t& d, uint32_t e, uint32_t f, uint32_t g, uint32_t& h, uint32_t kw,
+                  uint32_t& bc) {
+    const uint32_t t1 = h + (RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25)) + (g ^ (e & (f ^ g))) + kw;
+    const uint32_t ab = a ^ b;
+    const uint32_t t2 = (RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22)) + (b ^ (ab & bc));
+    bc = ab;
+    d += t1;
+    h = t1 + t2;
+}
+
+// The message schedule in a ring of 16 words: word j becomes W[i] for the round i = j + 16k.
+inline uint32_t Expand(uint32_t w[16], int j) {
+    const uint32_t w2 = w[(j + 14) & 15];
+    const uint32_t w15 = w[(j + 1) & 15];
+    const uint32_t sigma1 = RotateRight(w2, 17) ^ RotateRight(w2, 19) ^ (w2 >> 10);
+    const uint32_t sigma0 = RotateRight(w15, 7) ^ RotateRight(w15, 18) ^ (w15 >> 3);
+    w[j] += sigma1 + w[(j + 9) & 15] + sigma0;
+    return w[j];
+}
+
+// Always inlined into the two entry points below, which differ only in the instructions the compiler may use.
+__attribute__((always_inline)) inline void Sha256BlocksBody(uint32_t state[8], const uint8_t* data, size_t blocks) {
+    for (; blocks > 0; --blocks, data += Sha256Digest::kBlockSize) {
+        uint32_t w[16];
+        for (int i = 0; i < 16; ++i) w[i] = LoadBig32(data + 4 * i);
+        uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+        uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+        uint32_t bc = b ^ c;
+        Round(a, b, d, e, f, g, h, w[0] + 0x428a2f98u, bc);
+        Round(h, a, c, d, e, f, g, w[1] + 0x71374491u, bc);
+        Round(g, h, b, c, d, e, f, w[2] + 0xb5c0fbcfu, bc);
+        Round(f, g, a, b, c, d, e, w[3] + 0xe9b5dba5u, bc);
+        Round(e, f, h, a, b, c, d, w[4] + 0x3956c25bu, bc);
+        Round(d, e, g, h, a, b, c, w[5] + 0x59f111f1u, bc);
+        Round(c, d, f, g, h, a, b, w[6] + 0x923f82a4u, bc);
+        Round(b, c, e, f, g, h, a, w[7] + 0xab1c5ed5u, bc);
+        Round(a, b, d, e, f, g, h, w[8] + 0xd807aa98u, bc);
+        Round(h, a, c, d, e, f, g, w[9] + 0x12835b01u, bc);
+        Round(g, h, b, c, d, e, f, w[10] + 0x243185beu, bc);
+        Round(f, g, a, b, c, d, e, w[11] + 0x550c7dc3u, bc);
+        Round(e, f, h, a, b, c, d, w[12] + 0x72be5d74u, bc);
+        Round(d, e, g, h, a, b, c, w[13] + 0x80deb1feu, bc);
+        Round(c, d, f, g, h, a, b, w[14] + 0x9bdc06a7u, bc);
+        Round(b, c, e, f, g, h, a, w[15] + 0xc19bf174u, bc);
+        Round(a, b, d, e, f, g, h, Expand(w, 0) + 0xe49b69c1u, bc);
+        Round(h, a, c, d, e, f, g, Expand(w, 1) + 0xefbe4786u, bc);
+        Round(g, h, b, c, d, e, f, Expand(w, 2) + 0x0fc19dc6u, bc);
+        Round(f, g, a, b, c, d, e, Expand(w, 3) + 0x240ca1ccu, bc);
+        Round(e, f, h, a, b, c, d, Expand(w, 4) + 0x2de92c6fu, bc);
+        Round(d, e, g, h, a, b, c, Expand(w, 5) + 0x4a7484aau, bc);
+        Round(c, d, f, g, h, a, b, Expand(w, 6) + 0x5cb0a9dcu, bc);
+        Round(b, c, e, f, g, h, a, Expand(w, 7) + 0x76f988dau, bc);
+        Round(a, b, d, e, f, g, h, Expand(w, 8) + 0x983e5152u, bc);
+        Round(h, a, c, d, e, f, g, Expand(w, 9) + 0xa831c66du, bc);
+        Round(g, h, b, c, d, e, f, Expand(w, 10) + 0xb00327c8u, bc);
+        Round(f, g, a, b, c, d, e, Expand(w, 11) + 0xbf597fc7u, bc);
+        Round(e, f, h, a, b, c, d, Expand(w, 12) + 0xc6e00bf3u, bc);
+        Round(d, e, g, h, a, b, c, Expand(w, 13) + 0xd5a79147u, bc);
+        Round(c, d, f, g, h, a, b, Expand(w, 14) + 0x06ca6351u, bc);
+        Round(b, c, e, f, g, h, a, Expand(w, 15) + 0x14292967u, bc);
+        Round(a, b, d, e, f, g, h, Expand(w, 0) + 0x27b70a85u, bc);
+        Round(h, a, c, d, e, f, g, Expand(w, 1) + 0x2e1b2138u, bc);
+        Round(g, h, b, c, d, e, f, Expand(w, 2) + 0x4d2c6dfcu, bc);
+        Round(f, g, a, b, c, d, e, Expand(w, 3) + 0x53380d13u, bc);
+        Round(e, f, h, a, b, c, d, Expand(w, 4) + 0x650a7354u, bc);
+        Round(d, e, g, h, a, b, c, Expand(w, 5) + 0x766a0abbu, bc);
+        Round(c, d, f, g, h, a, b, Expand(w, 6) + 0x81c2c92eu, bc);
+        Round(b, c, e, f, g, h, a, Expand(w, 7) + 0x92722c85u, bc);
+        Round(a, b, d, e, f, g, h, Expand(w, 8) + 0xa2bfe8a1u, bc);
+        Round(h, a, c, d, e, f, g, Expand(w, 9) + 0xa81a664bu, bc);
+        Round(g, h, b, c, d, e, f, Expand(w, 10) + 0xc24b8b70u, bc);
+        Round(f, g, a, b, c, d, e, Expand(w, 11) + 0xc76c51a3u, bc);
+        Round(e, f, h, a, b, c, d, Expand(w, 12) + 0xd192e819u, bc);
+        Round(d, e, g, h, a, b, c, Expand(w, 13) + 0xd6990624u, bc);
+        Round(c, d, f, g, h, a, b, Expand(w, 14) + 0xf40e3585u, bc);
+        Round(b, c, e, f, g, h, a, Expand(w, 15) + 0x106aa070u, bc);
+        Round(a, b, d, e, f, g, h, Expand(w, 0) + 0x19a4c116u, bc);
+        Round(h, a, c, d, e, f, g, Expand(w, 1) + 0x1e376c08u, bc);
+        Round(g, h, b, c, d, e, f, Expand(w, 2) + 0x2748774cu, bc);
+        Round(f, g, a, b, c, d, e, Expand(w, 3) + 0x34b0bcb5u, bc);
+        Round(e, f, h, a, b, c, d, Expand(w, 4) + 0x391c0cb3u, bc);
+        Round(d, e, g, h, a, b, c, Expand(w, 5) + 0x4ed8aa4au, bc);
+        Round(c, d, f, g, h, a, b, Expand(w, 6) + 0x5b9cca4fu, bc);
+        Round(b, c, e, f, g, h, a, Expand(w, 7) + 0x682e6ff3u, bc);
+        Round(a, b, d, e, f, g, h, Expand(w, 8) + 0x748f82eeu, bc);
+        Round(h, a, c, d, e, f, g, Expand(w, 9) + 0x78a5636fu, bc);
+        Round(g, h, b, c, d, e, f, Expand(w, 10) + 0x84c87814u, bc);
+        Round(f, g, a, b, c, d, e, Expand(w, 11) + 0x8cc70208u, bc);
+        Round(e, f, h, a, b, c, d, Expand(w, 12) + 0x90befffau, bc);
+        Round(d, e, g, h, a, b, c, Expand(w, 13) + 0xa4506cebu, bc);
+        Round(c, d, f, g, h, a, b, Expand(w, 14) + 0xbef9a3f7u, bc);
+        Round(b, c, e, f, g, h, a, Expand(w, 15) + 0xc67178f2u, bc);
+        state[0] += a, state[1] += b, state[2] += c, state[3] += d;
+        state[4] += e, state[5] += f, state[6] += g, state[7] += h;
+    }
+}
+
+void Sha256BlocksPlain(uint32_t state[8], const uint8_t* data, size_t blocks) {
+    Sha256BlocksBody(state, data, blocks);
+}
+
+// BMI2's three-operand rotate saves the copy that every plain rotate of a live value needs; the rounds are almost all
+// rotates, so this path runs a quarter or more faster where the processor has it.
+__attribute__((target("bmi2"))) void Sha256BlocksBmi2(uint32_t state[8], const uint8_t* data, size_t blocks) {
+    Sha256BlocksBody(state, data, blocks);
+}
+
+using BlockFunction = void (*)(uint32_t state[8], const uint8_t* data, size_t blocks);
+
+bool ProcessorHasBmi2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi2") != 0;
+}
+
+BlockFunction FastestSha256Blocks() {
+    return ProcessorHasBmi2() ? &Sha256BlocksBmi2 : &Sha256BlocksPlain;
+}
+
+std::atomic<BlockFunction>& ChosenSha256Blocks() {
+    static std::atomic<BlockFunction> chosen{FastestSha256Blocks()};
+    return chosen;
+}
+
+void Sha256Blocks(uint32_t state[8], const uint8_t* data, size_t blocks) {
+    ChosenSha256Blocks().load(std::memory_order_relaxed)(state, data, blocks);
+}
+
+// Feeds bytes through a 64-byte block buffer: fills a partial block first, runs whole blocks straight from the
+// input, keeps the tail. `used` is the number of bytes already in the buffer.
+template <typename Blocks>
+void Feed(uint8_t buffer[64], size_t used, const uint8_t* data, size_t length, Blocks runBlocks) {
+    if (used > 0) {
+        const size_t take = length < 64 - used ? length : 64 - used;
+        std::memcpy(buffer + used, data, take);
+        used += take;
+        data += take;
+        length -= take;
+        if (used < 64) return;
+        runBlocks(buffer, 1);
+    }
+    const size_t whole = length / 64;
+    if (whole > 0) runBlocks(data, whole);
+    if (length % 64 > 0) std::memcpy(buffer, data + whole * 64, length % 64);
+}
+
+}  // namespace
+
+void Md5Digest::Init() {
+    mState[0] = 0x67452301u;
+    mState[1] = 0xefcdab89u;
+    mState[2] = 0x98badcfeu;
+    mState[3] = 0x10325476u;
+    mBitCount[0] = mBitCount[1] = 0;
+}
+
+void Md5Digest::Update(const void* bytes, size_t length) {
+    if (length == 0) return;
+    const uint64_t bits = (static_cast<uint64_t>(mBitCount[1]) << 32) | mBitCount[0];
+    const size_t used = static_cast<size_t>((bits >> 3) & 63);
+    const uint64_t total = bits + (static_cast<uint64_t>(length) << 3);
+    mBitCount[0] = static_cast<uint32_t>(total);
+    mBitCount[1] = static_cast<uint32_t>(total >> 32);
+    Feed(mBuffer, used, static_cast<const uint8_t*>(bytes), length,
+         [this](const uint8_t* data, size_t blocks) { Md5Blocks(mState, data, blocks); });
+}
+
+void Md5Digest::Final(uint8_t digest[kDigestSize]) {
+    uint8_t lengthBytes[8];
+    StoreLittle32(lengthBytes, mBitCount[0]);
+    StoreLittle32(lengthBytes + 4, mBitCount[1]);
+    const size_t used = (mBitCount[0] >> 3) & 63;
+    static constexpr uint8_t kPadding[64] = {0x80};
+    Update(kPadding, used < 56 ? 56 - used : 120 - used);
+    Update(lengthBytes, 8);
+    for (int i = 0; i < 4; ++i) StoreLittle32(digest + 4 * i, mState[i]);
+}
+
+void Md5Digest::Transform(const uint8_t block[kBlockSize]) {
+    Md5Blocks(mState, block, 1);
+}
+
+bool Sha256Digest::SelectImplementation(Implementation implementation) {
+    BlockFunction function = &Sha256BlocksPlain;
+    switch (implementation) {
+        case Implementation::Automatic:
+            function = FastestSha256Blocks();
+            break;
+        case Implementation::Plain:
+            break;
+        case Implementation::Bmi2:
+            if (!ProcessorHasBmi2()) return false;
+            function = &Sha256BlocksBmi2;
+            break;
+    }
+    ChosenSha256Blocks().store(function, std::memory_order_relaxed);
+    return true;
+}
+
+void Sha256Digest::Init() {
+    mByteCount[0] = mByteCount[1] = 0;
+    static constexpr uint32_t kInitial[8] = {0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u, 0xa54ff53au,
+                                             0x510e527fu, 0x9b05688cu, 0x1f83d9abu, 0x5be0cd19u};
+    std::memcpy(mState, kInitial, sizeof(mState));
+}
+
+void Sha256Digest::Update(const void* bytes, size_t length) {
+    if (length == 0) return;
+    const uint64_t count = (static_cast<uint64_t>(mByteCount[1]) << 32) | mByteCount[0];
+    const size_t used = static_cast<size_t>(count & 63);
+    const uint64_t total = count + length;
+    mByteCount[0] = static_cast<uint32_t>(total);
+    mByteCount[1] = static_cast<uint32_t>(total >> 32);
+    Feed(mBuffer, used, static_cast<const uint8_t*>(bytes), length,
+         [this](const uint8_t* data, size_t blocks) { Sha256Blocks(mState, data, blocks); });
+}
+
+void Sha256Digest::Final(uint8_t digest[kDigestSize]) {
+    const uint64_t bits = ((static_cast<uint64_t>(mByteCount[1]) << 32) | mByteCount[0]) << 3;
+    uint8_t lengthBytes[8];
+    StoreBig32(lengthBytes, static_cast<uint32_t>(bits >> 32));
+    StoreBig32(lengthBytes + 4, static_cast<uint32_t>(bits));
+    const size_t used = mByteCount[0] & 63;
+    static constexpr uint8_t kPadding[64] = {0x80};
+    Update(kPadding, used < 56 ? 56 - used : 120 - used);
+    Update(lengthBytes, 8);
+    for (int i = 0; i < 8; ++i) StoreBig32(digest + 4 * i, mState[i]);
+}
+
+void Sha256Digest::Transform(const uint8_t block[kBlockSize]) {
+    Sha256Blocks(mState, block, 1);
+}

@@ -1,0 +1,646 @@
+#include "framework/readers/JsonReader.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace Kavo {
+
+namespace {
+
+constexpr uint32_t kHighSurrogateFirst = 0xD800;
+constexpr uint32_t kHighSurrogateLast = 0xDBFF;
+constexpr uint32_t kLowSurrogateFirst = 0xDC00;
+constexpr uint32_t kLowSurrogateLast = 0xDFFF;
+constexpr uint32_t kSurrogatePayloadMask = 0x3FF;
+constexpr uint32_t kSupplementaryBase = 0x10000;
+constexpr size_t kHexDigitsPerEscape = 4;
+constexpr size_t kSecondEscapeLength = 6;  // "\uXXXX"
+
+constexpr uint64_t kIntegerLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+
+bool OverlapsStorage(const Buffer* buffer, const char* begin, const char* end) {
+    if (buffer == nullptr || begin == end) return false;
+    const auto* first = reinterpret_cast<const char*>(buffer->GetDataPtr());
+    if (first == nullptr) return false;
+    const char* last = first + buffer->GetDataLen();
+    const std::less<const char*> before;
+    return before(begin, last) && before(first, end);
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// Writes a code point of at most 0x10FFFF as UTF-8; surrogate values come out as their three bytes.
+char* PutUtf8(char* out, uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        *out++ = static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint <= 0xFFFF) {
+        *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
+        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
+        *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return out;
+}
+
+enum CharacterClass : uint8_t {
+    kNumberCharacter = 1,  // digits . e E + -
+    kDigit = 2,
+    kStringSpecial = 4,  // what ends a plain run inside a string: " \ CR LF and the zero byte
+    kBlank = 8,          // tab, line feed, carriage return, space
+};
+
+constexpr std::array<uint8_t, 256> BuildCharacterClasses() {
+    std::array<uint8_t, 256> classes{};
+    for (char c : std::string_view("0123456789.eE+-")) classes[static_cast<unsigned char>(c)] |= kNumberCharacter;
+    for (char c : std::string_view("0123456789")) classes[static_cast<unsigned char>(c)] |= kDigit;
+    for (char c : {'"', '\\', '\r', '\n', '\0'}) classes[static_cast<unsigned char>(c)] |= kStringSpecial;
+    for (char c : {'\t', '\n', '\r', ' '}) classes[static_cast<unsigned char>(c)] |= kBlank;
+    return classes;
+}
+
+constexpr std::array<uint8_t, 256> kCharacterClasses = BuildCharacterClasses();
+
+bool Is(char c, CharacterClass characterClass) {
+    return (kCharacterClasses[static_cast<unsigned char>(c)] & characterClass) != 0;
+}
+
+/// The token that a character starts: the single-character tokens themselves, String, Number, the three literals,
+/// Comment for '/', and Error for anything else. One look-up in place of a chain of comparisons per token.
+constexpr std::array<JsonTokenType, 256> BuildLeadTokens() {
+    std::array<JsonTokenType, 256> leads{};
+    leads.fill(JsonTokenType::Error);
+    leads['{'] = JsonTokenType::ObjectBegin;
+    leads['}'] = JsonTokenType::ObjectEnd;
+    leads['['] = JsonTokenType::ArrayBegin;
+    leads[']'] = JsonTokenType::ArrayEnd;
+    leads[','] = JsonTokenType::Comma;
+    leads[':'] = JsonTokenType::Colon;
+    leads['"'] = JsonTokenType::String;
+    leads['-'] = JsonTokenType::Number;
+    for (char c : std::string_view("0123456789")) leads[static_cast<unsigned char>(c)] = JsonTokenType::Number;
+    leads['t'] = JsonTokenType::True;
+    leads['f'] = JsonTokenType::False;
+    leads['n'] = JsonTokenType::Null;
+    leads['/'] = JsonTokenType::Comment;
+    return leads;
+}
+
+constexpr std::array<JsonTokenType, 256> kLeadTokens = BuildLeadTokens();
+
+/// Accumulates an integer token ('-' and digits). False when it reaches the range where it is read as a double:
+/// before each digit the value may not yet have reached a tenth of the limit.
+bool ReadIntegerToken(std::string_view text, int64_t* value) {
+    const bool negative = !text.empty() && text.front() == '-';
+    const uint64_t limit = negative ? kIntegerLimit + 1 : kIntegerLimit;
+    uint64_t magnitude = 0;
+    for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        if (magnitude >= limit / 10) return false;
+        magnitude = magnitude * 10 + static_cast<uint64_t>(text[i] - '0');
+    }
+    // The check above keeps the magnitude below 2^63, so the negation cannot overflow.
+    *value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    return true;
+}
+
+/// The longest prefix of the token that reads as a decimal floating-point number, whatever the process locale.
+/// Out of range gives what the C library gives: infinity with the sign above, zero below.
+bool ReadDoubleToken(std::string_view text, double* value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    double result = 0.0;
+    const std::from_chars_result read = std::from_chars(first, last, result, std::chars_format::general);
+    if (read.ec == std::errc::invalid_argument) return false;
+    if (read.ec == std::errc::result_out_of_range) {
+        // Overflow or underflow: the exponent decides which, once the mantissa's own magnitude is counted.
+        const bool negative = *first == '-';
+        const char* cursor = negative ? first + 1 : first;
+        int64_t magnitude = 0;  // decimal exponent of the first non-zero digit
+        bool seenPoint = false;
+        bool seenDigit = false;
+        int64_t integerDigits = 0;
+        int64_t leadingFractionZeros = 0;
+        for (; cursor < read.ptr && *cursor != 'e' && *cursor != 'E'; ++cursor) {
+            if (*cursor == '.') {
+                seenPoint = true;
+            } else if (!seenDigit && *cursor == '0') {
+                if (seenPoint) ++leadingFractionZeros;
+            } else {
+                seenDigit = true;
+                if (!seenPoint) ++integerDigits;
+            }
+        }
+        magnitude = integerDigits > 0 ? integerDigits - 1 : -(leadingFractionZeros + 1);
+        int64_t exponent = 0;
+        if (cursor < read.ptr) {
+            ++cursor;
+            const bool exponentNegative = *cursor == '-';
+            if (*cursor == '-' || *cursor == '+') ++cursor;
+            for (; cursor < read.ptr; ++cursor) exponent = std::min<int64_t>(exponent * 10 + (*cursor - '0'), 1 << 30);
+            if (exponentNegative) exponent = -exponent;
+        }
+        const bool overflow = magnitude + exponent > 0;
+        result = overflow ? std::numeric_limits<double>::infinity() : 0.0;
+        if (negative) result = -result;
+    }
+    *value = result;
+    return true;
+}
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+/// The high bit of every byte of the word below `limit` (at most 0x80); the lowest byte marked is always a real one,
+/// since only a marked byte can borrow from the bytes above it.
+constexpr uint64_t BytesBelow(uint64_t word, uint8_t limit) {
+    return (word - kEveryByte * limit) & ~word & kHighBits;
+}
+
+constexpr uint64_t ZeroBytes(uint64_t word) {
+    return BytesBelow(word, 1);
+}
+
+// The first character of a word is its lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
+/// The first string special at or after `position`, eight characters at a time: strings are most of a reply's
+/// bytes. A word also stops at any other control character, which the caller then passes over as ordinary.
+char* SkipPlainRun(char* position, const char* end) {
+    constexpr uint8_t kFirstPrintable = 0x20;
+    while (end - position >= 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, position, sizeof word);
+        const uint64_t specials = BytesBelow(word, kFirstPrintable) | ZeroBytes(word ^ (kEveryByte * '"')) |
+                                  ZeroBytes(word ^ (kEveryByte * '\\'));
+        if (specials != 0) return position + std::countr_zero(specials) / 8;
+        position += 8;
+    }
+    while (position < end && !Is(*position, kStringSpecial)) ++position;
+    return position;
+}
+
+}  // namespace
+
+// ---- Entry points -----------------------------------------------------------------------------------------------
+
+void JsonReader::Reset(char* begin, char* end, JsonDocument* document, JsonDocument* errors) {
+    mDocument = document;
+    mErrors = errors;
+    mBegin = begin;
+    mEnd = end;
+    mPosition = begin;
+    mLine = 1;
+    mLineStart = begin;
+    mDepth = 0;
+}
+
+bool JsonReader::Parse(char* begin, char* end, JsonDocument& document, JsonDocument* errors) {
+    if (begin == nullptr || end == nullptr || end < begin) begin = end = nullptr;
+    // Texts copied into a document, and error records, append to a storage; a source inside that storage would
+    // move under the reader, so it is read from a copy instead.
+    const bool sourceMayMove =
+        (!document.HasTextsInPlace() && OverlapsStorage(&document, begin, end)) || OverlapsStorage(errors, begin, end);
+    if (sourceMayMove) {
+        std::vector<char> copy(begin, end);
+        return ParseRange(copy.data(), copy.data() + copy.size(), document, errors);
+    }
+    return ParseRange(begin, end, document, errors);
+}
+
+bool JsonReader::ParseRange(char* begin, char* end, JsonDocument& document, JsonDocument* errors) {
+    Reset(begin, end, &document, errors);
+    const uint32_t errorCount = errors != nullptr ? errors->GetNodeCount() : 0;
+    if (errors != nullptr) errors->BeginArray("jsonParseErrors");
+    const bool parsed = ParseValue(nullptr);
+    Token trailing;
+    NextTokenSkippingComments(trailing);
+    if (errors != nullptr) {
+        if (parsed) {
+            errors->Truncate(errorCount);
+        } else {
+            errors->EndArray();
+        }
+    }
+    return parsed;
+}
+
+bool JsonReader::ParseBuffer(Buffer& buffer, JsonDocument& document, JsonDocument* errors) {
+    auto* begin = reinterpret_cast<char*>(buffer.GetDataPtr());
+    if (begin == nullptr) return Parse(nullptr, nullptr, document, errors);
+    return Parse(begin, begin + buffer.GetDataLen(), document, errors);
+}
+
+bool JsonReader::StartsWithContainer(const char* begin, const char* end) {
+    // Tokenising writes nothing, so the range may be read-only.
+    const bool valid = begin != nullptr && end != nullptr && begin <= end;
+    Reset(valid ? const_cast<char*>(begin) : nullptr, valid ? const_cast<char*>(end) : nullptr, nullptr, nullptr);
+    Token token;
+    NextTokenSkippingComments(token);
+    return token.type == JsonTokenType::ObjectBegin || token.type == JsonTokenType::ArrayBegin;
+}
+
+// ---- Tokens -----------------------------------------------------------------------------------------------------
+
+void JsonReader::NoteLineBreak(const char* c) {
+    if (*c == '\r' || (*c == '\n' && (c == mBegin || c[-1] != '\r'))) {
+        ++mLine;
+        mLineStart = c + 1;
+    }
+}
+
+// The scanning loops below work on a local cursor: a member cursor would be stored back on every character, since
+// the characters it reads might alias it.
+
+void JsonReader::SkipWhiteSpace() {
+    char* position = mPosition;
+    for (; position < mEnd; ++position) {
+        const char c = *position;
+        if (c == '\n' || c == '\r') {
+            NoteLineBreak(position);
+        } else if (c != ' ' && c != '\t') {
+            break;
+        }
+    }
+    mPosition = position;
+}
+
+void JsonReader::NextToken(Token& token) {
+    if (mPosition < mEnd && Is(*mPosition, kBlank)) SkipWhiteSpace();
+    token.plain = false;
+    token.start = mPosition;
+    token.line = mLine;
+    token.column = static_cast<int32_t>(mPosition - mLineStart) + 1;
+    if (mPosition >= mEnd || *mPosition == '\0') {
+        // The end is not consumed, so every later read also sees it.
+        token.type = JsonTokenType::End;
+        token.end = mPosition;
+        return;
+    }
+    const JsonTokenType lead = kLeadTokens[static_cast<unsigned char>(*mPosition++)];
+    switch (lead) {
+        case JsonTokenType::String:
+            ReadStringToken(token);
+            break;
+        case JsonTokenType::Number:
+            ReadNumberToken(token);
+            break;
+        case JsonTokenType::True:
+            ReadLiteralToken(token, "rue", 3, JsonTokenType::True);
+            break;
+        case JsonTokenType::False:
+            ReadLiteralToken(token, "alse", 4, JsonTokenType::False);
+            break;
+        case JsonTokenType::Null:
+            ReadLiteralToken(token, "ull", 3, JsonTokenType::Null);
+            break;
+        case JsonTokenType::Comment:
+            ReadCommentToken(token);
+            break;
+        default:
+            token.type = lead;
+            break;
+    }
+    token.end = mPosition;
+}
+
+void JsonReader::NextTokenSkippingComments(Token& token) {
+    do {
+        NextToken(token);
+    } while (token.type == JsonTokenType::Comment);
+}
+
+void JsonReader::ReadStringToken(Token& token) {
+    bool plain = true;
+    char* position = mPosition;
+    const char* const end = mEnd;
+    token.type = JsonTokenType::Error;
+    while ((position = SkipPlainRun(position, end)) < end) {
+        const char c = *position;
+        if (c == '"') {
+            ++position;
+            token.type = JsonTokenType::String;
+            token.plain = plain;
+            break;
+        }
+        if (c == '\\') {
+            // The escaped character goes with the backslash, whatever it is.
+            ++position;
+            if (position >= end) break;
+        }
+        NoteLineBreak(position);
+        plain = plain && c != '\\' && c != '\0';
+        ++position;
+    }
+    mPosition = position;
+}
+
+void JsonReader::ReadNumberToken(Token& token) {
+    // The first character, '-' or a digit, is already taken; any other non-digit makes the number a double.
+    char* position = mPosition;
+    bool integral = true;
+    for (; position < mEnd && Is(*position, kNumberCharacter); ++position) {
+        integral = integral && Is(*position, kDigit);
+    }
+    mPosition = position;
+    token.type = JsonTokenType::Number;
+    token.plain = integral;
+}
+
+void JsonReader::ReadLiteralToken(Token& token, const char* rest, size_t restLength, JsonTokenType type) {
+    if (static_cast<size_t>(mEnd - mPosition) < restLength || std::memcmp(mPosition, rest, restLength) != 0) {
+        token.type = JsonTokenType::Error;
+        return;
+    }
+    mPosition += restLength;
+    token.type = type;
+}
+
+void JsonReader::ReadCommentToken(Token& token) {
+    token.type = JsonTokenType::Error;
+    if (mPosition >= mEnd) return;
+    if (*mPosition == '*') {
+        ++mPosition;
+        while (mPosition < mEnd) {
+            NoteLineBreak(mPosition);
+            const char c = *mPosition++;
+            if (c == '*' && mPosition < mEnd && *mPosition == '/') {
+                ++mPosition;
+                token.type = JsonTokenType::Comment;
+                return;
+            }
+        }
+        return;
+    }
+    if (*mPosition == '/') {
+        ++mPosition;
+        while (mPosition < mEnd) {
+            NoteLineBreak(mPosition);
+            const char c = *mPosition++;
+            if (c == '\r' || c == '\n') break;
+        }
+        token.type = JsonTokenType::Comment;
+    }
+}
+
+// ---- Values -----------------------------------------------------------------------------------------------------
+
+bool JsonReader::ParseValue(const char* name) {
+    Token token;
+    NextTokenSkippingComments(token);
+    switch (token.type) {
+        case JsonTokenType::ObjectBegin:
+        case JsonTokenType::ArrayBegin: {
+            if (mDepth >= kMaxJsonNesting) {
+                AddError("Too many nested arrays or objects.", token);
+                return false;
+            }
+            const bool isObject = token.type == JsonTokenType::ObjectBegin;
+            if (isObject) {
+                mDocument->BeginObject(name);
+            } else {
+                mDocument->BeginArray(name);
+            }
+            ++mDepth;
+            const bool parsed = isObject ? ParseObjectBody() : ParseArrayBody();
+            --mDepth;
+            // Closed after a failure too, so that the document stays balanced; either end closes the innermost.
+            mDocument->EndObject();
+            return parsed;
+        }
+        case JsonTokenType::String: {
+            const char* text = nullptr;
+            if (!UnescapeStringToken(token, &text)) return false;
+            mDocument->AddString(name, text);
+            return true;
+        }
+        case JsonTokenType::Number:
+            return AddNumberToken(name, token);
+        case JsonTokenType::True:
+        case JsonTokenType::False:
+            mDocument->AddBool(name, token.type == JsonTokenType::True);
+            return true;
+        case JsonTokenType::Null:
+            mDocument->AddNull(name);
+            return true;
+        default:
+            AddError("Syntax error: value, object or array expected.", token);
+            return false;
+    }
+}
+
+bool JsonReader::ParseObjectBody() {
+    Token token;
+    for (bool first = true;; first = false) {
+        NextTokenSkippingComments(token);
+        if (token.type == JsonTokenType::ObjectEnd && first) return true;
+        if (token.type != JsonTokenType::String) {
+            return ReportAndSkip("Missing '}' or object member name", token, JsonTokenType::ObjectEnd);
+        }
+        const char* name = nullptr;
+        if (!UnescapeStringToken(token, &name)) return SkipToToken(JsonTokenType::ObjectEnd);
+        NextToken(token);
+        if (token.type != JsonTokenType::Colon) {
+            return ReportAndSkip("Missing ':' after object member name", token, JsonTokenType::ObjectEnd);
+        }
+        if (!ParseValue(name)) return SkipToToken(JsonTokenType::ObjectEnd);
+        NextToken(token);
+        if (token.type != JsonTokenType::ObjectEnd && token.type != JsonTokenType::Comma &&
+            token.type != JsonTokenType::Comment) {
+            return ReportAndSkip("Missing ',' or '}' in object declaration", token, JsonTokenType::ObjectEnd);
+        }
+        while (token.type == JsonTokenType::Comment) NextToken(token);
+        if (token.type == JsonTokenType::ObjectEnd) return true;
+    }
+}
+
+bool JsonReader::ParseArrayBody() {
+    SkipWhiteSpace();
+    Token token;
+    if (mPosition < mEnd && *mPosition == ']') {
+        NextToken(token);
+        return true;
+    }
+    for (;;) {
+        if (!ParseValue(nullptr)) return SkipToToken(JsonTokenType::ArrayEnd);
+        NextTokenSkippingComments(token);
+        if (token.type != JsonTokenType::Comma && token.type != JsonTokenType::ArrayEnd) {
+            return ReportAndSkip("Missing ',' or ']' in array declaration", token, JsonTokenType::ArrayEnd);
+        }
+        if (token.type == JsonTokenType::ArrayEnd) return true;
+    }
+}
+
+bool JsonReader::SkipToToken(JsonTokenType type) {
+    const uint32_t errorCount = mErrors != nullptr ? mErrors->GetNodeCount() : 0;
+    Token token;
+    do {
+        NextToken(token);
+    } while (token.type != type && token.type != JsonTokenType::End);
+    if (mErrors != nullptr) mErrors->Truncate(errorCount);
+    return false;
+}
+
+bool JsonReader::ReportAndSkip(const char* message, const Token& token, JsonTokenType skipTo) {
+    AddError(message, token);
+    return SkipToToken(skipTo);
+}
+
+void JsonReader::AddError(const std::string& message, const Token& token, int64_t extra) {
+    if (mErrors == nullptr) return;
+    mErrors->BeginObject();
+    mErrors->AddString("message", message);
+    mErrors->BeginObject("token");
+    mErrors->AddInt64("type", static_cast<int64_t>(token.type));
+    mErrors->AddInt64("line", token.line);
+    mErrors->AddInt64("column", token.column);
+    mErrors->EndObject();
+    if (extra >= 0) mErrors->AddInt64("extra", extra);
+    mErrors->EndObject();
+}
+
+// ---- Strings ----------------------------------------------------------------------------------------------------
+
+bool JsonReader::StringError(const char* message, const Token& token, const char* position) {
+    AddError(message, token, position - token.start);
+    return false;
+}
+
+bool JsonReader::UnescapeStringToken(const Token& token, const char** text) {
+    // The output starts at the opening quote and never overtakes the input: every escape is longer than what it
+    // decodes to.
+    char* out = token.start;
+    char* in = token.start + 1;
+    const char* close = token.end - 1;
+    if (token.plain) {
+        const auto length = static_cast<size_t>(close - in);
+        std::memmove(out, in, length);
+        out[length] = '\0';
+        *text = token.start;
+        return true;
+    }
+    while (in < close) {
+        const char c = *in++;
+        if (c == '\0') break;
+        if (c != '\\') {
+            *out++ = c;
+            continue;
+        }
+        if (in >= close) return StringError("Empty escape sequence in string", token, in);
+        const char escape = *in++;
+        switch (escape) {
+            case '"':
+            case '/':
+            case '\\':
+                *out++ = escape;
+                break;
+            case 'b':
+                *out++ = '\b';
+                break;
+            case 'f':
+                *out++ = '\f';
+                break;
+            case 'n':
+                *out++ = '\n';
+                break;
+            case 'r':
+                *out++ = '\r';
+                break;
+            case 't':
+                *out++ = '\t';
+                break;
+            case 'u': {
+                uint32_t codePoint = 0;
+                if (!ReadCodePoint(token, in, close, &codePoint)) return false;
+                out = PutUtf8(out, codePoint);
+                break;
+            }
+            default:
+                return StringError("Bad escape sequence in string", token, in);
+        }
+    }
+    *out = '\0';
+    *text = token.start;
+    return true;
+}
+
+bool JsonReader::ReadHexDigits(const Token& token, char*& position, uint32_t* value) {
+    uint32_t result = 0;
+    for (size_t i = 0; i < kHexDigitsPerEscape; ++i) {
+        const int digit = HexValue(*position++);
+        if (digit < 0) {
+            return StringError("Bad unicode escape sequence in string: hexadecimal digit expected.", token, position);
+        }
+        result = (result << 4) | static_cast<uint32_t>(digit);
+    }
+    *value = result;
+    return true;
+}
+
+bool JsonReader::ReadCodePoint(const Token& token, char*& position, const char* close, uint32_t* codePoint) {
+    if (close - position < static_cast<ptrdiff_t>(kHexDigitsPerEscape)) {
+        return StringError("Bad unicode escape sequence in string: four digits expected.", token, position);
+    }
+    uint32_t first = 0;
+    if (!ReadHexDigits(token, position, &first)) return false;
+    *codePoint = first;
+    if (first < kHighSurrogateFirst || first > kHighSurrogateLast) return true;
+
+    if (close - position < static_cast<ptrdiff_t>(kSecondEscapeLength)) {
+        return StringError("additional six characters expected to parse unicode surrogate pair.", token, position);
+    }
+    if (position[0] != '\\' || position[1] != 'u') {
+        return StringError("expecting another \\u token to begin the second half of a unicode surrogate pair", token,
+                           position);
+    }
+    char* second = position + 2;
+    uint32_t low = 0;
+    if (!ReadHexDigits(token, second, &low)) return false;
+    if (low < kLowSurrogateFirst || low > kLowSurrogateLast) {
+        // No pair: the high half stands alone as its three bytes, and the escape after it is decoded on its own.
+        return true;
+    }
+    position = second;
+    *codePoint = kSupplementaryBase + ((first & kSurrogatePayloadMask) << 10) + (low & kSurrogatePayloadMask);
+    return true;
+}
+
+// ---- Numbers ----------------------------------------------------------------------------------------------------
+
+bool JsonReader::AddNumberToken(const char* name, const Token& token) {
+    const std::string_view text(token.start, static_cast<size_t>(token.end - token.start));
+    if (token.plain) {
+        int64_t value = 0;
+        if (ReadIntegerToken(text, &value)) {
+            mDocument->AddInt64(name, value);
+            return true;
+        }
+    }
+    double value = 0.0;
+    if (!ReadDoubleToken(text, &value)) {
+        AddError("'" + std::string(text) + "' is not a number.", token);
+        return false;
+    }
+    mDocument->AddDouble(name, value);
+    return true;
+}
+
+}  // namespace Kavo

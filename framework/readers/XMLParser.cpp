@@ -1,0 +1,376 @@
+#include "framework/readers/XMLParser.h"
+
+#include "framework/foundation/StringUtils.h"
+
+namespace Kavo {
+
+namespace {
+
+/// Tab, line feed, vertical tab, form feed, carriage return and space, whatever the locale.
+bool IsXmlSpace(wchar_t c) {
+    return c == L' ' || (c >= L'\t' && c <= L'\r');
+}
+
+/// The text itself when it holds no entity, as most names and values do; else its decoding, kept in `decoded`.
+const std::wstring& Decoded(const std::wstring& text, std::wstring* decoded) {
+    if (text.find(L'&') == std::wstring::npos) return text;
+    *decoded = DecodeXmlEntities(text);
+    return *decoded;
+}
+
+/// Spare map nodes kept beyond this are freed: enough for the attributes of any tag of the manifest or a
+/// properties file, in both maps.
+constexpr size_t kMaxSpareNodes = 64;
+
+bool EndsWith(const std::wstring& text, const wchar_t* tail, size_t tailLength) {
+    return text.size() >= tailLength && text.compare(text.size() - tailLength, tailLength, tail) == 0;
+}
+
+/// Drops a trailing '/' (the mark of a self-closing tag); true when there was one.
+bool StripSlash(std::wstring* text) {
+    if (text->empty() || text->back() != L'/') return false;
+    text->pop_back();
+    return true;
+}
+
+void CopyOrder(const std::vector<XMLElement::AttributeMap::iterator>& from, XMLElement::AttributeMap& map,
+               std::vector<XMLElement::AttributeMap::iterator>* to) {
+    to->clear();
+    to->reserve(from.size());
+    for (const auto& position : from) to->push_back(map.find(position->first));
+}
+
+}  // namespace
+
+// ---- XMLElement ----
+
+XMLElement::XMLElement(const XMLElement& other)
+    : type(other.type), section(other.section), value(other.value), rawValue(other.rawValue),
+      instruction(other.instruction), attributes(other.attributes), rawAttributes(other.rawAttributes) {
+    CopyOrder(other.attributeOrder, attributes, &attributeOrder);
+    CopyOrder(other.rawAttributeOrder, rawAttributes, &rawAttributeOrder);
+}
+
+XMLElement& XMLElement::operator=(const XMLElement& other) {
+    if (this == &other) return *this;
+    XMLElement copy(other);
+    *this = std::move(copy);
+    return *this;
+}
+
+bool XMLElement::GetAttributeBool(const std::wstring& name, bool defaultValue) const {
+    auto it = attributes.find(name);
+    if (it == attributes.end()) return defaultValue;
+    const std::wstring upper = WStringToUpper(it->second);
+    if (upper.empty() || upper == L"TRUE" || upper == L"1") return true;
+    if (upper == L"FALSE" || upper == L"0") return false;
+    return defaultValue;
+}
+
+std::wstring XMLElement::GetAttribute(const std::wstring& name, const std::wstring& defaultValue) const {
+    auto it = attributes.find(name);
+    return it == attributes.end() ? defaultValue : it->second;
+}
+
+// ---- XMLParser ----
+
+XMLParser::XMLParser() = default;
+XMLParser::~XMLParser() = default;
+
+bool XMLParser::OpenFile(const std::string& path) {
+    if (!EncodingParser::OpenFile(path)) {
+        mLineNumber = 0;
+        mHasFailed = true;
+        mErrorText = L"Unable to open file " + StringToWString(path);
+        return false;
+    }
+    mFileName = path;
+    mReadingText = false;
+    Init();
+    return true;
+}
+
+void XMLParser::SetStringSource(const std::wstring& text) {
+    Init();
+    mReadingText = true;
+    EncodingParser::SetStringSource(text);
+}
+
+void XMLParser::Init() {
+    mSection.clear();
+    mLineNumber = 1;
+    mHasFailed = false;
+    mErrorText.clear();
+}
+
+std::wstring XMLParser::LocateMessage(const std::wstring& message) const {
+    const std::wstring line = std::to_wstring(mLineNumber);
+    if (mReadingText) return L"line " + line + L": " + message;
+    return StringToWString(mFileName) + L":" + line + L": " + message;
+}
+
+void XMLParser::Fail(const std::wstring& message) {
+    if (!mHasFailed) mErrorText = LocateMessage(message);
+    mHasFailed = true;
+}
+
+XMLElement::AttributeMap::iterator XMLParser::AddAttribute(XMLElement* element, const std::wstring& name,
+                                                           const std::wstring& value) {
+    return InsertAttribute(&element->attributes, &element->attributeOrder, name, value);
+}
+
+XMLElement::AttributeMap::iterator XMLParser::AddRawAttribute(XMLElement* element, const std::wstring& name,
+                                                              const std::wstring& value) {
+    return InsertAttribute(&element->rawAttributes, &element->rawAttributeOrder, name, value);
+}
+
+XMLElement::AttributeMap::iterator XMLParser::InsertAttribute(AttributeMap* map,
+                                                              std::vector<AttributeMap::iterator>* order,
+                                                              const std::wstring& name, const std::wstring& value) {
+    auto position = map->lower_bound(name);
+    if (position != map->end() && position->first == name) {
+        position->second = value;
+        return position;
+    }
+    AttributeMap::node_type node = TakeSpareNode();
+    node.key() = name;
+    node.mapped() = value;
+    position = map->insert(position, std::move(node));
+    if (name != L"/") order->push_back(position);
+    return position;
+}
+
+XMLElement::AttributeMap::node_type XMLParser::TakeSpareNode() {
+    if (mSpareNodes.empty()) {
+        AttributeMap maker;  // nodes come only out of a map
+        maker.try_emplace(std::wstring());
+        return maker.extract(maker.begin());
+    }
+    AttributeMap::node_type node = std::move(mSpareNodes.back());
+    mSpareNodes.pop_back();
+    return node;
+}
+
+void XMLParser::KeepSpareNodes(AttributeMap* map) {
+    while (!map->empty() && mSpareNodes.size() < kMaxSpareNodes) mSpareNodes.push_back(map->extract(map->begin()));
+    map->clear();
+}
+
+bool XMLParser::NextElement(XMLElement* element) {
+    if (element == nullptr) {
+        Fail(L"Internal Error");
+        return false;
+    }
+    for (;;) {
+        ResetElement(element);
+        if (!ReadElement(element)) return false;
+        if (element->type != XMLElementType::Comment || mAllowComments) return true;
+    }
+}
+
+void XMLParser::ResetElement(XMLElement* element) {
+    element->type = XMLElementType::None;
+    element->section = mSection;
+    element->value.clear();
+    element->rawValue.clear();
+    element->instruction.clear();
+    element->attributeOrder.clear();
+    element->rawAttributeOrder.clear();
+    KeepSpareNodes(&element->attributes);
+    KeepSpareNodes(&element->rawAttributes);
+
+    mTag.inQuotes = false;
+    mTag.quoted = false;
+    mTag.spacePending = false;
+    mTag.attributesBegun = false;
+    mTag.inValue = false;
+    mTag.name.clear();
+    mTag.value.clear();
+}
+
+bool XMLParser::ReadElement(XMLElement* element) {
+    XMLElementType& type = element->type;
+    for (;;) {
+        wchar_t c = 0;
+        // Called directly: the reader's own source, and no virtual dispatch for every character of a document.
+        switch (EncodingParser::GetChar(&c)) {
+            case GetCharResult::Delivered:
+                break;
+            case GetCharResult::InvalidCharacter:
+                Fail(L"Illegal Character");
+                return false;
+            case GetCharResult::EndOfInput:
+                // Before anything began this is the end of the document, not a failure.
+                if (type != XMLElementType::None) Fail(L"Unexpected End of File");
+                return false;
+            default:
+                Fail(L"Internal Error");
+                return false;
+        }
+        if (c == L'\n') ++mLineNumber;
+
+        if (type == XMLElementType::Comment) {
+            element->instruction += c;
+            if (c == L'>' && EndsWith(element->instruction, L"-->", 3)) {
+                element->instruction.resize(element->instruction.size() - 3);
+                return FinishElement(element);
+            }
+            continue;
+        }
+        if (type == XMLElementType::Instruction) {
+            // Quotes mean nothing here: the first "?>" ends the instruction.
+            std::wstring& target =
+                !element->instruction.empty() || IsXmlSpace(c) ? element->instruction : element->value;
+            target += c;
+            if (c == L'>' && target.size() >= 2 && target[target.size() - 2] == L'?') {
+                target.resize(target.size() - 2);
+                return FinishElement(element);
+            }
+            continue;
+        }
+
+        if (c == L'"') {
+            mTag.inQuotes = !mTag.inQuotes;
+            if (!mTag.inQuotes) mTag.quoted = true;
+            if (type == XMLElementType::None || type == XMLElementType::Text) TakeCharacter(element, c);
+            continue;
+        }
+        if (mTag.inQuotes) {
+            TakeCharacter(element, c);
+            continue;
+        }
+
+        if (c == L'<') {
+            if (type == XMLElementType::Text) {
+                PutChar(c);  // the text ends where the next tag begins
+                return FinishElement(element);
+            }
+            if (type != XMLElementType::None) {
+                Fail(L"Unexpected '<'");
+                return false;
+            }
+            type = XMLElementType::Start;
+            continue;
+        }
+        if (c == L'>') {
+            if (type == XMLElementType::Start) {
+                EndStartTag(element);
+                return FinishElement(element);
+            }
+            if (type == XMLElementType::End) return EndEndTag(element) && FinishElement(element);
+            Fail(L"Unexpected '>'");
+            return false;
+        }
+        if (type == XMLElementType::Start && element->value.empty()) {
+            if (c == L'/') {
+                type = XMLElementType::End;
+                continue;
+            }
+            if (c == L'?') {
+                type = XMLElementType::Instruction;
+                continue;
+            }
+        }
+        if (IsXmlSpace(c)) {
+            if (!element->value.empty()) mTag.spacePending = true;
+            if (type == XMLElementType::Start && element->value == L"!--") type = XMLElementType::Comment;
+            continue;
+        }
+        if (c < 0x21) {
+            Fail(L"Illegal Character");
+            return false;
+        }
+        TakeCharacter(element, c);
+    }
+}
+
+void XMLParser::TakeCharacter(XMLElement* element, wchar_t c) {
+    if (element->type == XMLElementType::None) element->type = XMLElementType::Text;
+    if (element->type != XMLElementType::Start) {
+        // Text and end tags: a run of white space inside becomes one space, none at either end.
+        if (mTag.spacePending) {
+            element->value += L' ';
+            mTag.spacePending = false;
+        }
+        element->value += c;
+        return;
+    }
+
+    if (mTag.spacePending) {
+        if (!mTag.attributesBegun) {
+            mTag.attributesBegun = true;
+            mTag.inValue = false;
+        } else if ((!mTag.inValue && c != L'=') || (mTag.inValue && (!mTag.value.empty() || mTag.quoted))) {
+            // White space ended the attribute; an '=' after it (or a value still to come) keeps it open.
+            FlushAttribute(element);
+            mTag.inValue = false;
+        }
+        mTag.spacePending = false;
+    }
+    if (!mTag.attributesBegun) {
+        element->value += c;
+    } else if (c == L'=') {
+        mTag.inValue = true;  // dropped, even inside quotes
+        mTag.quoted = false;
+    } else if (mTag.inValue) {
+        mTag.value += c;
+    } else {
+        mTag.name += c;
+    }
+}
+
+std::pair<XMLElement::AttributeMap::iterator, XMLElement::AttributeMap::iterator>
+XMLParser::FlushAttribute(XMLElement* element) {
+    std::wstring decodedName;
+    std::wstring decodedValue;
+    auto decoded = InsertAttribute(&element->attributes, &element->attributeOrder, Decoded(mTag.name, &decodedName),
+                                   Decoded(mTag.value, &decodedValue));
+    auto raw = InsertAttribute(&element->rawAttributes, &element->rawAttributeOrder, mTag.name, mTag.value);
+    mTag.name.clear();
+    mTag.value.clear();
+    return {decoded, raw};
+}
+
+void XMLParser::EndStartTag(XMLElement* element) {
+    bool selfClosing = false;
+    if (mTag.name == L"/") {
+        selfClosing = true;  // a slash after white space: '<a />', '<a b="1" />'
+    } else if (mTag.name.empty()) {
+        selfClosing = StripSlash(&element->value);  // '<a/>': the slash ended the name
+    } else {
+        // '<a b="1"/>' and '<a b=1/>': the slash ended the last value ('<a b/>' names an attribute "b/").
+        auto [decoded, raw] = FlushAttribute(element);
+        if (StripSlash(&decoded->second)) selfClosing = true;
+        if (StripSlash(&raw->second)) selfClosing = true;
+    }
+    if (selfClosing) {
+        mEndTag.assign(L"</").append(element->value).append(1, L'>');
+        PutString(mEndTag);  // the next call delivers the matching end tag
+        mTag.name.clear();
+    }
+    if (!mSection.empty()) mSection += L'/';
+    mSection += element->value;
+}
+
+bool XMLParser::EndEndTag(XMLElement* element) {
+    const size_t slash = mSection.rfind(L'/');
+    if (slash == std::wstring::npos && mSection.empty()) {
+        Fail(L"Unexpected End");
+        return false;
+    }
+    const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+    if (mSection.compare(nameStart, std::wstring::npos, element->value) != 0) {
+        Fail(L"End '" + element->value + L"' Doesn't Match Start '" + mSection.substr(nameStart) + L"'");
+        return false;
+    }
+    mSection.resize(slash == std::wstring::npos ? 0 : slash);
+    return true;
+}
+
+bool XMLParser::FinishElement(XMLElement* element) {
+    element->rawValue = element->value;
+    if (element->rawValue.find(L'&') != std::wstring::npos) element->value = DecodeXmlEntities(element->rawValue);
+    return true;
+}
+
+}  // namespace Kavo

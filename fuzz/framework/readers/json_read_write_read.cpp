@@ -1,0 +1,47 @@
+// JSON text read, written compact and indented, and read again: both must give the tree the first read gave, in
+// place or copied, and a failed read must still leave a balanced document with at least one error record.
+
+#include <cstdlib>
+#include <string>
+
+#include "framework/readers/JsonWriter.h"
+#include "fuzz/framework/readers/JsonFuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Kavo::JsonDocument document;
+    Kavo::JsonDocument errors;
+    errors.BeginObject();
+    const bool parsed = JsonFuzz::Parse(data, size, document, &errors);
+    errors.EndObject();
+    if (!document.GetOpenContainers().empty()) abort();
+    const Kavo::JsonNode* records = errors.GetArray("$.jsonParseErrors");
+    if (parsed != (records == nullptr)) abort();
+    if (!parsed) {
+        if (records->GetChildCount() == 0) abort();
+        return 0;
+    }
+
+    // The same bytes parsed in place give the same tree.
+    Kavo::JsonDocument inPlace;
+    inPlace.ClearInPlace().SetData(data, size);
+    Kavo::JsonReader reader;
+    if (!reader.ParseBuffer(inPlace, inPlace, nullptr)) abort();
+    JsonFuzz::RequireSameTree(document, inPlace);
+    const Kavo::JsonDocument copy(inPlace);
+    JsonFuzz::RequireSameTree(document, copy);
+
+    for (bool indented : {false, true}) {
+        std::string text;
+        Kavo::JsonWriter(indented).WriteText(text, *document.GetRoot());
+        Kavo::JsonDocument again;
+        if (!JsonFuzz::Parse(reinterpret_cast<const uint8_t*>(text.data()), text.size(), again, nullptr)) abort();
+        JsonFuzz::RequireSameTree(document, again);
+    }
+
+    // Queries walk whatever came out.
+    document.Find("$[0].a['b'][1]");
+    document.GetString("$.x", "");
+    std::string query;
+    Kavo::JsonToQueryString(*document.GetRoot(), query);
+    return 0;
+}

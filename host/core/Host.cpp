@@ -1,0 +1,59 @@
+#include "host/core/Host.h"
+
+#include "host/core/Language.h"
+#include "host/core/Log.h"
+
+namespace host {
+
+Host::Host(const Options& options, const Environment& environment, std::unique_ptr<Clock> clock)
+    : options_(options), clock_(std::move(clock)), loop_(*clock_, *this),
+      folders_(ResolveFolders(options, environment, ProgramPath())), preferences_(folders_.config),
+      languages_(host::PreferredLanguages(environment)),
+      localization_(host::PreferredLocalization(languages_, folders_.resources)), life_([this] {
+          if (view_) view_->Touches().CancelAll();
+      }) {
+    if (!MakeFolders(folders_)) Log("could not make the folders below " + folders_.documents);
+    life_.SetLaunchUrl(options.url);
+}
+
+Host::~Host() = default;
+
+std::string Host::LocalizedResourcePath(std::string_view path) const {
+    return host::LocalizedResourcePath(folders_.resources, path, PreferredLanguage());
+}
+
+void Host::SetIdleTimerDisabled(bool disabled) {
+    idleTimerDisabled_ = disabled;
+    ApplyIdleTimer(disabled);
+}
+
+void Host::RegisterForRemoteNotifications() {
+    loop_.Post([this] {
+        if (AppListener* listener = life_.Listener()) listener->DidFailToRegisterForRemoteNotifications(kNoPushService);
+    });
+}
+
+View& Host::CreateView(const ViewOptions& options) {
+    if (!view_) view_ = MakeView(options);
+    return *view_;
+}
+
+void Host::Begin(AppListener& listener) {
+    if (begun_) return;
+    begun_ = true;
+    loop_.Post([this, &listener] { life_.Launch(listener); });
+}
+
+void Host::Run(AppListener& listener) {
+    Begin(listener);
+    while (!IsTerminated() && loop_.RunOnce()) {}
+    life_.Close();
+}
+
+bool Host::RunUntil(uint64_t limitNs) {
+    if (!IsTerminated()) loop_.Pump();
+    while (!IsTerminated() && clock_->NowNs() < limitNs && loop_.RunOnce(limitNs)) {}
+    return !IsTerminated();
+}
+
+}  // namespace host

@@ -1,0 +1,30 @@
+# Writes OUTPUT, the build text of the host's bundle: the commit count of SOURCE_DIR's work tree as eight digits,
+# then the date of its last commit as "Jan 1 2027" (UTC). Outside a work tree, or without git, the text stays
+# unstamped. The file is rewritten only when its text changes, so an unchanged build compiles nothing.
+set(text "00000000unstamped")
+find_program(GIT git)
+if(GIT)
+    set(ENV{LC_ALL} C)
+    set(ENV{TZ} UTC)
+    execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} rev-list --count HEAD
+                    OUTPUT_VARIABLE count RESULT_VARIABLE count_failed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} log -1 --format=%cd "--date=format-local:%b %d %Y"
+                    OUTPUT_VARIABLE date RESULT_VARIABLE date_failed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(NOT count_failed AND NOT date_failed AND count MATCHES "^[0-9]+$" AND date MATCHES "^([A-Z][a-z][a-z]) 0?([0-9]+) ([0-9]+)$")
+        set(date "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3}")
+        string(LENGTH "${count}" digits)
+        if(digits LESS_EQUAL 8)
+            math(EXPR padding "8 - ${digits}")
+            string(REPEAT "0" ${padding} zeros)
+            set(text "${zeros}${count}${date}")
+        endif()
+    endif()
+endif()
+set(source "// Written by StampBuildText.cmake at every build.\nnamespace host {\nextern const char kBuildText[] = \"${text}\";\n}\n")
+set(old "")
+if(EXISTS ${OUTPUT})
+    file(READ ${OUTPUT} old)
+endif()
+if(NOT old STREQUAL source)
+    file(WRITE ${OUTPUT} "${source}")
+endif()

@@ -1,0 +1,119 @@
+#include "host/headless/HeadlessHost.h"
+
+#include "host/core/Utf8.h"
+
+namespace host {
+
+namespace {
+
+/// Script fingers and the source keys of the touch tracker; 0 stays free.
+uint64_t FingerSource(int finger) {
+    return uint64_t(uint32_t(finger)) + 1;
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(const Options& options, const Environment& environment)
+    : Host(options, environment, std::make_unique<VirtualClock>()) {
+    Screen screen;
+    screen.scale = ChooseScreenScale(options.art, 0, 0);
+    SetScreen(screen);
+}
+
+HeadlessHost::~HeadlessHost() {
+    DestroyView();
+}
+
+void HeadlessHost::At(uint64_t atMs, script::Event event) {
+    script_.emplace(ScriptTimeNs(atMs), std::move(event));
+}
+
+void HeadlessHost::Tap(uint64_t atMs, PicturePoint at, int finger) {
+    At(atMs, script::TouchDown{finger, at});
+    At(atMs, script::TouchUp{finger, at});
+}
+
+bool HeadlessHost::RunFor(uint64_t ms) {
+    return RunUntil(Clock().NowNs() + ms * 1'000'000);
+}
+
+void HeadlessHost::CatchQuitSignals() {
+    if (!quitSignals_) quitSignals_ = std::make_unique<QuitSignals>();
+}
+
+std::unique_ptr<View> HeadlessHost::MakeView(const ViewOptions&) {
+    return std::make_unique<HeadlessView>(Clock(),
+                                          [this] { GetRunLoop().Post([this] { GetLifeCycle().WindowShown(); }); });
+}
+
+bool HeadlessHost::DispatchOne() {
+    if (quitSignals_ && QuitSignals::Take()) {
+        GetLifeCycle().Close();
+        return true;
+    }
+    if (script_.empty() || script_.begin()->first > Clock().NowNs()) return false;
+    auto node = script_.extract(script_.begin());
+    Apply(node.mapped());
+    return true;
+}
+
+bool HeadlessHost::WaitUntil(uint64_t deadlineNs) {
+    if (woken_.exchange(false)) return true;
+    uint64_t next = script_.empty() ? kForever : script_.begin()->first;
+    uint64_t target = std::min(deadlineNs, next);
+    if (target == kForever) return false;
+    Clock().AdvanceTo(target);
+    return true;
+}
+
+void HeadlessHost::Apply(script::Event& event) {
+    View* view = GetView();
+    LifeCycle& life = GetLifeCycle();
+    AppListener* app = life.Listener();
+    struct Visitor {
+        HeadlessHost& host;
+        View* view;
+        LifeCycle& life;
+        AppListener* app;
+        void operator()(script::TouchDown& e) {
+            if (view != nullptr) view->Touches().Down(FingerSource(e.finger), e.at);
+        }
+        void operator()(script::TouchMove& e) {
+            if (view != nullptr) view->Touches().Move(FingerSource(e.finger), e.at);
+        }
+        void operator()(script::TouchUp& e) {
+            if (view != nullptr) view->Touches().Up(FingerSource(e.finger), e.at);
+        }
+        void operator()(script::CancelTouches&) {
+            if (view != nullptr) view->Touches().CancelAll();
+        }
+        void operator()(script::Key& e) {
+            if (view != nullptr) view->ReportKey(e.code, e.down);
+        }
+        void operator()(script::Text& e) {
+            if (view != nullptr) view->ReportText(DecodeUtf8Lenient(e.utf8));
+        }
+        void operator()(script::FocusLost&) { life.FocusLost(); }
+        void operator()(script::FocusGained&) { life.FocusGained(); }
+        void operator()(script::Minimise&) { life.WindowHidden(); }
+        void operator()(script::Restore&) { life.WindowShown(); }
+        void operator()(script::Close&) { life.Close(); }
+        void operator()(script::MemoryWarning&) {
+            if (app != nullptr) app->DidReceiveMemoryWarning();
+        }
+        void operator()(script::OpenUrl& e) {
+            if (app != nullptr) app->OpenUrl(e.url);
+        }
+        void operator()(script::OtherAudio& e) { host.GetAudioSession().SetOtherAudioPlaying(e.playing); }
+        void operator()(script::Rotate& e) {
+            host.SetStatusBarOrientation(e.to);
+            if (app != nullptr) app->DidRotate(e.from, e.to);
+        }
+        void operator()(script::Call& e) {
+            if (e.run) e.run();
+        }
+    };
+    std::visit(Visitor{*this, view, life, app}, event);
+}
+
+}  // namespace host

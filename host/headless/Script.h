@@ -1,0 +1,61 @@
+#pragma once
+
+#include "host/core/Geometry.h"
+#include "host/core/Input.h"
+#include "host/core/LifeCycle.h"
+
+#include <functional>
+#include <string>
+#include <variant>
+
+/// What a headless run's script can make happen. Touches are in points of the 1024x768 picture; fingers are
+/// numbered by the script.
+namespace host::script {
+
+struct TouchDown {
+    int finger = 0;
+    PicturePoint at;
+};
+struct TouchMove {
+    int finger = 0;
+    PicturePoint at;
+};
+struct TouchUp {
+    int finger = 0;
+    PicturePoint at;
+};
+struct CancelTouches {};
+struct Key {
+    KeyCode code = KeyCode::Enter;
+    bool down = true;
+};
+/// Typed text as UTF-8; each code point arrives on its own, invalid bytes are dropped.
+struct Text {
+    std::string utf8;
+};
+struct FocusLost {};
+struct FocusGained {};
+struct Minimise {};
+struct Restore {};
+struct Close {};
+struct MemoryWarning {};
+struct OpenUrl {
+    std::string url;
+};
+struct OtherAudio {
+    bool playing = true;
+};
+/// The platform turned the interface; the status bar follows and the application is told.
+struct Rotate {
+    Orientation from = Orientation::LandscapeRight;
+    Orientation to = Orientation::LandscapeLeft;
+};
+/// Any work of the test's own, on the loop's thread.
+struct Call {
+    std::function<void()> run;
+};
+
+using Event = std::variant<TouchDown, TouchMove, TouchUp, CancelTouches, Key, Text, FocusLost, FocusGained, Minimise,
+                           Restore, Close, MemoryWarning, OpenUrl, OtherAudio, Rotate, Call>;
+
+}  // namespace host::script

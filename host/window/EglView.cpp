@@ -1,0 +1,191 @@
+#include "host/window/EglView.h"
+
+#include "host/core/Bundle.h"
+#include "host/core/Log.h"
+
+#include <EGL/eglext.h>
+#include <SDL2/SDL.h>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+std::string EglError(const std::string& step) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04x", unsigned(eglGetError()));
+    return step + " failed (EGL error " + code + ")";
+}
+
+}  // namespace
+
+EglView::EglView(const Clock& clock, bool wantES20, bool fullscreen) : View(clock) {
+    SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    Rect size = InitialWindowRect(usable.w, usable.h);
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(DefaultTitle().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width,
+                               size.height, flags);
+    if (window_ == nullptr) throw std::runtime_error(std::string("could not make the window: ") + SDL_GetError());
+    std::string error = OpenGl(wantES20);
+    if (error.empty()) return;
+    Close();
+    throw std::runtime_error(error);
+}
+
+EglView::~EglView() {
+    Close();
+}
+
+std::string EglView::OpenGl(bool wantES20) {
+    if (!FindNativeWindow(window_, native_)) return "the window is not an X11 window";
+    display_ = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, native_.display, nullptr);
+    if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) return EglError("eglInitialize");
+    eglBindAPI(EGL_OPENGL_ES_API);
+    surfaceless_ = ListsExtension(eglQueryString(display_, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+    std::string error;
+    if (wantES20) {
+        if (MakeContexts(2, error)) return {};
+        Log(error + "; drawing with OpenGL ES 1.1");
+    }
+    if (MakeContexts(1, error)) return {};
+    return "no OpenGL ES context: " + error;
+}
+
+void EglView::Close() {
+    DestroyContexts();
+    if (display_ != EGL_NO_DISPLAY) {
+        eglTerminate(display_);
+        eglReleaseThread();
+        display_ = EGL_NO_DISPLAY;
+    }
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+void EglView::Show() {
+    hidden_ = false;
+    SDL_ShowWindow(window_);
+}
+
+void EglView::SetTitle(std::string_view title) {
+    SDL_SetWindowTitle(window_, std::string(title).c_str());
+}
+
+void EglView::MakeCurrent() {
+    eglMakeCurrent(display_, mainSurface_, mainSurface_, main_);
+    if (PixelWidth() == framebufferWidth_ && PixelHeight() == framebufferHeight_) return;
+    framebufferWidth_ = PixelWidth();
+    framebufferHeight_ = PixelHeight();
+    presenter_->ResizeFramebuffer(framebufferWidth_, framebufferHeight_);
+}
+
+void EglView::MakeLoadingContextCurrent() {
+    eglMakeCurrent(display_, loadingSurface_, loadingSurface_, loading_);
+}
+
+void EglView::ReleaseCurrentContext() {
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+void EglView::SwapBuffers() {
+    CountPresent();
+    if (gone_ || hidden_) return;
+    EGLContext context = eglGetCurrentContext();
+    EGLSurface draw = eglGetCurrentSurface(EGL_DRAW);
+    EGLSurface read = eglGetCurrentSurface(EGL_READ);
+    eglMakeCurrent(display_, windowSurface_, windowSurface_, presenting_);
+    EGLint width = 0;
+    EGLint height = 0;
+    eglQuerySurface(display_, windowSurface_, EGL_WIDTH, &width);
+    eglQuerySurface(display_, windowSurface_, EGL_HEIGHT, &height);
+    presenter_->Draw(LetterboxRect(width, height), width, height);
+    eglSwapBuffers(display_, windowSurface_);
+    eglMakeCurrent(display_, draw, read, context);
+}
+
+uint32_t EglView::WindowId() const {
+    return SDL_GetWindowID(window_);
+}
+
+Rect EglView::PictureInWindow() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return LetterboxRect(width, height);
+}
+
+bool EglView::MakeContexts(int clientVersion, std::string& error) {
+    EGLint renderable = clientVersion == 2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT;
+    EGLint surfaces = EGL_WINDOW_BIT | (surfaceless_ ? 0 : EGL_PBUFFER_BIT);
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, surfaces, EGL_RENDERABLE_TYPE, renderable, EGL_RED_SIZE, 8,
+                             EGL_GREEN_SIZE,   8,        EGL_BLUE_SIZE,       8,          EGL_NONE};
+    EGLint count = 0;
+    if (!eglChooseConfig(display_, wanted, nullptr, 0, &count) || count == 0) {
+        error = "no EGL config for OpenGL ES " + std::to_string(clientVersion);
+        return false;
+    }
+    std::vector<EGLConfig> configs(size_t(count), nullptr);
+    eglChooseConfig(display_, wanted, configs.data(), count, &count);
+    config_ = configs[0];
+    for (EGLConfig config : configs) {
+        EGLint visual = 0;
+        eglGetConfigAttrib(display_, config, EGL_NATIVE_VISUAL_ID, &visual);
+        if (static_cast<unsigned long>(visual) == native_.visualId) {
+            config_ = config;
+            break;
+        }
+    }
+    const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, clientVersion, EGL_NONE};
+    main_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, version);
+    if (main_ != EGL_NO_CONTEXT) loading_ = eglCreateContext(display_, config_, main_, version);
+    if (loading_ != EGL_NO_CONTEXT) presenting_ = eglCreateContext(display_, config_, main_, version);
+    if (presenting_ != EGL_NO_CONTEXT) {
+        windowSurface_ = eglCreateWindowSurface(display_, config_, EGLNativeWindowType(native_.window), nullptr);
+    }
+    if (windowSurface_ != EGL_NO_SURFACE && !surfaceless_) {
+        mainSurface_ = MakeOffscreenSurface();
+        loadingSurface_ = MakeOffscreenSurface();
+    }
+    bool surfacesMade = windowSurface_ != EGL_NO_SURFACE &&
+                        (surfaceless_ || (mainSurface_ != EGL_NO_SURFACE && loadingSurface_ != EGL_NO_SURFACE));
+    if (!surfacesMade || !eglMakeCurrent(display_, mainSurface_, mainSurface_, main_)) {
+        error = EglError("making the OpenGL ES " + std::to_string(clientVersion) + " contexts");
+        DestroyContexts();
+        return false;
+    }
+    presenter_ = clientVersion == 2 ? MakeEs2Presenter() : MakeEs1Presenter();
+    framebufferWidth_ = PixelWidth();
+    framebufferHeight_ = PixelHeight();
+    if (!presenter_->CreateFramebuffer(framebufferWidth_, framebufferHeight_)) {
+        error = "no complete framebuffer for OpenGL ES " + std::to_string(clientVersion);
+        DestroyContexts();
+        return false;
+    }
+    es20_ = clientVersion == 2;
+    return true;
+}
+
+EGLSurface EglView::MakeOffscreenSurface() {
+    const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+    return eglCreatePbufferSurface(display_, config_, size);
+}
+
+void EglView::DestroyContexts() {
+    presenter_.reset();
+    if (display_ == EGL_NO_DISPLAY) return;
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    for (EGLContext* context : {&main_, &loading_, &presenting_}) {
+        if (*context != EGL_NO_CONTEXT) eglDestroyContext(display_, *context);
+        *context = EGL_NO_CONTEXT;
+    }
+    for (EGLSurface* surface : {&windowSurface_, &mainSurface_, &loadingSurface_}) {
+        if (*surface != EGL_NO_SURFACE) eglDestroySurface(display_, *surface);
+        *surface = EGL_NO_SURFACE;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <list>
+#include <vector>
+
+#include "framework/graphics/ChunkPool.h"
+
+namespace {
+
+using Kavo::ChunkPool;
+using Kavo::PoolAllocator;
+
+TEST(ChunkPool, SlotsAreRoundedUpToSixteenBytes) {
+    const struct {
+        size_t asked;
+        size_t slot;
+    } cases[] = {{1, 16}, {16, 16}, {17, 32}, {100, 112}};
+    for (const auto& c : cases) EXPECT_EQ(ChunkPool(c.asked, 4).GetElementSize(), c.slot) << c.asked;
+}
+
+TEST(ChunkPool, HandsOutTheFirstFreeSlotAndNothingWhenFull) {
+    ChunkPool pool(24, 3);
+    int outside = 0;
+    EXPECT_FALSE(pool.Owns(&outside));
+
+    void* a = pool.Alloc();
+    void* b = pool.Alloc();
+    void* c = pool.Alloc();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), 32);
+    EXPECT_EQ(static_cast<char*>(c) - static_cast<char*>(b), 32);
+    EXPECT_EQ(pool.Alloc(), nullptr);
+    EXPECT_EQ(pool.GetInUse(), 3u);
+    EXPECT_TRUE(pool.Owns(c));
+    EXPECT_FALSE(pool.Owns(&outside));
+
+    pool.Free(b);
+    EXPECT_EQ(pool.GetInUse(), 2u);
+    EXPECT_EQ(pool.Alloc(), b);
+}
+
+TEST(ChunkPool, IgnoresPointersThatAreNotItsSlotsInUse) {
+    ChunkPool pool(16, 2);
+    void* a = pool.Alloc();
+    int outside = 0;
+    pool.Free(&outside);
+    pool.Free(nullptr);
+    EXPECT_EQ(pool.GetInUse(), 1u);
+
+    pool.Free(a);
+    pool.Free(a);
+    EXPECT_EQ(pool.GetInUse(), 0u);
+    EXPECT_EQ(pool.Alloc(), a);
+    EXPECT_NE(pool.Alloc(), nullptr);
+    EXPECT_EQ(pool.Alloc(), nullptr);
+}
+
+TEST(ChunkPool, FallsBackToTheHeapForWhatIsTooBigOrFindsItFull) {
+    ChunkPool pool(32, 1);
+    void* big = pool.AllocOrHeap(33);
+    void* slot = pool.AllocOrHeap(32);
+    void* overflow = pool.AllocOrHeap(8);
+    EXPECT_FALSE(pool.Owns(big));
+    EXPECT_TRUE(pool.Owns(slot));
+    EXPECT_FALSE(pool.Owns(overflow));
+    EXPECT_EQ(pool.GetInUse(), 1u);
+
+    pool.FreeOrHeap(big);
+    pool.FreeOrHeap(overflow);
+    EXPECT_EQ(pool.GetInUse(), 1u) << "heap blocks go back to the heap";
+    pool.FreeOrHeap(slot);
+    EXPECT_EQ(pool.GetInUse(), 0u);
+    EXPECT_EQ(pool.AllocOrHeap(1), slot);
+    pool.FreeOrHeap(slot);
+}
+
+TEST(PoolAllocator, TakesSingleObjectsFromItsPoolAndEverythingElseFromTheHeap) {
+    struct Record {
+        double value[3];
+    };
+    using Allocator = PoolAllocator<Record, 4>;
+    Allocator allocator;
+    std::vector<Record*> singles;
+    for (int i = 0; i < 5; ++i) singles.push_back(allocator.allocate(1));
+    Record* pair = allocator.allocate(2);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Allocator::GetPool().Owns(singles[i])) << i;
+    EXPECT_FALSE(Allocator::GetPool().Owns(singles[4])) << "the pool is full";
+    EXPECT_FALSE(Allocator::GetPool().Owns(pair));
+
+    allocator.deallocate(pair, 2);
+    for (Record* single : singles) allocator.deallocate(single, 1);
+    EXPECT_EQ(Allocator::GetPool().GetInUse(), 0u);
+}
+
+TEST(PoolAllocator, AListPastItsPoolKeepsEveryElement) {
+    using Element = std::vector<int>;
+    std::list<Element, PoolAllocator<Element, 4>> list;
+    for (int i = 0; i < 10; ++i) list.push_back(Element(static_cast<size_t>(i), i));
+    list.erase(std::next(list.begin(), 2));
+    list.push_front(Element{42});
+
+    std::vector<Element> expected{Element{42}};
+    for (int i = 0; i < 10; ++i) {
+        if (i != 2) expected.push_back(Element(static_cast<size_t>(i), i));
+    }
+    EXPECT_EQ(std::vector<Element>(list.begin(), list.end()), expected);
+}
+
+}  // namespace

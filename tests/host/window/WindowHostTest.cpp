@@ -1,0 +1,348 @@
+#include "host/window/WindowHost.h"
+#include "host/core/Bundle.h"
+#include "tests/host/headless/Recorder.h"
+#include "tests/host/window/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <EGL/egl.h>
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace host {
+namespace {
+
+using test::RunProgram;
+
+class WindowHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::XServerReady()) GTEST_SKIP() << "no X server could be started";
+        userDir = fs::temp_directory_path() / ("host-window-" + std::to_string(::getpid()));
+        fs::remove_all(userDir);
+        options.userDir = userDir.string();
+    }
+    void TearDown() override {
+        app.reset();
+        host.reset();
+        fs::remove_all(userDir);
+    }
+
+    /// Opens the window and runs until the application is active.
+    void Launch(ViewOptions view = {}) {
+        host = std::make_unique<WindowHost>(options);
+        app = std::make_unique<Recorder>(*host, view);
+        host->Begin(*app);
+        ASSERT_TRUE(Await([&] { return Saw("active"); })) << ::testing::PrintToString(app->events);
+    }
+    /// Runs the loop until `done` or ten seconds have passed; the test fails on the time-out.
+    bool Await(const std::function<bool()>& done) {
+        uint64_t limit = host->GetClock().NowNs() + 10'000'000'000;
+        while (!done() && host->GetClock().NowNs() < limit) host->RunUntil(host->GetClock().NowNs() + 20'000'000);
+        return done();
+    }
+    bool Saw(const std::string& event) const {
+        return std::find(app->events.begin(), app->events.end(), event) != app->events.end();
+    }
+    EglView& View() { return *host->GetWindowView(); }
+    std::string Window() { return std::to_string(View().X11Window()); }
+    /// Also moves the window to the screen's corner, so that all of it is on the screen for a screenshot.
+    void ResizeTo(int width, int height) {
+        ASSERT_EQ(RunProgram({"xdotool", "windowmove", Window(), "0", "0"}), 0);
+        ASSERT_EQ(RunProgram({"xdotool", "windowsize", Window(), std::to_string(width), std::to_string(height)}), 0);
+        ASSERT_TRUE(Await([&] {
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(View().Window(), &w, &h);
+            return w == width && h == height;
+        }));
+    }
+    void Push(SDL_Event event) {
+        event.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&event);
+    }
+
+    fs::path userDir;
+    Options options;
+    std::unique_ptr<WindowHost> host;
+    std::unique_ptr<Recorder> app;
+};
+
+TEST_F(WindowHostTest, OpensA1024x768WindowTitledWithTheVersionAndBecomesActive) {
+    Launch();
+    EXPECT_EQ(app->events, (std::vector<std::string>{"launch", "active"}));
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(View().Window(), &width, &height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    std::string name;
+    ASSERT_EQ(RunProgram({"xdotool", "getwindowname", Window()}, &name), 0);
+    EXPECT_EQ(name, "Fenk " + std::string(*BundleValue("CFBundleVersion")) + "\n");
+    EXPECT_EQ(host->GetScreen().scale, 1);  // Xvfb's 1280x1024 holds no 2048x1536
+}
+
+TEST_F(WindowHostTest, FullscreenFillsTheScreenWithThePictureBetweenBars) {
+    options.fullscreen = true;
+    Launch();
+    ASSERT_TRUE(Await([&] {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(View().Window(), &w, &h);
+        return w == 1280 && h == 1024;
+    }));
+    EXPECT_EQ(View().PictureInWindow(), (Rect{0, 32, 1280, 960}));
+}
+
+TEST_F(WindowHostTest, AClickInThePictureIsOneFingerAndAClickInABarIsNothing) {
+    Launch();
+    ResizeTo(1200, 768);
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--window", Window(), "98", "10", "click", "1"}), 0);
+    ASSERT_TRUE(Await([&] { return app->touches.size() == 2; }));
+    EXPECT_EQ(app->touchKinds, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_EQ(app->touches[0].location, PictureToView({10, 10}));
+    EXPECT_EQ(app->touches[0].tapCount, 1);
+    // A click in the left bar, then one at the picture's far corner that must be the next touch.
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--window", Window(), "40", "10", "click", "1"}), 0);
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--window", Window(), "1111", "767", "click", "1"}), 0);
+    ASSERT_TRUE(Await([&] { return app->touches.size() >= 4; }));
+    EXPECT_EQ(app->touches.size(), 4u);
+    EXPECT_EQ(app->touches[2].location, PictureToView({1023, 767}));
+}
+
+/// Grey everywhere and a white 8x8 square whose top-left corner, as the player sees it, is picture point (10, 10):
+/// in the portrait view that square is x 750 to 757, y 10 to 17, and GL counts rows from the bottom (1024 - 18).
+void PaintGreyWithAWhiteSquare(EglView& view) {
+    using Bind = void (*)(unsigned, unsigned);
+    using Color = void (*)(float, float, float, float);
+    using Flags = void (*)(unsigned);
+    using Box = void (*)(int, int, int, int);
+    constexpr unsigned kFramebuffer = 0x8D40;  // GL_FRAMEBUFFER, GL_FRAMEBUFFER_OES
+    constexpr unsigned kColorBit = 0x4000;
+    constexpr unsigned kScissorTest = 0x0C11;
+    auto bind = reinterpret_cast<Bind>(eglGetProcAddress(view.IsES20() ? "glBindFramebuffer" : "glBindFramebufferOES"));
+    auto clearColor = reinterpret_cast<Color>(eglGetProcAddress("glClearColor"));
+    auto clear = reinterpret_cast<Flags>(eglGetProcAddress("glClear"));
+    auto enable = reinterpret_cast<Flags>(eglGetProcAddress("glEnable"));
+    auto disable = reinterpret_cast<Flags>(eglGetProcAddress("glDisable"));
+    auto viewport = reinterpret_cast<Box>(eglGetProcAddress("glViewport"));
+    auto scissor = reinterpret_cast<Box>(eglGetProcAddress("glScissor"));
+    ASSERT_TRUE(bind && clearColor && clear && enable && disable && viewport && scissor);
+    view.MakeCurrent();
+    bind(kFramebuffer, view.SystemFramebuffer());
+    viewport(0, 0, view.PixelWidth(), view.PixelHeight());
+    clearColor(0.5f, 0.5f, 0.5f, 1);
+    clear(kColorBit);
+    enable(kScissorTest);
+    scissor(750, 1024 - 18, 8, 8);
+    clearColor(1, 1, 1, 1);
+    clear(kColorBit);
+    disable(kScissorTest);
+}
+
+class WindowPicture : public WindowHostTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowPicture, ShowsThePortraitFramebufferUprightBetweenBlackBars) {
+    Launch(ViewOptions{GetParam()});
+    EXPECT_EQ(View().IsES20(), GetParam());
+    EXPECT_NE(View().SystemFramebuffer(), 0u);
+    ResizeTo(1200, 768);
+    PaintGreyWithAWhiteSquare(View());
+    test::Screenshot shot;
+    for (int i = 0; i < 3; ++i) {  // present again after the X server has settled the window
+        View().SwapBuffers();
+        host->RunUntil(host->GetClock().NowNs() + 50'000'000);
+    }
+    ASSERT_TRUE(test::TakeScreenshot(View().X11Window(), shot));
+    ASSERT_EQ(shot.width, 1200);
+    ASSERT_EQ(shot.height, 768);
+    auto grey = [&](int x, int y) {
+        auto p = shot.At(x, y);
+        return p.r >= 120 && p.r <= 136 && p.g == p.r && p.b == p.r;
+    };
+    auto is = [&](int x, int y, int value) {
+        auto p = shot.At(x, y);
+        return p.r == value && p.g == value && p.b == value;
+    };
+    for (int y : {0, 384, 767}) {
+        EXPECT_TRUE(is(0, y, 0) && is(87, y, 0)) << "left bar, row " << y;
+        EXPECT_TRUE(is(1112, y, 0) && is(1199, y, 0)) << "right bar, row " << y;
+        EXPECT_TRUE(grey(88, y) && grey(1111, y)) << "picture edges, row " << y;
+    }
+    EXPECT_TRUE(is(98, 10, 255) && is(105, 10, 255) && is(98, 17, 255) && is(105, 17, 255)) << "the square";
+    EXPECT_TRUE(grey(97, 10) && grey(106, 10) && grey(98, 9) && grey(98, 18)) << "around the square";
+}
+
+TEST_P(WindowPicture, TheLoadingContextSharesTheMainContextsObjects) {
+    Launch(ViewOptions{GetParam()});
+    using Names = void (*)(int, unsigned*);
+    using Bind = void (*)(unsigned, unsigned);
+    using Is = unsigned char (*)(unsigned);
+    using Finish = void (*)();
+    constexpr unsigned kTexture2D = 0x0DE1;
+    unsigned name = 0;
+    std::thread loader([&] {
+        View().MakeLoadingContextCurrent();
+        reinterpret_cast<Names>(eglGetProcAddress("glGenTextures"))(1, &name);
+        reinterpret_cast<Bind>(eglGetProcAddress("glBindTexture"))(kTexture2D, name);
+        reinterpret_cast<Finish>(eglGetProcAddress("glFinish"))();
+        View().ReleaseCurrentContext();
+    });
+    loader.join();
+    ASSERT_NE(name, 0u);
+    View().MakeCurrent();
+    EXPECT_TRUE(reinterpret_cast<Is>(eglGetProcAddress("glIsTexture"))(name));
+}
+
+TEST_P(WindowPicture, TheSystemFramebufferFollowsTheContentScale) {
+    Launch(ViewOptions{GetParam()});
+    using Bind = void (*)(unsigned, unsigned);
+    using Status = unsigned (*)(unsigned);
+    using Color = void (*)(float, float, float, float);
+    using Flags = void (*)(unsigned);
+    using Read = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    constexpr unsigned kFramebuffer = 0x8D40;
+    constexpr unsigned kComplete = 0x8CD5;
+    bool es20 = View().IsES20();
+    auto bind = reinterpret_cast<Bind>(eglGetProcAddress(es20 ? "glBindFramebuffer" : "glBindFramebufferOES"));
+    auto status =
+        reinterpret_cast<Status>(eglGetProcAddress(es20 ? "glCheckFramebufferStatus" : "glCheckFramebufferStatusOES"));
+    auto clearColor = reinterpret_cast<Color>(eglGetProcAddress("glClearColor"));
+    auto clear = reinterpret_cast<Flags>(eglGetProcAddress("glClear"));
+    auto viewport = reinterpret_cast<void (*)(int, int, int, int)>(eglGetProcAddress("glViewport"));
+    auto read = reinterpret_cast<Read>(eglGetProcAddress("glReadPixels"));
+    View().SetContentScale(2);
+    View().MakeCurrent();
+    bind(kFramebuffer, View().SystemFramebuffer());
+    EXPECT_EQ(status(kFramebuffer), kComplete);
+    viewport(0, 0, 1536, 2048);
+    clearColor(0, 1, 0, 1);
+    clear(0x4000);
+    unsigned char corner[4] = {};
+    read(1535, 2047, 1, 1, 0x1908, 0x1401, corner);  // GL_RGBA, GL_UNSIGNED_BYTE
+    EXPECT_EQ(corner[0], 0);
+    EXPECT_EQ(corner[1], 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, WindowPicture, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ES20" : "ES11"; });
+
+TEST_F(WindowHostTest, KeysArriveInTheToolkitsCodesAndTypedTextAsCodePoints) {
+    Launch();
+    ASSERT_EQ(RunProgram({"xdotool", "windowfocus", "--sync", Window()}), 0);
+    ASSERT_EQ(RunProgram({"xdotool", "key", "a", "Return", "BackSpace", "F5", "KP_Enter"}), 0);
+    ASSERT_EQ(RunProgram({"xdotool", "type", "Hi"}), 0);
+    ASSERT_TRUE(Await([&] { return app->typed.size() >= 3; }));
+    std::vector<std::string> keys;
+    for (const std::string& e : app->events) {
+        if (e.starts_with("down") || e.starts_with("up")) keys.push_back(e);
+    }
+    std::vector<std::string> expected = {"down 65", "up 65", "down 13", "up 13", "down 8", "up 8", "down 13", "up 13"};
+    ASSERT_GE(keys.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 8), expected);  // F5 sends nothing
+    EXPECT_EQ(app->typed, U"aHi");
+}
+
+TEST_F(WindowHostTest, FingersAreFingersAndMouseEventsMadeFromTouchesAreDropped) {
+    Launch();
+    ResizeTo(1200, 768);
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button = {
+        SDL_MOUSEBUTTONDOWN, 0, View().WindowId(), SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, SDL_PRESSED, 1, 0, 500, 300};
+    Push(mouse);
+    SDL_Event finger{};
+    finger.tfinger = {SDL_FINGERDOWN, 0, 1, 7, 98.0f / 1200, 10.0f / 768, 0, 0, 1, View().WindowId()};
+    Push(finger);
+    ASSERT_TRUE(Await([&] { return !app->touches.empty(); }));
+    EXPECT_EQ(app->touches.size(), 1u);
+    EXPECT_NEAR(app->touches[0].location.x, 758, 0.01);
+    EXPECT_NEAR(app->touches[0].location.y, 10, 0.01);
+    // The focus goes while the finger is down: the touch is cancelled before the application resigns.
+    SDL_Event focus{};
+    focus.window = {SDL_WINDOWEVENT, 0, View().WindowId(), SDL_WINDOWEVENT_FOCUS_LOST, 0, 0, 0, 0, 0};
+    Push(focus);
+    ASSERT_TRUE(Await([&] { return Saw("resign"); }));
+    EXPECT_EQ(app->events, (std::vector<std::string>{"launch", "active", "touches cancelled", "resign"}));
+    SDL_Event text{};
+    text.text.type = SDL_TEXTINPUT;
+    text.text.windowID = View().WindowId();
+    std::strcpy(text.text.text, "o\xFFk\xC3\xA9");
+    Push(text);
+    ASSERT_TRUE(Await([&] { return app->typed.size() == 3; }));
+    EXPECT_EQ(app->typed, U"ok\u00e9");
+}
+
+TEST_F(WindowHostTest, AnUnmappedWindowGoesToTheBackgroundAndComesBackWhenMapped) {
+    Launch();
+    ASSERT_EQ(RunProgram({"xdotool", "windowunmap", Window()}), 0);
+    ASSERT_TRUE(Await([&] { return Saw("background"); }));
+    ASSERT_EQ(RunProgram({"xdotool", "windowmap", Window()}), 0);
+    ASSERT_TRUE(Await([&] { return std::count(app->events.begin(), app->events.end(), "active") == 2; }));
+    EXPECT_EQ(app->events,
+              (std::vector<std::string>{"launch", "active", "resign", "background", "foreground", "active"}));
+}
+
+// Without a window manager, xdotool closes a window by destroying it, and X unmaps it first: the application sees
+// it hidden, then closed.
+TEST_F(WindowHostTest, ClosingTheWindowFromOutsideTerminatesAndTheRunEnds) {
+    host = std::make_unique<WindowHost>(options);
+    app = std::make_unique<Recorder>(*host);
+    host->GetRunLoop().AddTimer(0.05, [&] {
+        if (Saw("active") && !Saw("closing")) {
+            app->events.push_back("closing");
+            RunProgram({"xdotool", "windowclose", Window()});
+        }
+    });
+    host->Run(*app);
+    EXPECT_EQ(app->events,
+              (std::vector<std::string>{"launch", "active", "closing", "resign", "background", "terminate"}));
+}
+
+TEST_F(WindowHostTest, SigtermTerminatesLikeAClose) {
+    Launch();
+    ::raise(SIGTERM);
+    ASSERT_TRUE(Await([&] { return Saw("terminate"); }));
+    EXPECT_TRUE(host->IsTerminated());
+}
+
+TEST_F(WindowHostTest, WorkPostedFromAnotherThreadWakesTheWaitingLoop) {
+    Launch();
+    std::thread::id ranOn;
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        host->GetRunLoop().Post([&] {
+            ranOn = std::this_thread::get_id();
+            host->GetRunLoop().Stop();
+        });
+    });
+    // Nothing else is due, so unless the post wakes it the loop sleeps in SDL's wait until the limit.
+    uint64_t limit = host->GetClock().NowNs() + 10'000'000'000;
+    host->RunUntil(limit);
+    poster.join();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_LT(host->GetClock().NowNs(), limit);
+}
+
+TEST_F(WindowHostTest, TheLaunchAddressOpensAfterActivationAndTheIdleTimerIsTheScreenSaver) {
+    options.url = "https://example.org/launch";
+    Launch();
+    ASSERT_TRUE(Await([&] { return Saw("url https://example.org/launch"); }));
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    host->SetIdleTimerDisabled(true);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    host->SetIdleTimerDisabled(false);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    EXPECT_FALSE(host->GetAudioSession().OtherAudioIsPlaying());
+}
+
+}  // namespace
+}  // namespace host
