@@ -1,0 +1,269 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/foundation/Ratio.h"
+#include "framework/graphics/RenderDeviceSource.h"
+
+// The platform drivers as the application sees them. The application base holds each through its interface and
+// never sees a platform type; the platform library (framework/platform/ios) implements them and provides the
+// factories at the end of this file. A driver whose factory is not declared here comes with later work: its field in
+// the application stays null and every use of it checks.
+
+namespace Kavo {
+
+class Buffer;
+class CritSect;
+class DeviceImage;
+class DeviceSurface;
+class Image;
+class KavoAppBase;
+class Mesh;
+class MeshPiece;
+class MusicInterface;
+class RenderDevice;
+class SoundManager;
+
+/// The platform's application driver: it carries the program into the platform's run loop, turns frame ticks into
+/// draws and update steps, starts the loading thread, and answers the application's requests for settings, files,
+/// URLs and messages. One exists per application; the application owns it.
+class IAppDriver {
+public:
+    virtual ~IAppDriver() = default;
+
+    // ---- Start-up and frames ------------------------------------------------------------------------------------
+
+    /// Assigns the application's start-up defaults (names, sizes, volumes, frame timing, the saturation table, the
+    /// default text properties). The application's constructor calls it once, right after making the driver.
+    virtual void Init() = 0;
+    /// The application's second driver initialisation, from `KavoAppBase::Init`; nothing on the tablet.
+    virtual void InitLate() {}
+    /// The start-up sequence: properties, settings, widget-manager size, sound and music.
+    virtual void InitApp() = 0;
+    /// Makes the graphics driver once the view exists and sets up the display.
+    virtual void CreatePlatformDrivers() = 0;
+    /// Hands the thread to the platform's run loop; true once it has ended.
+    virtual bool RunMainLoop() = 0;
+    /// Starts the loading thread when the application asks for it automatically, stamps the run's start times and
+    /// sets the running flag.
+    virtual void Start() = 0;
+    /// One step of the timer-paced update loop: false while the loop is stopping; `updated`, when given, tells
+    /// whether an update ran.
+    virtual bool RunTimerFrame(bool* updated) = 0;
+    /// Restarts the timer loop's time accounting; `hold` makes it drop its pending time for the next second.
+    virtual void ResetUpdateTimers(bool hold) = 0;
+    /// Forgets the display-link frame's last time stamp, so the next frame measures no time.
+    virtual void ResetFrameTiming() = 0;
+
+    // ---- Loading thread ------------------------------------------------------------------------------------------
+
+    /// Starts the one loading thread unless it was started before.
+    virtual void StartLoadingThread() = 0;
+    /// 0 to 1; see `KavoAppBase::GetLoadingThreadProgress`.
+    virtual double GetLoadingThreadProgress() = 0;
+
+    // ---- Process and messages ------------------------------------------------------------------------------------
+
+    /// Shutdown and exit requests: the tablet's system ends the process itself, so the driver may do nothing.
+    virtual void Shutdown() = 0;
+    virtual void RequestExit(int exitCode) = 0;
+    virtual void ShowMessage(const std::string& text) = 0;
+    virtual void ShowMessageW(const std::wstring& text) = 0;
+    /// Shows a message box and returns the button chosen; 0 where no box can be shown.
+    virtual int MessageBox(const std::string& text, const std::string& caption, int flags) = 0;
+    /// Platform details for diagnostic reports; may be empty.
+    virtual std::string GetDiagnosticInfo() = 0;
+    virtual void HandleCmdLineParam(const std::string& param, int value) = 0;
+
+    // ---- Display and input ---------------------------------------------------------------------------------------
+
+    virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force) = 0;
+    virtual bool Is3DAccelerated() = 0;
+    virtual void SetCursor(int cursorKind) = 0;
+    virtual void EnableCustomCursors(bool enabled) = 0;
+    /// Whether the orientation kind (1-2 portrait, 3-4 landscape) is in the family of the current orientation.
+    virtual bool IsOrientationInFamily(int orientation) = 0;
+    virtual int GetOrientation() = 0;
+    virtual bool IsRotating() = 0;
+    /// A key press and a typed character; the second answers whether the driver used the character itself.
+    virtual bool KeyPress(int key) = 0;
+    virtual bool KeyChar(char32_t character) = 0;
+
+    // ---- URLs ----------------------------------------------------------------------------------------------------
+
+    /// Asks the system to open the address; the driver reports back through `OpenURLSucceeded` or `OpenURLFailed`.
+    virtual bool OpenURL(const std::string& url, bool shutdownAfter) = 0;
+
+    // ---- Settings store ------------------------------------------------------------------------------------------
+    //
+    // Values kept under the application's registry key. Every operation answers false when the key is empty; a
+    // reader also answers false, leaving its out value alone, when the key is absent or holds another kind.
+
+    virtual bool ReadString(const std::string& key, std::string* value) = 0;
+    virtual bool ReadWideString(const std::string& key, std::wstring* value) = 0;
+    virtual bool ReadInteger(const std::string& key, int* value) = 0;
+    virtual bool ReadBoolean(const std::string& key, bool* value) = 0;
+    /// Byte blocks can be stored but not read back: always false.
+    virtual bool ReadData(const std::string& key, std::vector<uint8_t>* value) = 0;
+    virtual bool WriteString(const std::string& key, const std::string& value) = 0;
+    virtual bool WriteWideString(const std::string& key, const std::wstring& value) = 0;
+    virtual bool WriteInteger(const std::string& key, int value) = 0;
+    virtual bool WriteBoolean(const std::string& key, bool value) = 0;
+    /// Stores the block, yet answers false.
+    virtual bool WriteData(const std::string& key, const void* bytes, size_t length) = 0;
+    /// Called after the application has read, and after it has written, its framework settings.
+    virtual void AfterReadingSettings() {}
+    virtual void AfterWritingSettings() {}
+
+    // ---- Files and images ----------------------------------------------------------------------------------------
+
+    /// Writes the bytes as the whole file, making the missing folders; false, with the old file kept, on any failure.
+    virtual bool WriteBytesToFile(const std::string& path, const void* bytes, size_t length) = 0;
+    virtual bool WriteBufferToFile(const std::string& path, const Buffer& buffer) = 0;
+    /// False, with the buffer untouched, when the file cannot be read whole.
+    virtual bool ReadBufferFromFile(const std::string& path, Buffer* buffer) = 0;
+    /// Whether the bytes carry a valid signature; local content needs none.
+    virtual bool CheckSignature(const Buffer& buffer, const std::string& fileName) = 0;
+    /// The platform's own image loader: a device image straight from the file, or null.
+    virtual Image* CreateImageFromFile(const std::string& path, bool commitBits, bool skipFlag128) = 0;
+    /// Releases the device data (textures) of an image that is going away.
+    virtual void ReleaseImageData(Image* image) = 0;
+};
+
+/// The display-format record of the graphics driver for software image code: masks, bit counts and shifts of the
+/// three colour channels and their add tables. The tablet's driver leaves it zero.
+struct NativeDisplay {
+    uint32_t mReserved = 0;
+    uint32_t mRedMask = 0;
+    uint32_t mGreenMask = 0;
+    uint32_t mBlueMask = 0;
+    int32_t mRedBits = 0;
+    int32_t mGreenBits = 0;
+    int32_t mBlueBits = 0;
+    int32_t mRedShift = 0;
+    int32_t mGreenShift = 0;
+    int32_t mBlueShift = 0;
+    const uint32_t* mRedAddTable = nullptr;
+    const uint32_t* mGreenAddTable = nullptr;
+    const uint32_t* mBlueAddTable = nullptr;
+};
+
+/// The platform's graphics driver: the screen image every frame is drawn into, the render devices, the display size
+/// and the present. The application driver makes it once the view exists; the application then holds it. Through
+/// its `IRenderDeviceSource` base the drawing contexts find its devices.
+class IGraphicsDriver : public IRenderDeviceSource {
+public:
+    virtual ~IGraphicsDriver() = default;
+
+    /// True when drawing goes through a 3D device; device images then keep render targets on the device.
+    virtual bool IsAccelerated() = 0;
+    /// Counts display changes; an image surface made under another count is thrown away.
+    virtual int GetDisplayChangeCount() = 0;
+    /// Bit 0x10 forbids alpha meshes.
+    virtual int GetRenderModeFlags() = 0;
+    virtual void SetRenderModeFlags(int flags) = 0;
+    /// A notice from every device image's constructor; nothing needs it here.
+    virtual void AddDeviceImage(DeviceImage* image) { (void)image; }
+    /// A notice from every device image's destructor.
+    virtual void OnImageDeleted(DeviceImage* image) = 0;
+    virtual bool ReleaseImageData(Image* image) = 0;
+    /// The image that stands for the screen; the application's native-data release skips it.
+    virtual Image* GetScreenImage() = 0;
+    virtual bool IsOpenGLES20() = 0;
+    virtual bool Present() = 0;
+    virtual bool IsDisplayReady() = 0;
+    /// A software surface for a device image, owned by the caller, or null.
+    virtual DeviceSurface* CreateImageSurface(DeviceImage* image) = 0;
+    virtual NativeDisplay* GetNativeDisplay() = 0;
+    virtual Ratio GetAspectRatio() = 0;
+    virtual int GetDisplayWidth() = 0;
+    virtual int GetDisplayHeight() = 0;
+    virtual CritSect& GetMeshLock() = 0;
+    virtual Mesh* CreateMesh(const std::string& name, int flags) = 0;
+    virtual void OnMeshDeleted(Mesh* mesh) = 0;
+    virtual void OnMeshPieceDeleted(MeshPiece* piece) = 0;
+};
+
+/// The platform's audio: it makes the sound manager and the music interface.
+class IAudioDriver {
+public:
+    virtual ~IAudioDriver() = default;
+    virtual bool Init() = 0;
+    /// A new sound manager; the application holds it and deletes it just before this driver.
+    virtual SoundManager* CreateSoundManager() = 0;
+    /// A new music interface for the application; held and deleted like the sound manager.
+    virtual MusicInterface* CreateMusicInterface(KavoAppBase* app) = 0;
+};
+
+/// Game controllers: events reach the widget manager through the application.
+class IGamepadDriver {
+public:
+    virtual ~IGamepadDriver() = default;
+    virtual void Init(KavoAppBase* app) = 0;
+    virtual void Update() = 0;
+};
+
+/// Decoding of the resource bundle's streamed data.
+class IResStreamsDriver {
+public:
+    virtual ~IResStreamsDriver() = default;
+    virtual void Init(KavoAppBase* app) = 0;
+    virtual void SetGraphicsDriver(IGraphicsDriver* graphicsDriver) = 0;
+};
+
+/// Player profiles on the platform's storage.
+class IProfileDriver {
+public:
+    virtual ~IProfileDriver() = default;
+    virtual void Init() = 0;
+};
+
+/// Saved games on the platform's storage.
+class ISaveGameDriver {
+public:
+    virtual ~ISaveGameDriver() = default;
+    virtual void Init() = 0;
+    virtual void Update() = 0;
+};
+
+/// HTTP requests; its update delivers finished transfers on the main thread.
+class IHttpDriver {
+public:
+    virtual ~IHttpDriver() = default;
+    virtual void Update() = 0;
+};
+
+/// Diagnostics (crash and timing reports).
+class IDiagDriver {
+public:
+    virtual ~IDiagDriver() = default;
+    virtual void Update() = 0;
+};
+
+/// The platform's leaderboards.
+class ILeaderboardDriver {
+public:
+    virtual ~ILeaderboardDriver() = default;
+    virtual void Init() = 0;
+};
+
+/// The platform's achievements.
+class IAchievementDriver {
+public:
+    virtual ~IAchievementDriver() = default;
+    virtual void Init() = 0;
+    virtual void Update() = 0;
+};
+
+// ---- Factories (framework/platform/ios) -------------------------------------------------------------------------
+
+/// The application driver for `app`; the application owns it.
+IAppDriver* CreateAppDriver(KavoAppBase* app);
+
+/// The text the build stamps into the program: the build number as eight decimal digits, then the build date.
+/// Unstamped, eight zeros and a marker.
+std::string GetBuildText();
+
+}  // namespace Kavo

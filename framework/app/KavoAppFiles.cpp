@@ -1,0 +1,55 @@
+#include <cstdio>
+#include <vector>
+
+#include "framework/app/KavoAppBase.h"
+#include "framework/foundation/Buffer.h"
+#include "framework/foundation/FileDriver.h"
+#include "framework/foundation/PakInterface.h"
+
+// Whole-file reads and writes. Reads go through the file access layer, so archives and loose files look alike;
+// writes go through the application driver, which replaces the file whole.
+
+namespace Kavo {
+
+bool KavoAppBase::ReadBufferFromFile(const std::string& path, Buffer* buffer, bool unused) {
+    (void)unused;
+    if (buffer == nullptr) return false;
+    return ReadBufferFromDisk(path, buffer);
+}
+
+bool KavoAppBase::ReadBufferFromDisk(const std::string& path, Buffer* buffer) {
+    PakFile* file = PakFOpen(path.c_str(), "rb", -1);
+    if (file == nullptr) return false;
+    // Every step is checked: a size taken from a failed seek, or a read that comes up short, would hand the caller
+    // a cut file as if it were whole.
+    std::vector<uint8_t> bytes;
+    bool whole = false;
+    const int32_t size = PakFSeek(file, 0, SEEK_END) < 0 ? -1 : PakFTell(file);
+    if (size >= 0 && PakFSeek(file, 0, SEEK_SET) == 0) {
+        bytes.resize(static_cast<size_t>(size));
+        whole = size == 0 || PakFRead(bytes.data(), 1, size, file) == size;
+    }
+    PakFClose(file);
+    if (!whole) return false;
+    buffer->Clear();
+    buffer->SetData(bytes.data(), bytes.size());
+    return true;
+}
+
+bool KavoAppBase::WriteBytesToFile(const std::string& path, const void* bytes, size_t length) {
+    return mAppDriver != nullptr && mAppDriver->WriteBytesToFile(path, bytes, length);
+}
+
+bool KavoAppBase::WriteBufferToFile(const std::string& path, const Buffer& buffer) {
+    return WriteBytesToFile(path, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()));
+}
+
+bool KavoAppBase::FileExists(const std::string& path) {
+    return mFileDriver != nullptr && mFileDriver->FileExists(path);
+}
+
+bool KavoAppBase::DeleteFile(const std::string& path) {
+    return mFileDriver != nullptr && mFileDriver->DeleteFile(path);
+}
+
+}  // namespace Kavo

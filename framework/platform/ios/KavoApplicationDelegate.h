@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/platform/ios/GameView.h"
+#include "framework/platform/ios/GameViewController.h"
+#include "host/core/LifeCycle.h"
+#include "host/core/RunLoop.h"
+
+namespace Kavo {
+
+class iPhoneOSAppDriver;
+class KavoAppBase;
+struct Touch;
+
+/// A service that wants the platform's callbacks beside the application delegate (the notification manager). Each
+/// operation's default means "does not answer it".
+class SecondaryAppDelegate {
+public:
+    virtual ~SecondaryAppDelegate() = default;
+    virtual void applicationDidBecomeActive() {}
+    /// Whether it opened the address; none when it does not take addresses at all.
+    virtual std::optional<bool> handleOpenURL(const std::string& url) {
+        (void)url;
+        return std::nullopt;
+    }
+    virtual void didFailToRegisterForRemoteNotifications(std::string_view error) { (void)error; }
+};
+
+/// The object the host talks to: every launch, activation, background, termination, memory, address and
+/// notification event of the run arrives here and becomes calls on the application driver, on the application and
+/// on the secondary delegates. It owns the view controller with the game view and the frame clock (a display link
+/// every second refresh, or a repeating 1/33 s timer), and it is the game view's event delegate: touches become
+/// `Kavo::Touch` records in view pixels for the driver, keys and typed text go to the driver as they come.
+///
+/// There is one delegate per run; `sharedAppDelegate` reaches it. Everything happens on the run loop's thread.
+class KavoApplicationDelegate final : public host::AppListener, public GameViewEventDelegate {
+public:
+    KavoApplicationDelegate();
+    ~KavoApplicationDelegate() override;
+    KavoApplicationDelegate(const KavoApplicationDelegate&) = delete;
+    KavoApplicationDelegate& operator=(const KavoApplicationDelegate&) = delete;
+
+    /// The delegate of the run; null when none exists.
+    static KavoApplicationDelegate* sharedAppDelegate();
+
+    // ---- Host callbacks (KavoApplicationDelegate.cpp) -----------------------------------------------------------
+
+    void DidFinishLaunching() override;
+    void DidBecomeActive() override;
+    void WillResignActive() override;
+    void DidEnterBackground() override;
+    void WillEnterForeground() override;
+    void WillTerminate() override;
+    bool OpenUrl(const std::string& url) override;
+    void DidReceiveMemoryWarning() override;
+    void DidRotate(host::Orientation from, host::Orientation to) override;
+    void DidFailToRegisterForRemoteNotifications(std::string_view error) override;
+
+    /// Secondary delegates are told in the order they were added; adding one twice keeps one entry. Not owned.
+    void addDelegate(SecondaryAppDelegate* delegate);
+    void removeDelegate(SecondaryAppDelegate* delegate);
+
+    /// Remember and restore the view's orientation around a modal system view; only with `applyOrientationFix`.
+    void SetOrientationFix();
+    void ApplyOrientationFix();
+    bool applyOrientationFix() const { return mApplyOrientationFix; }
+
+    iPhoneOSAppDriver* appDriver() const { return mAppDriver; }
+    KavoAppBase* appBase() const { return mAppBase; }
+    GameViewController* viewController() const { return mViewController.get(); }
+    GameView* view() const { return mView; }
+
+    // ---- Frame clock and touches (KavoApplicationDelegateFrames.cpp) --------------------------------------------
+
+    /// The double nearest to 1/33 s.
+    static constexpr double kTimerIntervalSeconds = 1.0 / 33.0;
+    /// Every second refresh of the display: 30 frames a second at 60 Hz.
+    static constexpr int kDisplayLinkFrameInterval = 2;
+
+    /// Starts the display link or the timer as the configuration asks; the last step of activation.
+    void startFrames();
+    void startTimer();
+    void stopTimer();
+    bool isTimerActive() const { return mTimer != host::TimerId::None; }
+    void timerCallback();
+    /// One display-link frame; `timestamp` in seconds.
+    void mainLoop(double timestamp);
+    /// Drops the display link; the next activation makes a new one.
+    void stopAnimating();
+    bool isVsyncEnabled() const { return mDisplayLink != host::DisplayLinkId::None; }
+    bool isVsyncPaused() const;
+    void pauseVsync();
+    void resumeVsync();
+    void setMultiTouch(bool enabled);
+
+    /// A touch record for the driver: positions in view pixels (points times the content scale, truncated).
+    void setTouch(Touch& touch, const host::Touch* platformTouch) const;
+    void touchesBegan(std::span<const host::Touch> touches) override;
+    void touchesMoved(std::span<const host::Touch> touches) override;
+    void touchesEnded(std::span<const host::Touch> touches) override;
+    void touchesCancelled() override;
+    void keyDown(host::KeyCode key) override;
+    void keyUp(host::KeyCode key) override;
+    void textTyped(char32_t character) override;
+
+private:
+    void finishedLaunching();
+    void ReportInstallAttribution();
+    void PauseFrames();
+    /// The 32-bit id the game knows a finger by, from the host's finger; `lifting` forgets it afterwards.
+    uint32_t FingerId(const void* finger, bool lifting);
+    template <typename Deliver>
+    void DeliverTouches(std::span<const host::Touch> touches, bool lifting, Deliver deliver);
+
+    iPhoneOSAppDriver* mAppDriver = nullptr;  // not owned
+    KavoAppBase* mAppBase = nullptr;          // not owned
+    std::unique_ptr<GameViewController> mViewController;
+    GameView* mView = nullptr;  // the controller's
+    host::TimerId mTimer = host::TimerId::None;
+    host::DisplayLinkId mDisplayLink = host::DisplayLinkId::None;
+    int mSavedOrientation = 0;  // status-bar orientation kept while a modal system view is shown
+    bool mApplyOrientationFix = false;
+    std::vector<SecondaryAppDelegate*> mSlaveDelegates;
+    std::vector<std::pair<const void*, uint32_t>> mFingers;  // fingers that are down, in the order they came
+    uint32_t mLastFingerId = 0;
+};
+
+}  // namespace Kavo

@@ -1,0 +1,159 @@
+#include <algorithm>
+
+#include "framework/app/KavoAppBase.h"
+#include "framework/foundation/Saturate.h"
+#include "framework/foundation/Touch.h"
+#include "framework/platform/ios/KavoApplicationDelegate.h"
+#include "framework/platform/ios/PlatformGlue.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "host/core/Host.h"
+
+namespace Kavo {
+
+namespace {
+
+constexpr const char* kUseDisplayLinkKey = "drivers.ios.use_displaylink";
+
+host::RunLoop* Loop() {
+    host::Host* host = GetHost();
+    return host != nullptr ? &host->GetRunLoop() : nullptr;
+}
+
+}  // namespace
+
+void KavoApplicationDelegate::startFrames() {
+    if (mAppBase == nullptr || mAppDriver == nullptr) return;
+    if (!mAppBase->GetBoolean(kUseDisplayLinkKey, false)) {
+        startTimer();
+        return;
+    }
+    // The first frame after activation measures no time, however long the game was away.
+    mAppDriver->ResetFrameTiming();
+    host::RunLoop* loop = Loop();
+    if (loop == nullptr) return;
+    if (isVsyncEnabled()) {
+        resumeVsync();
+        loop->SetDisplayLinkFrameInterval(mDisplayLink, kDisplayLinkFrameInterval);
+        return;
+    }
+    mDisplayLink = loop->AddDisplayLink(kDisplayLinkFrameInterval, [this](double stamp) { mainLoop(stamp); });
+}
+
+void KavoApplicationDelegate::startTimer() {
+    if (isTimerActive()) return;
+    if (host::RunLoop* loop = Loop()) mTimer = loop->AddTimer(kTimerIntervalSeconds, [this] { timerCallback(); });
+}
+
+void KavoApplicationDelegate::stopTimer() {
+    if (!isTimerActive()) return;
+    if (host::RunLoop* loop = Loop()) loop->RemoveTimer(mTimer);
+    mTimer = host::TimerId::None;
+}
+
+void KavoApplicationDelegate::timerCallback() {
+    // While a display link exists it alone drives frames; a paused driver does no frame work.
+    if (isVsyncEnabled() || mAppDriver == nullptr || mAppDriver->IsPaused()) return;
+    mAppDriver->RunTimerFrame(nullptr);
+}
+
+void KavoApplicationDelegate::mainLoop(double timestamp) {
+    if (!isVsyncEnabled() || mAppDriver == nullptr) return;
+    mAppDriver->RunFrame(timestamp);
+}
+
+void KavoApplicationDelegate::stopAnimating() {
+    if (!isVsyncEnabled()) return;
+    if (host::RunLoop* loop = Loop()) loop->RemoveDisplayLink(mDisplayLink);
+    mDisplayLink = host::DisplayLinkId::None;
+}
+
+bool KavoApplicationDelegate::isVsyncPaused() const {
+    host::RunLoop* loop = Loop();
+    return isVsyncEnabled() && loop != nullptr && loop->IsDisplayLinkPaused(mDisplayLink);
+}
+
+void KavoApplicationDelegate::pauseVsync() {
+    if (!isVsyncEnabled() || isVsyncPaused()) return;
+    if (host::RunLoop* loop = Loop()) loop->SetDisplayLinkPaused(mDisplayLink, true);
+}
+
+void KavoApplicationDelegate::resumeVsync() {
+    if (!isVsyncPaused()) return;
+    if (host::RunLoop* loop = Loop()) loop->SetDisplayLinkPaused(mDisplayLink, false);
+}
+
+void KavoApplicationDelegate::setMultiTouch(bool enabled) {
+    if (mView != nullptr) mView->setMultipleTouchEnabled(enabled);
+}
+
+void KavoApplicationDelegate::setTouch(Touch& touch, const host::Touch* platformTouch) const {
+    if (platformTouch == nullptr) {
+        touch.mX = touch.mY = touch.mPrevX = touch.mPrevY = 0;
+        return;
+    }
+    const float scale = GetViewContentScale();
+    touch.mX = SaturatingToInt(double(platformTouch->location.x * scale));
+    touch.mY = SaturatingToInt(double(platformTouch->location.y * scale));
+    touch.mPrevX = SaturatingToInt(double(platformTouch->previousLocation.x * scale));
+    touch.mPrevY = SaturatingToInt(double(platformTouch->previousLocation.y * scale));
+    touch.mTapCount = platformTouch->tapCount;
+    touch.mTimestamp = platformTouch->timestamp;
+    touch.mPhase = static_cast<TouchPhase>(static_cast<int32_t>(platformTouch->phase));
+}
+
+uint32_t KavoApplicationDelegate::FingerId(const void* finger, bool lifting) {
+    auto known =
+        std::find_if(mFingers.begin(), mFingers.end(), [&](const auto& entry) { return entry.first == finger; });
+    uint32_t id = 0;
+    if (known != mFingers.end()) {
+        id = known->second;
+    } else {
+        id = ++mLastFingerId;
+        if (id == 0) id = ++mLastFingerId;  // 0 marks a free touch slot in the game
+        known = mFingers.insert(mFingers.end(), {finger, id});
+    }
+    if (lifting) mFingers.erase(known);
+    return id;
+}
+
+template <typename Deliver>
+void KavoApplicationDelegate::DeliverTouches(std::span<const host::Touch> touches, bool lifting, Deliver deliver) {
+    if (mAppDriver == nullptr) return;
+    for (const host::Touch& platformTouch : touches) {
+        Touch touch;
+        setTouch(touch, &platformTouch);
+        touch.mPlatformTouch = FingerId(platformTouch.finger, lifting);
+        (mAppDriver->*deliver)(touch);
+    }
+}
+
+void KavoApplicationDelegate::touchesBegan(std::span<const host::Touch> touches) {
+    DeliverTouches(touches, false, &iPhoneOSAppDriver::TouchBegan);
+}
+
+void KavoApplicationDelegate::touchesMoved(std::span<const host::Touch> touches) {
+    DeliverTouches(touches, false, &iPhoneOSAppDriver::TouchMoved);
+}
+
+void KavoApplicationDelegate::touchesEnded(std::span<const host::Touch> touches) {
+    DeliverTouches(touches, true, &iPhoneOSAppDriver::TouchEnded);
+}
+
+void KavoApplicationDelegate::touchesCancelled() {
+    mFingers.clear();
+    if (mAppDriver != nullptr) mAppDriver->TouchesCanceled();
+}
+
+void KavoApplicationDelegate::keyDown(host::KeyCode key) {
+    if (mAppDriver != nullptr) mAppDriver->KeyDown(static_cast<KeyCode>(static_cast<int32_t>(key)));
+}
+
+void KavoApplicationDelegate::keyUp(host::KeyCode key) {
+    if (mAppDriver != nullptr) mAppDriver->KeyUp(static_cast<KeyCode>(static_cast<int32_t>(key)));
+}
+
+void KavoApplicationDelegate::textTyped(char32_t character) {
+    if (mAppDriver != nullptr) mAppDriver->TextTyped(character);
+}
+
+}  // namespace Kavo

@@ -1,0 +1,337 @@
+#include "framework/platform/ios/PlatformGlue.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+#include "framework/app/KavoAppBase.h"
+#include "framework/foundation/Clock.h"
+#include "framework/foundation/Digest.h"
+#include "framework/foundation/FileDriver.h"
+#include "framework/foundation/Saturate.h"
+#include "framework/foundation/StringUtils.h"
+#include "framework/platform/ios/files/PlatformFolders.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "host/core/Bundle.h"
+#include "host/core/Host.h"
+#include "host/core/Log.h"
+
+namespace Kavo {
+
+namespace {
+
+// The host is attached before the application exists and detached after it has gone; the loading thread reads the
+// clock through the tick source, so the pointer is atomic.
+std::atomic<host::Host*> gHost{nullptr};
+iPhoneOSAppDriver* gAppDriver = nullptr;
+
+std::mutex& PrefixLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string& PrefixOverride() {
+    static std::string prefix;
+    return prefix;
+}
+
+uint64_t HostTicks() {
+    host::Host* attached = gHost.load(std::memory_order_acquire);
+    return attached != nullptr ? attached->GetClock().NowNs() : PlatformAbsoluteTime();
+}
+
+std::string BundleText(std::string_view key) {
+    const auto value = host::BundleValue(key);
+    return value ? std::string(*value) : std::string();
+}
+
+constexpr std::string_view kNoBundleVersion = "---";
+constexpr int kBundleVersionDigits = 4;
+
+}  // namespace
+
+// ---- The host of the run ------------------------------------------------------------------------------------------
+
+void AttachHost(host::Host* attached) {
+    gHost.store(attached, std::memory_order_release);
+    if (attached == nullptr) {
+        SetTickSource(nullptr, TimeBase{});
+        return;
+    }
+    // The host's clock counts nanoseconds.
+    SetTickSource(&HostTicks, TimeBase{1, 1});
+    const host::Folders& folders = attached->GetFolders();
+    if (!SetBundleResourceFolder(folders.resources)) host::Log("resource folder already settled; --resources ignored");
+    if (!SetDocumentsFolder(folders.documents)) host::Log("documents folder already settled; --user-dir ignored");
+}
+
+host::Host* GetHost() {
+    return gHost.load(std::memory_order_acquire);
+}
+
+iPhoneOSAppDriver* GetAppDriver() {
+    return gAppDriver;
+}
+
+void SetAppDriver(iPhoneOSAppDriver* driver) {
+    gAppDriver = driver;
+}
+
+void PumpRunLoop() {
+    if (host::Host* attached = GetHost()) attached->GetRunLoop().Pump();
+}
+
+bool AppStart(KavoAppBase* app) {
+    IAppDriver* driver = app->mAppDriver;
+    if (driver == nullptr) return false;
+    driver->InitApp();
+    return driver->RunMainLoop();
+}
+
+// ---- Screen and game view -----------------------------------------------------------------------------------------
+
+namespace {
+
+host::Screen MainScreen() {
+    host::Host* attached = GetHost();
+    return attached != nullptr ? attached->GetScreen() : host::Screen{};
+}
+
+}  // namespace
+
+int GetScreenPixelWidth() {
+    return MainScreen().PixelWidth();
+}
+
+int GetScreenPixelHeight() {
+    return MainScreen().PixelHeight();
+}
+
+void GetScreenPointSize(int* width, int* height) {
+    const host::Screen screen = MainScreen();
+    *width = screen.pointWidth;
+    *height = screen.pointHeight;
+}
+
+void GetScreenPixelSize(int* width, int* height) {
+    const host::Screen screen = MainScreen();
+    *width = screen.PixelWidth();
+    *height = screen.PixelHeight();
+}
+
+void GetScreenSizeForView(int* width, int* height) {
+    const host::Screen screen = MainScreen();
+    const float scale = GetViewContentScale();
+    *width = SaturatingToInt(double(float(screen.pointWidth) * scale));
+    *height = SaturatingToInt(double(float(screen.pointHeight) * scale));
+}
+
+host::View* GetGameView() {
+    if (gAppDriver != nullptr && gAppDriver->mView != nullptr) return gAppDriver->mView;
+    host::Host* attached = GetHost();
+    return attached != nullptr ? attached->GetView() : nullptr;
+}
+
+bool IsViewES20() {
+    host::View* view = GetGameView();
+    return view != nullptr && view->IsES20();
+}
+
+uint32_t GetSystemFramebuffer() {
+    host::View* view = GetGameView();
+    return view != nullptr ? view->SystemFramebuffer() : 0;
+}
+
+void MakeViewContextCurrent() {
+    if (host::View* view = GetGameView()) view->MakeCurrent();
+}
+
+void SetLoadingContext() {
+    if (host::View* view = GetGameView()) view->MakeLoadingContextCurrent();
+}
+
+void SwapBuffers() {
+    if (host::View* view = GetGameView()) view->SwapBuffers();
+}
+
+bool ViewHasContentScale() {
+    return GetGameView() != nullptr;
+}
+
+float GetViewContentScale() {
+    host::View* view = GetGameView();
+    return view != nullptr ? view->ContentScale() : 1.0f;
+}
+
+void SetViewContentScale(float scale) {
+    if (host::View* view = GetGameView()) view->SetContentScale(scale);
+}
+
+// ---- Application state --------------------------------------------------------------------------------------------
+
+void SetIdleTimerDisabled(bool disabled) {
+    if (host::Host* attached = GetHost()) attached->SetIdleTimerDisabled(disabled);
+}
+
+void HideStatusBar() {
+    if (host::Host* attached = GetHost()) attached->SetStatusBarHidden(true);
+}
+
+int GetInitialInterfaceOrientation() {
+    host::Host* attached = GetHost();
+    if (attached == nullptr) return static_cast<int>(InterfaceOrientation::LandscapeRight);
+    const host::Orientation current = attached->StatusBarOrientation();
+    if (current != host::Orientation::Portrait && current != host::Orientation::PortraitUpsideDown) {
+        return static_cast<int>(current);
+    }
+    const bool right = host::BundleValue("UIInterfaceOrientation") == "UIInterfaceOrientationLandscapeRight";
+    const host::Orientation chosen = right ? host::Orientation::LandscapeRight : host::Orientation::LandscapeLeft;
+    attached->SetStatusBarOrientation(chosen);
+    return static_cast<int>(chosen);
+}
+
+void SetStatusBarOrientation(int orientation) {
+    host::Host* attached = GetHost();
+    if (attached == nullptr) return;
+    const auto wanted = static_cast<host::Orientation>(orientation);
+    if (attached->StatusBarOrientation() != wanted) attached->SetStatusBarOrientation(wanted);
+}
+
+namespace {
+
+// The next dot-separated number of a version text; parts that are not digits count as 0.
+long NextVersionPart(std::string_view& text) {
+    long value = 0;
+    size_t at = 0;
+    while (at < text.size() && text[at] != '.') {
+        if (text[at] >= '0' && text[at] <= '9' && value < 1000000) value = value * 10 + (text[at] - '0');
+        ++at;
+    }
+    text.remove_prefix(at < text.size() ? at + 1 : at);
+    return value;
+}
+
+}  // namespace
+
+bool IsSystemVersionAtLeast(const std::string& version) {
+    host::Host* attached = GetHost();
+    std::string_view system = attached != nullptr ? attached->SystemVersion() : std::string_view("7.0");
+    std::string_view wanted = version;
+    while (!system.empty() || !wanted.empty()) {
+        const long have = NextVersionPart(system);
+        const long want = NextVersionPart(wanted);
+        if (have != want) return have > want;
+    }
+    return true;
+}
+
+bool OpenURLInSystem(const std::string& url) {
+    host::Host* attached = GetHost();
+    return attached != nullptr && attached->GetUrlOpener().Open(url);
+}
+
+// ---- Bundle, folders and language ---------------------------------------------------------------------------------
+
+std::string GetInfoPlistPath() {
+    return GetBundleResourceFolder();
+}
+
+std::string GetDocumentsPath() {
+    return GetDocumentsFolder();
+}
+
+std::string GetPreferredLanguage() {
+    host::Host* attached = GetHost();
+    return attached != nullptr ? attached->PreferredLanguage() : std::string("en");
+}
+
+std::string GetPreferredLocalization() {
+    host::Host* attached = GetHost();
+    return attached != nullptr ? attached->PreferredLocalization() : std::string("en");
+}
+
+std::string GetLocalizedResourcePath(const std::string& path) {
+    host::Host* attached = GetHost();
+    return attached != nullptr ? attached->LocalizedResourcePath(path) : std::string();
+}
+
+std::wstring GetAppVersionString() {
+    const auto version = host::BundleValue("CFBundleShortVersionString");
+    return StringToWString(std::string(version ? *version : kNoBundleVersion));
+}
+
+int GetBundleVersionNumber() {
+    const auto version = host::BundleValue("CFBundleVersion");
+    if (!version) return -1;
+    return StrToInt(StringToWString(version->substr(0, kBundleVersionDigits)));
+}
+
+std::string GetBundleVersionString() {
+    return BundleText("CFBundleVersion");
+}
+
+std::string GetBundleIdentifier() {
+    return BundleText("CFBundleIdentifier");
+}
+
+std::string GetApplicationName() {
+    return BundleText("CFBundleName");
+}
+
+// ---- Provisioning -------------------------------------------------------------------------------------------------
+
+std::string GetDefaultAppIdentifierPrefix() {
+    {
+        std::lock_guard<std::mutex> hold(PrefixLock());
+        if (!PrefixOverride().empty()) return PrefixOverride();
+    }
+    return gAppBase != nullptr ? WStringToString(gAppBase->GetString("AppIdentifierPrefix", L"")) : std::string();
+}
+
+void SetDefaultAppIdentifierPrefix(const std::string& prefix) {
+    std::lock_guard<std::mutex> hold(PrefixLock());
+    PrefixOverride() = prefix;
+}
+
+std::string GetAppIdentifierPrefix() {
+    return GetDefaultAppIdentifierPrefix();
+}
+
+std::string GetApplicationIdentifier() {
+    return GetDefaultAppIdentifierPrefix() + "." + GetBundleIdentifier();
+}
+
+std::string GetApsEnvironment() {
+    return "production";
+}
+
+// ---- Digests ------------------------------------------------------------------------------------------------------
+
+std::string Md5HexString(const std::string& text) {
+    Md5Digest digest;
+    digest.Update(text.c_str(), std::strlen(text.c_str()));
+    uint8_t bytes[Md5Digest::kDigestSize];
+    digest.Final(bytes);
+    std::string hex;
+    hex.reserve(2 * Md5Digest::kDigestSize);
+    char pair[3];
+    for (const uint8_t byte : bytes) {
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        hex += pair;
+    }
+    return hex;
+}
+
+// ---- Factories the application base calls -------------------------------------------------------------------------
+
+IAppDriver* CreateAppDriver(KavoAppBase* app) {
+    return new iPhoneOSAppDriver(app);
+}
+
+std::string GetBuildText() {
+    return std::string(host::BuildText());
+}
+
+}  // namespace Kavo

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+class Host;
+class View;
+}  // namespace host
+
+// The plain functions through which the framework and the game reach what the tablet provides and no driver
+// carries: the host of the run, the game view's contexts, the screen, the status bar, the run loop, the bundle's
+// values and the user's languages. Each is a thin call into the host. Main thread only, except where a function
+// says otherwise.
+
+namespace Kavo {
+
+class KavoAppBase;
+class iPhoneOSAppDriver;
+
+// ---- The host of the run ------------------------------------------------------------------------------------------
+
+/// Makes the host the one the platform layer talks to: its clock becomes the tick source of every framework clock,
+/// and its resource and documents folders become the file driver's. Call it before the application is made. Null
+/// detaches it and brings back the system clock.
+void AttachHost(host::Host* host);
+host::Host* GetHost();
+
+/// The driver stored by `RunMainLoop`; null before.
+iPhoneOSAppDriver* GetAppDriver();
+void SetAppDriver(iPhoneOSAppDriver* driver);
+
+/// Runs whatever the host's loop has ready now, without waiting; never re-enters the callback that is running.
+void PumpRunLoop();
+
+/// What `main` calls once it has made the application: the driver's start-up, then its run loop. True once the
+/// run has ended.
+bool AppStart(KavoAppBase* app);
+
+// ---- Screen and game view -----------------------------------------------------------------------------------------
+
+/// The main screen in pixels (its points times its scale).
+int GetScreenPixelWidth();
+int GetScreenPixelHeight();
+void GetScreenPointSize(int* width, int* height);
+void GetScreenPixelSize(int* width, int* height);
+/// The screen's points times the view's content scale, truncated: the portrait frame the touches arrive in.
+void GetScreenSizeForView(int* width, int* height);
+
+/// The game view: the driver's when it has one, else the host's.
+host::View* GetGameView();
+bool IsViewES20();
+uint32_t GetSystemFramebuffer();
+void MakeViewContextCurrent();
+/// Makes the loading context current on the calling thread (the loading thread).
+void SetLoadingContext();
+void SwapBuffers();
+bool ViewHasContentScale();
+/// 1.0 without a view.
+float GetViewContentScale();
+void SetViewContentScale(float scale);
+
+// ---- Application state --------------------------------------------------------------------------------------------
+
+void SetIdleTimerDisabled(bool disabled);
+void HideStatusBar();
+/// The status-bar orientation; a portrait one is first turned to the bundle's "UIInterfaceOrientation" (landscape
+/// right gives 3, anything else 4).
+int GetInitialInterfaceOrientation();
+void SetStatusBarOrientation(int orientation);
+/// Compares the system version numerically, part by part ("7.0" is at least "4.0" and "7").
+bool IsSystemVersionAtLeast(const std::string& version);
+/// Hands the address to the host's opener; whether it took it. Only web addresses ever leave the game.
+bool OpenURLInSystem(const std::string& url);
+
+// ---- Bundle, folders and language ---------------------------------------------------------------------------------
+
+/// The resource folder with its trailing separator.
+std::string GetInfoPlistPath();
+/// The documents folder with its trailing "/".
+std::string GetDocumentsPath();
+/// The user's most preferred language ("en_GB"); "en" without a host.
+std::string GetPreferredLanguage();
+/// The first preferred language the resource folder has a localisation for, else "en".
+std::string GetPreferredLocalization();
+/// The localised file of a resource path, "lang/<language>/F/N" in the resource folder, trying the preferred
+/// language, its part ahead of "_", then "en"; empty when none exists.
+std::string GetLocalizedResourcePath(const std::string& path);
+/// The product version; "---" when the bundle has none.
+std::wstring GetAppVersionString();
+/// The first four characters of the bundle version as a number (as many as there are when shorter); -1 without one.
+int GetBundleVersionNumber();
+std::string GetBundleVersionString();
+std::string GetBundleIdentifier();
+std::string GetApplicationName();
+
+// ---- Provisioning -------------------------------------------------------------------------------------------------
+//
+// A build here carries no provisioning profile, so these answer as the tablet does without one.
+
+/// The value set for the process, else the application's text property "AppIdentifierPrefix"; empty by default.
+std::string GetDefaultAppIdentifierPrefix();
+void SetDefaultAppIdentifierPrefix(const std::string& prefix);
+std::string GetAppIdentifierPrefix();
+/// The default prefix and the bundle identifier, joined by ".".
+std::string GetApplicationIdentifier();
+/// "production", the answer without a profile.
+std::string GetApsEnvironment();
+
+// ---- Digests ------------------------------------------------------------------------------------------------------
+
+/// The MD5 of the text's bytes as 32 lower-case hexadecimal digits. Safe from any thread.
+std::string Md5HexString(const std::string& text);
+
+}  // namespace Kavo

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/app/AppDrivers.h"
+#include "framework/foundation/CritSect.h"
+#include "framework/foundation/Ratio.h"
+
+namespace host {
+class View;
+}
+
+namespace Kavo {
+
+class Image;
+class KavoAppBase;
+
+/// The tablet's graphics driver: it knows the display's size in pixels, owns the screen image that every frame is
+/// drawn into, rebuilds it when the interface turns, and presents each finished frame on the view. The application
+/// driver makes it once the view exists (`CreatePlatformDrivers`), sets up the display at once, and hands it to the
+/// application, which owns it from then on and offers its render-device queries to drawing.
+///
+/// Until the OpenGL ES back end exists the driver has no render device: both render-device queries answer null, so
+/// a drawing context over a memory image draws through the image and every other one through the do-nothing
+/// device; the screen image is a plain image that carries the render-target flag.
+class iPhoneOSGraphicsDriver : public IGraphicsDriver, public NativeDisplay {
+public:
+    /// `appDriver` removes images (and so frees their device data) for the driver; `view` is the application
+    /// driver's game view. Neither is owned; both outlive the driver.
+    iPhoneOSGraphicsDriver(IAppDriver* appDriver, KavoAppBase* app, host::View* view);
+    ~iPhoneOSGraphicsDriver() override;
+    iPhoneOSGraphicsDriver(const iPhoneOSGraphicsDriver&) = delete;
+    iPhoneOSGraphicsDriver& operator=(const iPhoneOSGraphicsDriver&) = delete;
+
+    // ---- IRenderDeviceSource -------------------------------------------------------------------------------------
+
+    RenderDevice* GetRenderDevice3D(int32_t which) override;
+    RenderDevice* GetRenderDevice(int32_t which) override;
+
+    // ---- IGraphicsDriver -----------------------------------------------------------------------------------------
+
+    bool IsAccelerated() override { return true; }
+    int GetDisplayChangeCount() override { return 0; }
+    int GetRenderModeFlags() override { return mRenderModeFlags; }
+    void SetRenderModeFlags(int flags) override { mRenderModeFlags = flags; }
+    void OnImageDeleted(DeviceImage* image) override { (void)image; }
+    bool ReleaseImageData(Image* image) override;
+    Image* GetScreenImage() override { return mScreenImage.get(); }
+    bool IsOpenGLES20() override { return mES20; }
+    bool Present() override;
+    bool IsDisplayReady() override { return true; }
+    /// There are no software surfaces on the tablet.
+    DeviceSurface* CreateImageSurface(DeviceImage* image) override {
+        (void)image;
+        return nullptr;
+    }
+    NativeDisplay* GetNativeDisplay() override { return this; }
+    Ratio GetAspectRatio() override { return mAspectRatio; }
+    int GetDisplayWidth() override { return mModeWidth; }
+    int GetDisplayHeight() override { return mModeHeight; }
+    CritSect& GetMeshLock() override { return mMeshLock; }
+    /// Meshes are made by the render device; without one there is none to make.
+    Mesh* CreateMesh(const std::string& name, int flags) override;
+    void OnMeshDeleted(Mesh* mesh) override { (void)mesh; }
+    void OnMeshPieceDeleted(MeshPiece* piece) override { (void)piece; }
+
+    // ---- The driver's own --------------------------------------------------------------------------------------
+
+    /// Stored for callers; the driver itself never reads it.
+    int GetOptionValue() const { return mOptionValue; }
+    void SetOptionValue(int value) { mOptionValue = value; }
+    std::string GetModeDescription(int width, int height, bool windowed, bool is3D) const;
+    virtual bool IsExtendedMode() { return false; }
+    /// Called by the application driver at the start of every frame, before the widget tree is drawn.
+    virtual void BeginFrame(IAppDriver* appDriver);
+
+    /// Chooses the view's content scale from the application's layout size, measures the display and makes the
+    /// first screen image. Called once, right after construction, with the interface orientation (1 to 4).
+    void SetupDisplay(int orientation);
+    /// Replaces the screen image by one of the display size in the orientation: pixel width x height in the portrait
+    /// orientations 1 and 2, height x width in every other.
+    void CreateScreenImage(int orientation);
+    /// Passes an interpolated rotation (degrees) to the application.
+    void SetRotationValue(float value);
+    /// Image files and streamed images are made by the render device; without one there are none.
+    Image* CreateImageFromFile(const std::string& path, bool commitBits, bool skipFlag128);
+
+    int GetPixelWidth() const { return mPixelWidth; }
+    int GetPixelHeight() const { return mPixelHeight; }
+
+private:
+    void AttachScreenImage();
+
+    IAppDriver* mAppDriver;
+    KavoAppBase* mApp;
+    host::View* mView;
+    bool mES20;  // decided once, from the view's context
+    int mOptionValue = 0;
+    int mRenderModeFlags = 0;
+    int mPixelWidth = 0;  // display size, portrait as the screen's bounds are
+    int mPixelHeight = 0;
+    Ratio mAspectRatio;  // of the display size, in lowest terms
+    int mModeWidth = 0;  // current display mode: what the size queries answer
+    int mModeHeight = 0;
+    Ratio mModeAspectRatio;
+    CritSect mMeshLock;
+    std::unique_ptr<Image> mScreenImage;
+};
+
+}  // namespace Kavo

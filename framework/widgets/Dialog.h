@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "framework/foundation/ValueTypes.h"
+#include "framework/widgets/ButtonListener.h"
+#include "framework/widgets/Widget.h"
+
+namespace Kavo {
+
+class DialogListener;
+class Font;
+class Image;
+
+/// Which buttons of its own a dialog offers along its bottom edge.
+enum class DialogButtons : int32_t {
+    None = 0,
+    YesNo = 1,
+    OkCancel = 2,
+    Footer = 3,  // one button, labelled with the footer text
+};
+
+/// A box of text with up to two buttons of its own: a header line, word-wrapped lines and a footer, over a
+/// background. The application registers dialogs by id and stacks the modal ones (its dialog management); the
+/// dialog reports its buttons to its listener with its own id, and keeps the button last released as its result,
+/// -1 until then.
+///
+/// The texts are drawn in fonts the dialog owns; until fonts are set they take no height, so a dialog's
+/// preferred height is then made of its insets, its header gap and its button row.
+class Dialog : public Widget, public ButtonListener {
+public:
+    static constexpr int32_t kYesButtonId = 1000;  // also OK, and the footer-labelled button
+    static constexpr int32_t kNoButtonId = 1001;   // also Cancel
+    static constexpr int32_t kNoResult = -1;
+    static constexpr int32_t kDefaultButtonHeight = 24;  // without a button image
+    static constexpr int32_t kButtonRowGap = 8;          // above and below the button row
+    static constexpr int32_t kDefaultBackgroundInset = 24;
+    static constexpr int32_t kDefaultSpaceAfterHeader = 10;
+
+    /// Either image may be null; the application passes none. The button height is the button image's cel
+    /// height, or kDefaultButtonHeight without one.
+    Dialog(Image* componentImage, Image* buttonComponentImage, int32_t id, bool isModal,
+           const std::wstring& dialogHeader, const std::wstring& dialogLines, const std::wstring& dialogFooter,
+           DialogButtons buttonMode);
+    ~Dialog() override;
+
+    /// The height the dialog needs at a width: insets, the header and the gap after it, the wrapped lines, the
+    /// footer and the button row.
+    virtual int32_t GetPreferredHeight(int32_t width);
+
+    bool IsModal() const { return mIsModal; }
+    int32_t GetId() const { return mId; }
+    int32_t GetResult() const { return mResult; }
+
+    /// A listener of its own; null gives the dialog back to the application's.
+    void SetDialogListener(DialogListener* listener) { mDialogListener = listener; }
+    /// Its own listener, else the application's through the manager; null outside a tree.
+    DialogListener* GetDialogListener() const;
+
+    /// Its own buttons report to the listener with the dialog's id; other ids are not the dialog's.
+    void ButtonPress(int32_t id) override;
+    using ButtonListener::ButtonPress;
+    /// For its own buttons, also keeps the button as the result before reporting it.
+    void ButtonDepress(int32_t id) override;
+
+    /// True for the ids of the dialog's own buttons.
+    static bool IsOwnButton(int32_t id) { return id == kYesButtonId || id == kNoButtonId; }
+
+    int32_t mId;
+    int32_t mResult = kNoResult;
+    bool mIsModal;
+    DialogButtons mButtonMode;
+    std::wstring mDialogHeader;
+    std::wstring mDialogLines;
+    std::wstring mDialogFooter;
+    Image* mComponentImage;        // not owned
+    Image* mButtonComponentImage;  // not owned
+    Font* mHeaderFont = nullptr;   // owned copies; none until fonts are set
+    Font* mLinesFont = nullptr;
+    int32_t mTextAlign = 0;  // justification of the lines
+    int32_t mLineSpacingOffset = 0;
+    int32_t mButtonHeight;
+    Insets mContentInsets;
+    Insets mBackgroundInsets{kDefaultBackgroundInset, kDefaultBackgroundInset, kDefaultBackgroundInset,
+                             kDefaultBackgroundInset};
+    int32_t mSpaceAfterHeader = kDefaultSpaceAfterHeader;
+
+private:
+    /// Whether the button mode puts a row of buttons along the bottom.
+    bool HasButtonRow() const;
+
+    DialogListener* mDialogListener = nullptr;
+};
+
+}  // namespace Kavo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Kavo {
+
+/// Where a dialog reports its own buttons, with its dialog id beside the button's id. The application is the
+/// listener of every dialog unless one is set.
+class DialogListener {
+public:
+    virtual ~DialogListener() = default;
+
+    virtual void DialogButtonPress(int32_t dialogId, int32_t buttonId) = 0;
+    virtual void DialogButtonDepress(int32_t dialogId, int32_t buttonId) = 0;
+
+protected:
+    DialogListener() = default;
+    DialogListener(const DialogListener&) = default;
+    DialogListener& operator=(const DialogListener&) = default;
+};
+
+}  // namespace Kavo

@@ -1,0 +1,122 @@
+// Display-link frames and the loading thread of the application driver, on the real application.
+
+#include <algorithm>
+
+#include "tests/framework/platform/ios/appdriver/AppDriverFixture.h"
+
+namespace Kavo::testing {
+namespace {
+
+class DisplayLinkFrames : public ::testing::Test {
+protected:
+    DisplayLinkFrames() : mRun(mFolder.Path()) { mRun.Open(); }
+
+    /// The log of one frame at the stamp.
+    std::vector<std::string> Frame(double stamp) {
+        mRun.mApp->mLog.clear();
+        mRun.mDriver->RunFrame(stamp);
+        return mRun.mApp->mLog;
+    }
+
+    static std::vector<std::string> Expected(int steps) {
+        std::vector<std::string> log{"draw"};
+        log.insert(log.end(), size_t(steps), "update");
+        log.push_back("elapsed 0.010000 " + std::to_string(steps));
+        return log;
+    }
+
+    TempFolder mFolder;
+    AppRun mRun;
+};
+
+TEST_F(DisplayLinkFrames, EachFrameDrawsOnceThenRunsItsStepsAndCarriesTheRest) {
+    struct Case {
+        double stamp;
+        int steps;
+        int carryMs;
+    };
+    // 25 ms makes 2 steps and carries 5; the clamp loses what lies beyond 10 steps; the minimum step is not paid back.
+    const Case cases[] = {{0.0, 1, 0}, {0.025, 2, 5}, {0.05, 3, 0}, {0.2, 10, 0}, {0.2045, 1, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        EXPECT_EQ(Frame(c.stamp), Expected(c.steps));
+        EXPECT_EQ(mRun.mDriver->mStepCount, c.steps);
+        EXPECT_EQ(mRun.mDriver->mRemainderMs, c.carryMs);
+    }
+}
+
+TEST_F(DisplayLinkFrames, AResetFrameMeasuresNothingAndTheNextTruncatesItsMilliseconds) {
+    Frame(0.5);
+    Frame(0.6);
+    mRun.mDriver->ResetFrameTiming();
+    EXPECT_EQ(Frame(1.0), Expected(1));
+    EXPECT_EQ(mRun.mDriver->mRemainderMs, 0);
+    // 1.025 - 1.0 is 0.0249999... in double: 24 ms, two steps and 4 carried.
+    EXPECT_EQ(Frame(1.025), Expected(2));
+    EXPECT_EQ(mRun.mDriver->mRemainderMs, 4);
+}
+
+TEST_F(DisplayLinkFrames, ABackgroundTickChangesNothingAndReactivationStartsWithOneStep) {
+    Frame(1.0);
+    Frame(1.025);
+    const int carried = mRun.mDriver->mRemainderMs;
+    mRun.mDriver->AppDidEnterBackground();
+    EXPECT_TRUE(Frame(3.0).empty());
+    EXPECT_EQ(mRun.mDriver->mRemainderMs, carried);
+    mRun.mDriver->AppWillEnterForeground();
+    mRun.mDriver->ResetFrameTiming();
+    EXPECT_EQ(Frame(9.0), Expected(1));
+}
+
+// ---- Loading thread ---------------------------------------------------------------------------------------------
+
+class LoadingThread : public DisplayLinkFrames {
+protected:
+    void WaitForLoadingToFinish() {
+        while (!mRun.mApp->mLoadingThreadCompleted.load()) std::this_thread::yield();
+    }
+};
+
+TEST_F(LoadingThread, StartsOnceAndCompletesOnTheMainThreadBeforeTheFirstUpdateOfTheNextFrame) {
+    TestApp& app = *mRun.mApp;
+    EXPECT_EQ(mRun.mDriver->GetLoadingThreadProgress(), 0.0);
+    app.mHoldLoading = true;
+    mRun.mDriver->StartLoadingThread();
+    mRun.mDriver->StartLoadingThread();
+    EXPECT_EQ(mRun.mDriver->GetLoadingThreadProgress(), 0.0);  // started, no total yet
+    app.mNumLoadingThreadTasks = 5;
+    app.mCompletedLoadingThreadTasks = 7;
+    EXPECT_EQ(mRun.mDriver->GetLoadingThreadProgress(), 1.0);
+    EXPECT_EQ(Frame(1.0), Expected(1));  // still loading: nothing to hand over
+
+    app.mHoldLoading = false;
+    WaitForLoadingToFinish();
+    const std::vector<std::string> handled = {"draw", "LoadingThreadCompleted", "update", "update",
+                                              "elapsed 0.010000 2"};
+    EXPECT_EQ(Frame(1.025), handled);
+    EXPECT_EQ(Frame(1.05), Expected(2));  // 24 ms and 4 carried
+    EXPECT_EQ(app.mLoadingRuns.load(), 1);
+    EXPECT_NE(app.mLoadingThreadId, std::this_thread::get_id());
+    EXPECT_TRUE(app.mCompletedOnMainThread);
+    app.mNumLoadingThreadTasks = 0;
+    EXPECT_EQ(mRun.mDriver->GetLoadingThreadProgress(), 1.0);
+}
+
+TEST_F(LoadingThread, AThreadThatCannotBeMadeLoadsOnTheCallerAndStillCompletesOnce) {
+    FailLoadingThreadCreation(true);
+    mRun.mDriver->StartLoadingThread();
+    FailLoadingThreadCreation(false);
+    TestApp& app = *mRun.mApp;
+    EXPECT_EQ(app.mLoadingRuns.load(), 1);
+    EXPECT_EQ(app.mLoadingThreadId, std::this_thread::get_id());
+    EXPECT_TRUE(app.mLoadingThreadCompleted.load());
+    const std::vector<std::string> handled = {"draw", "LoadingThreadCompleted", "update", "elapsed 0.010000 1"};
+    EXPECT_EQ(Frame(1.0), handled);
+    EXPECT_EQ(Frame(1.1), Expected(10));
+    mRun.mDriver->StartLoadingThread();
+    EXPECT_EQ(app.mLoadingRuns.load(), 1);
+    EXPECT_EQ(mRun.mDriver->GetLoadingThreadProgress(), 1.0);
+}
+
+}  // namespace
+}  // namespace Kavo::testing

@@ -1,0 +1,71 @@
+// The platform glue over the host: its clock, the screen and the small answers of the system.
+
+#include "framework/foundation/FileDriver.h"
+#include "tests/framework/platform/ios/appdriver/AppDriverFixture.h"
+
+namespace Kavo::testing {
+namespace {
+
+TEST(PlatformGlue, EveryFrameworkClockReadsTheHostsClock) {
+    host::HeadlessHost headless;
+    AttachHost(&headless);
+    const uint64_t before = GetTickMs();
+    EXPECT_EQ(before, headless.GetClock().NowMs());
+    headless.Clock().SleepNs(1234 * 1'000'000ull);
+    EXPECT_EQ(GetTickMs() - before, 1234u);
+    AttachHost(nullptr);
+}
+
+TEST(PlatformGlue, TheScreenFollowsTheArtAndTheInterfaceStartsInLandscapeRight) {
+    struct Case {
+        int art;
+        int pixelWidth;
+        int pixelHeight;
+    };
+    for (const Case& c : {Case{1024, 768, 1024}, Case{2048, 1536, 2048}}) {
+        SCOPED_TRACE(c.art);
+        host::Options options;
+        options.art = c.art;
+        host::HeadlessHost headless(options);
+        AttachHost(&headless);
+        int width = 0;
+        int height = 0;
+        GetScreenPixelSize(&width, &height);
+        EXPECT_EQ(width, c.pixelWidth);
+        EXPECT_EQ(height, c.pixelHeight);
+        GetScreenPointSize(&width, &height);
+        EXPECT_EQ(width, 768);
+        EXPECT_EQ(height, 1024);
+        EXPECT_EQ(GetInitialInterfaceOrientation(), 3);
+        EXPECT_EQ(headless.StatusBarOrientation(), host::Orientation::LandscapeRight);
+        AttachHost(nullptr);
+    }
+}
+
+TEST(PlatformGlue, SystemVersionsCompareNumericallyPartByPart) {
+    host::HeadlessHost headless;  // reports "7.0"
+    AttachHost(&headless);
+    struct Case {
+        const char* version;
+        bool atLeast;
+    };
+    const Case cases[] = {{"4.0", true}, {"7", true}, {"7.0", true}, {"6.10", true}, {"7.0.1", false}, {"10.0", false}};
+    for (const Case& c : cases) EXPECT_EQ(IsSystemVersionAtLeast(c.version), c.atLeast) << c.version;
+    AttachHost(nullptr);
+}
+
+TEST(PlatformGlue, Md5HexStringGivesTheStandardDigestInLowerCase) {
+    EXPECT_EQ(Md5HexString(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Md5HexString("abc"), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+TEST(PlatformGlue, WithoutAProvisioningProfileTheAnswersAreTheTabletsDefaults) {
+    EXPECT_EQ(GetApsEnvironment(), "production");
+    EXPECT_EQ(GetDefaultAppIdentifierPrefix(), "");
+    SetDefaultAppIdentifierPrefix("ABCDE12345");
+    EXPECT_EQ(GetApplicationIdentifier(), "ABCDE12345." + GetBundleIdentifier());
+    SetDefaultAppIdentifierPrefix("");
+}
+
+}  // namespace
+}  // namespace Kavo::testing
