@@ -63,6 +63,8 @@ public:
     virtual void StartLoadingThread() = 0;
     /// 0 to 1; see `KavoAppBase::GetLoadingThreadProgress`.
     virtual double GetLoadingThreadProgress() = 0;
+    /// Waits until a running loading thread has finished; the application calls it before tearing anything down.
+    virtual void JoinLoadingThread() {}
 
     // ---- Process and messages ------------------------------------------------------------------------------------
 

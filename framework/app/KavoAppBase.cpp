@@ -60,6 +60,8 @@ void KavoAppBase::CreateDrivers() {
 }
 
 KavoAppBase::~KavoAppBase() {
+    // The loading procedure works on everything below; it must have ended before any of it goes.
+    if (mAppDriver != nullptr) mAppDriver->JoinLoadingThread();
     DeleteDialogs();
     // Queued widgets may still sit in the tree; they go while the manager can take them out of it.
     DeleteQueuedWidgets();

@@ -3,7 +3,12 @@
 #include <atomic>
 #include <cstring>
 
-// Both block functions are written out step by step: a digest is a chain of dependent additions, and naming each
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KAVO_DIGEST_X86 1
+#endif
+
+// The block functions are written out step by step: a digest is a chain of dependent additions, and naming each
 // step's registers lets the compiler keep the whole state in registers without a loop counter or table lookups.
 
 namespace {
@@ -246,6 +251,93 @@ __attribute__((target("bmi2"))) void Sha256BlocksBmi2(uint32_t state[8], const u
     Sha256BlocksBody(state, data, blocks);
 }
 
+#ifdef KAVO_DIGEST_X86
+
+// The round constants, for the vector schedule that adds them four words at a time.
+alignas(16) constexpr uint32_t kSha256Constants[64] = {
+    0x428a2f98u, 0x71374491u, 0xb5c0fbcfu, 0xe9b5dba5u, 0x3956c25bu, 0x59f111f1u, 0x923f82a4u, 0xab1c5ed5u,
+    0xd807aa98u, 0x12835b01u, 0x243185beu, 0x550c7dc3u, 0x72be5d74u, 0x80deb1feu, 0x9bdc06a7u, 0xc19bf174u,
+    0xe49b69c1u, 0xefbe4786u, 0x0fc19dc6u, 0x240ca1ccu, 0x2de92c6fu, 0x4a7484aau, 0x5cb0a9dcu, 0x76f988dau,
+    0x983e5152u, 0xa831c66du, 0xb00327c8u, 0xbf597fc7u, 0xc6e00bf3u, 0xd5a79147u, 0x06ca6351u, 0x14292967u,
+    0x27b70a85u, 0x2e1b2138u, 0x4d2c6dfcu, 0x53380d13u, 0x650a7354u, 0x766a0abbu, 0x81c2c92eu, 0x92722c85u,
+    0xa2bfe8a1u, 0xa81a664bu, 0xc24b8b70u, 0xc76c51a3u, 0xd192e819u, 0xd6990624u, 0xf40e3585u, 0x106aa070u,
+    0x19a4c116u, 0x1e376c08u, 0x2748774cu, 0x34b0bcb5u, 0x391c0cb3u, 0x4ed8aa4au, 0x5b9cca4fu, 0x682e6ff3u,
+    0x748f82eeu, 0x78a5636fu, 0x84c87814u, 0x8cc70208u, 0x90befffau, 0xa4506cebu, 0xbef9a3f7u, 0xc67178f2u,
+};
+
+#define KAVO_VECTOR_TARGET __attribute__((target("avx2,bmi2")))
+
+// Eight rounds from eight schedule words with their constants added; after eight the variables are back in their
+// places, so a loop of these needs no renaming.
+KAVO_VECTOR_TARGET __attribute__((always_inline)) inline void EightRounds(uint32_t& a, uint32_t& b, uint32_t& c,
+                                                                          uint32_t& d, uint32_t& e, uint32_t& f,
+                                                                          uint32_t& g, uint32_t& h, const uint32_t* kw,
+                                                                          uint32_t& bc) {
+    Round(a, b, d, e, f, g, h, kw[0], bc);
+    Round(h, a, c, d, e, f, g, kw[1], bc);
+    Round(g, h, b, c, d, e, f, kw[2], bc);
+    Round(f, g, a, b, c, d, e, kw[3], bc);
+    Round(e, f, h, a, b, c, d, kw[4], bc);
+    Round(d, e, g, h, a, b, c, kw[5], bc);
+    Round(c, d, f, g, h, a, b, kw[6], bc);
+    Round(b, c, e, f, g, h, a, kw[7], bc);
+}
+
+KAVO_VECTOR_TARGET inline __m128i RotateRight4(__m128i x, int n) {
+    return _mm_xor_si128(_mm_srli_epi32(x, n), _mm_slli_epi32(x, 32 - n));
+}
+
+KAVO_VECTOR_TARGET inline __m128i SmallSigma1(__m128i x) {
+    return _mm_xor_si128(_mm_xor_si128(RotateRight4(x, 17), RotateRight4(x, 19)), _mm_srli_epi32(x, 10));
+}
+
+// The next four schedule words from the last sixteen, x0 the oldest four. W[i - 2] of the upper two is among the
+// four being made, so sigma1 runs twice: on the old words for the lower two, then on the new lower two.
+KAVO_VECTOR_TARGET inline __m128i ExpandFour(__m128i x0, __m128i x1, __m128i x2, __m128i x3) {
+    const __m128i w15 = _mm_alignr_epi8(x1, x0, 4);
+    const __m128i w7 = _mm_alignr_epi8(x3, x2, 4);
+    const __m128i sigma0 =
+        _mm_xor_si128(_mm_xor_si128(RotateRight4(w15, 7), RotateRight4(w15, 18)), _mm_srli_epi32(w15, 3));
+    __m128i w = _mm_add_epi32(_mm_add_epi32(x0, w7), sigma0);
+    w = _mm_add_epi32(w, _mm_srli_si128(SmallSigma1(x3), 8));
+    return _mm_add_epi32(w, _mm_slli_si128(SmallSigma1(w), 8));
+}
+
+// The schedule in 128-bit vectors, four words a step, each with its constants added before the rounds read it, and
+// computed sixteen rounds ahead so that it overlaps the scalar rounds; the rounds use BMI2's rotates.
+KAVO_VECTOR_TARGET void Sha256BlocksVector(uint32_t state[8], const uint8_t* data, size_t blocks) {
+    const __m128i byteSwap = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    const auto* constants = reinterpret_cast<const __m128i*>(kSha256Constants);
+    for (; blocks > 0; --blocks, data += Sha256Digest::kBlockSize) {
+        alignas(16) uint32_t kw[64];
+        auto* kwVectors = reinterpret_cast<__m128i*>(kw);
+        __m128i x[4];
+        for (int i = 0; i < 4; ++i) {
+            x[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data) + i), byteSwap);
+            _mm_store_si128(kwVectors + i, _mm_add_epi32(x[i], _mm_load_si128(constants + i)));
+        }
+        uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+        uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+        uint32_t bc = b ^ c;
+#pragma GCC unroll 6
+        for (int group = 0; group < 6; ++group) {
+            EightRounds(a, b, c, d, e, f, g, h, kw + 8 * group, bc);
+            for (int step = 0; step < 2; ++step) {
+                const __m128i next = ExpandFour(x[0], x[1], x[2], x[3]);
+                x[0] = x[1], x[1] = x[2], x[2] = x[3], x[3] = next;
+                const int at = 4 + 2 * group + step;
+                _mm_store_si128(kwVectors + at, _mm_add_epi32(next, _mm_load_si128(constants + at)));
+            }
+        }
+        EightRounds(a, b, c, d, e, f, g, h, kw + 48, bc);
+        EightRounds(a, b, c, d, e, f, g, h, kw + 56, bc);
+        state[0] += a, state[1] += b, state[2] += c, state[3] += d;
+        state[4] += e, state[5] += f, state[6] += g, state[7] += h;
+    }
+}
+
+#endif
+
 using BlockFunction = void (*)(uint32_t state[8], const uint8_t* data, size_t blocks);
 
 bool ProcessorHasBmi2() {
@@ -253,7 +345,17 @@ bool ProcessorHasBmi2() {
     return __builtin_cpu_supports("bmi2") != 0;
 }
 
+#ifdef KAVO_DIGEST_X86
+bool ProcessorHasVector() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi2") != 0;
+}
+#endif
+
 BlockFunction FastestSha256Blocks() {
+#ifdef KAVO_DIGEST_X86
+    if (ProcessorHasVector()) return &Sha256BlocksVector;
+#endif
     return ProcessorHasBmi2() ? &Sha256BlocksBmi2 : &Sha256BlocksPlain;
 }
 
@@ -332,6 +434,14 @@ bool Sha256Digest::SelectImplementation(Implementation implementation) {
             if (!ProcessorHasBmi2()) return false;
             function = &Sha256BlocksBmi2;
             break;
+        case Implementation::Vector:
+#ifdef KAVO_DIGEST_X86
+            if (!ProcessorHasVector()) return false;
+            function = &Sha256BlocksVector;
+            break;
+#else
+            return false;
+#endif
     }
     ChosenSha256Blocks().store(function, std::memory_order_relaxed);
     return true;

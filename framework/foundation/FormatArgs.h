@@ -22,7 +22,7 @@ namespace xprintf {
 class ArgCursor;
 
 /// A named conversion's handler: writes through `writer`, reads its values from `cursor` (already placed on its
-/// first one), and gets its name as written in the format and the spec text after the name (possibly empty).
+/// first one), and gets its name as written in the format and the specifier text after the name (possibly empty).
 template <typename Ch>
 using TFormatHandler = void (*)(TBufferWriter<Ch>* writer, const Ch* name, ArgCursor& cursor, const Ch* spec);
 using FormatHandler = TFormatHandler<char>;

@@ -69,7 +69,7 @@ namespace {
 
 constexpr size_t kVectorArea = 256;
 
-/// The spec of "pvec3" goes into a format of the C library, so only flags, a width and a precision pass; anything
+/// The specifier of "pvec3" goes into a format of the C library, so only flags, a width and a precision pass; anything
 /// else (a letter, '*', '%') could make that format read values that were never passed.
 bool IsPlainFloatSpec(std::string_view spec) {
     xprintf::ConversionSpec parsed;

@@ -34,7 +34,7 @@ struct FormatStep {
     uint16_t index = 0;
     uint32_t begin = 0;  // Literal: the run; Named and Register: the name (all within the format)
     uint32_t length = 0;
-    uint32_t specBegin = 0;  // Named and Register: the spec text
+    uint32_t specBegin = 0;  // Named and Register: the specifier text
     uint32_t specLength = 0;
     ConversionSpec spec;                    // Letter
     ArgKinds kinds;                         // the values it reads, in order

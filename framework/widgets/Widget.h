@@ -131,7 +131,6 @@ private:
     /// Sets the over flag, with MouseEnter or MouseLeave when it changes.
     void SetOver(bool over);
 
-    uint64_t mWalkStamp = 0;                 // the last walk that visited the widget
     WidgetManager* mModalManager = nullptr;  // whose modal stack holds the widget
     int32_t mModalLevels = 0;                // how many levels of that stack it made
 };

@@ -115,6 +115,9 @@ protected:
 private:
     std::vector<Widget*> mWidgets;
     ChildWalk* mWalks = nullptr;  // the walks now running over the children
+    // The last walk that visited this node as a child. It sits beside the children and just before a widget's
+    // flags, so that a pass over a widget touches as few cache lines as it can.
+    uint64_t mWalkStamp = 0;
 };
 
 }  // namespace Kavo

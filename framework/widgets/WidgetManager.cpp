@@ -104,7 +104,9 @@ void WidgetManager::RunPassOver(WidgetContainer& container, const WidgetContaine
         if (child == mBaseModalWidget) belowModal = false;
         const uint32_t flags = belowModal ? mBelowModalFlagsMod.Apply(child->mWidgetFlags) : child->mWidgetFlags;
         if (!isUpdate || (flags & kUpdateBit) != 0) CallPass(*child, args);
-        if (!walk.CurrentStillHere()) continue;
+        // The call may have deleted the child: ask the walk before touching it again. A widget without
+        // children, the common case, needs no walk of its own, and the base modal widget cannot lie inside it.
+        if (!walk.CurrentStillHere() || child->GetChildren().empty()) continue;
         RunPassOver(*child, &walk, args, belowModal);
     }
 }
@@ -166,7 +168,8 @@ void WidgetManager::DrawChildren(WidgetContainer& container, const WidgetContain
         if ((flags & kDrawBit) != 0) child->Draw(&g);
         if (walk.CurrentStillHere()) {
             child->mDirty = false;
-            DrawChildren(*child, &walk, g, belowModal);
+            // A widget without children needs no walk of its own.
+            if (!child->GetChildren().empty()) DrawChildren(*child, &walk, g, belowModal);
         }
         g.PopState();
     }

@@ -1,7 +1,7 @@
 // MD5 and SHA-256 over 64 KiB blocks beside OpenSSL's. OpenSSL takes the processor's SHA extensions when it has
 // them; reruns.txt runs this program again with them switched off through OPENSSL_ia32cap. On a processor with the
-// extensions SHA-256 is therefore shown twice, and only the run without them carries a goal (our code is scalar); on
-// one without, the two runs would be the same and SHA-256 appears in the first only.
+// extensions SHA-256 is therefore shown twice, and only the run without them carries a goal (our code does without
+// them); on one without, the two runs would be the same and SHA-256 appears in the first only.
 #include <benchmark/benchmark.h>
 #include <cpuid.h>
 #include <openssl/evp.h>

@@ -21,8 +21,6 @@ namespace Kavo {
 
 namespace {
 
-constexpr double kStepSeconds = 0.01;  // the elapsed-time pass is told each step lasted this long
-
 std::atomic<bool> gFailThreadCreation{false};
 std::atomic<bool> gThreadFailureLogged{false};
 
@@ -109,6 +107,12 @@ void iPhoneOSAppDriver::StartLoadingThread() {
         app.RunLoadingThread();
     }
     app.mLoadingThreadStarted = true;
+}
+
+void iPhoneOSAppDriver::JoinLoadingThread() {
+    if (!mHaveLoadingThread) return;
+    pthread_join(mLoadingThread, nullptr);
+    mHaveLoadingThread = false;
 }
 
 void* iPhoneOSAppDriver::LoadingThreadMain(void* driver) {

@@ -76,8 +76,7 @@ iPhoneOSAppDriver::iPhoneOSAppDriver(KavoAppBase* app)
     : mApp(app), mRotationCurve(std::make_unique<KeyInterpolator<float>>()) {}
 
 iPhoneOSAppDriver::~iPhoneOSAppDriver() {
-    // The loading procedure works on the application, which outlives this driver only briefly.
-    if (mHaveLoadingThread) pthread_join(mLoadingThread, nullptr);
+    JoinLoadingThread();
     if (GetAppDriver() == this) SetAppDriver(nullptr);
 }
 

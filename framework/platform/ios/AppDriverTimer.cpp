@@ -38,7 +38,6 @@ constexpr uint64_t kDrawDifferenceDivisor = 8;
 constexpr uint64_t kDrawDifferenceLimit = 124;
 constexpr uint64_t kLoadingDrawMinimumMs = 15;
 constexpr uint64_t kLoadingDrawGapMs = 35;
-constexpr double kStepSeconds = 0.01;
 
 UpdateState StateOf(const KavoAppBase& app) {
     return static_cast<UpdateState>(app.mUpdateAppState);

@@ -99,7 +99,7 @@ void KavoApplicationDelegate::ReportInstallAttribution() {
 
 void KavoApplicationDelegate::DidBecomeActive() {
     if (mAppDriver == nullptr) return;
-    for (SecondaryAppDelegate* delegate : std::vector(mSlaveDelegates)) delegate->applicationDidBecomeActive();
+    for (SecondaryAppDelegate* delegate : SecondaryDelegates()) delegate->applicationDidBecomeActive();
     mAppDriver->mBecameActiveEvent.Invoke();
     mAppDriver->AppDidBecomeActive();
     startFrames();
@@ -152,7 +152,7 @@ void KavoApplicationDelegate::DidReceiveMemoryWarning() {
 }
 
 bool KavoApplicationDelegate::OpenUrl(const std::string& url) {
-    for (SecondaryAppDelegate* delegate : std::vector(mSlaveDelegates)) {
+    for (SecondaryAppDelegate* delegate : SecondaryDelegates()) {
         if (delegate->handleOpenURL(url).value_or(false)) return true;
     }
     if (mAppDriver == nullptr) return false;
@@ -168,10 +168,14 @@ void KavoApplicationDelegate::DidRotate(host::Orientation from, host::Orientatio
 }
 
 void KavoApplicationDelegate::DidFailToRegisterForRemoteNotifications(std::string_view error) {
-    for (SecondaryAppDelegate* delegate : std::vector(mSlaveDelegates)) {
+    for (SecondaryAppDelegate* delegate : SecondaryDelegates()) {
         delegate->didFailToRegisterForRemoteNotifications(error);
     }
     host::Log("Failed to get device token, error: " + std::string(error));
+}
+
+std::vector<SecondaryAppDelegate*> KavoApplicationDelegate::SecondaryDelegates() const {
+    return mSlaveDelegates;
 }
 
 void KavoApplicationDelegate::addDelegate(SecondaryAppDelegate* delegate) {

@@ -115,6 +115,8 @@ private:
     void finishedLaunching();
     void ReportInstallAttribution();
     void PauseFrames();
+    /// A copy to walk: a secondary delegate may add or remove delegates while it is told.
+    std::vector<SecondaryAppDelegate*> SecondaryDelegates() const;
     /// The 32-bit id the game knows a finger by, from the host's finger; `lifting` forgets it afterwards.
     uint32_t FingerId(const void* finger, bool lifting);
     template <typename Deliver>

@@ -75,6 +75,7 @@ public:
     void ResetFrameTiming() override;
     void StartLoadingThread() override;
     double GetLoadingThreadProgress() override;
+    void JoinLoadingThread() override;
 
     // ---- Timer-paced frames (AppDriverTimer.cpp) --------------------------------------------------------------------
 
@@ -194,6 +195,7 @@ public:
     static constexpr int kLandscapeOrientationMask = (1 << 3) | (1 << 4);
     static constexpr int kMostStepsPerFrame = 10;
     static constexpr int kRotationMs = 300;
+    static constexpr double kStepSeconds = 0.01;  // the length of one update step, as the elapsed-time pass is told
 
 private:
     static void* LoadingThreadMain(void* driver);

@@ -94,6 +94,7 @@ void iPhoneOSGraphicsDriver::CreateScreenImage(int orientation) {
     image->AddImageFlags(static_cast<uint32_t>(ImageFlag::RenderTarget));
     image->mWidth = IsPortrait(orientation) ? mPixelWidth : mPixelHeight;
     image->mHeight = IsPortrait(orientation) ? mPixelHeight : mPixelWidth;
+    image->PrepareForDevice(0, -1);
     mScreenImage = std::move(image);
     AttachScreenImage();
 }

@@ -156,9 +156,20 @@ TEST_P(Sha256Implementations, UnevenPiecesOfALargeInputEqualOpenSsl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BlockFunctions, Sha256Implementations,
-                         testing::Values(Sha256Digest::Implementation::Plain, Sha256Digest::Implementation::Bmi2),
+                         testing::Values(Sha256Digest::Implementation::Plain, Sha256Digest::Implementation::Bmi2,
+                                         Sha256Digest::Implementation::Vector),
                          [](const testing::TestParamInfo<Sha256Digest::Implementation>& info) {
-                             return info.param == Sha256Digest::Implementation::Plain ? "Plain" : "Bmi2";
+                             switch (info.param) {
+                                 case Sha256Digest::Implementation::Plain:
+                                     return "Plain";
+                                 case Sha256Digest::Implementation::Bmi2:
+                                     return "Bmi2";
+                                 case Sha256Digest::Implementation::Vector:
+                                     return "Vector";
+                                 case Sha256Digest::Implementation::Automatic:
+                                     break;
+                             }
+                             return "Automatic";
                          });
 
 TEST(Digests, AgreeWithTheCoreutilsToolsOnAFile) {

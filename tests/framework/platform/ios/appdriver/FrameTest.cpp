@@ -1,6 +1,7 @@
 // Display-link frames and the loading thread of the application driver, on the real application.
 
 #include <algorithm>
+#include <chrono>
 
 #include "tests/framework/platform/ios/appdriver/AppDriverFixture.h"
 
@@ -116,6 +117,43 @@ TEST_F(LoadingThread, AThreadThatCannotBeMadeLoadsOnTheCallerAndStillCompletesOn
     mRun.mDriver->StartLoadingThread();
     EXPECT_EQ(app.mLoadingRuns.load(), 1);
     EXPECT_EQ(mRun.mDriver->GetLoadingThreadProgress(), 1.0);
+}
+
+// An application whose loading is still at work on the widget manager when the application is destroyed.
+std::atomic<bool> gSlowLoadingEntered{false};
+std::atomic<bool> gSlowAppGoing{false};
+std::atomic<bool> gManagerOutlivedLoading{false};
+
+class SlowLoadingApp : public KavoApp {
+public:
+    ~SlowLoadingApp() override { gSlowAppGoing = true; }
+    void LoadingThreadProc() override {
+        WidgetManager* manager = mWidgetManager;
+        gSlowLoadingEntered = true;
+        while (!gSlowAppGoing.load()) std::this_thread::yield();
+        // Give the base's destructor time to run ahead, were it not waiting.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gManagerOutlivedLoading = mWidgetManager == manager && manager->GetModalDepth() == 0;
+    }
+};
+
+TEST(LoadingThreadTeardown, DestroyingTheApplicationWaitsForTheLoadingThreadBeforeTearingDown) {
+    gSlowLoadingEntered = false;
+    gSlowAppGoing = false;
+    gManagerOutlivedLoading = false;
+    TempFolder folder;
+    host::Options options;
+    options.userDir = folder.Path();
+    auto runHost = std::make_unique<host::HeadlessHost>(options);
+    AttachHost(runHost.get());
+    auto app = std::make_unique<SlowLoadingApp>();
+    app->mAutoStartLoadingThread = false;
+    app->mAppDriver->InitApp();
+    app->mAppDriver->StartLoadingThread();
+    while (!gSlowLoadingEntered.load()) std::this_thread::yield();
+    app.reset();
+    EXPECT_TRUE(gManagerOutlivedLoading.load());
+    AttachHost(nullptr);
 }
 
 }  // namespace

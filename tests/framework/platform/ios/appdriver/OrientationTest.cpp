@@ -171,6 +171,28 @@ TEST_F(Rotation, RequestsForTheSameOrUnknownOrientationsChangeNothing) {
     EXPECT_EQ(driver.GetOrientation(), kLandscapeRight);
 }
 
+TEST(RotationTable, TurnsTakeTheirRowsAnglesWhereTheTableIsNotSymmetric) {
+    struct Case {
+        int from, to;
+        float start, end;
+    };
+    // The interface stands at 3; each request is its own run.
+    const Case cases[] = {{4, 2, -90.0f, -180.0f}, {2, 4, 180.0f, 270.0f}, {0, 4, 0.0f, 0.0f}, {3, 2, 90.0f, 180.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to);
+        TempFolder folder;
+        AppRun run(folder.Path());
+        run.Open();
+        run.mDriver->RequestOrientation(c.from, c.to);
+        RunFrameNow(run);
+        EXPECT_FLOAT_EQ(run.mDriver->GetRotationAngle(), c.start);
+        run.AdvanceMs(iPhoneOSAppDriver::kRotationMs + 1);
+        RunFrameNow(run);
+        EXPECT_FLOAT_EQ(run.mDriver->GetRotationAngle(), c.end);
+        EXPECT_EQ(run.mDriver->GetOrientation(), c.to);
+    }
+}
+
 TEST_F(Rotation, TheViewTransformOfOrientation3PutsTheGamesTopLeftAtClipOneOne) {
     const KavoTransform3D& m = *mRun.mDriver->GetViewTransform();
     struct Case {

@@ -214,6 +214,69 @@ TEST_F(HeadlessRun, BackgroundStopsFramesAndTheForegroundResumesTheSameDisplayLi
     EXPECT_EQ(std::count(journal.hooks.begin(), journal.hooks.end(), "ApplicationDidBecomeActive"), 2);
 }
 
+TEST_F(HeadlessRun, AResignPausesTheDisplayLinkUnlessTheViewOrientationIsLocked) {
+    host::HeadlessHost& headless = MakeHost();
+    auto lockOrientation = [](bool locked) {
+        return Call{[locked] {
+            KavoApplicationDelegate::sharedAppDelegate()->viewController()->setLockViewOrientation(locked);
+        }};
+    };
+    auto linkRunning = [] {
+        KavoApplicationDelegate* delegate = KavoApplicationDelegate::sharedAppDelegate();
+        return delegate->isVsyncEnabled() && !delegate->isVsyncPaused();
+    };
+    bool runningWhileLocked = false;
+    int updatesAfterLockedResign = 0;
+    int updatesLater = 0;
+    bool runningWhenUnlocked = true;
+    headless.At(100, lockOrientation(true));
+    headless.At(150, host::script::FocusLost{});
+    headless.At(160, Call{[&] {
+                    runningWhileLocked = linkRunning();
+                    updatesAfterLockedResign = journal.updates;
+                }});
+    headless.At(260, Call{[&] { updatesLater = journal.updates; }});
+    headless.At(300, host::script::FocusGained{});
+    headless.At(350, lockOrientation(false));
+    headless.At(400, host::script::FocusLost{});
+    headless.At(410, Call{[&] { runningWhenUnlocked = linkRunning(); }});
+    headless.At(500, host::script::Close{});
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(runningWhileLocked);
+    EXPECT_GT(updatesLater, updatesAfterLockedResign);
+    EXPECT_FALSE(runningWhenUnlocked);
+}
+
+TEST_F(HeadlessRun, ATimerStartedBesideTheDisplayLinkLeavesTheFramesToTheLink) {
+    host::HeadlessHost& headless = MakeHost();
+    bool bothClocks = false;
+    int updatesBefore = 0;
+    int drawsBefore = 0;
+    int updatesAfter = 0;
+    int drawsAfter = 0;
+    // Dropping the link (as before a system leaderboard) makes the return from the background start the timer;
+    // the activation that follows makes a new link.
+    headless.At(100, Call{[] { KavoApplicationDelegate::sharedAppDelegate()->stopAnimating(); }});
+    headless.At(150, host::script::Minimise{});
+    headless.At(300, host::script::Restore{});
+    headless.At(610, Call{[&] {
+                    KavoApplicationDelegate* delegate = KavoApplicationDelegate::sharedAppDelegate();
+                    bothClocks = delegate->isTimerActive() && delegate->isVsyncEnabled();
+                    updatesBefore = journal.updates;
+                    drawsBefore = journal.draws;
+                }});
+    headless.At(910, Call{[&] {
+                    updatesAfter = journal.updates;
+                    drawsAfter = journal.draws;
+                }});
+    headless.At(1000, host::script::Close{});
+    ASSERT_EQ(Run(), 0);
+    ASSERT_TRUE(bothClocks);
+    // 300 ms of display-link frames every 1/30 s: nine frames of 10 ms steps, nothing from the timer.
+    EXPECT_EQ(drawsAfter - drawsBefore, 9);
+    EXPECT_NEAR(updatesAfter - updatesBefore, 30, 1);
+}
+
 TEST_F(HeadlessRun, ACommandLineSettingChoosesTimerFramesOverTheApplicationsDisplayLink) {
     options.settings = {{"drivers.ios.use_displaylink", "false"}};
     host::HeadlessHost& headless = MakeHost();
@@ -233,13 +296,20 @@ TEST_F(HeadlessRun, TheScriptsTurnToLandscapeLeftReachesTheDriverAndPortraitIsRe
     host::HeadlessHost& headless = MakeHost();
     int afterLeft = 0;
     int afterPortrait = 0;
+    std::pair<int, int> screenAfterLeft;
     headless.At(100, host::script::Rotate{host::Orientation::LandscapeRight, host::Orientation::LandscapeLeft});
-    headless.At(600, Call{[&] { afterLeft = GetAppDriver()->GetOrientation(); }});
+    headless.At(600, Call{[&] {
+                    afterLeft = GetAppDriver()->GetOrientation();
+                    const Image* screen = gAppBase->mGraphicsDriver->GetScreenImage();
+                    screenAfterLeft = {screen->GetWidth(), screen->GetHeight()};
+                }});
     headless.At(700, host::script::Rotate{host::Orientation::LandscapeLeft, host::Orientation::Portrait});
     headless.At(1200, Call{[&] { afterPortrait = GetAppDriver()->GetOrientation(); }});
     headless.At(1300, host::script::Close{});
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(afterLeft, 4);
+    // The rebuilt screen image lies landscape in orientation 4 as in 3.
+    EXPECT_EQ(screenAfterLeft, std::pair(1024, 768));
     EXPECT_EQ(afterPortrait, 4);
 }
 

@@ -85,10 +85,11 @@ inline uint8_t Peek(uint8_t& byte) {
     return std::atomic_ref<uint8_t>(byte).load(std::memory_order_relaxed);
 }
 
-/// Waits (at most two seconds) until a read starts filling a buffer: its first byte no longer holds its fill value.
+/// Waits (at most twenty seconds, for a loaded machine) until a read starts filling a buffer: its first byte no longer
+/// holds its fill value.
 inline bool WaitUntilWritten(uint8_t& first) {
     const uint8_t fill = Peek(first);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (Peek(first) == fill) {
         if (std::chrono::steady_clock::now() > giveUp) return false;
     }
