@@ -29,6 +29,9 @@ def report(benchmarks: list, label: str) -> bool:
     times = {b["name"]: b for b in benchmarks if b.get("run_type", "iteration") == "iteration"}
     ok = True
     for name, ours in sorted(times.items()):
+        if "ratio" in ours:
+            ok = check(f"  {name}{label}: ratio {ours['ratio']:.2f}x", ours["ratio"], ours.get("goal")) and ok
+            continue
         parts = name.split("/")
         if len(parts) < 2 or parts[1] != "ours":
             continue
@@ -38,14 +41,17 @@ def report(benchmarks: list, label: str) -> bool:
             print(f"  {name}{label}: {ours['real_time']:.1f} {ours['time_unit']} (no peer)")
             continue
         ratio = peer["cpu_time"] / ours["cpu_time"] if ours["cpu_time"] else float("inf")
-        goal = ours.get("goal")
-        verdict = ""
-        if goal is not None:
-            verdict = f"  goal >= {goal:.2f}: " + ("met" if ratio >= goal else "MISSED")
-            ok = ok and ratio >= goal
-        print(f"  {name}{label}: {ours['cpu_time']:.1f} vs peer {peer['cpu_time']:.1f} {ours['time_unit']}"
-              f"  ratio {ratio:.2f}x{verdict}")
+        ok = check(f"  {name}{label}: {ours['cpu_time']:.1f} vs peer {peer['cpu_time']:.1f} {ours['time_unit']}"
+                   f"  ratio {ratio:.2f}x", ratio, ours.get("goal")) and ok
     return ok
+
+
+def check(line: str, ratio: float, goal) -> bool:
+    """Prints one figure with its verdict; false when it misses its goal."""
+    met = goal is None or ratio >= goal
+    verdict = "" if goal is None else f"  goal >= {goal:.2f}: " + ("met" if met else "MISSED")
+    print(line + verdict)
+    return met
 
 
 def main() -> int:

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <new>
-#include <type_traits>
 
 namespace Kavo {
 
@@ -54,46 +52,6 @@ private:
     mutable std::mutex mLock;
     std::unique_ptr<std::byte[]> mMemory;  // the slots, then one in-use byte for each
     size_t mInUse = 0;
-};
-
-/// A standard allocator that takes single objects from a pool of Count slots of its own and goes to the general
-/// heap for anything larger or once the pool is full. Each element type (so each container's node type) gets its own
-/// pool; all allocators of one type are interchangeable.
-template <typename T, size_t Count>
-class PoolAllocator {
-public:
-    using value_type = T;
-    using is_always_equal = std::true_type;
-
-    template <typename U>
-    struct rebind {
-        using other = PoolAllocator<U, Count>;
-    };
-
-    PoolAllocator() = default;
-    template <typename U>
-    PoolAllocator(const PoolAllocator<U, Count>&) {}
-
-    T* allocate(size_t n) {
-        // Only a single element takes a slot, even where two small ones would fit in it.
-        if (n == 1) return static_cast<T*>(sPool.AllocOrHeap(sizeof(T)));
-        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-        return static_cast<T*>(::operator new(n * sizeof(T)));
-    }
-
-    void deallocate(T* pointer, size_t) { sPool.FreeOrHeap(pointer); }
-
-    template <typename U>
-    bool operator==(const PoolAllocator<U, Count>&) const {
-        return true;
-    }
-
-    /// The pool of this element type, for tests and statistics.
-    static const ChunkPool& GetPool() { return sPool; }
-
-private:
-    static_assert(alignof(T) <= alignof(std::max_align_t), "pool slots are aligned to 16 bytes only");
-    static inline constinit ChunkPool sPool{sizeof(T), Count};
 };
 
 }  // namespace Kavo

@@ -1,9 +1,9 @@
 #include "framework/graphics/Graphics.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "framework/foundation/Saturate.h"
+#include "framework/graphics/ChunkPool.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/NullRenderDevice.h"
 #include "framework/graphics/RenderDeviceSource.h"
@@ -147,15 +147,22 @@ void Graphics::SetScale(float scaleX, float scaleY, float originX, float originY
 }
 
 void Graphics::PushState() {
-    mStateStack.push_back(static_cast<const GraphicsState&>(*this));
+    const GraphicsState& current = *this;
+    if (mStateDepth < mStateStack.size()) {
+        mStateStack[mStateDepth] = current;  // copy-assigned, so the slot's multiplier storage is reused
+    } else {
+        mStateStack.push_back(current);
+    }
+    ++mStateDepth;
     mDevice->SetCurrentContext(mRenderContext);
     mDevice->PushState();
 }
 
 void Graphics::PopState() {
-    if (mStateStack.empty()) return;
-    static_cast<GraphicsState&>(*this) = std::move(mStateStack.back());
-    mStateStack.pop_back();
+    if (mStateDepth == 0) return;
+    --mStateDepth;
+    // Copied rather than moved, so that both this state and the slot keep their multiplier storage.
+    static_cast<GraphicsState&>(*this) = mStateStack[mStateDepth];
     mDevice->SetCurrentContext(mRenderContext);
     mDevice->PopState();
 }

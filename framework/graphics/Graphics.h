@@ -2,12 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <vector>
 
 #include "framework/foundation/ValueTypes.h"
-#include "framework/graphics/ChunkPool.h"
 #include "framework/graphics/RenderDevice.h"
 
 namespace Kavo {
@@ -75,8 +73,10 @@ private:
 /// tests for a missing one.
 ///
 /// The widget manager makes one on the screen image and every widget draws through a copy: a copy has a state of its
-/// own and shares the device. Saved states and 3D objects come from fixed static pools, since contexts are made all
-/// the time; a copy never copies the saved states.
+/// own and shares the device. Heap contexts and 3D objects come from fixed static pools, since contexts are made all
+/// the time. Each context keeps its saved states in slots of its own that outlive their pops, so a push and a pop
+/// take no lock, and a push no deeper than before allocates only for more colour multipliers than its slot last
+/// held; a copy never copies the saved states.
 class Graphics : public GraphicsState {
 public:
     /// A context on the destination; null stands for the static empty image, which draws nowhere.
@@ -142,9 +142,6 @@ public:
     void ClipRect(const TRect<int32_t>& rect) { ClipRect(rect.x, rect.y, rect.width, rect.height); }
 
 private:
-    static constexpr size_t kSavedStateSlots = 24;
-    using StateStack = std::list<GraphicsState, PoolAllocator<GraphicsState, kSavedStateSlots>>;
-
     void ChooseDevice(const RenderContextHandle& parent);
     bool TryDriverDevice(RenderDevice* device, const RenderContextHandle& parent, bool with3DObject);
     void UpdateFinalColor();
@@ -154,7 +151,10 @@ private:
     RenderDevice* mDevice = nullptr;  // not owned
     RenderContextHandle mRenderContext;
     std::unique_ptr<Graphics3D> mGraphics3D;
-    StateStack mStateStack;  // last = top
+    // Slots below mStateDepth are the saved states, the last of them the top; the rest are kept from deeper nesting
+    // so that their storage, colour multipliers included, is reused by the next push.
+    std::vector<GraphicsState> mStateStack;
+    size_t mStateDepth = 0;
 };
 
 }  // namespace Kavo

@@ -49,7 +49,8 @@ void HeadlessFrames(benchmark::State& state) {
         state.SkipWithError("the application did not run every frame and tap");
         return;
     }
-    state.counters["x_realtime"] =
+    // Game time over real time: how many times faster than the tablet's 30 frames a second the headless run goes.
+    state.counters["ratio"] =
         benchmark::Counter(double(state.iterations()) / kGameFramesPerSecond, benchmark::Counter::kIsRate);
     state.counters["goal"] = 1000.0;
 }

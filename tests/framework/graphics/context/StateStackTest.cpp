@@ -120,11 +120,11 @@ TEST(StateStack, PopPutsBackEveryFieldThatPushSaved) {
     ExpectSameState(g, saved);
 }
 
-TEST(StateStack, SavedStatesComeBackLastInFirstOutPastThePoolsTwentyFourSlots) {
+TEST(StateStack, SavedStatesComeBackLastInFirstOutInterleavedBetweenTwoContexts) {
     SizedImage destination(64, 64);
     Graphics a(&destination);
     Graphics b(&destination);
-    // 2 x 20 saved states alive at once: the pool's 24 and 16 from the heap, interleaved between two contexts.
+    // 2 x 20 saved states alive at once, pushed and popped in turn on two contexts.
     for (int i = 0; i < 20; ++i) {
         a.mTransX = static_cast<float>(i);
         a.PushState();
@@ -137,6 +137,37 @@ TEST(StateStack, SavedStatesComeBackLastInFirstOutPastThePoolsTwentyFourSlots) {
         EXPECT_EQ(a.mTransX, static_cast<float>(i));
         EXPECT_EQ(b.mTransY, static_cast<float>(-i));
     }
+}
+
+TEST(StateStack, APushIntoASlotLeftByAnEarlierDeeperNestingSavesOnlyTheNewState) {
+    SizedImage destination(50, 50);
+    Graphics g(&destination);
+    // Two levels deep with three multipliers, then back out, leaving both slots holding old states.
+    g.SetColor(Color(10, 20, 30, 40));
+    g.PushColorMult();
+    g.PushColorMult();
+    g.PushState();
+    g.PushColorMult();
+    g.Translate(3, 3);
+    g.PushState();
+    g.PopState();
+    g.PopState();
+    g.PopColorMult();
+    g.PopColorMult();
+    g.SetColor(Color::White);
+
+    // A shallower state with fewer multipliers goes into the first slot; nothing of the old one may come back.
+    ChangeEverything(g);
+    const GraphicsState saved = g;
+    g.PushState();
+    g.PushColorMult();
+    g.PushColorMult();
+    g.Translate(9, 9);
+    g.PopState();
+    ExpectSameState(g, saved);
+
+    g.PopState();
+    EXPECT_EQ(g.mTransX, 7.25f) << "a single state was saved, so the second pop does nothing";
 }
 
 TEST(StateStack, TheDeviceSavesAndRestoresItsOwnStateWithTheContextCurrent) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <list>
 #include <vector>
 
 #include "framework/graphics/ChunkPool.h"
@@ -8,7 +7,6 @@
 namespace {
 
 using Kavo::ChunkPool;
-using Kavo::PoolAllocator;
 
 TEST(ChunkPool, SlotsAreRoundedUpToSixteenBytes) {
     const struct {
@@ -72,38 +70,6 @@ TEST(ChunkPool, FallsBackToTheHeapForWhatIsTooBigOrFindsItFull) {
     EXPECT_EQ(pool.GetInUse(), 0u);
     EXPECT_EQ(pool.AllocOrHeap(1), slot);
     pool.FreeOrHeap(slot);
-}
-
-TEST(PoolAllocator, TakesSingleObjectsFromItsPoolAndEverythingElseFromTheHeap) {
-    struct Record {
-        double value[3];
-    };
-    using Allocator = PoolAllocator<Record, 4>;
-    Allocator allocator;
-    std::vector<Record*> singles;
-    for (int i = 0; i < 5; ++i) singles.push_back(allocator.allocate(1));
-    Record* pair = allocator.allocate(2);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Allocator::GetPool().Owns(singles[i])) << i;
-    EXPECT_FALSE(Allocator::GetPool().Owns(singles[4])) << "the pool is full";
-    EXPECT_FALSE(Allocator::GetPool().Owns(pair));
-
-    allocator.deallocate(pair, 2);
-    for (Record* single : singles) allocator.deallocate(single, 1);
-    EXPECT_EQ(Allocator::GetPool().GetInUse(), 0u);
-}
-
-TEST(PoolAllocator, AListPastItsPoolKeepsEveryElement) {
-    using Element = std::vector<int>;
-    std::list<Element, PoolAllocator<Element, 4>> list;
-    for (int i = 0; i < 10; ++i) list.push_back(Element(static_cast<size_t>(i), i));
-    list.erase(std::next(list.begin(), 2));
-    list.push_front(Element{42});
-
-    std::vector<Element> expected{Element{42}};
-    for (int i = 0; i < 10; ++i) {
-        if (i != 2) expected.push_back(Element(static_cast<size_t>(i), i));
-    }
-    EXPECT_EQ(std::vector<Element>(list.begin(), list.end()), expected);
 }
 
 }  // namespace
