@@ -58,28 +58,23 @@ void WidgetManager::UpdateElapsed(double stepSeconds, int32_t steps) {
     RunPass(args);
 }
 
+void WidgetManager::BroadcastNotice(Pass notice, int32_t value) {
+    PassArgs args{notice};
+    args.mInt = value;
+    RunPass(args);
+}
+
 void WidgetManager::BroadcastNotice1(int32_t value) {
-    PassArgs args{Pass::Notice1};
-    args.mInt = value;
-    RunPass(args);
+    BroadcastNotice(Pass::Notice1, value);
 }
-
 void WidgetManager::BroadcastNotice2(int32_t value) {
-    PassArgs args{Pass::Notice2};
-    args.mInt = value;
-    RunPass(args);
+    BroadcastNotice(Pass::Notice2, value);
 }
-
 void WidgetManager::BroadcastNotice3(int32_t value) {
-    PassArgs args{Pass::Notice3};
-    args.mInt = value;
-    RunPass(args);
+    BroadcastNotice(Pass::Notice3, value);
 }
-
 void WidgetManager::BroadcastNotice4(int32_t value) {
-    PassArgs args{Pass::Notice4};
-    args.mInt = value;
-    RunPass(args);
+    BroadcastNotice(Pass::Notice4, value);
 }
 
 void WidgetManager::BroadcastRotation(float degrees) {

@@ -169,6 +169,7 @@ private:
         double mDouble = 0.0;
     };
 
+    void BroadcastNotice(Pass notice, int32_t value);
     void RunPass(const PassArgs& args);
     void RunPassOver(WidgetContainer& container, const WidgetContainer::ChildWalk* outer, const PassArgs& args,
                      bool& belowModal);
