@@ -22,6 +22,9 @@ function(fenk_room target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+    # The framework's rooms call each other (the application owns the drivers, widgets and images that call back
+    # into it), so the linker scans their ring of archives more than the default twice.
+    set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
 # fenk_tests(<label> LIBS <libraries>...)

@@ -170,11 +170,16 @@ public:
     virtual void AddDeviceImage(DeviceImage* image) { (void)image; }
     /// A notice from every device image's destructor.
     virtual void OnImageDeleted(DeviceImage* image) = 0;
+    /// Notices of image, display and present events, each with a code of the platform's own; a driver takes what
+    /// it needs of them.
+    virtual void OnImageEvent(int event) = 0;
     virtual bool ReleaseImageData(Image* image) = 0;
     /// The image that stands for the screen; the application's native-data release skips it.
     virtual Image* GetScreenImage() = 0;
     virtual bool IsOpenGLES20() = 0;
+    virtual void OnDisplayEvent(int event) = 0;
     virtual bool Present() = 0;
+    virtual void OnPresentEvent(int event) = 0;
     virtual bool IsDisplayReady() = 0;
     /// A software surface for a device image, owned by the caller, or null.
     virtual DeviceSurface* CreateImageSurface(DeviceImage* image) = 0;
@@ -199,21 +204,43 @@ public:
     virtual MusicInterface* CreateMusicInterface(KavoAppBase* app) = 0;
 };
 
+/// One game controller. Its queries answer the state of the last update.
+class IGamepad {
+public:
+    virtual ~IGamepad() = default;
+    virtual bool IsConnected() = 0;
+    /// 0 to 3.
+    virtual int GetIndex() = 0;
+    /// The pressed buttons as bits; 0 with none pressed.
+    virtual int GetButtons() = 0;
+    /// The sticks' and triggers' positions; 0 at rest.
+    virtual int GetLeftStickX() = 0;
+    virtual int GetLeftStickY() = 0;
+    virtual int GetRightStickX() = 0;
+    virtual int GetRightStickY() = 0;
+    virtual int GetTriggers() = 0;
+    /// The pad's rumble strength and its player light.
+    virtual void SetRumble(int strength) = 0;
+    virtual void SetPlayerLight(int player) = 0;
+};
+
 /// Game controllers: events reach the widget manager through the application.
 class IGamepadDriver {
 public:
+    /// Pads are numbered 0 to 3.
+    static constexpr int kMaxGamepads = 4;
+
     virtual ~IGamepadDriver() = default;
-    virtual void Init(KavoAppBase* app) = 0;
-    virtual void Update() = 0;
+    /// Makes the pads; true when it could.
+    virtual bool InitGamepads(KavoAppBase* app) = 0;
+    /// The pad of an index 0-3; none before `InitGamepads` and for any other index.
+    virtual IGamepad* GetGamepad(int index) = 0;
+    /// Once per update step.
+    virtual void UpdateGamepads() = 0;
 };
 
-/// Decoding of the resource bundle's streamed data.
-class IResStreamsDriver {
-public:
-    virtual ~IResStreamsDriver() = default;
-    virtual void Init(KavoAppBase* app) = 0;
-    virtual void SetGraphicsDriver(IGraphicsDriver* graphicsDriver) = 0;
-};
+/// Decoding of the resource bundle's streamed data: framework/resources/ResStreamsDriver.h.
+class IResStreamsDriver;
 
 /// Player profiles on the platform's storage.
 class IProfileDriver {
@@ -237,32 +264,84 @@ public:
     virtual void Update() = 0;
 };
 
-/// Diagnostics (crash and timing reports).
+/// What the diagnostics driver can watch: an instruction, or the bytes at an address as they are read or written.
+enum class WatchKind : uint32_t {
+    Breakpoint = 0,
+    LoadsAndStores = 1,
+    Stores = 2,
+};
+
+/// One placed watchpoint or breakpoint, as `AddWatch` hands it out; the driver's own record.
+struct WatchRequest;
+
+/// Diagnostics: platform and device texts, the device identifier, call stacks and hardware watchpoints.
 class IDiagDriver {
 public:
+    /// The kinds of `GetInfo`.
+    enum class InfoKind : int {
+        SystemVersion = 0,
+        Machine = 1,
+        DeviceIdentifier = 2,
+    };
+
     virtual ~IDiagDriver() = default;
-    virtual void Update() = 0;
+    virtual bool InitDiag() = 0;
+    /// Once per update step.
+    virtual void UpdateDiag() = 0;
+    /// The text of a kind, in a buffer the next query overwrites; none for a kind the driver does not know.
+    virtual const char* GetInfo(int kind) = 0;
+    /// As `GetInfo`, but an empty text where that has none.
+    virtual const char* GetInfoText(int kind) = 0;
+    /// Watches `size` bytes (1, 2, 4 or 8) at `address` on the calling thread; none when every slot is taken or the
+    /// system refuses.
+    virtual WatchRequest* AddWatch(WatchKind kind, uintptr_t address, uint32_t size) = 0;
+    /// Takes a watch away and frees it; false for none.
+    virtual bool RemoveWatch(WatchRequest* request) = 0;
+    /// The caller's return addresses, innermost first, at most `maximum`; the count stored. `addresses` may be
+    /// null to count only.
+    virtual int CaptureBacktrace(uintptr_t* addresses, int maximum) = 0;
+    /// The function name of each address into `texts` (as many as `count`); false when nothing can be named.
+    virtual bool SymbolizeBacktrace(const uintptr_t* addresses, int count, std::string* texts) = 0;
 };
 
 /// The platform's leaderboards.
 class ILeaderboardDriver {
 public:
     virtual ~ILeaderboardDriver() = default;
-    virtual void Init() = 0;
+    virtual bool InitLeaderboards() = 0;
+    /// Every update of the leaderboard screen's score table.
+    virtual void UpdateLeaderboards() = 0;
+    virtual void SelectLeaderboard(int leaderboard) = 0;
+    virtual int GetScoreCount() = 0;
+    virtual int GetMaxScores() = 0;
+    virtual int GetPlayerRank() = 0;
+    virtual int GetPlayerScore() = 0;
 };
 
 /// The platform's achievements.
 class IAchievementDriver {
 public:
     virtual ~IAchievementDriver() = default;
-    virtual void Init() = 0;
-    virtual void Update() = 0;
+    virtual bool InitAchievements() = 0;
+    /// Once per update step.
+    virtual void UpdateAchievements() = 0;
+    virtual int GetEarnedCount() = 0;
+    virtual int GetTotalCount() = 0;
 };
 
 // ---- Factories (framework/platform/ios) -------------------------------------------------------------------------
 
 /// The application driver for `app`; the application owns it.
 IAppDriver* CreateAppDriver(KavoAppBase* app);
+
+/// The platform's audio driver for `app`; the application owns it.
+IAudioDriver* CreateAudioDriver(KavoAppBase* app);
+
+/// The platform's gamepad, diagnostics, leaderboard and achievement drivers; the application owns each.
+IGamepadDriver* CreateGamepadDriver();
+IDiagDriver* CreateDiagDriver();
+ILeaderboardDriver* CreateLeaderboardDriver();
+IAchievementDriver* CreateAchievementDriver();
 
 /// The text the build stamps into the program: the build number as eight decimal digits, then the build date.
 /// Unstamped, eight zeros and a marker.

@@ -9,6 +9,10 @@
 #include "framework/foundation/FileDriver.h"
 #include "framework/foundation/Profiler.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/fonts/SysFont.h"
+#include "framework/resources/ResStreamsManager.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/resources/iPhoneOSResStreamsDriver.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
 
@@ -43,29 +47,39 @@ KavoAppBase::KavoAppBase() : mMainThread(std::this_thread::get_id()) {
     CreateDrivers();
     gAppBase = this;
     mWidgetManager = new WidgetManager(this);
+    mResourceManager = new ResourceManager(this);
     if (mAppDriver != nullptr) mAppDriver->Init();
     if (!mFileDriver->Init(this)) {
         Shutdown();
         return;
     }
     if (mAudioDriver != nullptr) mAudioDriver->Init();
-    if (mGamepadDriver != nullptr) mGamepadDriver->Init(this);
+    mResStreamsManager = new ResStreamsManager(this);
     mPreFlightManager = new PreFlightManager();
 }
 
 void KavoAppBase::CreateDrivers() {
-    // The other drivers come with the sound, storage, online and service work; their fields stay null until then.
+    // The other drivers come with the storage and online work; their fields stay null until then.
     const AppDriverFactory factory = AppDriverFactorySlot();
     mAppDriver = factory != nullptr ? factory(this) : CreateAppDriver(this);
+    mAudioDriver = CreateAudioDriver(this);
+    mGamepadDriver = CreateGamepadDriver();
+    mLeaderboardDriver = CreateLeaderboardDriver();
+    mAchievementDriver = CreateAchievementDriver();
+    mDiagDriver = CreateDiagDriver();
+    mResStreamsDriver = new iPhoneOSResStreamsDriver();
 }
 
 KavoAppBase::~KavoAppBase() {
     // The loading procedure works on everything below; it must have ended before any of it goes.
     if (mAppDriver != nullptr) mAppDriver->JoinLoadingThread();
+    // Its glyph image is one of this application's memory images.
+    SysFont::ReleaseBuiltInFont();
     DeleteDialogs();
     // Queued widgets may still sit in the tree; they go while the manager can take them out of it.
     DeleteQueuedWidgets();
     DeleteAndClear(mWidgetManager);
+    DeleteAndClear(mResourceManager);
     DeleteAndClear(mPreFlightManager);
     {
         ScopedCritSect lock(mCritSect);
@@ -109,6 +123,8 @@ void KavoAppBase::DeleteDrivers() {
     DeleteAndClear(mLeaderboardDriver);
     DeleteAndClear(mAchievementDriver);
     DeleteAndClear(mAppDriver);
+    // The bundle gives its pools and textures back to the streaming driver, which may still ask the graphics driver.
+    DeleteAndClear(mResStreamsManager);
     SetGraphicsDriver(nullptr);
     DeleteAndClear(mResStreamsDriver);
 }
@@ -132,9 +148,9 @@ void KavoAppBase::Init() {
     if (mAppDriver != nullptr) mAppDriver->InitLate();
     if (mProfileDriver != nullptr) mProfileDriver->Init();
     if (mSaveGameDriver != nullptr) mSaveGameDriver->Init();
-    if (mLeaderboardDriver != nullptr) mLeaderboardDriver->Init();
-    if (mAchievementDriver != nullptr) mAchievementDriver->Init();
-    if (mGamepadDriver != nullptr) mGamepadDriver->Init(this);
+    if (mGamepadDriver != nullptr) mGamepadDriver->InitGamepads(this);
+    if (mLeaderboardDriver != nullptr) mLeaderboardDriver->InitLeaderboards();
+    if (mAchievementDriver != nullptr) mAchievementDriver->InitAchievements();
 }
 
 void KavoAppBase::Start() {
@@ -152,13 +168,14 @@ void KavoAppBase::ApplicationWillResignActive() {
 void KavoAppBase::UpdateApp() {
     ++mUpdateCount;
     if (!mSuspended) mWidgetManager->UpdateFrame();
-    if (mGamepadDriver != nullptr) mGamepadDriver->Update();
+    if (mResStreamsManager != nullptr) mResStreamsManager->Update();
+    if (mGamepadDriver != nullptr) mGamepadDriver->UpdateGamepads();
     if (mSoundManager != nullptr) mSoundManager->Update();
     if (mMusicInterface != nullptr) mMusicInterface->Update();
     if (mSaveGameDriver != nullptr) mSaveGameDriver->Update();
     if (mHttpDriver != nullptr) mHttpDriver->Update();
-    if (mDiagDriver != nullptr) mDiagDriver->Update();
-    if (mAchievementDriver != nullptr) mAchievementDriver->Update();
+    if (mDiagDriver != nullptr) mDiagDriver->UpdateDiag();
+    if (mAchievementDriver != nullptr) mAchievementDriver->UpdateAchievements();
     CleanSharedImages();
 }
 

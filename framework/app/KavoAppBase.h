@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,6 +18,8 @@
 #include "framework/foundation/Ratio.h"
 #include "framework/foundation/SharedImage.h"
 #include "framework/foundation/Touch.h"
+#include "framework/foundation/ValueTypes.h"
+#include "framework/graphics/files/ImageLib.h"
 #include "framework/readers/PropertySink.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
@@ -40,9 +43,11 @@
 namespace Kavo {
 
 class Buffer;
+class Color;
 class Dialog;
 class Image;
 class IFileDriver;
+class MemoryImage;
 class MusicInterface;
 class PreFlightManager;
 class ResourceManager;
@@ -185,6 +190,11 @@ public:
     virtual void GamepadButtonDown(int button, int player, bool repeat);
     virtual void GamepadButtonUp(int button, int player, bool repeat);
     virtual void GamepadAxisMove(int axis, int player, float value);
+    /// The keyboard's frame in view points as it comes and goes, passed to the widget manager.
+    virtual void KeyboardWillShow(const TRect<int32_t>& keyboard);
+    virtual void KeyboardDidShow(const TRect<int32_t>& keyboard);
+    virtual void KeyboardWillHide(const TRect<int32_t>& keyboard);
+    virtual void KeyboardDidHide(const TRect<int32_t>& keyboard);
     /// Four notices with no fixed meaning, passed to every widget.
     virtual void BroadcastNotice1(int value);
     virtual void BroadcastNotice2(int value);
@@ -221,6 +231,10 @@ public:
     /// Reads a properties file into the maps. A missing file is success unless `required`; a missing required file,
     /// a failed signature check and a parse error each show one message and answer false.
     bool LoadProperties(const std::string& path, bool required, bool checkSignature, bool tryLocaleFolder);
+    /// Reads "properties/resources.xml" into the resource manager; a failure shows its error and asks to exit.
+    void LoadResourceManifest();
+    /// Shows the resource manager's error text; with `exit` the driver is asked to end the program.
+    void ShowResourceError(bool exit);
 
     // ---- Files (KavoAppFiles.cpp) ----------------------------------------------------------------------------------
 
@@ -234,7 +248,13 @@ public:
     // ---- Shared images (KavoAppImages.cpp) -------------------------------------------------------------------------
 
     /// A new image (the caller owns it) made from the file, or an empty one with `createEmpty`; null when none loads.
-    virtual Image* GetImage(const std::string& path, bool commitBits, bool skipFlag128, bool createEmpty);
+    /// A picture that exists only as its alpha image gets `alphaColor` under its alpha.
+    virtual Image* GetImage(const std::string& path, bool commitBits, bool skipFlag128, bool createEmpty,
+                            uint32_t alphaColor = ImageLib::kDefaultAlphaColor);
+    /// The bundle's image over its streamed texture (its group made resident first), or null.
+    Image* GetStreamedImage(const std::string& path);
+    /// A device image of the file decoded by the image library with its separate alpha image, or null.
+    Image* LoadImageFile(const std::string& path, bool commitBits, bool skipFlag128, uint32_t alphaColor);
     /// Puts the image in the cache under (file, variant), deleting the one it replaces.
     virtual SharedImageHandle SetSharedImage(const std::string& file, const std::string& variant, Image* image,
                                              bool* isNew = nullptr);
@@ -242,11 +262,33 @@ public:
     virtual SharedImageHandle GetSharedImage(const std::string& file, const std::string& variant);
     /// Lookup or load. A caller that finds the pair being loaded by another thread waits for it.
     virtual SharedImageHandle GetSharedImage(const std::string& file, const std::string& variant, bool* isNew,
-                                             bool skipFlag128 = false, bool createEmpty = false);
+                                             bool skipFlag128 = false, bool createEmpty = false,
+                                             uint32_t alphaColor = ImageLib::kDefaultAlphaColor);
     /// Deletes the images no handle shares any more; cheap when nothing was released.
     void CleanSharedImages();
     /// Number of cache entries, for tests and diagnostics.
     size_t GetSharedImageCount();
+
+    // ---- Memory images (KavoAppMemoryImages.cpp) --------------------------------------------------------------------
+    // Every live memory image is in the set while the application has a graphics driver, so that device events
+    // reach them all. Images are made on the loading thread too, hence the lock.
+
+    void AddMemoryImage(MemoryImage* image);
+    /// Also has the application driver release the image's render data.
+    void RemoveMemoryImage(MemoryImage* image);
+    /// After a device event: every image puts itself back into the reduced form its owner asked for.
+    void ReInitImages();
+    void DeleteExtraImageBuffers();
+    /// Every image but the screen image drops its derived data and its device data.
+    void DeleteNativeImageData();
+    size_t GetMemoryImageCount();
+    /// Multiplies every channel, alpha included, by the colour's: (c k) >> 8, or min(255, c k / 255) when a channel
+    /// of the colour is above 255. A palette image changes its palette. Images without a memory form stay as they are.
+    void ColorizeImage(Image* image, const Color& color);
+    /// Reverses every row of the image's pixels.
+    void MirrorImage(Image* image);
+    /// Turns the hue of every pixel by delta 256ths of the colour wheel; alpha stays.
+    void RotateImageHue(MemoryImage* image, int delta);
 
     // ---- Sound and music (KavoAppSound.cpp) ------------------------------------------------------------------------
 
@@ -439,16 +481,17 @@ public:
     std::map<int, Dialog*> mDialogMap;
     std::list<Dialog*> mDialogList;  // in order of adding
     std::list<WidgetSafeDeleteInfo> mSafeDeleteList;
-    ResourceManager* mResourceManager = nullptr;      // not made yet; every use checks
-    ResStreamsManager* mResStreamsManager = nullptr;  // not made yet; every use checks
+    ResourceManager* mResourceManager = nullptr;      // owned; made by the constructor
+    ResStreamsManager* mResStreamsManager = nullptr;  // owned; null when the file driver failed
     PreFlightManager* mPreFlightManager = nullptr;    // owned; null when the file driver failed
     VornLoc mLocalization;
 
     // ---- Locks -----------------------------------------------------------------------------------------------------
 
-    CritSect mCritSect;           // guards the shared-image cache
-    CritSect mImageLoadCritSect;  // held while an image is made from a file
-    Condition mImageLoadWakeup;   // signalled when a shared image has finished loading
+    CritSect mCritSect;             // guards the shared-image cache
+    CritSect mImageLoadCritSect;    // held while an image is made from a file
+    CritSect mMemoryImageCritSect;  // guards mMemoryImageSet
+    Condition mImageLoadWakeup;     // signalled when a shared image has finished loading
 
 private:
     using SharedImageKey = std::pair<std::string, std::string>;  // (file, variant), upper-cased
@@ -464,6 +507,7 @@ private:
 
     std::thread::id mMainThread;
     std::map<SharedImageKey, SharedImage> mSharedImageMap;
+    std::set<MemoryImage*> mMemoryImageSet;
 
     std::mutex mPropertiesLock;
     std::map<std::string, std::wstring> mStringProperties;

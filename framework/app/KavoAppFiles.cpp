@@ -5,6 +5,7 @@
 #include "framework/foundation/Buffer.h"
 #include "framework/foundation/FileDriver.h"
 #include "framework/foundation/PakInterface.h"
+#include "framework/resources/ResStreamsManager.h"
 
 // Whole-file reads and writes. Reads go through the file access layer, so archives and loose files look alike;
 // writes go through the application driver, which replaces the file whole.
@@ -14,6 +15,8 @@ namespace Kavo {
 bool KavoAppBase::ReadBufferFromFile(const std::string& path, Buffer* buffer, bool unused) {
     (void)unused;
     if (buffer == nullptr) return false;
+    // The bundle's copy first: the group that holds it is made resident when it is not.
+    if (mResStreamsManager != nullptr && mResStreamsManager->ReadFile(path, buffer)) return true;
     return ReadBufferFromDisk(path, buffer);
 }
 

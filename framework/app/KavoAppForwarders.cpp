@@ -114,6 +114,22 @@ void KavoAppBase::GamepadAxisMove(int axis, int player, float value) {
     mWidgetManager->GamepadAxisMove(axis, player, value);
 }
 
+void KavoAppBase::KeyboardWillShow(const TRect<int32_t>& keyboard) {
+    mWidgetManager->KeyboardWillShow(keyboard);
+}
+
+void KavoAppBase::KeyboardDidShow(const TRect<int32_t>& keyboard) {
+    mWidgetManager->KeyboardDidShow(keyboard);
+}
+
+void KavoAppBase::KeyboardWillHide(const TRect<int32_t>& keyboard) {
+    mWidgetManager->KeyboardWillHide(keyboard);
+}
+
+void KavoAppBase::KeyboardDidHide(const TRect<int32_t>& keyboard) {
+    mWidgetManager->KeyboardDidHide(keyboard);
+}
+
 void KavoAppBase::BroadcastNotice1(int value) {
     mWidgetManager->BroadcastNotice1(value);
 }

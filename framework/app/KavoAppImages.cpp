@@ -1,6 +1,10 @@
 #include "framework/app/KavoAppBase.h"
+#include "framework/foundation/Paths.h"
 #include "framework/foundation/StringUtils.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/files/ImageLib.h"
+#include "framework/graphics/images/DeviceImage.h"
+#include "framework/resources/ResStreamsManager.h"
 
 // The shared-image cache: one image per (file, variant), upper-cased, shared through counted handles. The main lock
 // is held only around the map; a caller that finds an entry another thread is loading waits on the wake-up in short
@@ -14,10 +18,17 @@ constexpr int32_t kImageLoadWaitMs = 20;
 constexpr char kResourceIdSeparator = '|';
 constexpr char kEmptyImagePrefix = '!';
 
-/// A new image without pixels for the caller to fill; flag 128 unless told to leave it off.
-Image* NewEmptyImage(const std::string& path, bool skipFlag128) {
-    auto* image = new Image();
+// The data-cache owner of the images made by path.
+constexpr const char* kImageCacheOwner = "GetImage";
+
+void MarkNoTriangleRepeat(Image* image, bool skipFlag128) {
     if (!skipFlag128) image->AddImageFlags(static_cast<uint32_t>(ImageFlag::NoTriangleRepeat));
+}
+
+/// A new device image without pixels for the caller to fill; flag 128 unless told to leave it off.
+DeviceImage* NewEmptyImage(KavoAppBase* app, const std::string& path, bool skipFlag128) {
+    auto* image = new DeviceImage(app);
+    MarkNoTriangleRepeat(image, skipFlag128);
     image->mFilePath = path;
     return image;
 }
@@ -30,13 +41,46 @@ std::string CacheName(const std::string& file) {
 
 }  // namespace
 
-Image* KavoAppBase::GetImage(const std::string& path, bool commitBits, bool skipFlag128, bool createEmpty) {
+Image* KavoAppBase::GetStreamedImage(const std::string& path) {
+    if (mResStreamsManager == nullptr || !mResStreamsManager->IsOpen()) return nullptr;
+    // The bundle files an image's pixels under its path and ".ptx".
+    const std::string name = path + Bundle::kImageEntrySuffix;
+    const int32_t group = mResStreamsManager->GetGroupForFile(name);
+    if (group == ResStreamsManager::kNoGroup) return nullptr;
+    if (!mResStreamsManager->IsGroupResident(group) && !mResStreamsManager->ForceLoadGroup(group)) return nullptr;
+    Image* image = nullptr;
+    return mResStreamsManager->GetImage(group, name, &image) ? image : nullptr;
+}
+
+Image* KavoAppBase::GetImage(const std::string& path, bool commitBits, bool skipFlag128, bool createEmpty,
+                             uint32_t alphaColor) {
     if (createEmpty) {
         ScopedCritSect lock(mImageLoadCritSect);
-        return NewEmptyImage(path, false);
+        return NewEmptyImage(this, path, false);
     }
-    if (mAppDriver == nullptr) return nullptr;
-    return mAppDriver->CreateImageFromFile(path, commitBits, skipFlag128);
+    if (DeviceImage* cached = DeviceImage::ReadCache(MakeAbsolutePath(path), kImageCacheOwner)) {
+        cached->mFilePath = path;
+        MarkNoTriangleRepeat(cached, skipFlag128);
+        return cached;
+    }
+    if (Image* streamed = GetStreamedImage(path)) return streamed;
+    if (mAppDriver != nullptr) {
+        if (Image* platform = mAppDriver->CreateImageFromFile(path, commitBits, skipFlag128)) return platform;
+    }
+    return LoadImageFile(path, commitBits, skipFlag128, alphaColor);
+}
+
+Image* KavoAppBase::LoadImageFile(const std::string& path, bool commitBits, bool skipFlag128, uint32_t alphaColor) {
+    ScopedCritSect lock(mImageLoadCritSect);
+    const std::unique_ptr<ImageLib::Image> decoded =
+        ImageLib::GetImage(path, true, ImageLib::kDefaultSearchOrder, alphaColor);
+    if (!decoded) return nullptr;
+    auto* image = new DeviceImage(this);
+    MarkNoTriangleRepeat(image, skipFlag128);
+    image->AssignBits(decoded->GetBits(), decoded->GetWidth(), decoded->GetHeight(), commitBits);
+    image->mFilePath = path;
+    if (mWriteToDataCache) image->WriteCache(MakeAbsolutePath(path), kImageCacheOwner);
+    return image;
 }
 
 SharedImage* KavoAppBase::FindOrInsertSharedImage(const std::string& file, const std::string& variant, bool* inserted) {
@@ -80,7 +124,7 @@ SharedImageHandle KavoAppBase::GetSharedImage(const std::string& file, const std
 }
 
 SharedImageHandle KavoAppBase::GetSharedImage(const std::string& file, const std::string& variant, bool* isNew,
-                                              bool skipFlag128, bool createEmpty) {
+                                              bool skipFlag128, bool createEmpty, uint32_t alphaColor) {
     const std::string name = CacheName(file);
     SharedImageHandle handle;
     SharedImage* shared = nullptr;
@@ -101,9 +145,9 @@ SharedImageHandle KavoAppBase::GetSharedImage(const std::string& file, const std
     Image* image = nullptr;
     if (!name.empty() && name.front() == kEmptyImagePrefix) {
         ScopedCritSect lock(mImageLoadCritSect);
-        image = NewEmptyImage(std::string(), skipFlag128);
+        image = NewEmptyImage(this, std::string(), skipFlag128);
     } else {
-        image = GetImage(name, false, skipFlag128, createEmpty);
+        image = GetImage(name, false, skipFlag128, createEmpty, alphaColor);
     }
     {
         ScopedCritSect lock(mCritSect);

@@ -7,6 +7,7 @@
 #include "framework/foundation/Buffer.h"
 #include "framework/foundation/StringUtils.h"
 #include "framework/readers/PropertiesParser.h"
+#include "framework/resources/ResourceManager.h"
 
 // The property maps and the properties files. The loading thread sets text properties while it loads the localised
 // strings, so every map access takes the properties lock; callers get copies.
@@ -14,6 +15,8 @@
 namespace Kavo {
 
 namespace {
+
+constexpr char kResourceManifestFile[] = "properties/resources.xml";
 
 /// The words a boolean reads as, in any letter case: those of the properties files.
 constexpr std::array<std::string_view, 4> kTrueWords = {"1", "YES", "ON", "TRUE"};
@@ -120,10 +123,12 @@ void KavoAppBase::ApplyPropertyOverride(const std::string& key, const std::strin
 }
 
 bool KavoAppBase::LoadProperties(const std::string& path, bool required, bool checkSignature, bool tryLocaleFolder) {
-    // The locale folder comes from the resource manager; without one the path as given is all there is.
-    (void)tryLocaleFolder;
     Buffer buffer;
-    if (!ReadBufferFromFile(path, &buffer)) {
+    // A localised copy lives under the locale's folder ("locales/EN-US/..."); without a locale the folder is empty.
+    const bool found = ReadBufferFromFile(path, &buffer) ||
+                       (tryLocaleFolder && mResourceManager != nullptr &&
+                        ReadBufferFromFile(mResourceManager->GetLocaleFolder(true) + path, &buffer));
+    if (!found) {
         if (!required) return true;
         ShowMessageW(GetString("UNABLE_OPEN_PROPERTIES", L"Unable to open properties file ") + StringToWString(path));
         return false;
@@ -136,6 +141,17 @@ bool KavoAppBase::LoadProperties(const std::string& path, bool required, bool ch
     if (parser.ParsePropertiesBuffer(buffer)) return true;
     ShowMessageW(parser.GetErrorText());
     return false;
+}
+
+void KavoAppBase::LoadResourceManifest() {
+    if (mResourceManager != nullptr && !mResourceManager->ParseResourcesFile(kResourceManifestFile)) {
+        ShowResourceError(true);
+    }
+}
+
+void KavoAppBase::ShowResourceError(bool exit) {
+    if (mResourceManager != nullptr) ShowMessage(mResourceManager->GetErrorText());
+    if (exit && mAppDriver != nullptr) mAppDriver->RequestExit(0);
 }
 
 }  // namespace Kavo

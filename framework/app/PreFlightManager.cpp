@@ -1,5 +1,7 @@
 #include "framework/app/PreFlightManager.h"
 
+#include "framework/graphics/Graphics.h"
+
 namespace Kavo {
 
 PreFlightManager::~PreFlightManager() {
@@ -28,12 +30,18 @@ void PreFlightManager::AddImage(Image* image) {
 }
 
 bool PreFlightManager::DrawImages(Graphics* graphics) {
-    (void)graphics;  // drawing one pixel of each image waits for the drawing primitives
     std::vector<Image*> pending;
     {
         std::lock_guard lock(mLock);
         if (mImages.empty()) return true;
         pending.swap(mImages);
+    }
+    // One pixel is enough for the device to take the image in.
+    const TRect<int32_t> onePixel(0, 0, 1, 1);
+    if (graphics != nullptr) {
+        for (Image* image : pending) {
+            if (image != nullptr) graphics->DrawImage(image, 0, 0, onePixel);
+        }
     }
     return false;
 }

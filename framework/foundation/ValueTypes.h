@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <iosfwd>
+#include <type_traits>
 
 // The small values that every room passes around: colours, points, rectangles, vectors and insets. They are plain
 // records, copied member by member and compared field by field; nothing here allocates, fails or throws, and every
@@ -143,12 +145,16 @@ struct TRect {
     /// The common part. Rectangles that only touch give a rectangle of width or height 0 on the touching edge;
     /// apart ones give (0, 0, 0, 0).
     constexpr TRect Intersection(const TRect& o) const {
-        const T left = x > o.x ? x : o.x;
-        const T top = y > o.y ? y : o.y;
-        const T right = x + width < o.x + o.width ? x + width : o.x + o.width;
-        const T bottom = y + height < o.y + o.height ? y + height : o.y + o.height;
-        if (right - left < T{} || bottom - top < T{}) return TRect();
-        return TRect(left, top, right - left, bottom - top);
+        // Integer edges are summed wide, so that a rectangle near the end of the range cannot overflow; the common
+        // part is never larger than either rectangle, so it fits back.
+        using Wide = std::conditional_t<std::is_integral_v<T>, int64_t, T>;
+        const Wide left = x > o.x ? x : o.x;
+        const Wide top = y > o.y ? y : o.y;
+        const Wide right = std::min<Wide>(Wide{x} + width, Wide{o.x} + o.width);
+        const Wide bottom = std::min<Wide>(Wide{y} + height, Wide{o.y} + o.height);
+        if (right - left < Wide{} || bottom - top < Wide{}) return TRect();
+        return TRect(static_cast<T>(left), static_cast<T>(top), static_cast<T>(right - left),
+                     static_cast<T>(bottom - top));
     }
 
     /// Moves the rectangle by (dx, dy); its size stays.

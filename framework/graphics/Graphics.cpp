@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "framework/foundation/ChunkPool.h"
 #include "framework/foundation/Saturate.h"
-#include "framework/graphics/ChunkPool.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/NullRenderDevice.h"
 #include "framework/graphics/RenderDeviceSource.h"
+#include "framework/graphics/images/MemoryImage.h"
 
 namespace Kavo {
 
@@ -82,9 +83,10 @@ void Graphics::ChooseDevice(const RenderContextHandle& parent) {
     mIs3D = false;
     if (TryDriverDevice(DriverRenderDevice3D(), parent, true)) return;
     if (TryDriverDevice(DriverRenderDevice(), parent, false)) return;
-    // A memory-image destination would draw through its own software device here; until memory images exist every
-    // other destination falls back to the do-nothing device.
-    mDevice = &NullRenderDevice::Instance();
+    // No driver device took the destination: a memory image draws into itself, anything else nowhere. The
+    // context is taken as the device gives it.
+    MemoryImage* memoryImage = mDestImage->AsMemoryImage();
+    mDevice = memoryImage != nullptr ? static_cast<RenderDevice*>(memoryImage) : &NullRenderDevice::Instance();
     mRenderContext = mDevice->CreateContext(mDestImage, RenderContextHandle());
 }
 
@@ -179,13 +181,26 @@ void Graphics::ClipRect(int32_t x, int32_t y, int32_t width, int32_t height) {
     mClipRect = mClipRect.Intersection(TranslatedRect(x, y, width, height));
 }
 
+RenderDevice& Graphics::ActiveDevice() {
+    mDevice->SetCurrentContext(mRenderContext);
+    return *mDevice;
+}
+
+int32_t Graphics::PixelTransX() const {
+    return SaturatingToInt(mTransX);
+}
+
+int32_t Graphics::PixelTransY() const {
+    return SaturatingToInt(mTransY);
+}
+
 TRect<int32_t> Graphics::DestinationRect() const {
     return TRect<int32_t>(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight());
 }
 
 // Clipping works in whole pixels: the translation is truncated toward zero, so -3.5 moves by -3.
 TRect<int32_t> Graphics::TranslatedRect(int32_t x, int32_t y, int32_t width, int32_t height) const {
-    return TRect<int32_t>(x + SaturatingToInt(mTransX), y + SaturatingToInt(mTransY), width, height);
+    return TRect<int32_t>(x + PixelTransX(), y + PixelTransY(), width, height);
 }
 
 }  // namespace Kavo

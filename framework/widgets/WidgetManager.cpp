@@ -83,6 +83,25 @@ void WidgetManager::BroadcastRotation(float degrees) {
     RunPass(args);
 }
 
+void WidgetManager::BroadcastKeyboard(Pass notice, const TRect<int32_t>& keyboard) {
+    PassArgs args{notice};
+    args.mRect = keyboard;
+    RunPass(args);
+}
+
+void WidgetManager::KeyboardWillShow(const TRect<int32_t>& keyboard) {
+    BroadcastKeyboard(Pass::KeyboardWillShow, keyboard);
+}
+void WidgetManager::KeyboardDidShow(const TRect<int32_t>& keyboard) {
+    BroadcastKeyboard(Pass::KeyboardDidShow, keyboard);
+}
+void WidgetManager::KeyboardWillHide(const TRect<int32_t>& keyboard) {
+    BroadcastKeyboard(Pass::KeyboardWillHide, keyboard);
+}
+void WidgetManager::KeyboardDidHide(const TRect<int32_t>& keyboard) {
+    BroadcastKeyboard(Pass::KeyboardDidHide, keyboard);
+}
+
 void WidgetManager::RunPass(const PassArgs& args) {
     bool belowModal = mBaseModalWidget != nullptr;
     RunPassOver(*this, nullptr, args, belowModal);
@@ -132,6 +151,18 @@ void WidgetManager::CallPass(Widget& widget, const PassArgs& args) {
         case Pass::Rotation:
             widget.InterfaceRotated(args.mFloat);
             break;
+        case Pass::KeyboardWillShow:
+            widget.KeyboardWillShow(args.mRect);
+            break;
+        case Pass::KeyboardDidShow:
+            widget.KeyboardDidShow(args.mRect);
+            break;
+        case Pass::KeyboardWillHide:
+            widget.KeyboardWillHide(args.mRect);
+            break;
+        case Pass::KeyboardDidHide:
+            widget.KeyboardDidHide(args.mRect);
+            break;
     }
 }
 
@@ -139,10 +170,35 @@ bool WidgetManager::DrawScreen() {
     // Marks made while drawing count for the next frame.
     const bool dirty = mDirty;
     mDirty = false;
-    Graphics g(mImage);
-    bool belowModal = mBaseModalWidget != nullptr;
-    DrawChildren(*this, nullptr, g, belowModal);
+    {
+        Graphics g(mImage);
+        bool belowModal = mBaseModalWidget != nullptr;
+        mDrawing = true;
+        DrawChildren(*this, nullptr, g, belowModal);
+        mDrawing = false;
+    }
+    DrawOverlays();
     return dirty;
+}
+
+void WidgetManager::DeferOverlay(Widget* widget, int32_t priority) {
+    if (!mDrawing || widget == nullptr || widget->mWidgetManager != this) return;
+    mOverlays.push_back({widget, priority});
+}
+
+void WidgetManager::DrawOverlays() {
+    // Stable: equal priorities keep the order they were asked in.
+    std::stable_sort(mOverlays.begin(), mOverlays.end(),
+                     [](const OverlayRequest& a, const OverlayRequest& b) { return a.mPriority < b.mPriority; });
+    // An overlay may take later ones out of the tree, which clears their entries; none is added meanwhile.
+    for (const OverlayRequest& request : mOverlays) {
+        if (request.mWidget == nullptr) continue;
+        Graphics g(mImage);
+        const TPoint<int32_t> origin = request.mWidget->GetAbsPos();
+        g.Translate(origin.x - mX, origin.y - mY);
+        request.mWidget->DrawOverlay(&g);
+    }
+    mOverlays.clear();
 }
 
 void WidgetManager::DrawChildren(WidgetContainer& container, const WidgetContainer::ChildWalk* outer, Graphics& g,
@@ -304,16 +360,24 @@ void WidgetManager::DisownSubtree(Widget* widget) {
 }
 
 void WidgetManager::DropReferences(Widget* widget) {
+    // Quietly: a widget leaving the tree gets no further calls, and comes back neither pressed nor over. That
+    // holds as well for one whose touch has already been erased while it is told of the touch's end.
+    const auto release = [](Widget* leaving) {
+        leaving->mIsDown = false;
+        leaving->mIsOver = false;
+    };
     for (TouchRecord& record : mTouches) {
         if (record.mWidget == nullptr || !widget->Contains(record.mWidget)) continue;
-        record.mWidget->mIsDown = false;
-        record.mWidget = nullptr;
+        release(std::exchange(record.mWidget, nullptr));
     }
     for (Widget*& target : mDispatchTargets) {
-        if (target != nullptr && widget->Contains(target)) target = nullptr;
+        if (target != nullptr && widget->Contains(target)) release(std::exchange(target, nullptr));
     }
     for (ModalLevel& level : mModalLevels) {
         if (level.mPrevFocus != nullptr && widget->Contains(level.mPrevFocus)) level.mPrevFocus = nullptr;
+    }
+    for (OverlayRequest& request : mOverlays) {
+        if (request.mWidget != nullptr && widget->Contains(request.mWidget)) request.mWidget = nullptr;
     }
     if (mFocusWidget != nullptr && widget->Contains(mFocusWidget)) {
         Widget* old = std::exchange(mFocusWidget, nullptr);

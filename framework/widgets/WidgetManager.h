@@ -26,11 +26,16 @@ class WidgetAppLink;
 /// gets is in its own coordinates.
 ///
 /// A modal level makes one widget the base modal widget: every widget below it (drawn before it and not inside
-/// it) has its flags changed by the level's FlagsMod, and takes no touches at all. Levels stack, each remembering
-/// the modal widget, focus and flags it replaced.
+/// it) has its flags changed by the level's FlagsMod; the usual one takes away touches and focus, so that what
+/// lies beneath a dialog still updates and draws. Levels stack, each remembering the modal widget, focus and flags
+/// it replaced.
+///
+/// A container that holds the widget a touch went down on may claim the touch as it begins or moves
+/// (Widget::ClaimsTouch): scrollers take a drag from the buttons in their content that way.
 ///
 /// Removing a widget from the tree drops every reference the manager holds to it and to what lies inside it:
-/// the focus (which becomes none), touch captures and the focus a modal level would give back.
+/// the focus (which becomes none), touch captures, the over flag, overlay requests and the focus a modal level
+/// would give back.
 class WidgetManager : public WidgetContainer {
 public:
     /// The application may be null (tests); gamepad events are then taken from every player and dialogs without
@@ -54,6 +59,9 @@ public:
     /// call.
     bool DrawScreen();
 
+    /// Asks, during the draw pass, for the widget's DrawOverlay once the pass is over; see Widget::DeferOverlay.
+    void DeferOverlay(Widget* widget, int32_t priority);
+
     /// The image the per-frame drawing targets; null draws nowhere.
     void SetImage(Image* image) { mImage = image; }
     Image* GetImage() const { return mImage; }
@@ -73,6 +81,17 @@ public:
     void TouchEnded(Touch& touch);
     /// Cancels every touch that is down; the widgets holding them get TouchesCanceled, never an end.
     void TouchesCanceled();
+    /// Checks the last touch against the widget now under its position: a holder no longer under it loses the
+    /// capture (and its over flag); a touch that nothing holds is taken by the widget under it. Only capture and
+    /// over move: no MouseDown or MouseUp is sent.
+    void RecheckTouchWidget();
+    /// How far, in manager pixels, a touch may move and still be a tap: 10 per 1024 of the manager's width.
+    int32_t GetTouchSlop() const;
+
+    /// Wheel steps at a point of the manager (positive turned away from the player): offered to the topmost
+    /// widget under the point that would take a touch there, then to its containers outwards, until one takes
+    /// them.
+    void MouseWheel(int32_t x, int32_t y, int32_t steps);
 
     /// The topmost widget that would take a touch at a point of the manager, with the point in that widget's
     /// coordinates; null when none would.
@@ -108,6 +127,11 @@ public:
     void BroadcastNotice4(int32_t value);
     /// The interface angle in degrees, while the interface turns.
     void BroadcastRotation(float degrees);
+    /// The platform keyboard's rectangle as it comes and goes, passed to every widget of the tree.
+    void KeyboardWillShow(const TRect<int32_t>& keyboard);
+    void KeyboardDidShow(const TRect<int32_t>& keyboard);
+    void KeyboardWillHide(const TRect<int32_t>& keyboard);
+    void KeyboardDidHide(const TRect<int32_t>& keyboard);
 
     // ---- Modal stack --------------------------------------------------------------------------------------------
 
@@ -151,6 +175,12 @@ private:
         Widget* mWidget;  // null: the touch went down on nothing, or its widget left the tree
         int32_t mX;       // last position, in manager coordinates
         int32_t mY;
+        bool mClaimed = false;  // a container took it over from the widget it went down on: it stays there
+    };
+
+    struct OverlayRequest {
+        Widget* mWidget;  // null once it leaves the tree
+        int32_t mPriority;
     };
 
     struct ModalLevel {
@@ -160,22 +190,39 @@ private:
         FlagsMod mPrevFlags;
     };
 
-    enum class Pass { Update, UpdateF, UpdateElapsed, Notice1, Notice2, Notice3, Notice4, Rotation };
+    enum class Pass {
+        Update,
+        UpdateF,
+        UpdateElapsed,
+        Notice1,
+        Notice2,
+        Notice3,
+        Notice4,
+        Rotation,
+        KeyboardWillShow,
+        KeyboardDidShow,
+        KeyboardWillHide,
+        KeyboardDidHide,
+    };
 
     struct PassArgs {
         Pass mPass;
         int32_t mInt = 0;
         float mFloat = 0.0f;
         double mDouble = 0.0;
+        TRect<int32_t> mRect{};
     };
 
     void BroadcastNotice(Pass notice, int32_t value);
+    void BroadcastKeyboard(Pass notice, const TRect<int32_t>& keyboard);
     void RunPass(const PassArgs& args);
     void RunPassOver(WidgetContainer& container, const WidgetContainer::ChildWalk* outer, const PassArgs& args,
                      bool& belowModal);
     static void CallPass(Widget& widget, const PassArgs& args);
     void DrawChildren(WidgetContainer& container, const WidgetContainer::ChildWalk* outer, Graphics& g,
                       bool& belowModal);
+    /// Runs the overlay requests of the pass just drawn, in ascending priority, then in request order.
+    void DrawOverlays();
 
     Widget* FindTarget(const WidgetContainer& container, int32_t x, int32_t y, bool& passedModal, int32_t* localX,
                        int32_t* localY) const;
@@ -189,6 +236,14 @@ private:
     void DispatchRelease(Widget* widget, Call&& call);
     /// The touch in the widget's coordinates.
     static Touch LocalTouch(const Touch& touch, const Widget& widget);
+    /// The innermost container of the touch's holder that claims the touch, or null.
+    Widget* FindClaimant(const TouchRecord& record, const Touch& touch);
+    /// Moves a touch to the container that claimed it; the former holder is told that the touch is cancelled.
+    /// Answers whether the claimant still holds it afterwards.
+    bool HandOver(uint32_t platformTouch, Widget* claimant);
+    /// Runs a call on a widget and answers whether the widget is still in the tree afterwards.
+    template <typename Call>
+    bool DispatchKeep(Widget* widget, Call&& call);
     void NoteTouchPosition(const Touch& touch);
     void NoteTouchesDown();
     bool HoldsTouch(const Widget* widget) const;
@@ -212,6 +267,9 @@ private:
     TRect<int32_t> mMouseDestRect;
     TRect<int32_t> mMouseSourceRect;
     std::vector<Widget*> mDispatchTargets;  // widgets a touch call is running on; null once they leave the tree
+    uint32_t mLastTouch = 0;                // the platform touch of the last touch event
+    bool mDrawing = false;                  // the draw pass is running: overlays may be asked for
+    std::vector<OverlayRequest> mOverlays;
 };
 
 }  // namespace Kavo

@@ -85,7 +85,7 @@ bool WidgetManager::IsBelowModal(const Widget* widget) const {
 
 uint32_t WidgetManager::GetEffectiveFlags(const Widget* widget) const {
     if (mBaseModalWidget == nullptr || !IsBelowModal(widget)) return widget->mWidgetFlags;
-    return mBelowModalFlagsMod.Apply(widget->mWidgetFlags) & ~FlagBit(WidgetFlag::TakesTouches);
+    return mBelowModalFlagsMod.Apply(widget->mWidgetFlags);
 }
 
 }  // namespace Kavo

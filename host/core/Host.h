@@ -19,6 +19,8 @@
 
 namespace host {
 
+class AudioDevice;
+
 /// Everything the tablet would give the program, for one run: the clock and the main run loop, the screen and the
 /// one view, the life-cycle events, the preferences and folders, the user's languages, the audio session, the
 /// web-address opener and the small answers of the device. A back end (a window, or headless) supplies the clock,
@@ -40,6 +42,8 @@ public:
     Preferences& GetPreferences() { return preferences_; }
     const Screen& GetScreen() const { return screen_; }
     AudioSession& GetAudioSession() { return audio_; }
+    /// The sound output (host/audio), or none where the back end has no sound.
+    virtual AudioDevice* GetAudioDevice() { return nullptr; }
     virtual UrlOpener& GetUrlOpener() = 0;
 
     /// The user's languages, most preferred first; never empty.

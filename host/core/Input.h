@@ -74,6 +74,12 @@ public:
     virtual void KeyUp(KeyCode key) = 0;
     /// One code point of typed text.
     virtual void TextTyped(char32_t character) = 0;
+    /// The mouse wheel turned by whole steps with the pointer over a point of the view: positive away from the
+    /// player. A listener without scrolling content has no use for it.
+    virtual void WheelTurned(ViewPoint at, int steps) {
+        (void)at;
+        (void)steps;
+    }
 };
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include "host/core/Geometry.h"
 #include "host/core/Input.h"
+#include "host/core/TextField.h"
 #include "host/core/Touches.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ struct ViewOptions {
 /// bottom left of the portrait frame; `SwapBuffers` shows it. The main context belongs to the main thread; the
 /// loading context shares its objects and belongs to whichever thread makes it current. Touches, keys and typed
 /// text of the view go to its input listener; with multiple touch off (the start) only one finger is reported.
+/// While the view's text field is active, typed text, pasted text and the keys the field takes go to it instead.
 class View {
 public:
     explicit View(const Clock& clock);
@@ -64,17 +66,33 @@ public:
     virtual void SwapBuffers() = 0;
     int PresentCount() const { return presents_; }
 
-    /// Delivers a key or typed text to the input listener; back ends call these.
+    /// The one native text field. Activating it starts the back end's text input, with an input method placed by
+    /// `pictureArea` (points of the picture); deactivating it stops that and tells the field's listener that
+    /// editing ended. Each does nothing when the field already is in that state.
+    TextField& GetTextField() { return textField_; }
+    void ActivateTextField(const Rect& pictureArea);
+    void DeactivateTextField();
+
+    /// Delivers a key or typed text to the input listener, or to the active text field; back ends call these.
+    /// Text typed at once (an input method's commit) is one edit of the field.
     void ReportKey(KeyCode key, bool down);
     void ReportText(std::u32string_view text);
+    /// Text from the clipboard: one edit of the active text field; nothing otherwise.
+    void ReportPaste(std::u32string_view text);
+    /// Delivers wheel steps with the pointer over a point of the picture; none outside it.
+    void ReportWheel(PicturePoint at, int steps);
 
 protected:
     void CountPresent() { ++presents_; }
+    /// The back end's text input (an input method, the on-screen keyboard); none by default.
+    virtual void StartTextInput(const Rect& pictureArea) { (void)pictureArea; }
+    virtual void StopTextInput() {}
 
 private:
     float contentScale_ = 1;
     InputListener* listener_ = nullptr;
     TouchTracker touches_;
+    TextField textField_;
     int presents_ = 0;
 };
 

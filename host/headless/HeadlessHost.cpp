@@ -14,7 +14,7 @@ uint64_t FingerSource(int finger) {
 }  // namespace
 
 HeadlessHost::HeadlessHost(const Options& options, const Environment& environment)
-    : Host(options, environment, std::make_unique<VirtualClock>()) {
+    : Host(options, environment, std::make_unique<VirtualClock>()), sound_(Clock().NowNs()) {
     Screen screen;
     screen.scale = ChooseScreenScale(options.art, 0, 0);
     SetScreen(screen);
@@ -47,6 +47,8 @@ std::unique_ptr<View> HeadlessHost::MakeView(const ViewOptions&) {
 }
 
 bool HeadlessHost::DispatchOne() {
+    // The sound keeps pace with the virtual clock, rendered before anything that happens at the new time.
+    sound_.CatchUp(Clock().NowNs());
     if (quitSignals_ && QuitSignals::Take()) {
         GetLifeCycle().Close();
         return true;
@@ -90,8 +92,14 @@ void HeadlessHost::Apply(script::Event& event) {
         void operator()(script::Key& e) {
             if (view != nullptr) view->ReportKey(e.code, e.down);
         }
+        void operator()(script::Wheel& e) {
+            if (view != nullptr) view->ReportWheel(e.at, e.steps);
+        }
         void operator()(script::Text& e) {
             if (view != nullptr) view->ReportText(DecodeUtf8Lenient(e.utf8));
+        }
+        void operator()(script::Paste& e) {
+            if (view != nullptr) view->ReportPaste(DecodeUtf8Lenient(e.utf8));
         }
         void operator()(script::FocusLost&) { life.FocusLost(); }
         void operator()(script::FocusGained&) { life.FocusGained(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/audio/HeadlessAudioDevice.h"
 #include "host/core/Host.h"
 #include "host/core/QuitSignals.h"
 #include "host/headless/HeadlessView.h"
@@ -41,6 +42,9 @@ public:
     UrlOpener& GetUrlOpener() override { return opener_; }
     const std::vector<std::string>& OpenedUrls() const { return opener_.Opened(); }
     HeadlessView* GetHeadlessView() { return static_cast<HeadlessView*>(GetView()); }
+    /// The sound rendered so far: one tick of 480 frames every 10 ms of the virtual clock.
+    HeadlessAudioDevice& Audio() { return sound_; }
+    AudioDevice* GetAudioDevice() override { return &sound_; }
 
 protected:
     std::unique_ptr<View> MakeView(const ViewOptions& options) override;
@@ -56,6 +60,7 @@ private:
     uint64_t ScriptTimeNs(uint64_t atMs) const { return VirtualClock::kStartNs + atMs * 1'000'000; }
 
     RecordingUrlOpener opener_;
+    HeadlessAudioDevice sound_;
     std::multimap<uint64_t, script::Event> script_;
     std::atomic<bool> woken_{false};
     std::unique_ptr<QuitSignals> quitSignals_;

@@ -29,8 +29,18 @@ struct Key {
     KeyCode code = KeyCode::Enter;
     bool down = true;
 };
-/// Typed text as UTF-8; each code point arrives on its own, invalid bytes are dropped.
+/// Wheel steps with the pointer over a point; positive turned away from the player.
+struct Wheel {
+    PicturePoint at;
+    int steps = 1;
+};
+/// Typed text as UTF-8, invalid bytes dropped: each code point arrives on its own, or, while the view's text
+/// field is active, the whole text is one edit of the field, as an input method's commit.
 struct Text {
+    std::string utf8;
+};
+/// Ctrl+V with this text on the clipboard: one edit of the active text field; nothing otherwise.
+struct Paste {
     std::string utf8;
 };
 struct FocusLost {};
@@ -55,7 +65,7 @@ struct Call {
     std::function<void()> run;
 };
 
-using Event = std::variant<TouchDown, TouchMove, TouchUp, CancelTouches, Key, Text, FocusLost, FocusGained, Minimise,
-                           Restore, Close, MemoryWarning, OpenUrl, OtherAudio, Rotate, Call>;
+using Event = std::variant<TouchDown, TouchMove, TouchUp, CancelTouches, Key, Wheel, Text, Paste, FocusLost,
+                           FocusGained, Minimise, Restore, Close, MemoryWarning, OpenUrl, OtherAudio, Rotate, Call>;
 
 }  // namespace host::script

@@ -41,7 +41,7 @@ EglView::~EglView() {
 }
 
 std::string EglView::OpenGl(bool wantES20) {
-    if (!FindNativeWindow(window_, native_)) return "the window is not an X11 window";
+    if (!FindNativeWindow(window_, native_) && !IsGone()) return "the window is not an X11 window";
     display_ = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, native_.display, nullptr);
     if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) return EglError("eglInitialize");
     eglBindAPI(EGL_OPENGL_ES_API);
@@ -68,7 +68,13 @@ void EglView::Close() {
 
 void EglView::Show() {
     hidden_ = false;
-    SDL_ShowWindow(window_);
+    // SDL waits for the window to be mapped, which a destroyed one never is.
+    if (!IsGone()) SDL_ShowWindow(window_);
+}
+
+bool EglView::IsGone() {
+    if (!gone_ && native_.window != 0 && IsDestroyed(native_)) gone_ = true;
+    return gone_;
 }
 
 void EglView::SetTitle(std::string_view title) {
@@ -118,6 +124,23 @@ Rect EglView::PictureInWindow() const {
     return LetterboxRect(width, height);
 }
 
+void EglView::StartTextInput(const Rect& pictureArea) {
+    // The input method's window sits by the field: picture points to window points.
+    const Rect picture = PictureInWindow();
+    const float scaleX = float(picture.width) / float(kPictureWidth);
+    const float scaleY = float(picture.height) / float(kPictureHeight);
+    SDL_Rect area{picture.x + int(float(pictureArea.x) * scaleX), picture.y + int(float(pictureArea.y) * scaleY),
+                  int(float(pictureArea.width) * scaleX), int(float(pictureArea.height) * scaleY)};
+    SDL_SetTextInputRect(&area);
+    SDL_StartTextInput();
+}
+
+void EglView::StopTextInput() {
+    // Stopping drops the input method's composition; typing goes on reaching the game's keys, as before the field.
+    SDL_StopTextInput();
+    SDL_StartTextInput();
+}
+
 bool EglView::MakeContexts(int clientVersion, std::string& error) {
     EGLint renderable = clientVersion == 2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT;
     EGLint surfaces = EGL_WINDOW_BIT | (surfaceless_ ? 0 : EGL_PBUFFER_BIT);
@@ -143,15 +166,18 @@ bool EglView::MakeContexts(int clientVersion, std::string& error) {
     main_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, version);
     if (main_ != EGL_NO_CONTEXT) loading_ = eglCreateContext(display_, config_, main_, version);
     if (loading_ != EGL_NO_CONTEXT) presenting_ = eglCreateContext(display_, config_, main_, version);
-    if (presenting_ != EGL_NO_CONTEXT) {
+    // Mesa's software renderer crashes making a surface for a window that is gone. A window closed while the
+    // game starts gets none: nothing is presented into it, and the host takes its destruction as the close.
+    if (presenting_ != EGL_NO_CONTEXT && !IsGone()) {
         windowSurface_ = eglCreateWindowSurface(display_, config_, EGLNativeWindowType(native_.window), nullptr);
     }
-    if (windowSurface_ != EGL_NO_SURFACE && !surfaceless_) {
+    const bool windowReady = windowSurface_ != EGL_NO_SURFACE || (presenting_ != EGL_NO_CONTEXT && gone_);
+    if (windowReady && !surfaceless_) {
         mainSurface_ = MakeOffscreenSurface();
         loadingSurface_ = MakeOffscreenSurface();
     }
-    bool surfacesMade = windowSurface_ != EGL_NO_SURFACE &&
-                        (surfaceless_ || (mainSurface_ != EGL_NO_SURFACE && loadingSurface_ != EGL_NO_SURFACE));
+    bool surfacesMade =
+        windowReady && (surfaceless_ || (mainSurface_ != EGL_NO_SURFACE && loadingSurface_ != EGL_NO_SURFACE));
     if (!surfacesMade || !eglMakeCurrent(display_, mainSurface_, mainSurface_, main_)) {
         error = EglError("making the OpenGL ES " + std::to_string(clientVersion) + " contexts");
         DestroyContexts();

@@ -44,6 +44,10 @@ public:
     /// The X11 window is gone: nothing may name it any more.
     void SetWindowGone() { gone_ = true; }
 
+protected:
+    void StartTextInput(const Rect& pictureArea) override;
+    void StopTextInput() override;
+
 private:
     /// The contexts and the framebuffer; the reason when there are none.
     std::string OpenGl(bool wantES20);
@@ -51,6 +55,8 @@ private:
     void Close();
     void DestroyContexts();
     EGLSurface MakeOffscreenSurface();
+    /// Whether someone else destroyed the X11 window, also before the host has seen it.
+    bool IsGone();
 
     SDL_Window* window_ = nullptr;
     NativeWindow native_;

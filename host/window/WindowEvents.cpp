@@ -19,6 +19,9 @@ void WindowHost::Handle(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             HandleMouse(event);
             break;
+        case SDL_MOUSEWHEEL:
+            HandleWheel(event.wheel);
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
@@ -91,6 +94,17 @@ void WindowHost::HandleMouse(const SDL_Event& event) {
     }
 }
 
+void WindowHost::HandleWheel(const SDL_MouseWheelEvent& wheel) {
+    EglView* view = GetWindowView();
+    if (view == nullptr || wheel.which == SDL_TOUCH_MOUSEID) return;
+    // The event has no position of its own: the wheel turns under the pointer.
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    const int steps = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    view->ReportWheel(AreaToPicture(view->PictureInWindow(), float(x), float(y)), steps);
+}
+
 void WindowHost::HandleFinger(const SDL_Event& event) {
     EglView* view = GetWindowView();
     if (view == nullptr) return;
@@ -112,8 +126,20 @@ void WindowHost::HandleFinger(const SDL_Event& event) {
 
 void WindowHost::HandleKey(const SDL_Event& event) {
     View* view = GetView();
-    auto code = ToolkitKeyCode(event.key.keysym.sym);
+    const SDL_Keysym& key = event.key.keysym;
+    if (view != nullptr && view->GetTextField().IsActive() && key.sym == SDLK_v && (key.mod & KMOD_CTRL) != 0) {
+        if (event.type == SDL_KEYDOWN) Paste(*view);
+        return;
+    }
+    auto code = ToolkitKeyCode(key.sym);
     if (view != nullptr && code) view->ReportKey(*code, event.type == SDL_KEYDOWN);
+}
+
+void WindowHost::Paste(View& view) {
+    char* clipboard = SDL_GetClipboardText();
+    if (clipboard == nullptr) return;
+    view.ReportPaste(DecodeUtf8Lenient(clipboard));
+    SDL_free(clipboard);
 }
 
 uint64_t WindowHost::FingerSource(int64_t device, int64_t finger, bool lifting) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/audio/SdlAudioDevice.h"
 #include "host/core/Host.h"
 #include "host/window/EglView.h"
 #include "host/window/X11Window.h"
@@ -11,6 +12,7 @@
 
 union SDL_Event;
 struct SDL_WindowEvent;
+struct SDL_MouseWheelEvent;
 
 namespace host {
 
@@ -19,7 +21,8 @@ namespace host {
 /// The window opens at 1024x768 points (or the largest 4:3 size that fits) and may be resized; the picture stays
 /// 4:3, centred between black bars. The left mouse button is one finger and SDL's fingers are fingers (mouse
 /// events SDL makes from touches are dropped). Keys and typed text reach the view's listener; a held key repeats as
-/// further key-downs. The loop sleeps
+/// further key-downs. While the view's text field is active, SDL's text input is placed over it and Ctrl+V pastes
+/// the clipboard into it. The loop sleeps
 /// in SDL's event wait between its timers and display links; a display link follows the display's refresh rate.
 /// Other programs' audio never plays over the game here, since the desktop mixes; vibration does nothing; the idle
 /// timer is SDL's screen-saver switch. Web addresses go to xdg-open.
@@ -31,6 +34,8 @@ public:
 
     UrlOpener& GetUrlOpener() override { return opener_; }
     EglView* GetWindowView() { return static_cast<EglView*>(GetView()); }
+    /// The sound card; it opens when something first plays.
+    AudioDevice* GetAudioDevice() override { return &sound_; }
 
 protected:
     /// Throws std::runtime_error when no window or GL context can be made.
@@ -46,12 +51,16 @@ private:
     void Handle(const SDL_Event& event);
     void HandleWindow(const SDL_WindowEvent& event);
     void HandleMouse(const SDL_Event& event);
+    void HandleWheel(const SDL_MouseWheelEvent& wheel);
     void HandleFinger(const SDL_Event& event);
     void HandleKey(const SDL_Event& event);
+    /// Ctrl+V while the text field is active: the clipboard's text, as one edit of the field.
+    void Paste(View& view);
     uint64_t FingerSource(int64_t device, int64_t finger, bool lifting);
 
     std::unique_ptr<XErrorsLogged> xErrors_;
     SystemUrlOpener opener_;
+    SdlAudioDevice sound_;
     uint32_t wakeEvent_ = 0;
     double refreshPeriodNs_ = 1e9 / 60;
     std::map<std::pair<int64_t, int64_t>, uint64_t> fingers_;

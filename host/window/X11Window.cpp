@@ -5,8 +5,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -43,6 +45,18 @@ bool IsDestroyOf(const SDL_SysWMmsg& message, unsigned long window) {
     if (message.subsystem != SDL_SYSWM_X11) return false;
     const XEvent& event = message.msg.x11.event;
     return event.type == DestroyNotify && event.xdestroywindow.window == window;
+}
+
+bool IsDestroyed(const NativeWindow& native) {
+    XSync(static_cast<Display*>(native.display), False);
+    SDL_PumpEvents();
+    const int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+    if (queued <= 0) return false;
+    std::vector<SDL_Event> events(static_cast<size_t>(queued));
+    const int peeked = SDL_PeepEvents(events.data(), queued, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+    return std::any_of(events.begin(), events.begin() + std::max(peeked, 0), [&](const SDL_Event& event) {
+        return event.syswm.msg != nullptr && IsDestroyOf(*event.syswm.msg, native.window);
+    });
 }
 
 XErrorsLogged::XErrorsLogged() : previous_(reinterpret_cast<void (*)()>(XSetErrorHandler(LogXError))) {}

@@ -19,6 +19,11 @@ bool FindNativeWindow(SDL_Window* window, NativeWindow& native);
 /// from outside (xdotool's windowclose) destroys it; the host takes that as its close button.
 bool IsDestroyOf(const SDL_SysWMmsg& message, unsigned long window);
 
+/// Whether the X11 window has been destroyed by now, though the host may not have seen it yet: one round trip
+/// brings every event the server sent before it, and SDL's queue is searched without taking anything out, so the
+/// host still meets the destruction as its close.
+bool IsDestroyed(const NativeWindow& native);
+
 /// While it lives, X errors are logged instead of ending the process, as Xlib's own handler would. Requests that
 /// still name a window that someone else destroyed then fail quietly while the program shuts down.
 class XErrorsLogged {

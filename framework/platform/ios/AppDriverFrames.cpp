@@ -11,6 +11,8 @@
 #include "framework/app/KavoAppBase.h"
 #include "framework/foundation/FileDriver.h"
 #include "framework/foundation/Saturate.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/platform/ios/NativeTextField.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
@@ -46,6 +48,10 @@ void iPhoneOSAppDriver::RunFrame(double timestamp) {
     // The frame is drawn before it is updated.
     mApp->mDrawing = true;
     mApp->mWidgetManager->DrawScreen();
+    {
+        Graphics g(mApp->mWidgetManager->GetImage());
+        DrawNativeTextInput(g);
+    }
     mApp->mDrawing = false;
 
     // A stamp difference of 0.02499999 s counts as 24 ms: the conversion truncates. The remainder is taken before
@@ -116,6 +122,8 @@ void iPhoneOSAppDriver::JoinLoadingThread() {
 }
 
 void* iPhoneOSAppDriver::LoadingThreadMain(void* driver) {
+    // What the loading makes for the platform goes with this pool, before the thread ends.
+    ScopedAutoreleasePool pool;
     static_cast<iPhoneOSAppDriver*>(driver)->mApp->RunLoadingThread();
     return nullptr;
 }

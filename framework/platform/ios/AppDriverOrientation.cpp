@@ -203,6 +203,15 @@ void iPhoneOSAppDriver::ConvertTouch(Touch& touch) const {
     mApp->mWidgetManager->ScaleTouchPoint(touch.mPrevX, touch.mPrevY);
 }
 
+void iPhoneOSAppDriver::WheelTurned(int32_t viewX, int32_t viewY, int32_t steps) {
+    // The wheel turns under the pointer, which the same conversion as a touch's places in the game.
+    Touch pointer;
+    pointer.mX = pointer.mPrevX = viewX;
+    pointer.mY = pointer.mPrevY = viewY;
+    ConvertTouch(pointer);
+    mApp->mWidgetManager->MouseWheel(pointer.mX, pointer.mY, steps);
+}
+
 void iPhoneOSAppDriver::TouchBegan(Touch& touch) {
     ConvertTouch(touch);
     mApp->TouchBegan(touch);

@@ -11,6 +11,8 @@
 #include "framework/foundation/FileDriver.h"
 #include "framework/foundation/PakInterface.h"
 #include "framework/foundation/StringUtils.h"
+#include "framework/platform/ios/CoreAudioMusicInterface.h"
+#include "framework/platform/ios/CoreAudioSoundManager.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/files/PlatformFolders.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
@@ -26,6 +28,14 @@ namespace {
 host::AudioSession* Session() {
     host::Host* attached = GetHost();
     return attached != nullptr ? &attached->GetAudioSession() : nullptr;
+}
+
+CoreAudioSoundManager* Sounds(KavoAppBase* app) {
+    return app != nullptr ? dynamic_cast<CoreAudioSoundManager*>(app->mSoundManager) : nullptr;
+}
+
+CoreAudioMusicInterface* Music(KavoAppBase* app) {
+    return app != nullptr ? dynamic_cast<CoreAudioMusicInterface*>(app->mMusicInterface) : nullptr;
 }
 
 // The two development toggles.
@@ -171,10 +181,14 @@ void iPhoneOSAppDriver::ReleaseImageData(Image* image) {
 
 void iPhoneOSAppDriver::AppDidBecomeActive() {
     SetupAudioSession();
+    if (CoreAudioSoundManager* sounds = Sounds(mApp)) sounds->SetActive(true);
+    if (CoreAudioMusicInterface* music = Music(mApp)) music->SetActive(mOwnsAudio);
     mApp->ApplicationDidBecomeActive();
 }
 
 void iPhoneOSAppDriver::AppWillResignActive() {
+    if (CoreAudioMusicInterface* music = Music(mApp)) music->SetActive(false);
+    if (CoreAudioSoundManager* sounds = Sounds(mApp)) sounds->SetActive(false);
     DeactivateAudioSession();
     mApp->ApplicationWillResignActive();
 }
@@ -216,14 +230,19 @@ void iPhoneOSAppDriver::CheckOtherAudio() {
 void iPhoneOSAppDriver::SetOwnAudio(bool own) {
     host::AudioSession* session = Session();
     if (own && !mOwnsAudio) {
+        CoreAudioSoundManager* sounds = Sounds(mApp);
+        if (sounds != nullptr) sounds->SetActive(false);
         if (session != nullptr) {
             session->SetActive(false);
             session->SetCategory(host::AudioCategory::SoloAmbient);
             session->SetActive(true);
         }
+        if (sounds != nullptr) sounds->SetActive(true);
         mOwnsAudio = true;
+        if (CoreAudioMusicInterface* music = Music(mApp)) music->SetActive(true);
     } else if (!own && mOwnsAudio) {
         mOwnsAudio = false;
+        if (CoreAudioMusicInterface* music = Music(mApp)) music->SetActive(false);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
+#include "framework/resources/ResStreamsDriver.h"
 #include "framework/widgets/WidgetManager.h"
 #include "host/core/Host.h"
 #include "host/core/Log.h"
@@ -147,6 +148,7 @@ bool iPhoneOSAppDriver::RunMainLoop() {
         host::Log("iPhoneOSAppDriver: no host attached; nothing to run");
         return true;
     }
+    ScopedAutoreleasePool pool;
     KavoApplicationDelegate delegate;
     runHost->Run(delegate);
     return true;

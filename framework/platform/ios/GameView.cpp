@@ -44,4 +44,8 @@ void GameView::TextTyped(char32_t character) {
     if (mEventDelegate != nullptr) mEventDelegate->textTyped(character);
 }
 
+void GameView::WheelTurned(host::ViewPoint at, int steps) {
+    if (mEventDelegate != nullptr) mEventDelegate->wheelTurned(at, steps);
+}
+
 }  // namespace Kavo

@@ -21,6 +21,7 @@ public:
     virtual void keyDown(host::KeyCode key) = 0;
     virtual void keyUp(host::KeyCode key) = 0;
     virtual void textTyped(char32_t character) = 0;
+    virtual void wheelTurned(host::ViewPoint at, int steps) = 0;
 
 protected:
     ~GameViewEventDelegate() = default;
@@ -56,6 +57,7 @@ public:
     void KeyDown(host::KeyCode key) override;
     void KeyUp(host::KeyCode key) override;
     void TextTyped(char32_t character) override;
+    void WheelTurned(host::ViewPoint at, int steps) override;
 
 private:
     host::View& mView;

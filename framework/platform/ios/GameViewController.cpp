@@ -3,6 +3,7 @@
 #include "framework/app/KavoAppBase.h"
 #include "framework/platform/ios/KavoApplicationDelegate.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "framework/widgets/TextFieldBridge.h"
 
 namespace Kavo {
 
@@ -57,9 +58,8 @@ int SupportedInterfaceOrientations() {
 }
 
 bool ShouldAutorotateTo(int orientation) {
-    // The native text field would also refuse here while it is edited, so that the keyboard never turns; there is
-    // no native text field yet.
     if (gAppBase == nullptr) return false;
+    if (TextFieldBridge* bridge = TextFieldBridge::Instance(); bridge != nullptr && bridge->IsShown()) return false;
     return gAppBase->IsOrientationAllowed(orientation);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "framework/platform/ios/GameView.h"
@@ -48,8 +49,27 @@ void RotateInterface(int fromOrientation, int toOrientation);
 bool ShouldAutorotate();
 /// The driver's mask of allowed orientations (landscape left and right); 0 without a driver.
 int SupportedInterfaceOrientations();
-/// False without an application; otherwise whether the application allows the orientation.
+/// False without an application and while the native text field is shown, so the keyboard never turns; otherwise
+/// whether the application allows the orientation.
 bool ShouldAutorotateTo(int orientation);
+/// The native text field's reports, passed to the text-field bridge; the replacement is zero-terminated UTF-16.
+void TextFieldDidEndEditing();
+bool TextFieldShouldChangeCharacters(int32_t location, int32_t length, const char16_t* replacement);
+bool TextFieldShouldClear();
+
+/// A keyboard frame as the platform's notices carry it, in view points.
+struct KeyboardFrame {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+};
+/// The keyboard's notices, with the frame truncated to whole points, for the application.
+void KeyboardWillShow(const KeyboardFrame& frame);
+void KeyboardDidShow(const KeyboardFrame& frame);
+void KeyboardWillHide(const KeyboardFrame& frame);
+void KeyboardDidHide(const KeyboardFrame& frame);
+
 /// Switch the game view's multiple touch on and off (the board and the level intro ask).
 void EnableMultiTouch();
 void DisableMultiTouch();

@@ -37,6 +37,7 @@ KavoApplicationDelegate::KavoApplicationDelegate() {
 }
 
 KavoApplicationDelegate::~KavoApplicationDelegate() {
+    releaseTextInput();
     stopTimer();
     stopAnimating();
     if (mView != nullptr) mView->setEventDelegate(nullptr);
@@ -77,6 +78,7 @@ void KavoApplicationDelegate::finishedLaunching() {
     mDisplayLink = host::DisplayLinkId::None;
     mAppDriver->mView = &hostView;
     mView->setMultipleTouchEnabled(false);
+    createTextInput(hostView);
 
     mAppDriver->CreatePlatformDrivers();
     hostView.Show();

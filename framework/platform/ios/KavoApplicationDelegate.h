@@ -11,8 +11,10 @@
 
 #include "framework/platform/ios/GameView.h"
 #include "framework/platform/ios/GameViewController.h"
+#include "framework/platform/ios/NativeTextField.h"
 #include "host/core/LifeCycle.h"
 #include "host/core/RunLoop.h"
+#include "host/core/TextField.h"
 
 namespace Kavo {
 
@@ -40,8 +42,13 @@ public:
 /// every second refresh, or a repeating 1/33 s timer), and it is the game view's event delegate: touches become
 /// `Kavo::Touch` records in view pixels for the driver, keys and typed text go to the driver as they come.
 ///
+/// It also owns the native text field and the read-only text view (made at launch), is the field's listener, and
+/// tells the application of the keyboard as the field comes and goes.
+///
 /// There is one delegate per run; `sharedAppDelegate` reaches it. Everything happens on the run loop's thread.
-class KavoApplicationDelegate final : public host::AppListener, public GameViewEventDelegate {
+class KavoApplicationDelegate final : public host::AppListener,
+                                      public GameViewEventDelegate,
+                                      public host::TextFieldListener {
 public:
     KavoApplicationDelegate();
     ~KavoApplicationDelegate() override;
@@ -110,9 +117,41 @@ public:
     void keyDown(host::KeyCode key) override;
     void keyUp(host::KeyCode key) override;
     void textTyped(char32_t character) override;
+    /// Wheel steps under a view point; the point reaches the driver in view pixels, as touches do.
+    void wheelTurned(host::ViewPoint at, int steps) override;
+
+    // ---- Native text field and text view (KavoApplicationDelegateText.cpp) ----------------------------------------
+
+    /// Null before launch.
+    NativeTextField* sharedUITextField() const { return mTextField.get(); }
+    NativeTextView* sharedUITextView() const { return mTextView.get(); }
+    /// The field starts taking typing, and the keyboard's will-show and did-show notices go out.
+    void showTextField();
+    void activateTextField();
+    /// The field stops taking typing (its listener hears that editing ended), and the hide notices go out.
+    void hideTextField();
+    void deactivateTextField();
+    bool isTextFieldActive() const;
+    void showTextView();
+    void hideTextView();
+
+    bool ShouldChangeCharacters(int32_t location, int32_t length, std::u16string_view replacement) override;
+    void ShouldReturn() override;
+    void DidEndEditing() override;
+
+    /// The keyboard's notices, with its frame in view points.
+    void keyboardWillShow(const KeyboardFrame& frame);
+    void keyboardDidShow(const KeyboardFrame& frame);
+    void keyboardWillHide(const KeyboardFrame& frame);
+    void keyboardDidHide(const KeyboardFrame& frame);
 
 private:
     void finishedLaunching();
+    /// Makes the field and the view over the host view's text field and installs the text-field bridge.
+    void createTextInput(host::View& hostView);
+    void releaseTextInput();
+    /// The host shows no keyboard of its own: its frame is the view's foot, without height.
+    KeyboardFrame keyboardFrame() const;
     void ReportInstallAttribution();
     void PauseFrames();
     /// A copy to walk: a secondary delegate may add or remove delegates while it is told.
@@ -126,6 +165,8 @@ private:
     KavoAppBase* mAppBase = nullptr;          // not owned
     std::unique_ptr<GameViewController> mViewController;
     GameView* mView = nullptr;  // the controller's
+    std::unique_ptr<NativeTextField> mTextField;
+    std::unique_ptr<NativeTextView> mTextView;
     host::TimerId mTimer = host::TimerId::None;
     host::DisplayLinkId mDisplayLink = host::DisplayLinkId::None;
     int mSavedOrientation = 0;  // status-bar orientation kept while a modal system view is shown

@@ -156,4 +156,10 @@ void KavoApplicationDelegate::textTyped(char32_t character) {
     if (mAppDriver != nullptr) mAppDriver->TextTyped(character);
 }
 
+void KavoApplicationDelegate::wheelTurned(host::ViewPoint at, int steps) {
+    if (mAppDriver == nullptr) return;
+    const float scale = GetViewContentScale();
+    mAppDriver->WheelTurned(SaturatingToInt(double(at.x * scale)), SaturatingToInt(double(at.y * scale)), steps);
+}
+
 }  // namespace Kavo

@@ -1,10 +1,14 @@
 #include "framework/platform/ios/PlatformGlue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "framework/app/KavoAppBase.h"
 #include "framework/foundation/Clock.h"
@@ -17,6 +21,7 @@
 #include "host/core/Bundle.h"
 #include "host/core/Host.h"
 #include "host/core/Log.h"
+#include "host/core/Utf8.h"
 
 namespace Kavo {
 
@@ -215,9 +220,14 @@ long NextVersionPart(std::string_view& text) {
 
 }  // namespace
 
-bool IsSystemVersionAtLeast(const std::string& version) {
+std::string GetSystemVersionText() {
     host::Host* attached = GetHost();
-    std::string_view system = attached != nullptr ? attached->SystemVersion() : std::string_view("7.0");
+    return std::string(attached != nullptr ? attached->SystemVersion() : std::string_view("7.0"));
+}
+
+bool IsSystemVersionAtLeast(const std::string& version) {
+    const std::string systemText = GetSystemVersionText();
+    std::string_view system = systemText;
     std::string_view wanted = version;
     while (!system.empty() || !wanted.empty()) {
         const long have = NextVersionPart(system);
@@ -276,11 +286,96 @@ std::string GetBundleIdentifier() {
     return BundleText("CFBundleIdentifier");
 }
 
-std::string GetApplicationName() {
-    return BundleText("CFBundleName");
+namespace {
+
+// UTF-8 text as UTF-16 units; a code point beyond the basic plane becomes a surrogate pair.
+PlatformString Utf8ToPlatformString(std::string_view text) {
+    constexpr char32_t kFirstSupplementary = 0x10000;
+    constexpr char32_t kHighSurrogate = 0xD800;
+    constexpr char32_t kLowSurrogate = 0xDC00;
+    constexpr int kSurrogateBits = 10;
+    constexpr char32_t kSurrogateMask = (1u << kSurrogateBits) - 1;
+    PlatformString units;
+    for (char32_t point : host::DecodeUtf8Lenient(text)) {
+        if (point < kFirstSupplementary) {
+            units += char16_t(point);
+            continue;
+        }
+        point -= kFirstSupplementary;
+        units += char16_t(kHighSurrogate + (point >> kSurrogateBits));
+        units += char16_t(kLowSurrogate + (point & kSurrogateMask));
+    }
+    return units;
+}
+
+PlatformString ReadApplicationName() {
+    if (const auto name = host::BundleValue("CFBundleName")) return Utf8ToPlatformString(*name);
+    host::Log("[[NSBundle mainBundle] objectForInfoDictionaryKey:@\"CFBundleName\"] == nil");
+    // The localised text of "KavoAppFramework" with an empty default; the bundle has no strings table.
+    return PlatformString();
+}
+
+}  // namespace
+
+const PlatformString& KavoConstants::applicationName() {
+    static const PlatformString name = ReadApplicationName();
+    return name;
+}
+
+// ---- Platform strings and autorelease pools -----------------------------------------------------------------------
+
+class AutoreleasePool {
+public:
+    const PlatformString* Keep(PlatformString text) {
+        mStrings.push_back(std::make_unique<const PlatformString>(std::move(text)));
+        return mStrings.back().get();
+    }
+
+private:
+    std::vector<std::unique_ptr<const PlatformString>> mStrings;
+};
+
+namespace {
+
+// The calling thread's open pools, innermost last, and the pool of what is made while none is open: it goes with
+// the thread.
+thread_local std::vector<std::unique_ptr<AutoreleasePool>> tOpenPools;
+thread_local AutoreleasePool tThreadPool;
+
+}  // namespace
+
+AutoreleasePool* CreateAutoreleasePool() {
+    tOpenPools.push_back(std::make_unique<AutoreleasePool>());
+    return tOpenPools.back().get();
+}
+
+void DrainAutoreleasePool(AutoreleasePool* pool) {
+    const auto open = std::find_if(tOpenPools.begin(), tOpenPools.end(),
+                                   [pool](const std::unique_ptr<AutoreleasePool>& held) { return held.get() == pool; });
+    if (open == tOpenPools.end()) {
+        host::Log("DrainAutoreleasePool: the pool is not open on this thread; left alone");
+        return;
+    }
+    // Inner pools close first, so a string never outlives a pool opened after it.
+    while (tOpenPools.end() != open) tOpenPools.pop_back();
+}
+
+const PlatformString* MakePlatformString(const std::string& text) {
+    PlatformString units;
+    units.reserve(text.size());
+    // Each byte as signed char, then to 16 bits: the tablet's widening of a plain char.
+    for (const char byte : text) units += char16_t(int16_t(static_cast<signed char>(byte)));
+    AutoreleasePool& pool = tOpenPools.empty() ? tThreadPool : *tOpenPools.back();
+    return pool.Keep(std::move(units));
 }
 
 // ---- Provisioning -------------------------------------------------------------------------------------------------
+
+const ProvisioningProfile* ReadProvisioningPlist() {
+    // A profile would be the bundle's "embedded.mobileprovision"; no build here carries one, so the answer is the
+    // same for the whole run.
+    return nullptr;
+}
 
 std::string GetDefaultAppIdentifierPrefix() {
     {
@@ -296,15 +391,21 @@ void SetDefaultAppIdentifierPrefix(const std::string& prefix) {
 }
 
 std::string GetAppIdentifierPrefix() {
-    return GetDefaultAppIdentifierPrefix();
+    const ProvisioningProfile* profile = ReadProvisioningPlist();
+    if (profile == nullptr || profile->applicationIdentifierPrefixes.empty()) return GetDefaultAppIdentifierPrefix();
+    return profile->applicationIdentifierPrefixes.front();
 }
 
 std::string GetApplicationIdentifier() {
+    const ProvisioningProfile* profile = ReadProvisioningPlist();
+    if (profile != nullptr && profile->applicationIdentifier) return *profile->applicationIdentifier;
     return GetDefaultAppIdentifierPrefix() + "." + GetBundleIdentifier();
 }
 
 std::string GetApsEnvironment() {
-    return "production";
+    const ProvisioningProfile* profile = ReadProvisioningPlist();
+    if (profile == nullptr) return "production";
+    return profile->apsEnvironment.value_or("none");
 }
 
 // ---- Digests ------------------------------------------------------------------------------------------------------

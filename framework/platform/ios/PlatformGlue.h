@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 class Host;
@@ -68,8 +70,13 @@ void HideStatusBar();
 /// right gives 3, anything else 4).
 int GetInitialInterfaceOrientation();
 void SetStatusBarOrientation(int orientation);
+/// The system's version text ("7.0").
+std::string GetSystemVersionText();
 /// Compares the system version numerically, part by part ("7.0" is at least "4.0" and "7").
 bool IsSystemVersionAtLeast(const std::string& version);
+/// Show and hide the native text field and with it the keyboard (the application driver's keyboard requests).
+void ActivateTextField();
+void DeactivateTextField();
 /// Hands the address to the host's opener; whether it took it. Only web addresses ever leave the game.
 bool OpenURLInSystem(const std::string& url);
 
@@ -92,19 +99,71 @@ std::wstring GetAppVersionString();
 int GetBundleVersionNumber();
 std::string GetBundleVersionString();
 std::string GetBundleIdentifier();
-std::string GetApplicationName();
+
+/// Text as the tablet's system keeps it: UTF-16 code units.
+using PlatformString = std::u16string;
+
+/// Constants of the framework that come from the bundle.
+class KavoConstants {
+public:
+    /// The bundle's "CFBundleName", read on first use and kept; without one (logged) the localised text of
+    /// "KavoAppFramework", which is empty here since the bundle has no strings table.
+    static const PlatformString& applicationName();
+};
+
+// ---- Platform strings and autorelease pools -----------------------------------------------------------------------
+//
+// A platform string the glue makes belongs to the innermost autorelease pool open on the calling thread and lives
+// until that pool is drained; one made while the thread has no pool open lives until the thread ends. Pools nest
+// per thread: `main` holds one around the whole program, the driver's run loop one around the run, and the loading
+// thread one around its work. Any thread.
+
+class AutoreleasePool;
+
+/// Opens a new pool on the calling thread; it becomes the one new platform strings go to.
+AutoreleasePool* CreateAutoreleasePool();
+/// Frees every platform string the pool holds, closing any pools opened on top of it first; the pool itself goes
+/// too. A pool that is not open on the calling thread is left alone (logged).
+void DrainAutoreleasePool(AutoreleasePool* pool);
+
+/// Holds a pool open for a scope, however the scope ends.
+class ScopedAutoreleasePool {
+public:
+    ScopedAutoreleasePool() : mPool(CreateAutoreleasePool()) {}
+    ~ScopedAutoreleasePool() { DrainAutoreleasePool(mPool); }
+    ScopedAutoreleasePool(const ScopedAutoreleasePool&) = delete;
+    ScopedAutoreleasePool& operator=(const ScopedAutoreleasePool&) = delete;
+
+private:
+    AutoreleasePool* mPool;
+};
+
+/// A platform string of the bytes, one code unit each: meant for ASCII text, so a byte above 127 is widened with its
+/// sign (0x80 gives 0xFF80). Owned by the calling thread's innermost pool.
+const PlatformString* MakePlatformString(const std::string& text);
 
 // ---- Provisioning -------------------------------------------------------------------------------------------------
 //
 // A build here carries no provisioning profile, so these answer as the tablet does without one.
 
+/// The entries of a provisioning profile that the functions below read.
+struct ProvisioningProfile {
+    std::vector<std::string> applicationIdentifierPrefixes;  // "ApplicationIdentifierPrefix"
+    std::optional<std::string> applicationIdentifier;        // "Entitlements.application-identifier"
+    std::optional<std::string> apsEnvironment;               // "Entitlements.aps-environment"
+};
+
+/// The build's provisioning profile, read once and kept; none, as no build here carries one.
+const ProvisioningProfile* ReadProvisioningPlist();
+
 /// The value set for the process, else the application's text property "AppIdentifierPrefix"; empty by default.
 std::string GetDefaultAppIdentifierPrefix();
 void SetDefaultAppIdentifierPrefix(const std::string& prefix);
+/// The profile's first prefix, else the default prefix.
 std::string GetAppIdentifierPrefix();
-/// The default prefix and the bundle identifier, joined by ".".
+/// The profile's application identifier, else the default prefix and the bundle identifier joined by ".".
 std::string GetApplicationIdentifier();
-/// "production", the answer without a profile.
+/// The profile's push environment, "none" when its profile names none; "production" without a profile.
 std::string GetApsEnvironment();
 
 // ---- Digests ------------------------------------------------------------------------------------------------------

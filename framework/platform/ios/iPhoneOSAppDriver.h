@@ -110,7 +110,17 @@ public:
     void TouchMoved(Touch& touch);
     void TouchEnded(Touch& touch);
     void TouchesCanceled();
+    /// Wheel steps under a point in view pixels; the widget manager gets them at the point in game coordinates.
+    void WheelTurned(int32_t viewX, int32_t viewY, int32_t steps);
     const std::vector<Touch>& GetTouches() const { return mTouches; }
+    /// The device's own orientation and its accelerometer play no part: the view controller alone turns the game.
+    void OrientationChanged(int deviceOrientation) { (void)deviceOrientation; }
+    void Accelerate(double timestamp, double x, double y, double z) {
+        (void)timestamp;
+        (void)x;
+        (void)y;
+        (void)z;
+    }
 
     // ---- Services (AppDriverServices.cpp, AppDriverSettings.cpp) ----------------------------------------------------
 
@@ -128,6 +138,9 @@ public:
     /// Prints the text; nothing is shown to the player.
     void Popup(const std::string& text);
 
+    /// Show and hide the platform's keyboard: the application delegate's native text field.
+    void ShowKeyboard();
+    void HideKeyboard();
     bool KeyPress(int key) override;
     /// "?" and "," flip the two development toggles and are used up; every other character is not.
     bool KeyChar(char32_t character) override;

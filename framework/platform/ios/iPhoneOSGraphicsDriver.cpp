@@ -65,6 +65,14 @@ Image* iPhoneOSGraphicsDriver::CreateImageFromFile(const std::string& path, bool
     return nullptr;
 }
 
+DeviceImage* iPhoneOSGraphicsDriver::CreateStreamedImage(const std::string& name, uint32_t texture,
+                                                         const uint32_t* dataWords) {
+    (void)name;
+    (void)texture;
+    (void)dataWords;
+    return nullptr;
+}
+
 void iPhoneOSGraphicsDriver::SetupDisplay(int orientation) {
     const int shortSide = std::min(mApp->mWidth, mApp->mHeight);
     const int longSide = std::max(mApp->mWidth, mApp->mHeight);

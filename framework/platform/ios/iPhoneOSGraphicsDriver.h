@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@ class View;
 
 namespace Kavo {
 
+class DeviceImage;
 class Image;
 class KavoAppBase;
 
@@ -45,10 +47,14 @@ public:
     int GetRenderModeFlags() override { return mRenderModeFlags; }
     void SetRenderModeFlags(int flags) override { mRenderModeFlags = flags; }
     void OnImageDeleted(DeviceImage* image) override { (void)image; }
+    /// The tablet needs none of the image, display and present notices.
+    void OnImageEvent(int event) override { (void)event; }
     bool ReleaseImageData(Image* image) override;
     Image* GetScreenImage() override { return mScreenImage.get(); }
     bool IsOpenGLES20() override { return mES20; }
+    void OnDisplayEvent(int event) override { (void)event; }
     bool Present() override;
+    void OnPresentEvent(int event) override { (void)event; }
     bool IsDisplayReady() override { return true; }
     /// There are no software surfaces on the tablet.
     DeviceSurface* CreateImageSurface(DeviceImage* image) override {
@@ -85,6 +91,10 @@ public:
     void SetRotationValue(float value);
     /// Image files and streamed images are made by the render device; without one there are none.
     Image* CreateImageFromFile(const std::string& path, bool commitBits, bool skipFlag128);
+    /// A device image over a texture of the resource bundle, for the streaming driver: `name` is the image's,
+    /// `texture` the GL texture name, `dataWords` the bundle entry's data words (words 6 and 7 give its width and
+    /// height).
+    DeviceImage* CreateStreamedImage(const std::string& name, uint32_t texture, const uint32_t* dataWords);
 
     int GetPixelWidth() const { return mPixelWidth; }
     int GetPixelHeight() const { return mPixelHeight; }

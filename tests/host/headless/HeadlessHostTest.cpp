@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -94,6 +95,20 @@ TEST_F(HeadlessHostTest, AScriptedTapReachesTheViewAsTheTabletWouldReportIt) {
     EXPECT_DOUBLE_EQ(app.touches[0].timestamp, 1000.1);
     EXPECT_EQ(app.touches[3].location, (ViewPoint{463, 510}));
     EXPECT_EQ(app.touches[3].previousLocation, (ViewPoint{468, 500}));
+}
+
+TEST_F(HeadlessHostTest, ScriptedWheelStepsReachTheViewAtTheirPointAndNoStepsOrNoPlaceAreNothing) {
+    HeadlessHost host(options);
+    Recorder app(host);
+    host.Begin(app);
+    host.At(100, script::Wheel{{10, 10}, 2});
+    host.At(110, script::Wheel{{500, 300}, 0});
+    host.At(115, script::Wheel{{-5, 300}, 1});
+    host.At(120, script::Wheel{{500, 300}, -1});
+    host.RunFor(200);
+    const std::vector<std::string> wheels(std::find(app.events.begin(), app.events.end(), "wheel 758,10 2"),
+                                          app.events.end());
+    EXPECT_EQ(wheels, (std::vector<std::string>{"wheel 758,10 2", "wheel 468,500 -1"}));
 }
 
 TEST_F(HeadlessHostTest, TheArtOptionSetsTheScreensScale) {

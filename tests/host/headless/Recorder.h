@@ -55,6 +55,10 @@ public:
     void KeyDown(KeyCode key) override { events.push_back("down " + std::to_string(int(key))); }
     void KeyUp(KeyCode key) override { events.push_back("up " + std::to_string(int(key))); }
     void TextTyped(char32_t c) override { typed.push_back(c); }
+    void WheelTurned(ViewPoint at, int steps) override {
+        events.push_back("wheel " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + " " +
+                         std::to_string(steps));
+    }
 
 private:
     void Add(const char* kind, std::span<const Touch> list) {

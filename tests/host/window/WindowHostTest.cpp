@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 #include <unistd.h>
 
@@ -116,6 +117,22 @@ TEST_F(WindowHostTest, AClickInThePictureIsOneFingerAndAClickInABarIsNothing) {
     ASSERT_TRUE(Await([&] { return app->touches.size() >= 4; }));
     EXPECT_EQ(app->touches.size(), 4u);
     EXPECT_EQ(app->touches[2].location, PictureToView({1023, 767}));
+}
+
+TEST_F(WindowHostTest, TheWheelTurnsUnderThePointerUpAwayFromThePlayer) {
+    Launch();
+    ResizeTo(1200, 768);
+    // Buttons 4 and 5 are the wheel turned away from and towards the player.
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--window", Window(), "98", "10", "click", "4", "click", "5"}), 0);
+    ASSERT_TRUE(Await([&] {
+        return std::count_if(app->events.begin(), app->events.end(),
+                             [](const std::string& e) { return e.starts_with("wheel"); }) == 2;
+    }));
+    std::vector<std::string> wheels;
+    std::copy_if(app->events.begin(), app->events.end(), std::back_inserter(wheels),
+                 [](const std::string& e) { return e.starts_with("wheel"); });
+    EXPECT_EQ(wheels, (std::vector<std::string>{"wheel 758,10 1", "wheel 758,10 -1"}));
+    EXPECT_TRUE(app->touches.empty());
 }
 
 /// Grey everywhere and a white 8x8 square whose top-left corner, as the player sees it, is picture point (10, 10):
@@ -305,6 +322,30 @@ TEST_F(WindowHostTest, ClosingTheWindowFromOutsideTerminatesAndTheRunEnds) {
     host->Run(*app);
     EXPECT_EQ(app->events,
               (std::vector<std::string>{"launch", "active", "closing", "resign", "background", "terminate"}));
+}
+
+/// Makes the view at launch and has it destroyed from outside before showing it, as when the player closes the
+/// window while the game is still starting.
+class ClosedBeforeShown : public LifeRecorder {
+public:
+    explicit ClosedBeforeShown(WindowHost& host) : host_(host) {}
+
+    void DidFinishLaunching() override {
+        LifeRecorder::DidFinishLaunching();
+        View& view = host_.CreateView({});
+        RunProgram({"xdotool", "windowclose", std::to_string(host_.GetWindowView()->X11Window())});
+        view.Show();
+    }
+
+private:
+    WindowHost& host_;
+};
+
+TEST_F(WindowHostTest, AWindowDestroyedBeforeItIsShownIsAClose) {
+    host = std::make_unique<WindowHost>(options);
+    ClosedBeforeShown starting(*host);
+    host->Run(starting);
+    EXPECT_EQ(starting.events, (std::vector<std::string>{"launch", "terminate"}));
 }
 
 TEST_F(WindowHostTest, SigtermTerminatesLikeAClose) {

@@ -43,6 +43,8 @@ std::unique_ptr<host::Host> MakeHost(const host::Options& options) {
 
 int RunApplication(host::Host& host, const ApplicationMaker& makeApp) {
     AttachedHost attached(host);
+    // Opened before the application is made, drained after it has gone.
+    ScopedAutoreleasePool pool;
     try {
         std::unique_ptr<KavoAppBase> app = makeApp();
         if (!app || app->mAppDriver == nullptr) {
@@ -50,9 +52,7 @@ int RunApplication(host::Host& host, const ApplicationMaker& makeApp) {
             return 1;
         }
         app->SetPropertyOverrides(host.GetOptions().settings);
-        app->mAppDriver->InitApp();
-        const bool ended = app->mAppDriver->RunMainLoop();
-        return ended ? 0 : 1;
+        return AppStart(app.get()) ? 0 : 1;
     } catch (const std::exception& failure) {
         host::Log(std::string("The game cannot run: ") + failure.what());
         return 1;

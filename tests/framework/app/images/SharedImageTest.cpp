@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "framework/app/PreFlightManager.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
+#include "tests/framework/graphics/support/RecordingRenderDevice.h"
 
 KAVO_APP_TEST_ENVIRONMENT;
 
 namespace Kavo::Testing {
 namespace {
+
+using KavoTest::RecordingRenderDevice;
+using KavoTest::TestDriverDevices;
 
 /// An image that tells when it dies.
 class CountedImage : public Image {
@@ -28,8 +33,9 @@ public:
 /// containing "missing" loads nothing.
 class ImageApp : public TestApp {
 public:
-    Image* GetImage(const std::string& path, bool commitBits, bool skipFlag128, bool createEmpty) override {
-        if (createEmpty) return KavoAppBase::GetImage(path, commitBits, skipFlag128, createEmpty);
+    Image* GetImage(const std::string& path, bool commitBits, bool skipFlag128, bool createEmpty,
+                    uint32_t alphaColor) override {
+        if (createEmpty) return KavoAppBase::GetImage(path, commitBits, skipFlag128, createEmpty, alphaColor);
         ++mLoads;
         mLoadedPaths.push_back(path);
         std::this_thread::sleep_for(std::chrono::milliseconds(mLoadDelayMs));
@@ -163,6 +169,32 @@ TEST(PreFlight, CollectsOnlyWhileEnabledAndDrawingEmptiesTheList) {
     list.Disable();
     EXPECT_FALSE(list.IsEnabled());
     EXPECT_EQ(list.GetImageCount(), 0u);
+}
+
+TEST(PreFlight, EachListedImageReachesTheDeviceAsOnePixelInTheOrderAdded) {
+    RecordingRenderDevice device;
+    const TestDriverDevices driver(nullptr, &device);
+    Image screen;
+    screen.mWidth = 640;
+    screen.mHeight = 480;
+    Image a;
+    a.mWidth = a.mHeight = 8;
+    Image tooSmall;  // 0 by 0: a one-pixel source reaches past it, so it is not drawn
+    Image b;
+    b.mWidth = b.mHeight = 2;
+
+    PreFlightManager list;
+    list.Enable();
+    list.AddImage(&a);
+    list.AddImage(nullptr);
+    list.AddImage(&tooSmall);
+    list.AddImage(&b);
+    Graphics g(&screen);
+    device.mLog.clear();
+    EXPECT_FALSE(list.DrawImages(&g));
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Blt(0, 0) (0, 0, 1, 1) Color(255, 255, 255, 255)",
+                                                        "Blt(0, 0) (0, 0, 1, 1) Color(255, 255, 255, 255)"}));
+    EXPECT_TRUE(list.DrawImages(&g));
 }
 
 }  // namespace

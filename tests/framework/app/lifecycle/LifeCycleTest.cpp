@@ -78,7 +78,7 @@ TEST(AppDestruction, TheSoundManagerAndMusicGoJustBeforeTheAudioDriverAndQueuedW
     auto queuedAlive = std::make_shared<bool>();
     {
         TestApp app;
-        app.mAudioDriver = new LoggedAudioDriver(&log);
+        delete std::exchange(app.mAudioDriver, new LoggedAudioDriver(&log));
         app.mSoundManager = new LoggedSoundManager(&log);
         app.mMusicInterface = new LoggedMusic(&log);
         // Queued while still in the tree: it must leave the tree before the tree goes.

@@ -79,6 +79,11 @@ TEST(Rect, IntersectsOnlyWhenSharingInteriorAndTouchingGivesAnEdgeRectangle) {
         EXPECT_EQ(c.a.Intersection(c.b), c.intersection) << c.a << " " << c.b;
         EXPECT_EQ(c.b.Intersection(c.a), c.intersection) << c.a << " " << c.b;
     }
+    // Edges past the end of the int range do not overflow: the clip keeps nothing of a rectangle beyond it.
+    const TRect<int> farRight(std::numeric_limits<int>::max() - 1, 0, 16, 16);
+    const TRect<int> farLeft(std::numeric_limits<int>::min() + 2, 0, 16, 16);
+    EXPECT_EQ(farRight.Intersection(TRect<int>(0, 0, 640, 480)), TRect<int>());
+    EXPECT_EQ(farLeft.Intersection(farRight), TRect<int>());
 }
 
 TEST(Rect, FloatRectangleIntersectsAndOffsetsLikeTheIntOne) {

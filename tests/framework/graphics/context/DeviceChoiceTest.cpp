@@ -7,6 +7,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/NullRenderDevice.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "tests/framework/graphics/support/RecordingRenderDevice.h"
 
 namespace {
@@ -118,6 +119,31 @@ TEST(DeviceChoice, TheThreeDObjectClearsThroughTheOwnersRenderContext) {
     second.Get3D()->Activate();
     EXPECT_EQ(gl.mLog,
               (Lines{"SetCurrentContext(100)", "ClearColorBuffer Color(0, 0, 0, 0)", "SetCurrentContext(101)"}));
+}
+
+// Until the GL devices come no driver device is offered, so a memory image draws into itself; a driver device that
+// takes every destination would take memory images too.
+TEST(DeviceChoice, AMemoryImageNoDriverDeviceTakesDrawsThroughItsOwnSoftwareDevice) {
+    Kavo::MemoryImage picture(nullptr);
+    {
+        Graphics g(&picture);
+        EXPECT_EQ(g.GetRenderDevice(), static_cast<Kavo::RenderDevice*>(&picture));
+        EXPECT_EQ(g.GetRenderContext().GetValue(), 1u);
+        EXPECT_FALSE(g.Is3D());
+    }
+    RecordingRenderDevice gl(Accepts::RenderTargets);
+    gl.mDevice3D = ThreeDToken();
+    {
+        const TestDriverDevices driver(&gl, &gl);
+        Graphics g(&picture);
+        EXPECT_EQ(g.GetRenderDevice(), static_cast<Kavo::RenderDevice*>(&picture));
+        EXPECT_EQ(g.Get3D(), nullptr);
+        EXPECT_FALSE(g.Is3D());
+    }
+    RecordingRenderDevice everything(Accepts::Everything);
+    const TestDriverDevices driver(nullptr, &everything);
+    const Graphics g(&picture);
+    EXPECT_EQ(g.GetRenderDevice(), &everything);
 }
 
 // The pools hold 12 contexts made with new and 12 3D objects; the next ones come from the general heap and must

@@ -25,15 +25,15 @@ TEST(RenderDeviceDefaults, AnOutlineIsTopBottomLeftRightCoveringOneMorePixelEach
         Lines fills;
     } cases[] = {
         {{10, 20, 0, 0},
-         {"FillRect(10, 20, 1, 1) Color(1, 2, 3, 4) mode 1", "FillRect(10, 20, 1, 1) Color(1, 2, 3, 4) mode 1",
-          "FillRect(10, 21, 1, -1) Color(1, 2, 3, 4) mode 1", "FillRect(10, 21, 1, -1) Color(1, 2, 3, 4) mode 1"}},
+         {"FillRect(10, 20, 1, 1) Color(1, 2, 3, 4) add", "FillRect(10, 20, 1, 1) Color(1, 2, 3, 4) add",
+          "FillRect(10, 21, 1, -1) Color(1, 2, 3, 4) add", "FillRect(10, 21, 1, -1) Color(1, 2, 3, 4) add"}},
         {{0, 0, 4, 2},
-         {"FillRect(0, 0, 5, 1) Color(1, 2, 3, 4) mode 1", "FillRect(0, 2, 5, 1) Color(1, 2, 3, 4) mode 1",
-          "FillRect(0, 1, 1, 1) Color(1, 2, 3, 4) mode 1", "FillRect(4, 1, 1, 1) Color(1, 2, 3, 4) mode 1"}},
+         {"FillRect(0, 0, 5, 1) Color(1, 2, 3, 4) add", "FillRect(0, 2, 5, 1) Color(1, 2, 3, 4) add",
+          "FillRect(0, 1, 1, 1) Color(1, 2, 3, 4) add", "FillRect(4, 1, 1, 1) Color(1, 2, 3, 4) add"}},
     };
     for (const auto& c : cases) {
         RecordingRenderDevice device;
-        device.DrawRect(c.rect, Color(1, 2, 3, 4), DrawMode::Additive);
+        device.RenderDevice::DrawRect(c.rect, Color(1, 2, 3, 4), DrawMode::Additive);
         EXPECT_EQ(device.mLog, c.fills) << c.rect;
     }
 }
@@ -41,14 +41,14 @@ TEST(RenderDeviceDefaults, AnOutlineIsTopBottomLeftRightCoveringOneMorePixelEach
 TEST(RenderDeviceDefaults, EachSpanIsOneRowFilledInOrder) {
     const Span spans[] = {{5, 2, 3}, {6, 1, 0}, {4, -3, 7}};
     RecordingRenderDevice device;
-    device.FillScanLines(spans, 3, Color(9, 8, 7), DrawMode::Normal);
-    EXPECT_EQ(device.mLog, (Lines{"FillRect(2, 5, 3, 1) Color(9, 8, 7, 255) mode 0",
-                                  "FillRect(1, 6, 0, 1) Color(9, 8, 7, 255) mode 0",
-                                  "FillRect(-3, 4, 7, 1) Color(9, 8, 7, 255) mode 0"}));
+    device.RenderDevice::FillScanLines(spans, 3, Color(9, 8, 7), DrawMode::Normal);
+    EXPECT_EQ(device.mLog,
+              (Lines{"FillRect(2, 5, 3, 1) Color(9, 8, 7, 255)", "FillRect(1, 6, 0, 1) Color(9, 8, 7, 255)",
+                     "FillRect(-3, 4, 7, 1) Color(9, 8, 7, 255)"}));
 
     device.mLog.clear();
-    device.FillScanLines(spans, 0, Color::White, DrawMode::Normal);
-    device.FillScanLines(nullptr, -1, Color::White, DrawMode::Normal);
+    device.RenderDevice::FillScanLines(spans, 0, Color::White, DrawMode::Normal);
+    device.RenderDevice::FillScanLines(nullptr, -1, Color::White, DrawMode::Normal);
     EXPECT_TRUE(device.mLog.empty());
 }
 

@@ -87,6 +87,8 @@ TEST_F(ModalStack, TheLevelsFlagsChangeWhatLiesBelow) {
     EXPECT_THAT(Drain(), ElementsAre("D:update", "D:draw"));
     EXPECT_EQ(mManager.GetEffectiveFlags(mScreen) & FlagBit(WidgetFlag::Update), 0u);
     EXPECT_EQ(mManager.GetEffectiveFlags(dialog), dialog->mWidgetFlags);
+    // These flags leave touches to what lies below.
+    EXPECT_THAT(Tap(10, 10), ElementsAre("W:enter", "W:mouse down 10,10 1", "W:mouse up 10,10 1", "W:leave"));
 }
 
 TEST_F(ModalStack, WhatIsDrawnAfterAHiddenBranchHoldingTheModalWidgetLiesAbove) {

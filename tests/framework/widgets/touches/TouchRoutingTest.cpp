@@ -232,14 +232,23 @@ TEST_F(TouchRouting, TouchesNeverSeenToBeginOrWithoutAPlaceChangeNothing) {
 
 TEST_F(TouchRouting, ARemovedOrDestroyedWidgetLosesItsTouchAndGetsNoFurtherCalls) {
     RecordingWidget* a = Make("A", {0, 0, 100, 100});
+    a->SetFlag(WidgetFlag::TakesFocus, true);
     mManager.AddWidget(a);
     Touch touch = TouchAt(1, 10, 10);
     mManager.TouchBegan(touch);
     mManager.RemoveWidget(a);
     EXPECT_FALSE(a->mIsDown);
+    EXPECT_FALSE(a->mIsOver);
+    EXPECT_EQ(mManager.GetFocusWidget(), nullptr);
     mManager.TouchMoved(touch);
     mManager.TouchEnded(touch);
-    EXPECT_THAT(mLog, ElementsAre("A:enter", "A:mouse down 10,10 1"));
+    EXPECT_THAT(mLog, ElementsAre("A:got focus", "A:enter", "A:mouse down 10,10 1", "A:lost focus"));
+    // Back in the tree it starts afresh: the next touch enters it again.
+    mLog.clear();
+    mManager.AddWidget(a);
+    EXPECT_THAT(Tap(10, 10),
+                ElementsAre("A:got focus", "A:enter", "A:mouse down 10,10 1", "A:mouse up 10,10 1", "A:leave"));
+    mManager.RemoveWidget(a);
 
     mLog.clear();
     auto doomed = std::make_unique<RecordingWidget>(mLog, "D");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "tests/framework/platform/ios/appdriver/AppDriverFixture.h"
 
@@ -67,6 +68,48 @@ TEST_F(DisplayLinkFrames, ABackgroundTickChangesNothingAndReactivationStartsWith
     mRun.mDriver->AppWillEnterForeground();
     mRun.mDriver->ResetFrameTiming();
     EXPECT_EQ(Frame(9.0), Expected(1));
+}
+
+/// A widget that runs a test's code in every update step.
+class SteppingWidget : public Widget {
+public:
+    void Update() override {
+        Widget::Update();
+        if (mOnUpdate) mOnUpdate();
+    }
+    std::function<void()> mOnUpdate;
+};
+
+/// A widget that says when it has gone.
+class MortalWidget : public Widget {
+public:
+    explicit MortalWidget(bool* alive) : mAlive(alive) { *mAlive = true; }
+    ~MortalWidget() override { *mAlive = false; }
+
+private:
+    bool* mAlive;
+};
+
+TEST_F(DisplayLinkFrames, AWidgetQueuedInTheFirstStepLivesThroughTheFrameAndGoesAtItsEnd) {
+    WidgetManager& manager = *mRun.mApp->mWidgetManager;
+    SteppingWidget stepper;
+    bool victimAlive = false;
+    auto* victim = new MortalWidget(&victimAlive);
+    manager.AddWidget(&stepper);
+    manager.AddWidget(victim);
+    Frame(1.0);
+
+    std::vector<bool> aliveInSteps;
+    stepper.mOnUpdate = [&] {
+        if (aliveInSteps.empty()) mRun.mApp->SafeDeleteWidget(victim);
+        aliveInSteps.push_back(victimAlive);
+    };
+    Frame(1.035);  // 34 ms: three steps
+    EXPECT_EQ(aliveInSteps, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(victimAlive);
+    const std::vector<Widget*>& children = manager.GetChildren();
+    EXPECT_EQ(std::find(children.begin(), children.end(), victim), children.end());
+    manager.RemoveWidget(&stepper);
 }
 
 // ---- Loading thread ---------------------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 // The platform glue over the host: its clock, the screen and the small answers of the system.
 
+#include <string>
+#include <thread>
+
 #include "framework/foundation/FileDriver.h"
 #include "tests/framework/platform/ios/appdriver/AppDriverFixture.h"
 
@@ -60,11 +63,57 @@ TEST(PlatformGlue, Md5HexStringGivesTheStandardDigestInLowerCase) {
 }
 
 TEST(PlatformGlue, WithoutAProvisioningProfileTheAnswersAreTheTabletsDefaults) {
+    EXPECT_EQ(ReadProvisioningPlist(), nullptr);
     EXPECT_EQ(GetApsEnvironment(), "production");
     EXPECT_EQ(GetDefaultAppIdentifierPrefix(), "");
     SetDefaultAppIdentifierPrefix("ABCDE12345");
+    EXPECT_EQ(GetAppIdentifierPrefix(), "ABCDE12345");
     EXPECT_EQ(GetApplicationIdentifier(), "ABCDE12345." + GetBundleIdentifier());
     SetDefaultAppIdentifierPrefix("");
+}
+
+TEST(PlatformGlue, TheApplicationNameIsTheBundleNameInUtf16) {
+    EXPECT_EQ(KavoConstants::applicationName(), u"Fenk");
+    EXPECT_EQ(&KavoConstants::applicationName(), &KavoConstants::applicationName());
+}
+
+TEST(PlatformGlue, PlatformStringsWidenEachByteWithItsSign) {
+    ScopedAutoreleasePool pool;
+    EXPECT_EQ(*MakePlatformString("http://a.b/?q=1"), u"http://a.b/?q=1");
+    EXPECT_EQ(*MakePlatformString(std::string("\x7f\x80\xff", 3)), (PlatformString{0x7F, 0xFF80, 0xFFFF}));
+    EXPECT_EQ(*MakePlatformString(""), u"");
+}
+
+// The sanitizer build turns a string freed too early into a use-after-free and one never freed into a leak.
+TEST(PlatformGlue, AStringLivesUntilItsPoolIsDrainedAndInnerPoolsCloseWithTheOuter) {
+    AutoreleasePool* outer = CreateAutoreleasePool();
+    const PlatformString* kept = MakePlatformString("outer");
+    AutoreleasePool* inner = CreateAutoreleasePool();
+    MakePlatformString("inner");
+    CreateAutoreleasePool();  // left open: draining the outer pool closes it
+    MakePlatformString("innermost");
+    DrainAutoreleasePool(inner);
+    EXPECT_EQ(*kept, u"outer");  // the outer pool still holds it
+
+    DrainAutoreleasePool(inner);  // already drained: left alone
+    const PlatformString* later = MakePlatformString("later");
+    EXPECT_EQ(*later, u"later");  // went to the outer pool: both inner ones are closed
+    DrainAutoreleasePool(outer);
+}
+
+TEST(PlatformGlue, EachThreadHasItsOwnPoolsAndAStringMadeWithoutOneGoesWithItsThread) {
+    AutoreleasePool* mainPool = CreateAutoreleasePool();
+    std::thread worker([mainPool] {
+        DrainAutoreleasePool(mainPool);  // not this thread's: left alone
+        AutoreleasePool* own = CreateAutoreleasePool();
+        EXPECT_EQ(*MakePlatformString("loading"), u"loading");
+        DrainAutoreleasePool(own);
+        EXPECT_EQ(*MakePlatformString("no pool"), u"no pool");  // freed when the thread ends
+    });
+    worker.join();
+    const PlatformString* text = MakePlatformString("main");
+    EXPECT_EQ(*text, u"main");
+    DrainAutoreleasePool(mainPool);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/graphics/Image.h"
 #include "tests/framework/platform/ios/appdriver/AppDriverFixture.h"
 
 namespace Kavo::testing {
@@ -154,6 +155,8 @@ TEST_F(Rotation, TheTurnSwitchesAtItsMidpointAndEndsAfter300Milliseconds) {
             // The screen image is rebuilt for the new orientation: the picture's size, landscape.
             const Image* screen = mRun.mApp->mGraphicsDriver->GetScreenImage();
             ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->mWidth, 1024);
+            EXPECT_EQ(screen->mHeight, 768);
             EXPECT_EQ(mRun.mApp->mWidgetManager->GetImage(), screen);
         }
     }
@@ -208,6 +211,12 @@ TEST_F(Rotation, TheViewTransformOfOrientation3PutsTheGamesTopLeftAtClipOneOne) 
         EXPECT_NEAR(clipX, c.clipX, 1e-5);
         EXPECT_NEAR(clipY, c.clipY, 1e-5);
     }
+    // Game (10, 10) lies at view (758, 10): the corner of the square the window test paints there.
+    float viewX = 0;
+    float viewY = 0;
+    EXPECT_EQ(mRun.mDriver->GameToView(10, 10, &viewX, &viewY), 0);
+    EXPECT_EQ(viewX, 758);
+    EXPECT_EQ(viewY, 10);
 }
 
 }  // namespace

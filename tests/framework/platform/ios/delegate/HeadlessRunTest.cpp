@@ -212,6 +212,11 @@ TEST_F(HeadlessRun, BackgroundStopsFramesAndTheForegroundResumesTheSameDisplayLi
     EXPECT_GT(updatesAfterReturn, updatesWhileAway);
     EXPECT_TRUE(sameLinkRunning);
     EXPECT_EQ(std::count(journal.hooks.begin(), journal.hooks.end(), "ApplicationDidBecomeActive"), 2);
+    // The first frame back measures none of the time away: one step, then the next frame's draw.
+    const auto back = std::find(journal.hooks.begin() + ptrdiff_t(journal.IndexOf("ApplicationDidBecomeActive")) + 1,
+                                journal.hooks.end(), "ApplicationDidBecomeActive");
+    ASSERT_GE(journal.hooks.end() - back, 4);
+    EXPECT_EQ(std::vector<std::string>(back + 1, back + 4), (std::vector<std::string>{"Draw", "UpdateApp", "Draw"}));
 }
 
 TEST_F(HeadlessRun, AResignPausesTheDisplayLinkUnlessTheViewOrientationIsLocked) {

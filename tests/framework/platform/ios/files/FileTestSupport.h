@@ -86,9 +86,9 @@ inline uint8_t Peek(uint8_t& byte) {
 }
 
 /// Waits (at most twenty seconds, for a loaded machine) until a read starts filling a buffer: its first byte no longer
-/// holds its fill value.
-inline bool WaitUntilWritten(uint8_t& first) {
-    const uint8_t fill = Peek(first);
+/// holds `fill`, the value the buffer was filled with. The caller names it: the read may already have written the
+/// byte when the wait begins.
+inline bool WaitUntilWritten(uint8_t& first, uint8_t fill) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (Peek(first) == fill) {
         if (std::chrono::steady_clock::now() > giveUp) return false;

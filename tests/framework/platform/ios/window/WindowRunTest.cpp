@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "framework/platform/ios/entry/PlatformMain.h"
@@ -80,6 +82,38 @@ TEST_F(WindowRun, TheApplicationStartsInAWindowAndClosingItWithXdotoolShutsItDow
     EXPECT_EQ(Trimmed(title), ExpectedTitle());
 }
 
+TEST_F(WindowRun, InAWideWindowAClickInThePictureReachesTheWidgetInGamePixelsAndOneInABarNothing) {
+    host::WindowHost windowHost(options);
+    Journal journal;
+    enum class Phase { Starting, Resizing, Clicked, Done } phase = Phase::Starting;
+    int ticksSinceClicks = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    windowHost.GetRunLoop().AddTimer(0.05, [&] {
+        const std::string window = std::to_string(windowHost.GetWindowView()->X11Window());
+        const bool late = std::chrono::steady_clock::now() > deadline;
+        if (phase == Phase::Starting && journal.draws >= 3) {
+            RunProgram({"xdotool", "windowsize", window, "1200", "768"});
+            phase = Phase::Resizing;
+        } else if (phase == Phase::Resizing) {
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowSize(windowHost.GetWindowView()->Window(), &width, &height);
+            if (width != 1200 || height != 768) return;
+            // 1200 - 1024 leaves two bars of 88 pixels: window x 98 is picture x 10, window x 40 lies in a bar.
+            RunProgram({"xdotool", "mousemove", "--window", window, "98", "10", "click", "1"});
+            RunProgram({"xdotool", "mousemove", "--window", window, "40", "10", "click", "1"});
+            phase = Phase::Clicked;
+        } else if (phase == Phase::Clicked && ++ticksSinceClicks == 6) {
+            phase = Phase::Done;
+        }
+        if (phase == Phase::Done || late) RunProgram({"xdotool", "windowclose", window});
+    });
+
+    EXPECT_EQ(RunApplication(windowHost, [&] { return std::make_unique<RecordingApp>(journal); }), 0);
+    EXPECT_EQ(phase, Phase::Done);
+    EXPECT_EQ(journal.touchDowns, (std::vector<std::pair<int, int>>{{10, 10}}));
+}
+
 /// This environment for a child, without leak detection: under the sanitizers Mesa and SDL leave allocations in
 /// libraries that are unloaded at exit, which no suppression can name, and they would turn the exit status into a
 /// failure. The program's own objects are checked for leaks by the in-process test above.
@@ -137,7 +171,8 @@ TEST_F(WindowRun, TheProgramOpensItsTitledWindowAndExitsZeroWhenItIsClosed) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (window.empty() && std::chrono::steady_clock::now() < deadline) {
         std::string found;
-        if (RunProgram({"xdotool", "search", "--name", "^Fenk "}, &found) == 0) window = Trimmed(found);
+        if (RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Fenk "}, &found) == 0)
+            window = Trimmed(found);
         if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_FALSE(window.empty()) << "no window named Fenk appeared";

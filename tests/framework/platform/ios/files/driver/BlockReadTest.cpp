@@ -99,11 +99,12 @@ TEST(BlockReads, WhileABlockIsInFlightSeekAndAnotherReadAreRefused) {
 TEST(BlockReads, DeletingAFileWithABlockInFlightEndsTheReadBeforeItReturns) {
     // Nothing may land in the buffer once the file is gone: the caller is free to reuse or free it. A read that has
     // begun cannot be cancelled, so deleting the file waits for it.
-    std::vector<uint8_t> block(kSlowReadBytes, 0xEE);
+    constexpr uint8_t kFill = 0xEE;
+    std::vector<uint8_t> block(kSlowReadBytes, kFill);
     auto file = OpenBlocks("/dev/zero");
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->ReadAsync(block.data(), kSlowReadBytes, 0));
-    ASSERT_TRUE(FileTest::WaitUntilWritten(block.front()));
+    ASSERT_TRUE(FileTest::WaitUntilWritten(block.front(), kFill));
     file.reset();
     EXPECT_EQ(FileTest::Peek(block.back()), 0);
 }

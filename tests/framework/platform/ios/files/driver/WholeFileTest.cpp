@@ -159,11 +159,12 @@ TEST(WholeFile, AReadThatWouldNotFitItsBufferFailsWithoutTouchingIt) {
 TEST(WholeFile, ClosingAFileWhileItsReadIsInFlightLeavesNoWriteBehind) {
     // A read that has begun cannot be cancelled, so closing waits for it; after that nothing lands in the buffer.
     constexpr uint32_t kBytes = 64u << 20;
-    std::vector<uint8_t> buffer(kBytes + 2048, 0xEE);
+    constexpr uint8_t kFill = 0xEE;
+    std::vector<uint8_t> buffer(kBytes + 2048, kFill);
     auto* driver = dynamic_cast<iPhoneOSFileDriver*>(GetFileDriver());
     ASSERT_NE(driver, nullptr);
     std::unique_ptr<IFile> file(driver->CreateFile("/dev/zero", buffer.data(), kBytes + 2048, kBytes, false));
-    ASSERT_TRUE(FileTest::WaitUntilWritten(buffer.front()));
+    ASSERT_TRUE(FileTest::WaitUntilWritten(buffer.front(), kFill));
     file->Close();
     EXPECT_EQ(FileTest::Peek(buffer[kBytes - 1]), 0);
     EXPECT_TRUE(file->IsLoaded());

@@ -1,0 +1,123 @@
+#include "framework/platform/ios/KavoDevice.h"
+
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/utsname.h>
+#include <utility>
+
+#include "framework/platform/ios/PlatformGlue.h"
+#include "host/core/Log.h"
+
+namespace Kavo {
+
+namespace {
+
+constexpr const char* kRouteTablePath = "/proc/net/route";
+constexpr unsigned long kRouteUp = 0x1;  // RTF_UP
+constexpr int kRouteHexBase = 16;
+
+constexpr std::array<std::pair<std::string_view, DeviceModel>, 12> kModels = {{
+    {"iPod1,1", DeviceModel::IPodTouch1},
+    {"iPhone1,1", DeviceModel::IPhone},
+    {"iPhone1,2", DeviceModel::IPhone3G},
+    {"iPod2,1", DeviceModel::IPodTouch2},
+    {"iPod3,1", DeviceModel::IPodTouch3},
+    {"iPhone2,1", DeviceModel::IPhone3GS},
+    {"iPad1,1", DeviceModel::IPad},
+    {"iPhone3,1", DeviceModel::IPhone4},
+    {"iPod4,1", DeviceModel::IPodTouch4},
+    {"iPhone4,1", DeviceModel::IPhone4S},
+    {"iPad2,1", DeviceModel::IPad2},
+    {"i386", DeviceModel::Simulator},
+}};
+
+constexpr std::array<std::pair<std::string_view, SystemVersion>, 11> kVersions = {{
+    {"3.1.3", SystemVersion::V3_1_3},
+    {"3.2", SystemVersion::V3_2},
+    {"3.2.1", SystemVersion::V3_2_1},
+    {"3.2.2", SystemVersion::V3_2_2},
+    {"4.0", SystemVersion::V4_0},
+    {"4.0.1", SystemVersion::V4_0_1},
+    {"4.0.2", SystemVersion::V4_0_2},
+    {"4.1", SystemVersion::V4_1},
+    {"4.2", SystemVersion::V4_2},
+    {"4.3", SystemVersion::V4_3},
+    {"5.0", SystemVersion::V5_0},
+}};
+
+template <typename Table, typename Value>
+Value Lookup(const Table& table, std::string_view key, Value other) {
+    for (const auto& [text, value] : table) {
+        if (text == key) return value;
+    }
+    return other;
+}
+
+}  // namespace
+
+KavoDevice& KavoDevice::sharedInstance() {
+    static KavoDevice instance;
+    return instance;
+}
+
+DeviceModel KavoDevice::ModelForMachine(std::string_view machine) {
+    return Lookup(kModels, machine, DeviceModel::Other);
+}
+
+SystemVersion KavoDevice::VersionForText(std::string_view version) {
+    return Lookup(kVersions, version, SystemVersion::Other);
+}
+
+int KavoDevice::getDeviceModel() {
+    static const int model = [] {
+        utsname name{};
+        return int(uname(&name) == 0 ? ModelForMachine(name.machine) : DeviceModel::Other);
+    }();
+    return model;
+}
+
+int KavoDevice::getSystemVersion() {
+    return int(VersionForText(GetSystemVersionText()));
+}
+
+bool KavoDevice::HasDefaultRoute(std::string_view routeTable) {
+    // Columns: Iface Destination Gateway Flags ...; the first line names them. Addresses and flags are hexadecimal.
+    std::istringstream lines{std::string(routeTable)};
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string device;
+        std::string destination;
+        std::string gateway;
+        std::string flags;
+        if (!(fields >> device >> destination >> gateway >> flags)) continue;
+        if (destination != "00000000") continue;
+        unsigned long value = 0;
+        const auto [end, error] = std::from_chars(flags.data(), flags.data() + flags.size(), value, kRouteHexBase);
+        if (error == std::errc() && end == flags.data() + flags.size() && (value & kRouteUp) != 0) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> KavoDevice::ReadRouteTable() {
+    std::ifstream file(kRouteTablePath);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool KavoDevice::connectedToNetwork() {
+    const std::optional<std::string> table = ReadRouteTable();
+    if (!table) {
+        host::Log("Error. Could not recover network reachability flags");
+        return false;
+    }
+    return HasDefaultRoute(*table);
+}
+
+}  // namespace Kavo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// The bake's font stage: every NAME.font of the content becomes, beside it in the resource folder, the font
+// description NAME.txt, one glyph sheet NAME_LAYER.png per layer and the description's compiled twin NAME.txt.cfw2,
+// which the framework's own bitmap font writes from the description it has just read. A manifest's Font record
+// names the description.
+
+namespace bake {
+
+/// Files the bake makes rather than copies, by path relative to the resource folder ('/' separators).
+using GeneratedFiles = std::map<std::string, std::vector<uint8_t>>;
+
+inline constexpr char kFontSourceExtension[] = ".font";
+inline constexpr char kFontDescriptionExtension[] = ".txt";
+
+/// Bakes every ".font" file below the content folder into `generated`; false with the reason in `error`. With any
+/// font to bake this must run before the process reads its first file, since it settles the file layer's folders
+/// on a staging folder of its own.
+bool BakeFonts(const std::filesystem::path& content, GeneratedFiles* generated, std::string* error);
+
+}  // namespace bake
