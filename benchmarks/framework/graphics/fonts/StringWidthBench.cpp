@@ -110,9 +110,6 @@ void Ours(benchmark::State& state) {
     if (font->StringWidth(text) <= 0) return state.SkipWithError("the baked font measures nothing");
     for (auto _ : state) benchmark::DoNotOptimize(font->StringWidth(text));
     state.counters["goal"] = 1.0 / kSlowestRatio;
-    state.counters["w"] = font->StringWidth(text);
-    state.counters["layers"] = font->mActiveLayers.size();
-    state.counters["kern"] = font->mFontData->mLayers.front().mKerning.size();
 }
 
 void Peer(benchmark::State& state) {
@@ -128,7 +125,6 @@ void Peer(benchmark::State& state) {
             width += advance;
         }
         benchmark::DoNotOptimize(width);
-        state.counters["w"] = width / 65536.0;
     }
 }
 
