@@ -99,7 +99,9 @@ void EglView::ReleaseCurrentContext() {
 
 void EglView::SwapBuffers() {
     CountPresent();
-    if (gone_ || hidden_) return;
+    // A window destroyed from outside is noticed before anything is drawn into it: presenting into a vanished window
+    // is what Mesa's software renderer does not survive.
+    if (hidden_ || IsGone()) return;
     EGLContext context = eglGetCurrentContext();
     EGLSurface draw = eglGetCurrentSurface(EGL_DRAW);
     EGLSurface read = eglGetCurrentSurface(EGL_READ);
