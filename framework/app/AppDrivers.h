@@ -189,6 +189,8 @@ public:
     virtual int GetDisplayHeight() = 0;
     virtual CritSect& GetMeshLock() = 0;
     virtual Mesh* CreateMesh(const std::string& name, int flags) = 0;
+    /// Notices from every mesh's constructor and destructor.
+    virtual void OnMeshCreated(Mesh* mesh) { (void)mesh; }
     virtual void OnMeshDeleted(Mesh* mesh) = 0;
     virtual void OnMeshPieceDeleted(MeshPiece* piece) = 0;
 };

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "framework/foundation/SharedImage.h"
+#include "framework/graphics/RenderDevice3D.h"
 #include "framework/graphics/RenderDeviceSource.h"
 
 namespace Kavo {
@@ -102,8 +103,10 @@ TRect<int32_t> Image::GetCelRect(int32_t cel) const {
 
 void Image::PrepareForDevice(int32_t, int32_t) {
     // Only pixels can be prepared, and only a 3D device keeps data of its own for an image.
-    if (AsMemoryImage() == nullptr || DriverRenderDevice3D() == nullptr) return;
-    // The hand-off to the 3D device's image preparation comes with that device's interface (docs/unfinished.md).
+    MemoryImage* memoryImage = AsMemoryImage();
+    RenderDevice* device = DriverRenderDevice3D();
+    RenderDevice3D* device3D = device != nullptr ? device->Get3D() : nullptr;
+    if (memoryImage != nullptr && device3D != nullptr) device3D->CreateImageTexture(memoryImage);
 }
 
 }  // namespace Kavo

@@ -16,7 +16,8 @@ class DeviceImage;
 /// devices, the opaque-region meshes and the vector-animation player read them.
 enum class ImageFlag : uint32_t {
     MinSubdivide = 1,        // manifest "minsubdivide"; atlas sheets carry it too
-    A4R4G4B4 = 4,            // manifest "a4r4g4b4": four bits a channel will do; the GL devices choose the format by it
+    FixedTiles = 2,          // the GL devices cut the image into 64 x 64 textures whatever its size
+    A4R4G4B4 = 4,            // manifest "a4r4g4b4": four bits a channel will do
     A8R8G8B8 = 8,            // manifest "a8r8g8b8": keep eight bits a channel
     RenderTarget = 16,       // lives on the 3D device: a GL device draws into it, and may drop its memory pixels
     CubeMap = 32,            // manifest "cubemap": six cels

@@ -1,8 +1,9 @@
 // The kind loaders: each turns a declared record into its loaded object under the manager's lock. Images, sounds
-// and fonts (all three with "!ref:" aliases) and generic files load here; the loaders of vector animations,
-// particle effects and render effects come with those subsystems, and until then a record of theirs fails its load
-// by name.
+// and fonts (all three with "!ref:" aliases), render-effect definitions and generic files load here; the loaders of
+// vector animations and particle effects come with those subsystems, and until then a record of theirs fails its
+// load by name.
 
+#include <memory>
 #include <utility>
 
 #include "framework/app/KavoAppBase.h"
@@ -250,7 +251,14 @@ bool ResourceManager::DoLoadPIEffect(PIEffectRes* record) {
 }
 
 bool ResourceManager::DoLoadRenderEffect(RenderEffectRes* record) {
-    return FailUnloadable(record, "RenderEffect");
+    const ScopedCritSect lock(mLoadCrit);
+    auto definition = std::make_unique<RenderEffectDefinition>();
+    if (!definition->LoadFromFile(record->mPath, record->mSrcFilePath)) {
+        return Fail("RenderEffect loading error on file " + record->mPath);
+    }
+    record->mRenderEffectDefinition = std::move(definition);
+    record->WriteGlobal<RenderEffectDefinition*>(record->mRenderEffectDefinition.get());
+    return true;
 }
 
 }  // namespace Kavo

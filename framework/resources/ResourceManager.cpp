@@ -250,7 +250,7 @@ PIEffect* ResourceManager::GetPIEffectChecked(const std::string& id) {
 RenderEffectDefinition* ResourceManager::GetRenderEffectChecked(const std::string& id) {
     return FindLoadedChecked<RenderEffectRes, RenderEffectDefinition>(
         ResType_RenderEffect, id, "RenderEffectDefinition resource not found: %s",
-        [](RenderEffectRes* r) { return r->mRenderEffectDefinition; });
+        [](RenderEffectRes* r) { return r->mRenderEffectDefinition.get(); });
 }
 
 std::string* ResourceManager::GetGenericResFileChecked(const std::string& id) {

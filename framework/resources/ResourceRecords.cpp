@@ -176,6 +176,12 @@ void ResourceManager::FontRes::ApplyConfig() {
     bitmapFont->Prepare();
 }
 
+void ResourceManager::RenderEffectRes::DeleteResource() {
+    mResourceRef.Release();
+    mRenderEffectDefinition.reset();
+    WriteGlobal<RenderEffectDefinition*>(nullptr);
+}
+
 void ResourceManager::GenericResFileRes::DeleteResource() {
     if (IsAlias()) {
         mResourceRef.Release();

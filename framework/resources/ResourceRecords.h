@@ -9,6 +9,7 @@
 #include "framework/foundation/SharedImage.h"
 #include "framework/foundation/ValueTypes.h"
 #include "framework/graphics/Image.h"
+#include "framework/render/gles/RenderEffectDefinition.h"
 #include "framework/resources/ResourceManager.h"
 
 namespace Kavo {
@@ -144,8 +145,9 @@ public:
 class ResourceManager::RenderEffectRes : public BaseRes {
 public:
     RenderEffectRes() : BaseRes(ResType_RenderEffect) {}
+    void DeleteResource() override;
 
-    RenderEffectDefinition* mRenderEffectDefinition = nullptr;
+    std::unique_ptr<RenderEffectDefinition> mRenderEffectDefinition;
     std::string mSrcFilePath;
 };
 

@@ -88,6 +88,7 @@ void iPhoneOSDecodeTask::Start() {
     const uint32_t unit = mDriver->GetImageUnitSize(&mImage);
     const auto format = mDriver->GetTextureFormat(mImage);
     if (!format) return;
+    mDriver->FlushAndForget();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, mTextureName);
     if (format->swapRedBlue) SwapRedAndBlue(mData, size_t{unit} * mUnitCount);

@@ -9,6 +9,10 @@
 #include <new>
 #include <string_view>
 
+#include "framework/graphics/RenderDevice3D.h"
+#include "framework/graphics/RenderDeviceSource.h"
+#include "framework/graphics/images/DeviceImage.h"
+#include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "framework/resources/BundleLayout.h"
 #include "framework/resources/ResStreamsManager.h"
 
@@ -76,6 +80,7 @@ bool iPhoneOSResStreamsDriver::AllocatePool(BundlePool* pool) {
 
 bool iPhoneOSResStreamsDriver::FreePool(BundlePool* pool) {
     pool->memory.reset();
+    FlushAndForget();
     glBindTexture(GL_TEXTURE_2D, 0);
     std::fill(pool->slotMemory.begin(), pool->slotMemory.end(), nullptr);
     return true;
@@ -117,6 +122,7 @@ bool iPhoneOSResStreamsDriver::PrepareGroupTextures(BundlePool* pool, int32_t sl
     }
     if (entering == nullptr || entering->images.empty()) return true;
     entering->textureNames.assign(entering->images.size(), 0);
+    FlushAndForget();
     glGenTextures(static_cast<GLsizei>(entering->textureNames.size()), entering->textureNames.data());
     for (size_t i = 0; i < entering->images.size(); ++i) MakeTexture(entering->textureNames[i], entering->images[i]);
     return true;
@@ -145,14 +151,25 @@ uint32_t iPhoneOSResStreamsDriver::TextureSide(uint32_t side) const {
     return side == 0 ? 1 : std::bit_ceil(side);
 }
 
+void iPhoneOSResStreamsDriver::FlushAndForget() {
+    RenderDevice* device =
+        mGraphicsDriver != nullptr ? mGraphicsDriver->GetRenderDevice3D(kActiveRenderDevice) : nullptr;
+    RenderDevice3D* device3D = device != nullptr ? device->Get3D() : nullptr;
+    if (device3D == nullptr) return;
+    device3D->Flush(FlushFlag::kStates);
+    device3D->SetTexture(0, nullptr);
+}
+
 Image* iPhoneOSResStreamsDriver::CreateImage(const std::string& name, uint32_t textureName,
                                              const BundleEntryWords& entry, const BundleImage& image) {
-    // Device images over a texture come with the GL render devices; until then there is none to make.
-    (void)name;
-    (void)textureName;
-    (void)entry;
-    (void)image;
-    return nullptr;
+    auto* graphicsDriver = dynamic_cast<iPhoneOSGraphicsDriver*>(mGraphicsDriver);
+    if (graphicsDriver == nullptr) return nullptr;
+    DeviceImage* made = graphicsDriver->CreateStreamedImage(name, textureName, entry.data());
+    // The bundle's opaque kind draws without blending.
+    if (made != nullptr && static_cast<PixelFormat>(image.format) == PixelFormat::Rgb565) {
+        made->SetTransparencyFlags(false, false);
+    }
+    return made;
 }
 
 // ---- Sizes ---------------------------------------------------------------------------------------------------------

@@ -47,6 +47,10 @@ public:
     uint32_t GetDecompressBufferCount() override { return kBufferCount; }
     bool SharesBufferPools() override { return false; }
 
+    /// Before the driver binds textures of its own: the graphics driver's current render device draws its pending
+    /// batch and sends its states, then forgets the texture it believes bound to stage 0. Nothing without a device.
+    void FlushAndForget();
+
     /// The storage and upload of an image's format in this context; none for a format the bundle does not know.
     std::optional<TextureFormat> GetTextureFormat(const BundleImage& image) const;
     bool IsOpenGLES11() const { return mOpenGLES11; }

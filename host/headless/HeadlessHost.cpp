@@ -2,6 +2,8 @@
 
 #include "host/core/Utf8.h"
 
+#include <stdexcept>
+
 namespace host {
 
 namespace {
@@ -13,8 +15,8 @@ uint64_t FingerSource(int finger) {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(const Options& options, const Environment& environment)
-    : Host(options, environment, std::make_unique<VirtualClock>()), sound_(Clock().NowNs()) {
+HeadlessHost::HeadlessHost(const Options& options, const Environment& environment, HeadlessGraphics graphics)
+    : Host(options, environment, std::make_unique<VirtualClock>()), graphics_(graphics), sound_(Clock().NowNs()) {
     Screen screen;
     screen.scale = ChooseScreenScale(options.art, 0, 0);
     SetScreen(screen);
@@ -41,9 +43,13 @@ void HeadlessHost::CatchQuitSignals() {
     if (!quitSignals_) quitSignals_ = std::make_unique<QuitSignals>();
 }
 
-std::unique_ptr<View> HeadlessHost::MakeView(const ViewOptions&) {
-    return std::make_unique<HeadlessView>(Clock(),
-                                          [this] { GetRunLoop().Post([this] { GetLifeCycle().WindowShown(); }); });
+std::unique_ptr<View> HeadlessHost::MakeView(const ViewOptions& options) {
+    auto view = std::make_unique<HeadlessView>(
+        Clock(), [this] { GetRunLoop().Post([this] { GetLifeCycle().WindowShown(); }); }, graphics_);
+    if (view->DrawsWithGl() && options.makeRenderer && !view->ChooseRenderer(options)) {
+        throw std::runtime_error("no OpenGL ES context on the surfaceless platform");
+    }
+    return view;
 }
 
 bool HeadlessHost::DispatchOne() {

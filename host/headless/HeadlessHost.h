@@ -15,15 +15,17 @@
 namespace host {
 
 /// A host without a window, for tests, benchmarks and scripted runs: the clock is virtual, so the loop never
-/// really waits and a run repeats exactly; touches, keys, text and the window's life come from a script; there is
-/// no GL; addresses to open are recorded.
+/// really waits and a run repeats exactly; touches, keys, text and the window's life come from a script; addresses
+/// to open are recorded. Its view has no GL unless asked for OpenGL ES on Mesa's surfaceless platform, and then
+/// keeps every frame it shows.
 ///
 /// The display refreshes 60 times a second, so a display link of interval 2 fires every 1/30 s, unless the script
 /// gives the stamps. Script times are milliseconds since the clock's start; events of one time keep their order.
 /// When neither the script nor any timer or display link has anything left, the run ends as if closed.
 class HeadlessHost final : public Host {
 public:
-    explicit HeadlessHost(const Options& options = {}, const Environment& environment = ProcessEnvironment);
+    explicit HeadlessHost(const Options& options = {}, const Environment& environment = ProcessEnvironment,
+                          HeadlessGraphics graphics = HeadlessGraphics::None);
     ~HeadlessHost() override;
 
     VirtualClock& Clock() { return static_cast<VirtualClock&>(GetClock()); }
@@ -47,6 +49,7 @@ public:
     AudioDevice* GetAudioDevice() override { return &sound_; }
 
 protected:
+    /// With GL, throws std::runtime_error when no renderer of either version can be made.
     std::unique_ptr<View> MakeView(const ViewOptions& options) override;
     void ApplyIdleTimer(bool) override {}
 
@@ -59,6 +62,7 @@ private:
     void Apply(script::Event& event);
     uint64_t ScriptTimeNs(uint64_t atMs) const { return VirtualClock::kStartNs + atMs * 1'000'000; }
 
+    HeadlessGraphics graphics_;
     RecordingUrlOpener opener_;
     HeadlessAudioDevice sound_;
     std::multimap<uint64_t, script::Event> script_;

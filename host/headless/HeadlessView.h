@@ -1,34 +1,76 @@
 #pragma once
 
 #include "host/core/View.h"
+#include "host/headless/SurfacelessContexts.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace host {
 
-/// The view of a headless run: no GL at all (ES 2.0 false, framebuffer 0), presents only counted. Showing it
-/// tells the host, which makes the application active on the next turn of the loop.
+/// A frame as the player would see it: the landscape picture in pixels, red, green, blue, alpha bytes, row 0 at
+/// the top.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    bool IsEmpty() const { return rgba.empty(); }
+    /// The four bytes of a pixel.
+    const uint8_t* At(int x, int y) const { return rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4; }
+};
+
+/// Whether a headless view draws.
+enum class HeadlessGraphics {
+    None,         // no GL at all: ES 2.0 false, framebuffer 0, presents only counted; for runs that draw nothing
+    Surfaceless,  // OpenGL ES on Mesa's surfaceless platform: every shown frame is read back
+};
+
+/// The view of a headless run. Showing it tells the host, which makes the application active on the next turn of
+/// the loop. With GL, each frame shown is read back from the system framebuffer and turned upright into the
+/// landscape picture, as a window would show it.
 class HeadlessView final : public View {
 public:
-    HeadlessView(const Clock& clock, std::function<void()> shown);
+    HeadlessView(const Clock& clock, std::function<void()> shown, HeadlessGraphics graphics = HeadlessGraphics::None);
+    ~HeadlessView() override;
 
     void Show() override;
     void SetTitle(std::string_view title) override { title_ = title; }
     const std::string& Title() const { return title_; }
     bool IsShown() const { return shown_; }
+    bool DrawsWithGl() const { return graphics_ == HeadlessGraphics::Surfaceless; }
 
-    bool IsES20() const override { return false; }
-    uint32_t SystemFramebuffer() const override { return 0; }
-    void MakeCurrent() override {}
-    void MakeLoadingContextCurrent() override {}
-    void ReleaseCurrentContext() override {}
-    void SwapBuffers() override { CountPresent(); }
+    /// The last frame shown; empty until one has been.
+    const Frame& LastFrame() const { return frame_; }
+    int ShownFrameCount() const { return shownFrames_; }
+    const SurfacelessContexts& Contexts() const { return contexts_; }
+
+    void DestroyContexts() override { contexts_.Destroy(); }
+    void MakeMainContextCurrent() override { contexts_.MakeMainCurrent(); }
+    void MakeLoadingContextCurrent() override { contexts_.MakeLoadingCurrent(); }
+    bool IsMainContextCurrent() const override { return contexts_.IsMainCurrent(); }
+    void ReleaseCurrentContext() override { contexts_.ReleaseCurrent(); }
+    ContextBinding CurrentBinding() const override { return contexts_.CurrentBinding(); }
+    void RestoreBinding(const ContextBinding& binding) override { contexts_.RestoreBinding(binding); }
+    void ShowFramebuffer(const FramebufferPicture& picture) override;
+
+protected:
+    bool OpenContexts(GlesVersion version) override;
 
 private:
     std::function<void()> onShown_;
     std::string title_;
     bool shown_ = false;
+    HeadlessGraphics graphics_;
+    SurfacelessContexts contexts_;
+    Frame frame_;
+    int shownFrames_ = 0;
 };
+
+/// The portrait framebuffer's pixels (GL's row 0 at the bottom of the portrait frame) turned into the landscape
+/// picture of interface orientation 3: picture pixel (x, y) is framebuffer pixel (width - 1 - y, height - 1 - x).
+Frame TurnUpright(const std::vector<uint8_t>& portrait, int width, int height);
 
 }  // namespace host

@@ -21,7 +21,7 @@ std::string EglError(const std::string& step) {
 
 }  // namespace
 
-EglView::EglView(const Clock& clock, bool wantES20, bool fullscreen) : View(clock) {
+EglView::EglView(const Clock& clock, bool fullscreen) : View(clock) {
     SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
     SDL_GetDisplayUsableBounds(0, &usable);
     Rect size = InitialWindowRect(usable.w, usable.h);
@@ -30,29 +30,24 @@ EglView::EglView(const Clock& clock, bool wantES20, bool fullscreen) : View(cloc
     window_ = SDL_CreateWindow(DefaultTitle().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width,
                                size.height, flags);
     if (window_ == nullptr) throw std::runtime_error(std::string("could not make the window: ") + SDL_GetError());
-    std::string error = OpenGl(wantES20);
+    std::string error = OpenDisplay();
     if (error.empty()) return;
     Close();
     throw std::runtime_error(error);
 }
 
 EglView::~EglView() {
+    DestroyRenderer();
     Close();
 }
 
-std::string EglView::OpenGl(bool wantES20) {
+std::string EglView::OpenDisplay() {
     if (!FindNativeWindow(window_, native_) && !IsGone()) return "the window is not an X11 window";
     display_ = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, native_.display, nullptr);
     if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) return EglError("eglInitialize");
     eglBindAPI(EGL_OPENGL_ES_API);
     surfaceless_ = ListsExtension(eglQueryString(display_, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
-    std::string error;
-    if (wantES20) {
-        if (MakeContexts(2, error)) return {};
-        Log(error + "; drawing with OpenGL ES 1.1");
-    }
-    if (MakeContexts(1, error)) return {};
-    return "no OpenGL ES context: " + error;
+    return {};
 }
 
 void EglView::Close() {
@@ -68,6 +63,7 @@ void EglView::Close() {
 
 void EglView::Show() {
     hidden_ = false;
+    LayoutSubviews();
     // SDL waits for the window to be mapped, which a destroyed one never is.
     if (!IsGone()) SDL_ShowWindow(window_);
 }
@@ -81,38 +77,44 @@ void EglView::SetTitle(std::string_view title) {
     SDL_SetWindowTitle(window_, std::string(title).c_str());
 }
 
-void EglView::MakeCurrent() {
-    eglMakeCurrent(display_, mainSurface_, mainSurface_, main_);
-    if (PixelWidth() == framebufferWidth_ && PixelHeight() == framebufferHeight_) return;
-    framebufferWidth_ = PixelWidth();
-    framebufferHeight_ = PixelHeight();
-    presenter_->ResizeFramebuffer(framebufferWidth_, framebufferHeight_);
+void EglView::MakeMainContextCurrent() {
+    if (main_ != EGL_NO_CONTEXT) eglMakeCurrent(display_, mainSurface_, mainSurface_, main_);
 }
 
 void EglView::MakeLoadingContextCurrent() {
-    eglMakeCurrent(display_, loadingSurface_, loadingSurface_, loading_);
+    if (loading_ != EGL_NO_CONTEXT) eglMakeCurrent(display_, loadingSurface_, loadingSurface_, loading_);
+}
+
+bool EglView::IsMainContextCurrent() const {
+    return main_ != EGL_NO_CONTEXT && eglGetCurrentContext() == main_;
 }
 
 void EglView::ReleaseCurrentContext() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-void EglView::SwapBuffers() {
-    CountPresent();
+View::ContextBinding EglView::CurrentBinding() const {
+    return {eglGetCurrentContext(), eglGetCurrentSurface(EGL_DRAW), eglGetCurrentSurface(EGL_READ)};
+}
+
+void EglView::RestoreBinding(const ContextBinding& binding) {
+    eglMakeCurrent(display_, static_cast<EGLSurface>(binding.draw), static_cast<EGLSurface>(binding.read),
+                   static_cast<EGLContext>(binding.context));
+}
+
+void EglView::ShowFramebuffer(const FramebufferPicture& picture) {
     // A window destroyed from outside is noticed before anything is drawn into it: presenting into a vanished window
     // is what Mesa's software renderer does not survive.
-    if (hidden_ || IsGone()) return;
-    EGLContext context = eglGetCurrentContext();
-    EGLSurface draw = eglGetCurrentSurface(EGL_DRAW);
-    EGLSurface read = eglGetCurrentSurface(EGL_READ);
+    if (hidden_ || IsGone() || !presenter_) return;
+    const ContextBinding before = CurrentBinding();
     eglMakeCurrent(display_, windowSurface_, windowSurface_, presenting_);
     EGLint width = 0;
     EGLint height = 0;
     eglQuerySurface(display_, windowSurface_, EGL_WIDTH, &width);
     eglQuerySurface(display_, windowSurface_, EGL_HEIGHT, &height);
-    presenter_->Draw(LetterboxRect(width, height), width, height);
+    presenter_->Draw(picture, LetterboxRect(width, height), width, height);
     eglSwapBuffers(display_, windowSurface_);
-    eglMakeCurrent(display_, draw, read, context);
+    RestoreBinding(before);
 }
 
 uint32_t EglView::WindowId() const {
@@ -143,14 +145,15 @@ void EglView::StopTextInput() {
     SDL_StartTextInput();
 }
 
-bool EglView::MakeContexts(int clientVersion, std::string& error) {
-    EGLint renderable = clientVersion == 2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT;
+bool EglView::OpenContexts(GlesVersion version) {
+    const int clientVersion = static_cast<int>(version);
+    EGLint renderable = version == GlesVersion::ES20 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT;
     EGLint surfaces = EGL_WINDOW_BIT | (surfaceless_ ? 0 : EGL_PBUFFER_BIT);
     const EGLint wanted[] = {EGL_SURFACE_TYPE, surfaces, EGL_RENDERABLE_TYPE, renderable, EGL_RED_SIZE, 8,
                              EGL_GREEN_SIZE,   8,        EGL_BLUE_SIZE,       8,          EGL_NONE};
     EGLint count = 0;
-    if (!eglChooseConfig(display_, wanted, nullptr, 0, &count) || count == 0) {
-        error = "no EGL config for OpenGL ES " + std::to_string(clientVersion);
+    if (display_ == EGL_NO_DISPLAY || !eglChooseConfig(display_, wanted, nullptr, 0, &count) || count == 0) {
+        contextError_ = "no EGL config for OpenGL ES " + std::to_string(clientVersion);
         return false;
     }
     std::vector<EGLConfig> configs(size_t(count), nullptr);
@@ -164,10 +167,10 @@ bool EglView::MakeContexts(int clientVersion, std::string& error) {
             break;
         }
     }
-    const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, clientVersion, EGL_NONE};
-    main_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, version);
-    if (main_ != EGL_NO_CONTEXT) loading_ = eglCreateContext(display_, config_, main_, version);
-    if (loading_ != EGL_NO_CONTEXT) presenting_ = eglCreateContext(display_, config_, main_, version);
+    const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, clientVersion, EGL_NONE};
+    main_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, attributes);
+    if (main_ != EGL_NO_CONTEXT) loading_ = eglCreateContext(display_, config_, main_, attributes);
+    if (loading_ != EGL_NO_CONTEXT) presenting_ = eglCreateContext(display_, config_, main_, attributes);
     // Mesa's software renderer crashes making a surface for a window that is gone. A window closed while the
     // game starts gets none: nothing is presented into it, and the host takes its destruction as the close.
     if (presenting_ != EGL_NO_CONTEXT && !IsGone()) {
@@ -181,19 +184,12 @@ bool EglView::MakeContexts(int clientVersion, std::string& error) {
     bool surfacesMade =
         windowReady && (surfaceless_ || (mainSurface_ != EGL_NO_SURFACE && loadingSurface_ != EGL_NO_SURFACE));
     if (!surfacesMade || !eglMakeCurrent(display_, mainSurface_, mainSurface_, main_)) {
-        error = EglError("making the OpenGL ES " + std::to_string(clientVersion) + " contexts");
+        contextError_ = EglError("making the OpenGL ES " + std::to_string(clientVersion) + " contexts");
         DestroyContexts();
         return false;
     }
-    presenter_ = clientVersion == 2 ? MakeEs2Presenter() : MakeEs1Presenter();
-    framebufferWidth_ = PixelWidth();
-    framebufferHeight_ = PixelHeight();
-    if (!presenter_->CreateFramebuffer(framebufferWidth_, framebufferHeight_)) {
-        error = "no complete framebuffer for OpenGL ES " + std::to_string(clientVersion);
-        DestroyContexts();
-        return false;
-    }
-    es20_ = clientVersion == 2;
+    presenter_ = version == GlesVersion::ES20 ? MakeEs2Presenter() : MakeEs1Presenter();
+    contextError_.clear();
     return true;
 }
 

@@ -14,26 +14,30 @@ namespace host {
 
 /// The view of a window: an SDL2 window (SDL makes the window only) with EGL contexts on its X11 window.
 ///
-/// The main context runs OpenGL ES 2.0 when asked and one can be made, else ES 1.1; the loading context and the
-/// presenting context share its objects. Neither of the first two draws into the window itself: the system
-/// framebuffer is an object of the main context over a portrait texture, and `SwapBuffers` has the presenting
-/// context draw that texture upright and letterboxed on black, in whatever size the window has now. Nothing is
+/// The renderer's main context and the loading context share their objects with a third, the presenting context,
+/// which alone draws into the window. Showing a frame makes the presenting context current with the window's
+/// surface, draws the system framebuffer's texture upright and letterboxed on black, in whatever size the window
+/// has now, swaps, and makes the main context current again; the main context's state is never touched. Nothing is
 /// presented while the window is hidden, nor after someone else destroyed it.
 class EglView final : public View {
 public:
-    /// Throws std::runtime_error, naming what failed, when no context of either kind can be made.
-    EglView(const Clock& clock, bool wantES20, bool fullscreen);
+    /// Throws std::runtime_error, naming what failed, when the window or its EGL display cannot be made.
+    EglView(const Clock& clock, bool fullscreen);
     ~EglView() override;
 
     void Show() override;
     void SetTitle(std::string_view title) override;
 
-    bool IsES20() const override { return es20_; }
-    uint32_t SystemFramebuffer() const override { return presenter_ ? presenter_->Framebuffer() : 0; }
-    void MakeCurrent() override;
+    void DestroyContexts() override;
+    void MakeMainContextCurrent() override;
     void MakeLoadingContextCurrent() override;
+    bool IsMainContextCurrent() const override;
     void ReleaseCurrentContext() override;
-    void SwapBuffers() override;
+    ContextBinding CurrentBinding() const override;
+    void RestoreBinding(const ContextBinding& binding) override;
+    void ShowFramebuffer(const FramebufferPicture& picture) override;
+    /// Why the last contexts could not be made; empty after a success.
+    const std::string& ContextError() const { return contextError_; }
 
     SDL_Window* Window() const { return window_; }
     uint32_t WindowId() const;
@@ -45,15 +49,14 @@ public:
     void SetWindowGone() { gone_ = true; }
 
 protected:
+    bool OpenContexts(GlesVersion version) override;
     void StartTextInput(const Rect& pictureArea) override;
     void StopTextInput() override;
 
 private:
-    /// The contexts and the framebuffer; the reason when there are none.
-    std::string OpenGl(bool wantES20);
-    bool MakeContexts(int clientVersion, std::string& error);
+    /// The EGL display of the window's X server; the reason when there is none.
+    std::string OpenDisplay();
     void Close();
-    void DestroyContexts();
     EGLSurface MakeOffscreenSurface();
     /// Whether someone else destroyed the X11 window, also before the host has seen it.
     bool IsGone();
@@ -69,10 +72,8 @@ private:
     EGLSurface mainSurface_ = EGL_NO_SURFACE;  // none where contexts may run without a surface
     EGLSurface loadingSurface_ = EGL_NO_SURFACE;
     bool surfaceless_ = false;
-    bool es20_ = false;
     std::unique_ptr<Presenter> presenter_;
-    int framebufferWidth_ = 0;
-    int framebufferHeight_ = 0;
+    std::string contextError_;
     bool hidden_ = true;
     bool gone_ = false;
 };

@@ -1,11 +1,16 @@
 #include "host/window/Presenter.h"
 
+#include <EGL/egl.h>
 #include <cstring>
 
 namespace host {
 
 PresentQuad MakePresentQuad(float sMax, float tMax) {
     return {{-1, -1, 1, -1, -1, 1, 1, 1}, {0, tMax, 0, 0, sMax, tMax, sMax, 0}};
+}
+
+void* LookUpGlFunction(const char* name) {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
 bool ListsExtension(const char* extensions, const char* name) {
@@ -17,13 +22,6 @@ bool ListsExtension(const char* extensions, const char* name) {
         if (starts && ends) return true;
     }
     return false;
-}
-
-int TextureSide(int pixels, bool anySize) {
-    if (anySize) return pixels;
-    int side = 1;
-    while (side < pixels) side *= 2;
-    return side;
 }
 
 }  // namespace host

@@ -1,32 +1,24 @@
 #pragma once
 
 #include "host/core/Geometry.h"
+#include "host/core/View.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace host {
 
-/// The GL work of a window's view that differs between ES 2.0 and ES 1.1: the system framebuffer, a framebuffer
-/// object over a colour texture in the main context, and the drawing of that texture onto the window in the
-/// presenting context, which shares the texture and keeps every state of its own, so that presenting never
-/// disturbs what the game has set in the main context.
+/// The drawing of the system framebuffer's picture onto the window, which differs between ES 2.0 and ES 1.1. It
+/// runs in the presenting context, which shares the picture's texture with the main context and keeps every state
+/// of its own, so that presenting never disturbs what the game has set in the main context. Its GL calls are
+/// looked up through EGL, so that no GL library is linked.
 class Presenter {
 public:
     virtual ~Presenter() = default;
 
-    /// In the main context, once: makes the framebuffer of that many pixels; false when it is not complete. GL's
-    /// state is left as it was.
-    virtual bool CreateFramebuffer(int width, int height) = 0;
-    /// In the main context: gives the framebuffer a new size; its content is then undefined. GL's state is left
-    /// as it was.
-    virtual void ResizeFramebuffer(int width, int height) = 0;
-    /// The objects go with the contexts that share them.
-    virtual uint32_t Framebuffer() const = 0;
-
-    /// In the presenting context: clears the window's drawable to black and draws the framebuffer's picture into
-    /// `picture` (top-left origin), turned upright for interface orientation 3.
-    virtual void Draw(const Rect& picture, int drawableWidth, int drawableHeight) = 0;
+    /// In the presenting context: clears the window's drawable to black and draws the picture into `area` (top-left
+    /// origin), turned upright for interface orientation 3.
+    virtual void Draw(const FramebufferPicture& picture, const Rect& area, int drawableWidth, int drawableHeight) = 0;
 };
 
 std::unique_ptr<Presenter> MakeEs2Presenter();
@@ -43,12 +35,15 @@ struct PresentQuad {
 /// be larger).
 PresentQuad MakePresentQuad(float sMax, float tMax);
 
+/// A GL entry point of the current API through EGL, null when EGL does not know it.
+void* LookUpGlFunction(const char* name);
+template <typename Function>
+Function GlFunction(const char* name) {
+    return reinterpret_cast<Function>(LookUpGlFunction(name));
+}
+
 /// Whether a space-separated list of extension names, as EGL and GL give it, holds `name` as a whole word; false
 /// for no list.
 bool ListsExtension(const char* extensions, const char* name);
-
-/// The size of the texture behind a framebuffer: the framebuffer's own, or the next powers of two where the GL
-/// does not take other sizes.
-int TextureSide(int pixels, bool anySize);
 
 }  // namespace host

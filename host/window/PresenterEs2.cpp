@@ -31,108 +31,110 @@ void main() {
 constexpr GLuint kPositionAttribute = 0;
 constexpr GLuint kTexCoordAttribute = 1;
 
-GLuint Compile(GLenum kind, const char* source) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint compiled = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled) return shader;
-    char log[512] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    Log("presenting shader does not compile: " + std::string(log));
-    glDeleteShader(shader);
-    return 0;
-}
+/// The ES 2.0 calls of the presenting context.
+struct Es2Calls {
+    decltype(&glViewport) viewport = GlFunction<decltype(&glViewport)>("glViewport");
+    decltype(&glClearColor) clearColor = GlFunction<decltype(&glClearColor)>("glClearColor");
+    decltype(&glClear) clear = GlFunction<decltype(&glClear)>("glClear");
+    decltype(&glUseProgram) useProgram = GlFunction<decltype(&glUseProgram)>("glUseProgram");
+    decltype(&glBindTexture) bindTexture = GlFunction<decltype(&glBindTexture)>("glBindTexture");
+    decltype(&glVertexAttribPointer) vertexAttribPointer =
+        GlFunction<decltype(&glVertexAttribPointer)>("glVertexAttribPointer");
+    decltype(&glEnableVertexAttribArray) enableVertexAttribArray =
+        GlFunction<decltype(&glEnableVertexAttribArray)>("glEnableVertexAttribArray");
+    decltype(&glDrawArrays) drawArrays = GlFunction<decltype(&glDrawArrays)>("glDrawArrays");
+    decltype(&glCreateShader) createShader = GlFunction<decltype(&glCreateShader)>("glCreateShader");
+    decltype(&glShaderSource) shaderSource = GlFunction<decltype(&glShaderSource)>("glShaderSource");
+    decltype(&glCompileShader) compileShader = GlFunction<decltype(&glCompileShader)>("glCompileShader");
+    decltype(&glGetShaderiv) getShaderiv = GlFunction<decltype(&glGetShaderiv)>("glGetShaderiv");
+    decltype(&glGetShaderInfoLog) getShaderInfoLog = GlFunction<decltype(&glGetShaderInfoLog)>("glGetShaderInfoLog");
+    decltype(&glDeleteShader) deleteShader = GlFunction<decltype(&glDeleteShader)>("glDeleteShader");
+    decltype(&glCreateProgram) createProgram = GlFunction<decltype(&glCreateProgram)>("glCreateProgram");
+    decltype(&glAttachShader) attachShader = GlFunction<decltype(&glAttachShader)>("glAttachShader");
+    decltype(&glBindAttribLocation) bindAttribLocation =
+        GlFunction<decltype(&glBindAttribLocation)>("glBindAttribLocation");
+    decltype(&glLinkProgram) linkProgram = GlFunction<decltype(&glLinkProgram)>("glLinkProgram");
+    decltype(&glGetProgramiv) getProgramiv = GlFunction<decltype(&glGetProgramiv)>("glGetProgramiv");
+    decltype(&glDeleteProgram) deleteProgram = GlFunction<decltype(&glDeleteProgram)>("glDeleteProgram");
+    decltype(&glGetUniformLocation) getUniformLocation =
+        GlFunction<decltype(&glGetUniformLocation)>("glGetUniformLocation");
+    decltype(&glUniform1i) uniform1i = GlFunction<decltype(&glUniform1i)>("glUniform1i");
 
-/// The texture binding of the active unit, put back when the scope ends.
-class KeepTextureBinding {
-public:
-    KeepTextureBinding() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_); }
-    ~KeepTextureBinding() { glBindTexture(GL_TEXTURE_2D, GLuint(bound_)); }
-
-private:
-    GLint bound_ = 0;
+    bool AllFound() const {
+        return viewport && clearColor && clear && useProgram && bindTexture && vertexAttribPointer &&
+               enableVertexAttribArray && drawArrays && createShader && shaderSource && compileShader && getShaderiv &&
+               getShaderInfoLog && deleteShader && createProgram && attachShader && bindAttribLocation && linkProgram &&
+               getProgramiv && deleteProgram && getUniformLocation && uniform1i;
+    }
 };
 
 class Es2Presenter final : public Presenter {
 public:
-    bool CreateFramebuffer(int width, int height) override {
-        GLint framebuffer = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-        {
-            KeepTextureBinding keep;
-            glGenTextures(1, &texture_);
-            glBindTexture(GL_TEXTURE_2D, texture_);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        }
-        glGenFramebuffers(1, &framebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
-        return complete;
-    }
-
-    void ResizeFramebuffer(int width, int height) override {
-        KeepTextureBinding keep;
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    }
-
-    uint32_t Framebuffer() const override { return framebuffer_; }
-
-    void Draw(const Rect& picture, int drawableWidth, int drawableHeight) override {
+    void Draw(const FramebufferPicture& picture, const Rect& area, int drawableWidth, int drawableHeight) override {
         if (program_ == 0 && (broken_ || !MakeProgram())) {
             broken_ = true;  // said once in the log; the window stays black
             return;
         }
-        glViewport(0, 0, drawableWidth, drawableHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glViewport(picture.x, drawableHeight - picture.y - picture.height, picture.width, picture.height);
-        glUseProgram(program_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        PresentQuad quad = MakePresentQuad(1, 1);
-        glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, quad.positions);
-        glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, 0, quad.texcoords);
-        glEnableVertexAttribArray(kPositionAttribute);
-        glEnableVertexAttribArray(kTexCoordAttribute);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl_.viewport(0, 0, drawableWidth, drawableHeight);
+        gl_.clearColor(0, 0, 0, 1);
+        gl_.clear(GL_COLOR_BUFFER_BIT);
+        gl_.viewport(area.x, drawableHeight - area.y - area.height, area.width, area.height);
+        gl_.useProgram(program_);
+        gl_.bindTexture(GL_TEXTURE_2D, picture.texture);
+        PresentQuad quad = MakePresentQuad(float(picture.width) / float(picture.textureWidth),
+                                           float(picture.height) / float(picture.textureHeight));
+        gl_.vertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, quad.positions);
+        gl_.vertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, 0, quad.texcoords);
+        gl_.enableVertexAttribArray(kPositionAttribute);
+        gl_.enableVertexAttribArray(kTexCoordAttribute);
+        gl_.drawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
 
 private:
+    GLuint Compile(GLenum kind, const char* source) {
+        GLuint shader = gl_.createShader(kind);
+        gl_.shaderSource(shader, 1, &source, nullptr);
+        gl_.compileShader(shader);
+        GLint compiled = 0;
+        gl_.getShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        if (compiled) return shader;
+        char log[512] = {};
+        gl_.getShaderInfoLog(shader, sizeof log, nullptr, log);
+        Log("presenting shader does not compile: " + std::string(log));
+        gl_.deleteShader(shader);
+        return 0;
+    }
+
     bool MakeProgram() {
+        if (!gl_.AllFound()) {
+            Log("presenting needs OpenGL ES 2.0 calls that EGL does not give");
+            return false;
+        }
         GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
         GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
         if (vertex == 0 || fragment == 0) return false;
-        GLuint program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glBindAttribLocation(program, kPositionAttribute, "aPosition");
-        glBindAttribLocation(program, kTexCoordAttribute, "aTexCoord");
-        glLinkProgram(program);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
+        GLuint program = gl_.createProgram();
+        gl_.attachShader(program, vertex);
+        gl_.attachShader(program, fragment);
+        gl_.bindAttribLocation(program, kPositionAttribute, "aPosition");
+        gl_.bindAttribLocation(program, kTexCoordAttribute, "aTexCoord");
+        gl_.linkProgram(program);
+        gl_.deleteShader(vertex);
+        gl_.deleteShader(fragment);
         GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        gl_.getProgramiv(program, GL_LINK_STATUS, &linked);
         if (!linked) {
             Log("presenting program does not link");
-            glDeleteProgram(program);
+            gl_.deleteProgram(program);
             return false;
         }
-        glUseProgram(program);
-        glUniform1i(glGetUniformLocation(program, "uPicture"), 0);
+        gl_.useProgram(program);
+        gl_.uniform1i(gl_.getUniformLocation(program, "uPicture"), 0);
         program_ = program;
         return true;
     }
 
-    GLuint texture_ = 0;
-    GLuint framebuffer_ = 0;
+    Es2Calls gl_;
     GLuint program_ = 0;
     bool broken_ = false;
 };

@@ -48,7 +48,10 @@ WindowHost::~WindowHost() {
 }
 
 std::unique_ptr<View> WindowHost::MakeView(const ViewOptions& options) {
-    auto view = std::make_unique<EglView>(GetClock(), options.wantES20, GetOptions().fullscreen);
+    auto view = std::make_unique<EglView>(GetClock(), GetOptions().fullscreen);
+    if (options.makeRenderer && !view->ChooseRenderer(options)) {
+        throw std::runtime_error("no OpenGL ES context: " + view->ContextError());
+    }
     SDL_StartTextInput();
     return view;
 }

@@ -11,10 +11,13 @@
 #include "framework/foundation/FileDriver.h"
 #include "framework/foundation/PakInterface.h"
 #include "framework/foundation/StringUtils.h"
+#include "framework/graphics/files/ImageLib.h"
 #include "framework/graphics/fonts/ImageFont.h"
 #include "framework/resources/NameTrie.h"
 #include "framework/resources/ResourceRecords.h"
 #include "tools/bake/BundleWriter.h"
+#include "tools/bake/CatalogueContent.h"
+#include "tools/bake/CatalogueSources.h"
 #include "tools/bake/FontStage.h"
 #include "tools/bake/ManifestScan.h"
 #include "tools/bake/Pixels.h"
@@ -31,6 +34,7 @@ constexpr char kManifestName[] = "resources.xml";
 constexpr char kPropertiesFolder[] = "properties";
 constexpr char kBundleName[] = "main.rsb";
 constexpr int32_t kDiskOnly = static_cast<int32_t>(PakSearchOrder::DiskOnly);
+constexpr char kMissingListSuffix[] = "-missing.txt";
 
 /// Image attributes the bundle cannot carry, each refused when true.
 constexpr const wchar_t* kRefusedImageFlags[] = {L"cubemap",  L"volumemap", L"a4r4g4b4",    L"a8r8g8b8",
@@ -41,18 +45,25 @@ constexpr const char* kImagePairKeys[] = {"anim", "framedelay", "begindelay", "e
 /// The baker's view of one manifest: the game's reader filled the manager; the rest is read around it.
 class Baker {
 public:
-    Baker(fs::path content, fs::path output) : mContent(std::move(content)), mOutput(std::move(output)) {}
+    Baker(fs::path content, fs::path output, BakeOptions options)
+        : mContent(std::move(content)), mOutput(std::move(output)), mOptions(std::move(options)) {}
 
-    bool Run(std::string* error);
+    bool Run(BakeReport* report, std::string* error);
 
 private:
     bool Refuse(const ResourceManager::BaseRes& record, const std::string& reason);
     bool Refuse(const std::string& reason);
+    /// Reads the catalogue's sections and then the content's manifest into the manager.
+    bool ReadManifests(const std::string& manifest);
+    /// The content's manifest may not declare a group or an id of the catalogue's.
+    bool CheckAgainstCatalogue(const std::string& manifest);
     bool CheckRecord(const ResourceManager::BaseRes& record);
     bool CheckNames();
     bool PlanGroups();
     bool PlanGroup(const std::string& name, GroupPlan* group);
     bool AddImage(const ResourceManager::ImageRes& image, GroupPlan* group);
+    /// The content's picture of an image record, with its alpha images merged.
+    std::unique_ptr<ImageLib::Image> LoadPicture(const ResourceManager::ImageRes& image);
     /// The picture of the path with its "_name" alpha image, as the game's loader reads it from loose files; the
     /// files it may open are copied to the output.
     std::unique_ptr<ImageLib::Image> LoadImage(const std::string& path, const ResourceManager::BaseRes& record);
@@ -60,10 +71,12 @@ private:
     bool PlanComposites();
     uint32_t PlanRecord(const ResourceManager::BaseRes* record);
     bool WriteOutputs(const std::vector<uint8_t>& bundle);
+    bool WriteMissingList();
     bool Replace(const fs::path& path, const std::vector<uint8_t>& bytes);
 
     fs::path mContent;
     fs::path mOutput;
+    BakeOptions mOptions;
     std::string mError;
     ResourceManager mManager{nullptr};
     ManifestScan mScan;
@@ -72,6 +85,8 @@ private:
     std::map<const ResourceManager::BaseRes*, uint32_t> mRecordIndex;
     std::set<std::string> mLooseFiles;  // relative paths, '/' separators
     GeneratedFiles mGenerated;          // written beside the loose files; read in place of content files
+    FontSheets mFontSheets;
+    CatalogueBake mCatalogue;
 };
 
 std::string DiskPath(const std::string& path) {
@@ -93,6 +108,13 @@ std::optional<std::string> Attribute(const ResourceManager::BaseRes& record, con
     return Kavo::WStringToString(it->second);
 }
 
+/// The file a record's resource is read from: its path, or for a sound named without an extension the path with
+/// the one the game's sound manager adds.
+std::string FileOf(const ResourceManager::BaseRes& record) {
+    const bool bareSound = record.mType == Kavo::ResType_Sound && !fs::path(DiskPath(record.mPath)).has_extension();
+    return bareSound ? record.mPath + kSoundExtension : record.mPath;
+}
+
 bool FitsInt16(int32_t value) {
     return value >= std::numeric_limits<int16_t>::min() && value <= std::numeric_limits<int16_t>::max();
 }
@@ -106,12 +128,15 @@ bool Baker::Refuse(const ResourceManager::BaseRes& record, const std::string& re
     return Refuse(record.mId + " (" + record.mPath + "): " + reason);
 }
 
-bool Baker::Run(std::string* error) {
+bool Baker::Run(BakeReport* report, std::string* error) {
     const bool baked = [&] {
-        if (!BakeFonts(mContent, &mGenerated, &mError)) return false;
+        if (!BakeFonts(mContent, &mGenerated, &mFontSheets, &mError)) return false;
         const std::string manifest = (mContent / kManifestName).string();
-        if (!mManager.ParseResourcesFile(manifest)) return Refuse(mManager.GetErrorText());
-        if (!ScanManifest(manifest, &mScan, &mError)) return false;
+        if (!mOptions.catalogue.empty() &&
+            !PrepareCatalogue(mOptions.catalogue, mContent, mGenerated, mFontSheets, &mCatalogue, &mError)) {
+            return false;
+        }
+        if (!ReadManifests(manifest)) return false;
         if (!CheckNames()) return false;
         for (const auto& table : mManager.mResMaps) {
             for (const auto& [id, record] : table) {
@@ -120,10 +145,53 @@ bool Baker::Run(std::string* error) {
         }
         if (!PlanGroups() || !PlanComposites()) return false;
         auto bundle = WriteBundle(mPlan, &mError);
-        return bundle && WriteOutputs(*bundle);
+        return bundle && WriteOutputs(*bundle) && WriteMissingList();
     }();
     if (!baked) *error = mError;
+    report->withCatalogue = !mOptions.catalogue.empty();
+    report->missing = mCatalogue.missing.size();
+    report->wanted = mCatalogue.wanted;
     return baked;
+}
+
+bool Baker::ReadManifests(const std::string& manifest) {
+    std::vector<ManifestSource> sources;
+    if (!mOptions.catalogue.empty()) {
+        if (!CheckAgainstCatalogue(manifest)) return false;
+        // The catalogue's sections come first, so that the defaults the content's sections set stay their own.
+        if (!mManager.ParseResourcesText(mCatalogue.manifest)) {
+            return Refuse("the catalogue's sections: " + mManager.GetErrorText());
+        }
+        sources.push_back({"the catalogue's sections", mCatalogue.manifest});
+    }
+    if (!mManager.ParseResourcesFile(manifest)) return Refuse(mManager.GetErrorText());
+    sources.push_back({manifest, std::nullopt});
+    return ScanManifest(sources, &mScan, &mError);
+}
+
+bool Baker::CheckAgainstCatalogue(const std::string& manifest) {
+    ResourceManager own(nullptr);
+    if (!own.ParseResourcesFile(manifest)) return Refuse(own.GetErrorText());
+    auto catalogueGroup = [&](const std::string& name) {
+        return mCatalogue.groupNames.count(name) != 0
+                   ? Refuse(std::string(kManifestName) + ": the group " + name + " is the catalogue's")
+                   : true;
+    };
+    for (const auto& [name, records] : own.mResGroupMap) {
+        if (!catalogueGroup(name)) return false;
+    }
+    for (const auto& [name, entries] : own.mCompositeResGroupMap) {
+        if (!catalogueGroup(name)) return false;
+    }
+    for (const auto& table : own.mResMaps) {
+        for (const auto& [id, record] : table) {
+            const std::string name = id.substr(0, id.find('|'));
+            if (mCatalogue.idNames.count(name) != 0) {
+                return Refuse(std::string(kManifestName) + ": the id " + name + " is the catalogue's");
+            }
+        }
+    }
+    return true;
 }
 
 bool Baker::CheckNames() {
@@ -192,28 +260,43 @@ std::unique_ptr<ImageLib::Image> Baker::LoadImage(const std::string& path, const
     return image;
 }
 
-bool Baker::AddImage(const ResourceManager::ImageRes& image, GroupPlan* group) {
-    const auto formatName = Attribute(image, L"format");
-    const auto format = ParsePixelFormat(formatName.value_or(""));
-    if (!format) return Refuse(image, "unknown format " + *formatName);
+std::unique_ptr<ImageLib::Image> Baker::LoadPicture(const ResourceManager::ImageRes& image) {
     auto picture = LoadImage(image.mPath, image);
-    if (!picture) return false;
+    if (!picture) return nullptr;
     if (!image.mAlphaImage.empty()) {
         auto alpha = LoadImage(image.mAlphaImage, image);
-        if (!alpha) return false;
+        if (!alpha) return nullptr;
         if (!ImageLib::MergeAlphaImage(picture->GetBits(), picture->mWidth, picture->mHeight, *alpha)) {
-            return Refuse(image, "AlphaImage size mismatch between " + image.mPath + " and " + image.mAlphaImage);
+            Refuse(image, "AlphaImage size mismatch between " + image.mPath + " and " + image.mAlphaImage);
+            return nullptr;
         }
     }
     if (!image.mAlphaGridImage.empty()) {
         auto grid = LoadImage(image.mAlphaGridImage, image);
-        if (!grid) return false;
+        if (!grid) return nullptr;
         if (!ImageLib::MergeAlphaGrid(picture->GetBits(), picture->mWidth, picture->mHeight, image.mRows, image.mCols,
                                       *grid)) {
-            return Refuse(image,
-                          "GridAlphaImage size mismatch between " + image.mPath + " and " + image.mAlphaGridImage);
+            Refuse(image, "GridAlphaImage size mismatch between " + image.mPath + " and " + image.mAlphaGridImage);
+            return nullptr;
         }
     }
+    return picture;
+}
+
+bool Baker::AddImage(const ResourceManager::ImageRes& image, GroupPlan* group) {
+    const auto formatName = Attribute(image, L"format");
+    const auto format = ParsePixelFormat(formatName.value_or(""));
+    if (!format) return Refuse(image, "unknown format " + *formatName);
+    // A page the catalogue made has no file in the content.
+    std::unique_ptr<ImageLib::Image> loaded;
+    const ImageLib::Image* picture = nullptr;
+    if (const auto page = mCatalogue.pages.find(DiskPath(image.mPath)); page != mCatalogue.pages.end()) {
+        picture = page->second.get();
+    } else {
+        loaded = LoadPicture(image);
+        picture = loaded.get();
+    }
+    if (!picture) return false;
     const RgbaImage pixels = ToRgba(*picture);
     const auto info = Kavo::Bundle::DescribeFormat(static_cast<uint32_t>(*format));
     if (info->tiled && (pixels.width % Kavo::Bundle::kTileSide != 0 || pixels.height % Kavo::Bundle::kTileSide != 0)) {
@@ -243,9 +326,10 @@ bool Baker::PlanGroup(const std::string& name, GroupPlan* group) {
             if (!AddImage(image, group)) return false;
             continue;
         }
-        auto bytes = ReadContent(record->mPath, *record);
+        const std::string file = FileOf(*record);
+        auto bytes = ReadContent(file, *record);
         if (!bytes) return false;
-        const std::string key = Kavo::NameTrie::FileKey(record->mPath);
+        const std::string key = Kavo::NameTrie::FileKey(file);
         if (key.size() > Kavo::NameTrie::kMaxFileNameLength) return Refuse(*record, "the path is too long");
         if (packed.insert(key).second) group->files.push_back({key, std::move(*bytes)});
         // A baked font's compiled twin travels with its description.
@@ -366,6 +450,11 @@ bool Baker::WriteOutputs(const std::vector<uint8_t>& bundle) {
     for (const auto& [relative, bytes] : mGenerated) {
         if (!Replace(mOutput / relative, bytes)) return false;
     }
+    for (const auto& [relative, page] : mCatalogue.pages) {
+        if (!ImageLib::WritePNGImage((mOutput / relative).string(), *page)) {
+            return Refuse((mOutput / relative).string() + ": cannot be written");
+        }
+    }
     // The resource folder's properties are the bake's: the content's own files, then the written manifest.
     const fs::path properties = mContent / kPropertiesFolder;
     if (fs::is_directory(properties)) {
@@ -381,11 +470,30 @@ bool Baker::WriteOutputs(const std::vector<uint8_t>& bundle) {
     return Replace(mOutput / kBundleName, bundle);
 }
 
+bool Baker::WriteMissingList() {
+    if (mOptions.catalogue.empty()) return true;
+    std::string list =
+        "# Content the catalogue names and the content folder lacks: id, art size, language ('-' for none).\n";
+    for (const MissingSource& source : mCatalogue.missing) {
+        list += source.name + " " + (source.art != 0 ? std::to_string(source.art) : "-") + " " +
+                (source.language.empty() ? "-" : source.language) + "\n";
+    }
+    const std::vector<uint8_t> bytes(list.begin(), list.end());
+    return Replace(MissingListPath(mOutput.string()), bytes);
+}
+
 }  // namespace
 
-bool Bake(const std::string& contentFolder, const std::string& outputFolder, std::string* error) {
-    Baker baker(contentFolder, outputFolder);
-    return baker.Run(error);
+bool Bake(const std::string& contentFolder, const std::string& outputFolder, const BakeOptions& options,
+          BakeReport* report, std::string* error) {
+    Baker baker(contentFolder, outputFolder, options);
+    return baker.Run(report, error);
+}
+
+std::string MissingListPath(const std::string& outputFolder) {
+    fs::path folder = fs::absolute(outputFolder).lexically_normal();
+    if (folder.filename().empty()) folder = folder.parent_path();
+    return (folder.parent_path() / (folder.filename().string() + kMissingListSuffix)).string();
 }
 
 }  // namespace bake

@@ -1,14 +1,31 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // fenk-bake's work: the content folder's resources.xml and the files it names become the resource folder, in both
-// of the game's forms: loose files with "properties/resources.xml", and "main.rsb". Each output file is replaced
-// whole, and the same content gives the same bytes.
+// of the game's forms: loose files with "properties/resources.xml", and "main.rsb". With the catalogue, its groups
+// join them, made from catalogue.txt and the sources the content holds under the catalogue's ids
+// (tools/bake/CatalogueContent.md). Each output file is replaced whole, and the same content gives the same bytes.
 
 namespace bake {
 
-/// Bakes; false with the reason (naming the resource) in `error`.
-bool Bake(const std::string& contentFolder, const std::string& outputFolder, std::string* error);
+struct BakeOptions {
+    std::string catalogue;  // catalogue.txt; none: the content's manifest alone
+};
+
+/// What the catalogue asked for and the content lacked, listed in MissingListPath(output).
+struct BakeReport {
+    bool withCatalogue = false;
+    size_t missing = 0;
+    size_t wanted = 0;
+};
+
+/// Bakes; false with the reason (naming the resource) in `error`. Missing content fails nothing.
+bool Bake(const std::string& contentFolder, const std::string& outputFolder, const BakeOptions& options,
+          BakeReport* report, std::string* error);
+
+/// The list of missing content, beside the resource folder: "<folder>-missing.txt".
+std::string MissingListPath(const std::string& outputFolder);
 
 }  // namespace bake

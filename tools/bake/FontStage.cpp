@@ -188,7 +188,8 @@ struct StagedFont {
 
 class FontStage {
 public:
-    FontStage(fs::path content, GeneratedFiles* generated) : mContent(std::move(content)), mGenerated(generated) {}
+    FontStage(fs::path content, GeneratedFiles* generated, FontSheets* sheets)
+        : mContent(std::move(content)), mGenerated(generated), mSheets(sheets) {}
     ~FontStage() {
         std::error_code ignored;
         if (!mStaging.empty()) fs::remove_all(mStaging, ignored);
@@ -286,8 +287,10 @@ private:
             if (!Collect(job.relative, error)) return false;
             (*mGenerated)[twin] = *twinBytes;
             const fs::path folder = fs::path(job.relative).parent_path();
+            std::vector<std::string>& sheets = (*mSheets)[job.relative];
             for (const std::string& sheet : job.sheetNames) {
-                if (!Collect(RelativeName(folder / sheet), error)) return false;
+                sheets.push_back(RelativeName(folder / sheet));
+                if (!Collect(sheets.back(), error)) return false;
             }
         }
         return true;
@@ -302,14 +305,15 @@ private:
 
     fs::path mContent;
     GeneratedFiles* mGenerated;
+    FontSheets* mSheets;
     fs::path mStaging;
     std::vector<StagedFont> mStaged;
 };
 
 }  // namespace
 
-bool BakeFonts(const fs::path& content, GeneratedFiles* generated, std::string* error) {
-    FontStage stage(content, generated);
+bool BakeFonts(const fs::path& content, GeneratedFiles* generated, FontSheets* sheets, std::string* error) {
+    FontStage stage(content, generated, sheets);
     return stage.Run(error);
 }
 

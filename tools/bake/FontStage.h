@@ -19,9 +19,12 @@ using GeneratedFiles = std::map<std::string, std::vector<uint8_t>>;
 inline constexpr char kFontSourceExtension[] = ".font";
 inline constexpr char kFontDescriptionExtension[] = ".txt";
 
-/// Bakes every ".font" file below the content folder into `generated`; false with the reason in `error`. With any
-/// font to bake this must run before the process reads its first file, since it settles the file layer's folders
-/// on a staging folder of its own.
-bool BakeFonts(const std::filesystem::path& content, GeneratedFiles* generated, std::string* error);
+/// The glyph sheets of each baked description, both by path relative to the resource folder ('/' separators).
+using FontSheets = std::map<std::string, std::vector<std::string>>;
+
+/// Bakes every ".font" file below the content folder into `generated`, and names each description's sheets in
+/// `sheets`; false with the reason in `error`. With any font to bake this must run before the process reads its
+/// first file, since it settles the file layer's folders on a staging folder of its own.
+bool BakeFonts(const std::filesystem::path& content, GeneratedFiles* generated, FontSheets* sheets, std::string* error);
 
 }  // namespace bake

@@ -27,9 +27,70 @@ constexpr uint32_t kOpaque = 0xFF000000;
 // Where each component's byte goes in 0xAARRGGBB; components past the third are alpha.
 constexpr std::array<uint32_t, kMaxComponents> kChannelShift = {16, 8, 0, 24};
 
+// The decoder sizes its tile tables, several kilobytes a tile, from the SIZ segment before anything else is checked:
+// a small file can claim tens of thousands of tiles. Sixteen thousand pixels square in tiles of 256 is 4096.
+constexpr uint64_t kMaxTiles = 4096;
+// The SIZ segment's fields, as offsets from the codestream's first byte (FF 4F FF 51, then the segment's length).
+constexpr size_t kSizWidth = 8;
+constexpr size_t kSizHeight = 12;
+constexpr size_t kSizTileWidth = 24;
+constexpr size_t kSizTileHeight = 28;
+constexpr size_t kSizTileLeft = 32;
+constexpr size_t kSizTileTop = 36;
+constexpr size_t kSizFieldsEnd = 40;
+// A JP2 file's boxes: a 32-bit length and a type, a length of 1 meaning a 64-bit length follows, 0 the rest of the
+// file. The codestream is the content of the "jp2c" box.
+constexpr uint32_t kCodestreamBox = 0x6A703263;
+constexpr size_t kBoxHeader = 8;
+constexpr size_t kLongBoxHeader = 16;
+
 template <size_t N>
 bool StartsWith(std::span<const uint8_t> bytes, const std::array<uint8_t, N>& signature) {
     return bytes.size() >= N && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+uint64_t ReadBigEndian(std::span<const uint8_t> bytes, size_t offset, size_t count) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < count; ++i) value = value << 8 | bytes[offset + i];
+    return value;
+}
+
+/// The bytes of the codestream inside a JP2 file, or none when no whole box holds one.
+std::span<const uint8_t> FindCodestreamBox(std::span<const uint8_t> bytes) {
+    size_t position = 0;
+    while (bytes.size() - position >= kBoxHeader) {
+        uint64_t length = ReadBigEndian(bytes, position, 4);
+        const uint64_t type = ReadBigEndian(bytes, position + 4, 4);
+        size_t header = kBoxHeader;
+        if (length == 1) {
+            if (bytes.size() - position < kLongBoxHeader) return {};
+            length = ReadBigEndian(bytes, position + kBoxHeader, 8);
+            header = kLongBoxHeader;
+        } else if (length == 0) {
+            length = bytes.size() - position;
+        }
+        if (length < header || length > bytes.size() - position) return {};
+        if (type == kCodestreamBox) return bytes.subspan(position + header, static_cast<size_t>(length) - header);
+        position += static_cast<size_t>(length);
+    }
+    return {};
+}
+
+uint64_t TilesAlong(uint64_t extent, uint64_t tileOrigin, uint64_t tileSize) {
+    if (tileSize == 0 || extent <= tileOrigin) return 0;
+    return (extent - tileOrigin + tileSize - 1) / tileSize;
+}
+
+/// True when the codestream's tile grid is one the decoder may be handed: at least one tile and at most kMaxTiles.
+bool HasModestTileGrid(std::span<const uint8_t> codestream) {
+    if (!StartsWith(codestream, kCodestreamStart) || codestream.size() < kSizFieldsEnd) return false;
+    const uint64_t across =
+        TilesAlong(ReadBigEndian(codestream, kSizWidth, 4), ReadBigEndian(codestream, kSizTileLeft, 4),
+                   ReadBigEndian(codestream, kSizTileWidth, 4));
+    const uint64_t down =
+        TilesAlong(ReadBigEndian(codestream, kSizHeight, 4), ReadBigEndian(codestream, kSizTileTop, 4),
+                   ReadBigEndian(codestream, kSizTileHeight, 4));
+    return across > 0 && down > 0 && across * down <= kMaxTiles;
 }
 
 struct MemoryStream {
@@ -143,6 +204,7 @@ std::unique_ptr<Image> DecodeJpeg2000(std::span<const uint8_t> bytes) {
     if (StartsWith(bytes, kJp2Signature)) format = OPJ_CODEC_JP2;
     if (StartsWith(bytes, kCodestreamStart)) format = OPJ_CODEC_J2K;
     if (format == OPJ_CODEC_UNKNOWN) return nullptr;
+    if (!HasModestTileGrid(format == OPJ_CODEC_JP2 ? FindCodestreamBox(bytes) : bytes)) return nullptr;
 
     std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(format));
     if (!codec) return nullptr;

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "framework/app/KavoAppBase.h"
+#include "framework/graphics/RenderDevice3D.h"
+#include "framework/graphics/RenderDeviceSource.h"
 #include "framework/graphics/images/PixelMath.h"
 
 namespace Kavo {
@@ -349,7 +351,7 @@ uint32_t* MemoryImage::AccessBits() {
         ExpandPalette();
     } else if (mPremultipliedData) {
         RebuildFromPremultiplied();
-    } else if (!CopyFromAtlas()) {
+    } else if (!RecoverFromDevice() && !CopyFromAtlas()) {
         std::fill_n(mBits.get(), GetPixelCount(), 0u);
     }
     return mBits.get();
@@ -378,6 +380,13 @@ void MemoryImage::RebuildFromPremultiplied() {
         const uint32_t blue = UnpremultiplyChannel(word, format.mBlueMask, format.mBlueShift, format.mBlueBits, alpha);
         mBits[i] = Pack(alpha, red, green, blue);
     }
+}
+
+bool MemoryImage::RecoverFromDevice() {
+    if (mRenderData == nullptr) return false;
+    RenderDevice* device = DriverRenderDevice3D();
+    RenderDevice3D* device3D = device != nullptr ? device->Get3D() : nullptr;
+    return device3D != nullptr && device3D->RecoverImageBits(this);
 }
 
 bool MemoryImage::CopyFromAtlas() {

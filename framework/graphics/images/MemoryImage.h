@@ -197,6 +197,8 @@ private:
     // The sources AccessBits makes the bits from, in order of preference.
     void ExpandPalette();
     void RebuildFromPremultiplied();
+    /// The 3D device reads the image's texture back, when the image has one.
+    bool RecoverFromDevice();
     bool CopyFromAtlas();
 };
 

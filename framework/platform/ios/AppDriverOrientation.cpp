@@ -40,16 +40,6 @@ constexpr bool IsKnownCode(int code) {
     return code >= 0 && code < kOrientationCodes;
 }
 
-constexpr bool IsLandscape(int orientation) {
-    return orientation == static_cast<int>(InterfaceOrientation::LandscapeRight) ||
-           orientation == static_cast<int>(InterfaceOrientation::LandscapeLeft);
-}
-
-constexpr bool IsPortrait(int orientation) {
-    return orientation == static_cast<int>(InterfaceOrientation::Portrait) ||
-           orientation == static_cast<int>(InterfaceOrientation::PortraitUpsideDown);
-}
-
 // The picture's angle in the view for an orientation, with no turn running.
 float RestingAngle(int orientation) {
     switch (static_cast<InterfaceOrientation>(orientation)) {

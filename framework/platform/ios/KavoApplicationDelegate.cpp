@@ -7,6 +7,7 @@
 #include "framework/foundation/Url.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "framework/render/gles/ESRenderer.h"
 #include "host/core/Bundle.h"
 #include "host/core/Host.h"
 #include "host/core/Log.h"
@@ -21,7 +22,6 @@ KavoApplicationDelegate* gSharedDelegate = nullptr;
 constexpr const char* kTrackingAdvertiserIdKey = "drivers.ios.tracking_advertiser_id";
 constexpr const char* kTrackingFirstKey = "drivers.ios.tracking_key1";
 constexpr const char* kTrackingSecondKey = "drivers.ios.tracking_key2";
-constexpr const char* kUseGles20Key = "drivers.ios.use_gles20";
 
 bool SystemWantsOrientationFix() {
     // Systems from 5.0 on, and 4.2.1 alone among the older ones, turn modal system views with the status bar.
@@ -65,9 +65,10 @@ void KavoApplicationDelegate::finishedLaunching() {
     }
     mAppBase = mAppDriver->mApp;
 
-    // The host's view is the window; its context version is fixed when it is made.
+    // The host's view is the window; it chooses its renderer, and so the OpenGL ES version, as it is made.
     host::ViewOptions viewOptions;
-    viewOptions.wantES20 = mAppBase->GetBoolean(kUseGles20Key, false) && !host->GetOptions().gles1;
+    viewOptions.wantES20 = mAppBase->GetBoolean(kUseGles20Key, false);
+    viewOptions.makeRenderer = &MakeESRenderer;
     host::View& hostView = host->CreateView(viewOptions);
     hostView.SetTitle(host::DefaultTitle());
 

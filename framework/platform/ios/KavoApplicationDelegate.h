@@ -22,6 +22,9 @@ class iPhoneOSAppDriver;
 class KavoAppBase;
 struct Touch;
 
+/// The configuration flag that asks the view for its OpenGL ES 2.0 renderer; without it the view runs ES 1.1.
+inline constexpr const char* kUseGles20Key = "drivers.ios.use_gles20";
+
 /// A service that wants the platform's callbacks beside the application delegate (the notification manager). Each
 /// operation's default means "does not answer it".
 class SecondaryAppDelegate {

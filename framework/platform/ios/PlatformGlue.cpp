@@ -141,20 +141,20 @@ host::View* GetGameView() {
 
 bool IsViewES20() {
     host::View* view = GetGameView();
-    return view != nullptr && view->IsES20();
+    return view != nullptr && view->IsOpenGLES20();
 }
 
 uint32_t GetSystemFramebuffer() {
     host::View* view = GetGameView();
-    return view != nullptr ? view->SystemFramebuffer() : 0;
+    return view != nullptr ? view->GetSysFBO() : 0;
 }
 
 void MakeViewContextCurrent() {
-    if (host::View* view = GetGameView()) view->MakeCurrent();
+    if (host::View* view = GetGameView()) view->SetCurrentContext();
 }
 
 void SetLoadingContext() {
-    if (host::View* view = GetGameView()) view->MakeLoadingContextCurrent();
+    if (host::View* view = GetGameView()) view->SetLoadingContext();
 }
 
 void SwapBuffers() {

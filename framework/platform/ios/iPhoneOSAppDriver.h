@@ -32,6 +32,17 @@ enum class InterfaceOrientation : int {
     LandscapeLeft = 4,
 };
 
+/// The interface turns only within a family: landscape (3, 4) or portrait (1, 2).
+constexpr bool IsLandscape(int orientation) {
+    return orientation == static_cast<int>(InterfaceOrientation::LandscapeRight) ||
+           orientation == static_cast<int>(InterfaceOrientation::LandscapeLeft);
+}
+
+constexpr bool IsPortrait(int orientation) {
+    return orientation == static_cast<int>(InterfaceOrientation::Portrait) ||
+           orientation == static_cast<int>(InterfaceOrientation::PortraitUpsideDown);
+}
+
 /// The tablet's application driver. It carries the program into the host's run loop and from then on turns every
 /// tick of the frame clock (owned by the application delegate) into one frame of the game: draw the widget tree, run
 /// one to ten fixed update steps of the application's frame time, give every widget the elapsed-time pass, present.

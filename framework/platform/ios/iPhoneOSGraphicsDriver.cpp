@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 #include "framework/app/KavoAppBase.h"
 #include "framework/foundation/Saturate.h"
 #include "framework/graphics/Image.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "framework/render/gles/DeviceImages.h"
+#include "framework/render/gles/GLStateCache.h"
+#include "framework/render/gles/Mesh.h"
+#include "framework/render/gles/iPhoneOSRenderDeviceES11.h"
+#include "framework/render/gles/iPhoneOSRenderDeviceES20.h"
+#include "framework/resources/BundleLayout.h"
 #include "framework/widgets/WidgetManager.h"
 #include "host/core/View.h"
 
@@ -16,31 +24,64 @@ namespace {
 /// A screen whose bounds in points are smaller than the layout renders at twice its point resolution.
 constexpr float kHighResolutionScale = 2.0f;
 
-bool IsPortrait(int orientation) {
-    return orientation == 1 || orientation == 2;
-}
-
 }  // namespace
 
 iPhoneOSGraphicsDriver::iPhoneOSGraphicsDriver(IAppDriver* appDriver, KavoAppBase* app, host::View* view)
-    : mAppDriver(appDriver), mApp(app), mView(view), mES20(view != nullptr && view->IsES20()) {}
+    : mAppDriver(appDriver), mApp(app), mView(view) {
+    if (view == nullptr || !view->HasRenderer()) return;
+    view->SetCurrentContext();
+    if (view->IsOpenGLES20()) {
+        mDeviceES20 = std::make_unique<iPhoneOSRenderDeviceES20>(this);
+    } else {
+        mDeviceES11 = std::make_unique<iPhoneOSRenderDeviceES11>(this);
+    }
+}
 
-iPhoneOSGraphicsDriver::~iPhoneOSGraphicsDriver() = default;
+iPhoneOSGraphicsDriver::~iPhoneOSGraphicsDriver() {
+    // The device's GL objects go with the main context current. The application driver has gone by now, so the
+    // screen image's render data is released here rather than by the image's own destruction.
+    if (GetActiveDevice() != nullptr) mView->SetCurrentContext();
+    if (mScreenImage) ReleaseImageData(mScreenImage.get());
+    mScreenImage.reset();
+    mDeviceES20.reset();
+    mDeviceES11.reset();
+}
+
+template <typename Action>
+void iPhoneOSGraphicsDriver::WithActiveDevice(Action&& action) {
+    if (mDeviceES20) {
+        action(*mDeviceES20);
+    } else if (mDeviceES11) {
+        action(*mDeviceES11);
+    }
+}
+
+RenderDevice3D* iPhoneOSGraphicsDriver::GetActiveDevice() const {
+    if (mDeviceES20) return mDeviceES20.get();
+    return mDeviceES11.get();
+}
 
 RenderDevice* iPhoneOSGraphicsDriver::GetRenderDevice3D(int32_t which) {
     (void)which;
-    return nullptr;
+    return GetActiveDevice();
 }
 
 RenderDevice* iPhoneOSGraphicsDriver::GetRenderDevice(int32_t which) {
     (void)which;
-    return nullptr;
+    return GetActiveDevice();
+}
+
+Image* iPhoneOSGraphicsDriver::GetScreenImage() {
+    if (mDeviceES20) return mDeviceES20->GetScreenImage();
+    return mScreenImage.get();
 }
 
 bool iPhoneOSGraphicsDriver::ReleaseImageData(Image* image) {
-    // Device data (textures) belongs to a render device; without one an image has none to free.
-    (void)image;
-    return false;
+    RenderDevice3D* device = GetActiveDevice();
+    MemoryImage* memoryImage = image != nullptr ? image->AsMemoryImage() : nullptr;
+    if (device == nullptr || memoryImage == nullptr) return false;
+    device->RemoveImageTexture(memoryImage);
+    return true;
 }
 
 std::string iPhoneOSGraphicsDriver::GetModeDescription(int width, int height, bool windowed, bool is3D) const {
@@ -51,26 +92,35 @@ std::string iPhoneOSGraphicsDriver::GetModeDescription(int width, int height, bo
     return {};
 }
 
-Mesh* iPhoneOSGraphicsDriver::CreateMesh(const std::string& name, int flags) {
-    (void)name;
-    (void)flags;
+Mesh* iPhoneOSGraphicsDriver::CreateMesh(const std::string& name, int value) {
+    return CreateMesh(name, value, nullptr);
+}
+
+Mesh* iPhoneOSGraphicsDriver::CreateMesh(const std::string& name, int value, MeshListener* listener) {
     ScopedCritSect hold(mMeshLock);
-    return nullptr;
+    auto mesh = std::make_unique<Mesh>(this);
+    mesh->mPath = name;
+    mesh->mValue = value;
+    mesh->SetListener(listener);
+    // Without a device (a run that draws nothing) the mesh stays as made: named, empty.
+    RenderDevice3D* device = GetActiveDevice();
+    if (device != nullptr && !device->LoadMesh(mesh.get())) return nullptr;
+    return mesh.release();
 }
 
 Image* iPhoneOSGraphicsDriver::CreateImageFromFile(const std::string& path, bool commitBits, bool skipFlag128) {
-    (void)path;
-    (void)commitBits;
-    (void)skipFlag128;
-    return nullptr;
+    Image* image = nullptr;
+    WithActiveDevice([&](auto& device) { image = Kavo::CreateImageFromFile(device, path, commitBits, skipFlag128); });
+    return image;
 }
 
 DeviceImage* iPhoneOSGraphicsDriver::CreateStreamedImage(const std::string& name, uint32_t texture,
                                                          const uint32_t* dataWords) {
-    (void)name;
-    (void)texture;
-    (void)dataWords;
-    return nullptr;
+    const auto width = static_cast<int32_t>(dataWords[Bundle::kEntryImageWidth]);
+    const auto height = static_cast<int32_t>(dataWords[Bundle::kEntryImageHeight]);
+    DeviceImage* image = nullptr;
+    WithActiveDevice([&](auto& device) { image = CreateImageFromTexture(device, name, texture, width, height); });
+    return image;
 }
 
 void iPhoneOSGraphicsDriver::SetupDisplay(int orientation) {
@@ -89,39 +139,60 @@ void iPhoneOSGraphicsDriver::SetupDisplay(int orientation) {
     mModeHeight = mPixelHeight;
     mModeAspectRatio = mAspectRatio;
     mRenderModeFlags = 0;
+    WithActiveDevice([this](auto& device) { device.SetScreenSize(mPixelWidth, mPixelHeight); });
     CreateScreenImage(orientation);
 }
 
 void iPhoneOSGraphicsDriver::CreateScreenImage(int orientation) {
-    mView->MakeCurrent();
+    mView->SetCurrentContext();
+    WithActiveDevice([](auto& device) { device.SetRenderTarget(nullptr); });
     if (mScreenImage) {
         mAppDriver->ReleaseImageData(mScreenImage.get());
         mScreenImage.reset();
     }
-    auto image = std::make_unique<Image>();
+    auto image = std::make_unique<DeviceImage>(mApp);
     image->AddImageFlags(static_cast<uint32_t>(ImageFlag::RenderTarget));
     image->mWidth = IsPortrait(orientation) ? mPixelWidth : mPixelHeight;
     image->mHeight = IsPortrait(orientation) ? mPixelHeight : mPixelWidth;
-    image->PrepareForDevice(0, -1);
+    image->SetTransparencyFlags(false, false);
+    image->MarkBitsChanged();
     mScreenImage = std::move(image);
-    AttachScreenImage();
+    if (mDeviceES11) {
+        SetupScreenTarget(*mDeviceES11, mScreenImage.get());
+        mDeviceES11->SetRenderTarget(mScreenImage.get());
+    } else {
+        AttachScreenImageES20();
+    }
 }
 
 void iPhoneOSGraphicsDriver::BeginFrame(IAppDriver* appDriver) {
     (void)appDriver;
-    // The ES 2.0 device's screen target is re-attached to the system framebuffer every frame; the widget manager
-    // then draws into whatever the driver calls the screen.
-    if (mES20) AttachScreenImage();
+    if (mDeviceES20) AttachScreenImageES20();
 }
 
-void iPhoneOSGraphicsDriver::AttachScreenImage() {
-    // Without a render device the screen image is the widget tree's destination in both GL versions, so that the
-    // tree draws into the screen's size whatever the view runs.
+void iPhoneOSGraphicsDriver::AttachScreenImageES20() {
+    if (mDeviceES20) SetupScreenTarget(*mDeviceES20, mScreenImage.get());
+    // Without a device the screen image is the widget tree's destination all the same, so that the tree draws into
+    // the screen's size.
     if (mApp->mWidgetManager != nullptr) mApp->mWidgetManager->SetImage(GetScreenImage());
 }
 
 bool iPhoneOSGraphicsDriver::Present() {
+    WithActiveDevice([](auto& device) {
+        device.Flush(FlushFlag::kEndScene);
+        device.BindFramebuffer(0);
+        device.Flush(FlushFlag::kEndScene);
+    });
     mView->SwapBuffers();
+    // Every frame starts from opaque black.
+    WithActiveDevice([](auto& device) {
+        GLStateCache::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        if constexpr (std::remove_reference_t<decltype(device)>::kApi == GlesApi::ES20) {
+            Gles2().Clear(GL_COLOR_BUFFER_BIT);
+        } else {
+            Gles1().Clear(GL_COLOR_BUFFER_BIT);
+        }
+    });
     return true;
 }
 

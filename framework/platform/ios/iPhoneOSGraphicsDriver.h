@@ -7,6 +7,7 @@
 #include "framework/app/AppDrivers.h"
 #include "framework/foundation/CritSect.h"
 #include "framework/foundation/Ratio.h"
+#include "framework/graphics/images/DeviceImage.h"
 
 namespace host {
 class View;
@@ -17,19 +18,23 @@ namespace Kavo {
 class DeviceImage;
 class Image;
 class KavoAppBase;
+class MeshListener;
+class iPhoneOSRenderDeviceES11;
+class iPhoneOSRenderDeviceES20;
 
-/// The tablet's graphics driver: it knows the display's size in pixels, owns the screen image that every frame is
-/// drawn into, rebuilds it when the interface turns, and presents each finished frame on the view. The application
-/// driver makes it once the view exists (`CreatePlatformDrivers`), sets up the display at once, and hands it to the
-/// application, which owns it from then on and offers its render-device queries to drawing.
+/// The tablet's graphics driver: it owns the one render device that draws the screen, knows the display's size in
+/// pixels, owns the screen image that every frame is drawn into, rebuilds it when the interface turns, rebinds it
+/// at every frame start and presents each finished frame on the view. The application driver makes it once the
+/// view exists (`CreatePlatformDrivers`), sets up the display at once, and hands it to the application, which owns
+/// it from then on and offers its render-device queries to drawing.
 ///
-/// Until the OpenGL ES back end exists the driver has no render device: both render-device queries answer null, so
-/// a drawing context over a memory image draws through the image and every other one through the do-nothing
-/// device; the screen image is a plain image that carries the render-target flag.
+/// The device is the OpenGL ES 2.0 one when the view runs its ES 2.0 renderer, else the ES 1.1 one; a view without
+/// GL (a headless run that draws nothing) gets none, and then both render-device queries answer null, so a drawing
+/// context over a memory image draws through the image and every other one through the do-nothing device.
 class iPhoneOSGraphicsDriver : public IGraphicsDriver, public NativeDisplay {
 public:
     /// `appDriver` removes images (and so frees their device data) for the driver; `view` is the application
-    /// driver's game view. Neither is owned; both outlive the driver.
+    /// driver's game view. Neither is owned; both outlive the driver. The view's main context must be current.
     iPhoneOSGraphicsDriver(IAppDriver* appDriver, KavoAppBase* app, host::View* view);
     ~iPhoneOSGraphicsDriver() override;
     iPhoneOSGraphicsDriver(const iPhoneOSGraphicsDriver&) = delete;
@@ -50,8 +55,9 @@ public:
     /// The tablet needs none of the image, display and present notices.
     void OnImageEvent(int event) override { (void)event; }
     bool ReleaseImageData(Image* image) override;
-    Image* GetScreenImage() override { return mScreenImage.get(); }
-    bool IsOpenGLES20() override { return mES20; }
+    /// ES 1.1 (and without a device): the driver's screen image; ES 2.0: the device's screen image.
+    Image* GetScreenImage() override;
+    bool IsOpenGLES20() override { return mDeviceES20 != nullptr; }
     void OnDisplayEvent(int event) override { (void)event; }
     bool Present() override;
     void OnPresentEvent(int event) override { (void)event; }
@@ -66,8 +72,9 @@ public:
     int GetDisplayWidth() override { return mModeWidth; }
     int GetDisplayHeight() override { return mModeHeight; }
     CritSect& GetMeshLock() override { return mMeshLock; }
-    /// Meshes are made by the render device; without one there is none to make.
-    Mesh* CreateMesh(const std::string& name, int flags) override;
+    /// A mesh of the file `name`, loaded by the render device; none when the device cannot load it. Without a device
+    /// the mesh is only named.
+    Mesh* CreateMesh(const std::string& name, int value) override;
     void OnMeshDeleted(Mesh* mesh) override { (void)mesh; }
     void OnMeshPieceDeleted(MeshPiece* piece) override { (void)piece; }
 
@@ -89,23 +96,36 @@ public:
     void CreateScreenImage(int orientation);
     /// Passes an interpolated rotation (degrees) to the application.
     void SetRotationValue(float value);
-    /// Image files and streamed images are made by the render device; without one there are none.
+    /// As CreateMesh, the listener watching the mesh from before its loading on.
+    Mesh* CreateMesh(const std::string& name, int value, MeshListener* listener);
+    /// An image file on a texture of the render device (see DeviceImages.h); none without a device.
     Image* CreateImageFromFile(const std::string& path, bool commitBits, bool skipFlag128);
     /// A device image over a texture of the resource bundle, for the streaming driver: `name` is the image's,
     /// `texture` the GL texture name, `dataWords` the bundle entry's data words (words 6 and 7 give its width and
-    /// height).
+    /// height). None without a device.
     DeviceImage* CreateStreamedImage(const std::string& name, uint32_t texture, const uint32_t* dataWords);
+
+    /// The active device as a 3D device; null without one.
+    RenderDevice3D* GetActiveDevice() const;
+    iPhoneOSRenderDeviceES20* GetDeviceES20() const { return mDeviceES20.get(); }
+    iPhoneOSRenderDeviceES11* GetDeviceES11() const { return mDeviceES11.get(); }
 
     int GetPixelWidth() const { return mPixelWidth; }
     int GetPixelHeight() const { return mPixelHeight; }
 
 private:
-    void AttachScreenImage();
+    /// The ES 2.0 device makes the screen image its target again and the widget tree draws into what the driver
+    /// calls the screen.
+    void AttachScreenImageES20();
+    /// Calls the action with the active device, of its own type; nothing without one.
+    template <typename Action>
+    void WithActiveDevice(Action&& action);
 
+    std::unique_ptr<iPhoneOSRenderDeviceES11> mDeviceES11;  // at most one of the two, chosen once
+    std::unique_ptr<iPhoneOSRenderDeviceES20> mDeviceES20;
     IAppDriver* mAppDriver;
     KavoAppBase* mApp;
     host::View* mView;
-    bool mES20;  // decided once, from the view's context
     int mOptionValue = 0;
     int mRenderModeFlags = 0;
     int mPixelWidth = 0;  // display size, portrait as the screen's bounds are
@@ -115,7 +135,7 @@ private:
     int mModeHeight = 0;
     Ratio mModeAspectRatio;
     CritSect mMeshLock;
-    std::unique_ptr<Image> mScreenImage;
+    std::unique_ptr<DeviceImage> mScreenImage;
 };
 
 }  // namespace Kavo

@@ -25,6 +25,7 @@ enum class GlesApi { ES11 = 1, ES20 = 2 };
     X(BlendFunc, void(GLenum, GLenum))                                                                                 \
     X(Clear, void(GLbitfield))                                                                                         \
     X(ClearColor, void(GLfloat, GLfloat, GLfloat, GLfloat))                                                            \
+    X(ClearDepthf, void(GLfloat))                                                                                      \
     X(ColorMask, void(GLboolean, GLboolean, GLboolean, GLboolean))                                                     \
     X(CullFace, void(GLenum))                                                                                          \
     X(DeleteTextures, void(GLsizei, const GLuint*))                                                                    \
@@ -33,6 +34,7 @@ enum class GlesApi { ES11 = 1, ES20 = 2 };
     X(DepthRangef, void(GLfloat, GLfloat))                                                                             \
     X(Disable, void(GLenum))                                                                                           \
     X(DrawArrays, void(GLenum, GLint, GLsizei))                                                                        \
+    X(DrawElements, void(GLenum, GLsizei, GLenum, const void*))                                                        \
     X(Enable, void(GLenum))                                                                                            \
     X(Finish, void())                                                                                                  \
     X(FrontFace, void(GLenum))                                                                                         \
@@ -44,9 +46,12 @@ enum class GlesApi { ES11 = 1, ES20 = 2 };
     X(GetString, const GLubyte*(GLenum))                                                                               \
     X(IsEnabled, GLboolean(GLenum))                                                                                    \
     X(LineWidth, void(GLfloat))                                                                                        \
+    X(PixelStorei, void(GLenum, GLint))                                                                                \
     X(ReadPixels, void(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))                                         \
     X(Scissor, void(GLint, GLint, GLsizei, GLsizei))                                                                   \
+    X(TexImage2D, void(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*))                    \
     X(TexParameteri, void(GLenum, GLenum, GLint))                                                                      \
+    X(TexSubImage2D, void(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*))                 \
     X(Viewport, void(GLint, GLint, GLsizei, GLsizei))
 
 // Entry points of OpenGL ES 2.0 alone.
@@ -55,6 +60,7 @@ enum class GlesApi { ES11 = 1, ES20 = 2 };
     X(BindAttribLocation, void(GLuint, GLuint, const GLchar*))                                                         \
     X(BindFramebuffer, void(GLenum, GLuint))                                                                           \
     X(BindRenderbuffer, void(GLenum, GLuint))                                                                          \
+    X(CheckFramebufferStatus, GLenum(GLenum))                                                                          \
     X(CompileShader, void(GLuint))                                                                                     \
     X(CreateProgram, GLuint())                                                                                         \
     X(CreateShader, GLuint(GLenum))                                                                                    \
@@ -62,32 +68,53 @@ enum class GlesApi { ES11 = 1, ES20 = 2 };
     X(DeleteProgram, void(GLuint))                                                                                     \
     X(DeleteRenderbuffers, void(GLsizei, const GLuint*))                                                               \
     X(DeleteShader, void(GLuint))                                                                                      \
+    X(DiscardFramebufferEXT, void(GLenum, GLsizei, const GLenum*))                                                     \
     X(DisableVertexAttribArray, void(GLuint))                                                                          \
     X(EnableVertexAttribArray, void(GLuint))                                                                           \
+    X(FramebufferTexture2D, void(GLenum, GLenum, GLenum, GLuint, GLint))                                               \
     X(GenFramebuffers, void(GLsizei, GLuint*))                                                                         \
     X(GenRenderbuffers, void(GLsizei, GLuint*))                                                                        \
     X(GetProgramiv, void(GLuint, GLenum, GLint*))                                                                      \
+    X(GetProgramInfoLog, void(GLuint, GLsizei, GLsizei*, GLchar*))                                                     \
+    X(GetShaderiv, void(GLuint, GLenum, GLint*))                                                                       \
+    X(GetShaderInfoLog, void(GLuint, GLsizei, GLsizei*, GLchar*))                                                      \
     X(GetUniformiv, void(GLuint, GLint, GLint*))                                                                       \
     X(GetUniformLocation, GLint(GLuint, const GLchar*))                                                                \
     X(GetVertexAttribiv, void(GLuint, GLenum, GLint*))                                                                 \
     X(LinkProgram, void(GLuint))                                                                                       \
     X(ShaderSource, void(GLuint, GLsizei, const GLchar* const*, const GLint*))                                         \
     X(Uniform1i, void(GLint, GLint))                                                                                   \
-    X(UseProgram, void(GLuint))
+    X(Uniform4fv, void(GLint, GLsizei, const GLfloat*))                                                                \
+    X(UniformMatrix4fv, void(GLint, GLsizei, GLboolean, const GLfloat*))                                               \
+    X(UseProgram, void(GLuint))                                                                                        \
+    X(VertexAttribPointer, void(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))
 
 // Entry points of OpenGL ES 1.1 alone, with its framebuffer objects under their extension's names.
 #define KAVO_GLES1_ENTRY_POINTS(X)                                                                                     \
     X(AlphaFunc, void(GLenum, GLfloat))                                                                                \
     X(BindFramebufferOES, void(GLenum, GLuint))                                                                        \
     X(BindRenderbufferOES, void(GLenum, GLuint))                                                                       \
+    X(CheckFramebufferStatusOES, GLenum(GLenum))                                                                       \
+    X(ClientActiveTexture, void(GLenum))                                                                               \
+    X(ColorPointer, void(GLint, GLenum, GLsizei, const void*))                                                         \
     X(DeleteFramebuffersOES, void(GLsizei, const GLuint*))                                                             \
     X(DeleteRenderbuffersOES, void(GLsizei, const GLuint*))                                                            \
+    X(DisableClientState, void(GLenum))                                                                                \
+    X(EnableClientState, void(GLenum))                                                                                 \
+    X(FramebufferTexture2DOES, void(GLenum, GLenum, GLenum, GLuint, GLint))                                            \
     X(GenFramebuffersOES, void(GLsizei, GLuint*))                                                                      \
     X(GenRenderbuffersOES, void(GLsizei, GLuint*))                                                                     \
     X(LoadIdentity, void())                                                                                            \
     X(LoadMatrixf, void(const GLfloat*))                                                                               \
     X(MatrixMode, void(GLenum))                                                                                        \
-    X(TexEnvf, void(GLenum, GLenum, GLfloat))
+    X(NormalPointer, void(GLenum, GLsizei, const void*))                                                               \
+    X(PopMatrix, void())                                                                                               \
+    X(PushMatrix, void())                                                                                              \
+    X(Scalef, void(GLfloat, GLfloat, GLfloat))                                                                         \
+    X(ShadeModel, void(GLenum))                                                                                        \
+    X(TexCoordPointer, void(GLint, GLenum, GLsizei, const void*))                                                      \
+    X(TexEnvf, void(GLenum, GLenum, GLfloat))                                                                          \
+    X(VertexPointer, void(GLint, GLenum, GLsizei, const void*))
 
 #define KAVO_GLES_ENTRY_POINT_FIELD(name, type) std::add_pointer_t<type> name = nullptr;
 

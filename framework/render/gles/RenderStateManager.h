@@ -177,7 +177,7 @@ public:
     virtual void OnStateChanging(State& state);
 
     /// Gives the state its wanted, default, scene and committed value and its apply function. The type name only
-    /// says what the value means (the blend states pass "Kavo::Graphics3D::EBlendMode").
+    /// says what the value means (the blend states pass the name of their enumeration).
     void DefineState(State& state, const StateValue& value, const char* name, const char* typeName = nullptr);
     /// The same with a scene value of its own, which the state takes at every scene start.
     void DefineState(State& state, const StateValue& value, const StateValue& sceneValue, const char* name,

@@ -41,8 +41,9 @@ TEST_F(HeadlessHostTest, LaunchesOnceTheLoopRunsAndIsActiveOnceTheViewIsShown) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->IsShown());
     EXPECT_EQ(view->Title(), DefaultTitle());
-    EXPECT_FALSE(view->IsES20());
-    EXPECT_EQ(view->SystemFramebuffer(), 0u);
+    EXPECT_FALSE(view->HasRenderer());
+    EXPECT_FALSE(view->IsOpenGLES20());
+    EXPECT_EQ(view->GetSysFBO(), 0u);
     EXPECT_EQ(view->PixelWidth(), 768);
     view->SetContentScale(2);
     EXPECT_EQ(view->PixelHeight(), 2048);

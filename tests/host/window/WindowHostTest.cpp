@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <EGL/egl.h>
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <chrono>
@@ -89,6 +88,9 @@ TEST_F(WindowHostTest, OpensA1024x768WindowTitledWithTheVersionAndBecomesActive)
     ASSERT_EQ(RunProgram({"xdotool", "getwindowname", Window()}, &name), 0);
     EXPECT_EQ(name, "Fenk " + std::string(*BundleValue("CFBundleVersion")) + "\n");
     EXPECT_EQ(host->GetScreen().scale, 1);  // Xvfb's 1280x1024 holds no 2048x1536
+    // Asked for no renderer, the view has no GL.
+    EXPECT_FALSE(View().HasRenderer());
+    EXPECT_EQ(View().GetSysFBO(), 0u);
 }
 
 TEST_F(WindowHostTest, FullscreenFillsTheScreenWithThePictureBetweenBars) {
@@ -134,123 +136,6 @@ TEST_F(WindowHostTest, TheWheelTurnsUnderThePointerUpAwayFromThePlayer) {
     EXPECT_EQ(wheels, (std::vector<std::string>{"wheel 758,10 1", "wheel 758,10 -1"}));
     EXPECT_TRUE(app->touches.empty());
 }
-
-/// Grey everywhere and a white 8x8 square whose top-left corner, as the player sees it, is picture point (10, 10):
-/// in the portrait view that square is x 750 to 757, y 10 to 17, and GL counts rows from the bottom (1024 - 18).
-void PaintGreyWithAWhiteSquare(EglView& view) {
-    using Bind = void (*)(unsigned, unsigned);
-    using Color = void (*)(float, float, float, float);
-    using Flags = void (*)(unsigned);
-    using Box = void (*)(int, int, int, int);
-    constexpr unsigned kFramebuffer = 0x8D40;  // GL_FRAMEBUFFER, GL_FRAMEBUFFER_OES
-    constexpr unsigned kColorBit = 0x4000;
-    constexpr unsigned kScissorTest = 0x0C11;
-    auto bind = reinterpret_cast<Bind>(eglGetProcAddress(view.IsES20() ? "glBindFramebuffer" : "glBindFramebufferOES"));
-    auto clearColor = reinterpret_cast<Color>(eglGetProcAddress("glClearColor"));
-    auto clear = reinterpret_cast<Flags>(eglGetProcAddress("glClear"));
-    auto enable = reinterpret_cast<Flags>(eglGetProcAddress("glEnable"));
-    auto disable = reinterpret_cast<Flags>(eglGetProcAddress("glDisable"));
-    auto viewport = reinterpret_cast<Box>(eglGetProcAddress("glViewport"));
-    auto scissor = reinterpret_cast<Box>(eglGetProcAddress("glScissor"));
-    ASSERT_TRUE(bind && clearColor && clear && enable && disable && viewport && scissor);
-    view.MakeCurrent();
-    bind(kFramebuffer, view.SystemFramebuffer());
-    viewport(0, 0, view.PixelWidth(), view.PixelHeight());
-    clearColor(0.5f, 0.5f, 0.5f, 1);
-    clear(kColorBit);
-    enable(kScissorTest);
-    scissor(750, 1024 - 18, 8, 8);
-    clearColor(1, 1, 1, 1);
-    clear(kColorBit);
-    disable(kScissorTest);
-}
-
-class WindowPicture : public WindowHostTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(WindowPicture, ShowsThePortraitFramebufferUprightBetweenBlackBars) {
-    Launch(ViewOptions{GetParam()});
-    EXPECT_EQ(View().IsES20(), GetParam());
-    EXPECT_NE(View().SystemFramebuffer(), 0u);
-    ResizeTo(1200, 768);
-    PaintGreyWithAWhiteSquare(View());
-    test::Screenshot shot;
-    for (int i = 0; i < 3; ++i) {  // present again after the X server has settled the window
-        View().SwapBuffers();
-        host->RunUntil(host->GetClock().NowNs() + 50'000'000);
-    }
-    ASSERT_TRUE(test::TakeScreenshot(View().X11Window(), shot));
-    ASSERT_EQ(shot.width, 1200);
-    ASSERT_EQ(shot.height, 768);
-    auto grey = [&](int x, int y) {
-        auto p = shot.At(x, y);
-        return p.r >= 120 && p.r <= 136 && p.g == p.r && p.b == p.r;
-    };
-    auto is = [&](int x, int y, int value) {
-        auto p = shot.At(x, y);
-        return p.r == value && p.g == value && p.b == value;
-    };
-    for (int y : {0, 384, 767}) {
-        EXPECT_TRUE(is(0, y, 0) && is(87, y, 0)) << "left bar, row " << y;
-        EXPECT_TRUE(is(1112, y, 0) && is(1199, y, 0)) << "right bar, row " << y;
-        EXPECT_TRUE(grey(88, y) && grey(1111, y)) << "picture edges, row " << y;
-    }
-    EXPECT_TRUE(is(98, 10, 255) && is(105, 10, 255) && is(98, 17, 255) && is(105, 17, 255)) << "the square";
-    EXPECT_TRUE(grey(97, 10) && grey(106, 10) && grey(98, 9) && grey(98, 18)) << "around the square";
-}
-
-TEST_P(WindowPicture, TheLoadingContextSharesTheMainContextsObjects) {
-    Launch(ViewOptions{GetParam()});
-    using Names = void (*)(int, unsigned*);
-    using Bind = void (*)(unsigned, unsigned);
-    using Is = unsigned char (*)(unsigned);
-    using Finish = void (*)();
-    constexpr unsigned kTexture2D = 0x0DE1;
-    unsigned name = 0;
-    std::thread loader([&] {
-        View().MakeLoadingContextCurrent();
-        reinterpret_cast<Names>(eglGetProcAddress("glGenTextures"))(1, &name);
-        reinterpret_cast<Bind>(eglGetProcAddress("glBindTexture"))(kTexture2D, name);
-        reinterpret_cast<Finish>(eglGetProcAddress("glFinish"))();
-        View().ReleaseCurrentContext();
-    });
-    loader.join();
-    ASSERT_NE(name, 0u);
-    View().MakeCurrent();
-    EXPECT_TRUE(reinterpret_cast<Is>(eglGetProcAddress("glIsTexture"))(name));
-}
-
-TEST_P(WindowPicture, TheSystemFramebufferFollowsTheContentScale) {
-    Launch(ViewOptions{GetParam()});
-    using Bind = void (*)(unsigned, unsigned);
-    using Status = unsigned (*)(unsigned);
-    using Color = void (*)(float, float, float, float);
-    using Flags = void (*)(unsigned);
-    using Read = void (*)(int, int, int, int, unsigned, unsigned, void*);
-    constexpr unsigned kFramebuffer = 0x8D40;
-    constexpr unsigned kComplete = 0x8CD5;
-    bool es20 = View().IsES20();
-    auto bind = reinterpret_cast<Bind>(eglGetProcAddress(es20 ? "glBindFramebuffer" : "glBindFramebufferOES"));
-    auto status =
-        reinterpret_cast<Status>(eglGetProcAddress(es20 ? "glCheckFramebufferStatus" : "glCheckFramebufferStatusOES"));
-    auto clearColor = reinterpret_cast<Color>(eglGetProcAddress("glClearColor"));
-    auto clear = reinterpret_cast<Flags>(eglGetProcAddress("glClear"));
-    auto viewport = reinterpret_cast<void (*)(int, int, int, int)>(eglGetProcAddress("glViewport"));
-    auto read = reinterpret_cast<Read>(eglGetProcAddress("glReadPixels"));
-    View().SetContentScale(2);
-    View().MakeCurrent();
-    bind(kFramebuffer, View().SystemFramebuffer());
-    EXPECT_EQ(status(kFramebuffer), kComplete);
-    viewport(0, 0, 1536, 2048);
-    clearColor(0, 1, 0, 1);
-    clear(0x4000);
-    unsigned char corner[4] = {};
-    read(1535, 2047, 1, 1, 0x1908, 0x1401, corner);  // GL_RGBA, GL_UNSIGNED_BYTE
-    EXPECT_EQ(corner[0], 0);
-    EXPECT_EQ(corner[1], 255);
-}
-
-INSTANTIATE_TEST_SUITE_P(Contexts, WindowPicture, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ES20" : "ES11"; });
 
 TEST_F(WindowHostTest, KeysArriveInTheToolkitsCodesAndTypedTextAsCodePoints) {
     Launch();

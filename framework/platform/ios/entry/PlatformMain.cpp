@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/app/KavoAppBase.h"
+#include "framework/platform/ios/KavoApplicationDelegate.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "host/core/Bundle.h"
 #include "host/core/CommandLine.h"
@@ -32,7 +33,8 @@ struct AttachedHost {
 
 std::unique_ptr<host::Host> MakeHost(const host::Options& options) {
     if (WantsHeadless()) {
-        auto headless = std::make_unique<host::HeadlessHost>(options);
+        auto headless = std::make_unique<host::HeadlessHost>(options, host::ProcessEnvironment,
+                                                             host::HeadlessGraphics::Surfaceless);
         headless->CatchQuitSignals();
         return headless;
     }
@@ -52,6 +54,8 @@ int RunApplication(host::Host& host, const ApplicationMaker& makeApp) {
             return 1;
         }
         app->SetPropertyOverrides(host.GetOptions().settings);
+        // After the application's constructor, which may ask for ES 2.0, and before the view is made.
+        if (host.GetOptions().gles1) app->SetBoolean(kUseGles20Key, false);
         return AppStart(app.get()) ? 0 : 1;
     } catch (const std::exception& failure) {
         host::Log(std::string("The game cannot run: ") + failure.what());

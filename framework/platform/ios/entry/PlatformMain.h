@@ -16,7 +16,8 @@ class KavoAppBase;
 using ApplicationMaker = std::function<std::unique_ptr<KavoAppBase>()>;
 
 /// The environment variable that runs the program without a window: "headless" gives the headless host (a virtual
-/// clock and no drawing, running as fast as it can until SIGINT or SIGTERM); unset or anything else, the window.
+/// clock, drawing with OpenGL ES on Mesa's surfaceless platform, running as fast as it can until SIGINT or SIGTERM);
+/// unset or anything else, the window.
 inline constexpr const char* kHostBackEndVariable = "FENK_HOST";
 
 /// Runs one application on an attached host, from `InitApp` to the end of the host's loop: the application is made,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
 #include <cstdint>
@@ -9,10 +8,12 @@
 #include <utility>
 #include <vector>
 
-// The least GL a texture test needs: an OpenGL ES 2.0 or 1.1 context of Mesa with no window (EGL's surfaceless
-// platform and a pbuffer to draw into), and a read-back that draws a texture 1:1 into the pbuffer with nearest
-// filtering and reads the pixels. The ES 1.1 fixed-function calls are looked up through EGL, so that one header of
-// ES 2.0 serves both.
+#include "host/headless/SurfacelessContexts.h"
+
+// The least GL a texture test needs: the headless host's OpenGL ES 2.0 or 1.1 contexts on Mesa's surfaceless
+// platform (no window, no X server), with the main one current, and a read-back that draws a texture 1:1 into a
+// framebuffer object of its own with nearest filtering and reads the pixels. The ES 1.1 fixed-function and
+// framebuffer-object calls are looked up through EGL, so that one header of ES 2.0 serves both.
 
 namespace Kavo::Testing {
 
@@ -24,40 +25,15 @@ public:
     static constexpr int kSurfaceSide = 1024;
 
     explicit GlesContext(Api api) : mApi(api) {
-        mDisplay = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (mDisplay == EGL_NO_DISPLAY || !eglInitialize(mDisplay, nullptr, nullptr)) return;
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint renderable = api == Api::ES20 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT;
-        const EGLint wanted[] = {EGL_SURFACE_TYPE,
-                                 EGL_PBUFFER_BIT,
-                                 EGL_RENDERABLE_TYPE,
-                                 renderable,
-                                 EGL_RED_SIZE,
-                                 8,
-                                 EGL_GREEN_SIZE,
-                                 8,
-                                 EGL_BLUE_SIZE,
-                                 8,
-                                 EGL_ALPHA_SIZE,
-                                 8,
-                                 EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        if (!eglChooseConfig(mDisplay, wanted, &config, 1, &count) || count == 0) return;
-        const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, static_cast<EGLint>(api), EGL_NONE};
-        mContext = eglCreateContext(mDisplay, config, EGL_NO_CONTEXT, version);
-        const EGLint size[] = {EGL_WIDTH, kSurfaceSide, EGL_HEIGHT, kSurfaceSide, EGL_NONE};
-        mSurface = eglCreatePbufferSurface(mDisplay, config, size);
-        mCurrent = mContext != EGL_NO_CONTEXT && mSurface != EGL_NO_SURFACE &&
-                   eglMakeCurrent(mDisplay, mSurface, mSurface, mContext);
+        mCurrent =
+            mContexts.Make(api == Api::ES20 ? host::GlesVersion::ES20 : host::GlesVersion::ES11) && MakeDrawTarget();
     }
     ~GlesContext() {
-        if (mDisplay == EGL_NO_DISPLAY) return;
+        if (!mContexts.IsMade()) return;
+        mContexts.MakeMainCurrent();
         if (mProgram != 0) glDeleteProgram(mProgram);
-        eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (mSurface != EGL_NO_SURFACE) eglDestroySurface(mDisplay, mSurface);
-        if (mContext != EGL_NO_CONTEXT) eglDestroyContext(mDisplay, mContext);
-        eglTerminate(mDisplay);
+        if (mFramebuffer != 0) Call<void (*)(GLsizei, const GLuint*)>("DeleteFramebuffers")(1, &mFramebuffer);
+        if (mTarget != 0) glDeleteTextures(1, &mTarget);
     }
     GlesContext(const GlesContext&) = delete;
     GlesContext& operator=(const GlesContext&) = delete;
@@ -69,6 +45,7 @@ public:
     /// The texture's texels (0, 0) to (width - 1, height - 1) as red, green, blue, alpha bytes, texel row 0 first.
     /// Drawn at its own size, so a texture of another size shows as scaled.
     std::vector<uint8_t> ReadTexture(uint32_t texture, int width, int height) {
+        Call<void (*)(GLenum, GLuint)>("BindFramebuffer")(GL_FRAMEBUFFER, mFramebuffer);
         glBindTexture(GL_TEXTURE_2D, texture);
         // The default minification filter wants mip levels the textures do not have.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -93,6 +70,26 @@ private:
     // starts, so read rows come in texel-row order.
     static constexpr float kQuad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     static constexpr float kTexCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
+
+    /// A framebuffer-object call of the context's API: the core name on ES 2.0, the extension's on ES 1.1.
+    template <typename Function>
+    Function Call(const std::string& name) const {
+        const std::string full = "gl" + name + (mApi == Api::ES20 ? "" : "OES");
+        return reinterpret_cast<Function>(eglGetProcAddress(full.c_str()));
+    }
+
+    /// Without a surface, the read-back draws into a texture of its own.
+    bool MakeDrawTarget() {
+        glGenTextures(1, &mTarget);
+        glBindTexture(GL_TEXTURE_2D, mTarget);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSurfaceSide, kSurfaceSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        Call<void (*)(GLsizei, GLuint*)>("GenFramebuffers")(1, &mFramebuffer);
+        Call<void (*)(GLenum, GLuint)>("BindFramebuffer")(GL_FRAMEBUFFER, mFramebuffer);
+        Call<void (*)(GLenum, GLenum, GLenum, GLuint, GLint)>("FramebufferTexture2D")(
+            GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mTarget, 0);
+        return Call<GLenum (*)(GLenum)>("CheckFramebufferStatus")(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
 
     static std::string Text(GLenum name) {
         const auto* text = reinterpret_cast<const char*>(glGetString(name));
@@ -151,10 +148,10 @@ private:
     }
 
     Api mApi;
-    EGLDisplay mDisplay = EGL_NO_DISPLAY;
-    EGLContext mContext = EGL_NO_CONTEXT;
-    EGLSurface mSurface = EGL_NO_SURFACE;
+    host::SurfacelessContexts mContexts;
     bool mCurrent = false;
+    GLuint mTarget = 0;
+    GLuint mFramebuffer = 0;
     GLuint mProgram = 0;
 };
 

@@ -61,19 +61,24 @@ inline std::vector<uint8_t> ReferenceRgba(const fs::path& path) {
 struct BakeResult {
     int exitCode = -1;
     std::string errors;  // what the baker wrote to its error stream
+    std::string output;  // and to its output stream
 };
 
-/// Runs fenk-bake CONTENT OUT.
-inline BakeResult RunBake(const fs::path& content, const fs::path& out) {
+/// Runs fenk-bake [OPTIONS] CONTENT OUT; `options` is put on the command line as it stands.
+inline BakeResult RunBake(const fs::path& content, const fs::path& out, const std::string& options = "") {
     const fs::path errors = out.parent_path() / (out.filename().string() + ".errors");
-    const std::string command = std::string("'") + FENK_BAKE + "' '" + content.string() + "' '" + out.string() +
-                                "' 2> '" + errors.string() + "'";
+    const fs::path output = out.parent_path() / (out.filename().string() + ".output");
+    const std::string command = std::string("'") + FENK_BAKE + "' " + options + " '" + content.string() + "' '" +
+                                out.string() + "' 2> '" + errors.string() + "' > '" + output.string() + "'";
     BakeResult result;
     const int status = std::system(command.c_str());
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     const std::vector<uint8_t> text = ReadBytes(errors);
     result.errors.assign(text.begin(), text.end());
+    const std::vector<uint8_t> printed = ReadBytes(output);
+    result.output.assign(printed.begin(), printed.end());
     fs::remove(errors);
+    fs::remove(output);
     return result;
 }
 

@@ -273,6 +273,15 @@ TEST(Decoding, DamagedAndHostileFilesGiveNothingAndAllocateLittle) {
     PutBigEndian(j2k, 12, 100000);
     FileTest::WriteBytes(Resource("bad/big.j2k"), j2k);
     EXPECT_EQ(ImageLib::GetImage(Resource("bad/big.j2k"), false, kDiskOnly), nullptr);
+    // A picture of ordinary size cut into tiles of 5 x 3: tens of thousands of tiles, whose tables the decoder
+    // would make before it read a sample. XTsiz and YTsiz are at 24 and 28.
+    FileTest::Bytes tiny = FileTest::ReadBytes(bigJ2k);
+    PutBigEndian(tiny, 8, 1029);
+    PutBigEndian(tiny, 12, 768);
+    PutBigEndian(tiny, 24, 5);
+    PutBigEndian(tiny, 28, 3);
+    FileTest::WriteBytes(Resource("bad/tiles.j2k"), tiny);
+    EXPECT_EQ(ImageLib::GetImage(Resource("bad/tiles.j2k"), false, kDiskOnly), nullptr);
     FileTest::WriteBytes(Resource("bad/cut.jp2"),
                          half(FileTest::ReadBytes(Convert(std::string(kPicture) + " -depth 8", "bad/good.jp2"))));
     EXPECT_EQ(ImageLib::GetImage(Resource("bad/cut.jp2"), false, kDiskOnly), nullptr);

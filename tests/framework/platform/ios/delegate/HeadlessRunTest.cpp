@@ -121,8 +121,7 @@ TEST_F(HeadlessRun, TheDisplayFollowsTheLayoutAndTheScreenImageLiesLandscapeWith
                         graphics = gAppBase->mGraphicsDriver;
                         screen = graphics->GetScreenImage();
                         widgetDestination = gAppBase->mWidgetManager->GetImage();
-                        anyDevice = DriverRenderDevice() != nullptr || DriverRenderDevice3D() != nullptr ||
-                                    graphics->CreateMesh("mesh", 0) != nullptr;
+                        anyDevice = DriverRenderDevice() != nullptr || DriverRenderDevice3D() != nullptr;
                         EXPECT_EQ(headless.GetView()->ContentScale(), display.contentScale);
                         EXPECT_EQ(graphics->GetDisplayWidth(), display.displayWidth);
                         EXPECT_EQ(graphics->GetDisplayHeight(), display.displayHeight);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ public:
 
     bool IsReady() const { return mContext.IsCurrent() && mMissing.empty(); }
     const std::vector<std::string>& Missing() const { return mMissing; }
+    /// The texture's texels as red, green, blue, alpha bytes, drawn 1:1 with nearest filtering (see
+    /// GlesContext::ReadTexture). It changes GL state behind the back end's caches.
+    std::vector<uint8_t> ReadTexture(uint32_t texture, int width, int height) {
+        return mContext.ReadTexture(texture, width, height);
+    }
 
 private:
     GlesContext mContext;

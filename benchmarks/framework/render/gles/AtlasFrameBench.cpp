@@ -1,0 +1,355 @@
+// A frame of the busiest kind the game draws: an opaque 1024x768 background and 2,000 translucent 64x64 sprites of
+// one atlas sheet, each at its own place. Drawn through a drawing context by the ES 2.0 device (ours), the ES 1.1
+// device and the software device, and by SDL's own GLES2 renderer with SDL_RenderCopy of the same sprites (the
+// peer), all on Mesa's llvmpipe without a window: the GL devices into a render target of the screen's size, stored
+// as RGB 565 as the view's framebuffer is, SDL into the framebuffer of its offscreen window. Every GL frame ends
+// with glFinish, and the CPU time measured is the whole process's, llvmpipe's rasterising threads included, so the
+// time the GL takes counts. The ES 2.0 device may take at most 1.1 times SDL's time.
+//
+// After the timed frames each renderer is checked: the last sprite shows at its centre, and a frame of the
+// background alone then covers it, so that a renderer that stopped drawing cannot pass for a fast one.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
+#include "framework/graphics/images/DeviceImage.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/render/gles/GlesEntryPoints.h"
+#include "framework/render/gles/iPhoneOSRenderDeviceES11.h"
+#include "framework/render/gles/iPhoneOSRenderDeviceES20.h"
+#include "tests/framework/graphics/support/RecordingRenderDevice.h"
+#include "tests/framework/render/gles/support/GlesTestContext.h"
+
+namespace Kavo {
+namespace {
+
+constexpr int32_t kFrameWidth = 1024;
+constexpr int32_t kFrameHeight = 768;
+constexpr int32_t kSpriteSide = 64;
+constexpr int32_t kSheetCells = 8;  // cells along each side of the sheet
+constexpr int32_t kSheetSide = kSpriteSide * kSheetCells;
+constexpr int32_t kSprites = 2000;
+constexpr uint32_t kLayoutSeed = 1234567;
+// Radii of a sprite: opaque inside the first, translucent out to the second, transparent beyond.
+constexpr double kOpaqueRadius = 24.0;
+constexpr double kOuterRadius = 31.0;
+constexpr uint32_t kOpaque = 0xFF;
+// A channel read back may be off by a step of the five bits RGB 565 keeps of it.
+constexpr int32_t kRounding = 8;
+// The most the ES 2.0 device may take, as a multiple of SDL's time.
+constexpr double kSlowestRatio = 1.1;
+// A GL frame costs well over a tenth of a second of CPU on llvmpipe: each figure is the mean of several frames.
+constexpr double kGlMinSeconds = 2.0;
+
+// Every GL of this program is Mesa's software rasteriser, whatever the machine has; an outside choice holds.
+[[maybe_unused]] const bool kOnLlvmpipe = [] {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    return true;
+}();
+
+/// A pixel of the atlas sheet: a round sprite in each cell, as game art is shaped, each cell in its own colour.
+uint32_t SheetPixel(int32_t x, int32_t y) {
+    const auto cell = static_cast<uint32_t>((y / kSpriteSide) * kSheetCells + x / kSpriteSide);
+    const double centre = (kSpriteSide - 1) / 2.0;
+    const double radius = std::hypot(x % kSpriteSide - centre, y % kSpriteSide - centre);
+    uint32_t alpha = 0;
+    if (radius < kOpaqueRadius) {
+        alpha = kOpaque;
+    } else if (radius < kOuterRadius) {
+        alpha = static_cast<uint32_t>(kOpaque * (kOuterRadius - radius) / (kOuterRadius - kOpaqueRadius));
+    }
+    return alpha << 24 | ((0x204060u + cell * 0x030507u) & 0xFFFFFFu);
+}
+
+uint32_t BackgroundPixel(int32_t x, int32_t y) {
+    return kOpaque << 24 | static_cast<uint32_t>(x / 4) << 16 | static_cast<uint32_t>(y / 3) << 8 | 0x40u;
+}
+
+std::vector<uint32_t> Pixels(int32_t width, int32_t height, uint32_t (*rule)(int32_t, int32_t)) {
+    std::vector<uint32_t> pixels;
+    pixels.reserve(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) pixels.push_back(rule(x, y));
+    }
+    return pixels;
+}
+
+struct Placement {
+    int32_t x;
+    int32_t y;
+    int32_t cell;
+};
+
+/// Where the sprites go and which cell each shows, the same for every renderer.
+const std::vector<Placement>& Layout() {
+    static const std::vector<Placement> layout = [] {
+        std::minstd_rand random(kLayoutSeed);
+        std::vector<Placement> placements;
+        for (int32_t i = 0; i < kSprites; ++i) {
+            const auto x = static_cast<int32_t>(random() % (kFrameWidth - kSpriteSide + 1));
+            const auto y = static_cast<int32_t>(random() % (kFrameHeight - kSpriteSide + 1));
+            placements.push_back({x, y, i % (kSheetCells * kSheetCells)});
+        }
+        return placements;
+    }();
+    return layout;
+}
+
+TRect<int32_t> CellRect(int32_t cell) {
+    return TRect<int32_t>((cell % kSheetCells) * kSpriteSide, (cell / kSheetCells) * kSpriteSide, kSpriteSide,
+                          kSpriteSide);
+}
+
+/// What a frame holds: the background alone, or the background and every sprite.
+enum class Frame { Background, Full };
+
+/// Where a renderer is checked: the centre of the last sprite, which is opaque and drawn above every other.
+TPoint<int32_t> Probe() {
+    return TPoint<int32_t>(Layout().back().x + kSpriteSide / 2, Layout().back().y + kSpriteSide / 2);
+}
+
+/// The colour the frame shows at the probe, 0xAARRGGBB.
+uint32_t ExpectedAtProbe(Frame frame) {
+    if (frame == Frame::Background) return BackgroundPixel(Probe().x, Probe().y);
+    const TRect<int32_t> cell = CellRect(Layout().back().cell);
+    return SheetPixel(cell.x + kSpriteSide / 2, cell.y + kSpriteSide / 2);
+}
+
+/// Whether the red, green and blue bytes read at the probe show the frame.
+bool ShowsAtProbe(Frame frame, uint8_t red, uint8_t green, uint8_t blue) {
+    const uint32_t expected = ExpectedAtProbe(frame);
+    const auto near = [](uint32_t want, uint8_t got) {
+        return std::abs(static_cast<int32_t>(want & 0xFF) - static_cast<int32_t>(got)) <= kRounding;
+    };
+    return near(expected >> 16, red) && near(expected >> 8, green) && near(expected, blue);
+}
+
+/// Times frames of a renderer: `draw` draws one of the given kind, `showsAtProbe` reads the probe. One full frame
+/// first makes the textures and compiles the programs.
+template <typename Draw, typename Shows>
+void TimeFrames(benchmark::State& state, Draw&& draw, Shows&& showsAtProbe) {
+    draw(Frame::Full);
+    for (auto _ : state) draw(Frame::Full);
+    if (!showsAtProbe(Frame::Full)) return state.SkipWithError("the last frame does not show the last sprite");
+    draw(Frame::Background);
+    if (!showsAtProbe(Frame::Background)) return state.SkipWithError("a frame after the timed ones drew nothing");
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+
+/// The pictures as the framework draws them: the background, the sheet, and an atlas entry of each cell.
+struct FrameArt {
+    FrameArt() {
+        background.AssignBits(Pixels(kFrameWidth, kFrameHeight, BackgroundPixel).data(), kFrameWidth, kFrameHeight,
+                              true);
+        sheet.AssignBits(Pixels(kSheetSide, kSheetSide, SheetPixel).data(), kSheetSide, kSheetSide, true);
+        sheet.mFlags = ImageFlag::Atlas | ImageFlag::MinSubdivide;
+        for (int32_t cell = 0; cell < kSheetCells * kSheetCells; ++cell) {
+            const TRect<int32_t> rect = CellRect(cell);
+            auto entry = std::make_unique<Image>();
+            entry->mWidth = kSpriteSide;
+            entry->mHeight = kSpriteSide;
+            entry->mAtlasImage = &sheet;
+            entry->mAtlasLeft = rect.x;
+            entry->mAtlasTop = rect.y;
+            entry->mAtlasRight = rect.x + rect.width;
+            entry->mAtlasBottom = rect.y + rect.height;
+            entries.push_back(std::move(entry));
+        }
+    }
+
+    MemoryImage background{nullptr};
+    MemoryImage sheet{nullptr};
+    std::vector<std::unique_ptr<Image>> entries;
+};
+
+template <typename Device>
+const auto& GlOf() {
+    if constexpr (Device::kApi == GlesApi::ES20) {
+        return Gles2();
+    } else {
+        return Gles1();
+    }
+}
+
+/// Frames of a GL device, drawn as the game draws: each frame one scene, through a drawing context of its own that
+/// takes the device as the graphics driver's.
+template <typename Device>
+void GlFrames(benchmark::State& state) {
+    Testing::GlesTestContext gl(Device::kApi);
+    if (!gl.IsReady()) return state.SkipWithError("no GL context of the device's API");
+    FrameArt art;
+    DeviceImage target(nullptr);
+    target.mWidth = kFrameWidth;
+    target.mHeight = kFrameHeight;
+    target.AddImageFlags(static_cast<uint32_t>(ImageFlag::RenderTarget));
+    target.SetTransparencyFlags(false, false);
+    Device device(nullptr);
+    {
+        KavoTest::TestDriverDevices driver(&device, &device);
+        const auto draw = [&](Frame frame) {
+            Graphics g(&target);
+            g.DrawImage(&art.background, 0, 0);
+            if (frame == Frame::Full) {
+                for (const Placement& placement : Layout()) {
+                    g.DrawImage(art.entries[size_t(placement.cell)].get(), placement.x, placement.y);
+                }
+            }
+            device.Flush(FlushFlag::kEndScene);
+            GlOf<Device>().Finish();
+        };
+        // The target stays bound after a frame; off-screen targets keep row 0 at the top.
+        const auto showsAtProbe = [](Frame frame) {
+            std::array<uint8_t, 4> rgba{};
+            GlOf<Device>().ReadPixels(Probe().x, Probe().y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            return ShowsAtProbe(frame, rgba[0], rgba[1], rgba[2]);
+        };
+        TimeFrames(state, draw, showsAtProbe);
+    }
+    for (MemoryImage* image : {&art.background, &art.sheet, static_cast<MemoryImage*>(&target)}) {
+        device.RemoveImageTexture(image);
+    }
+}
+
+void Es20Frames(benchmark::State& state) {
+    GlFrames<iPhoneOSRenderDeviceES20>(state);
+    state.counters["goal"] = 1.0 / kSlowestRatio;
+}
+
+void Es11Frames(benchmark::State& state) {
+    GlFrames<iPhoneOSRenderDeviceES11>(state);
+}
+
+/// The same frames in memory: the software device blits the sprites from the sheet by rectangle.
+void SoftwareFrames(benchmark::State& state) {
+    FrameArt art;
+    MemoryImage picture(nullptr);
+    picture.AssignBits(Pixels(kFrameWidth, kFrameHeight, BackgroundPixel).data(), kFrameWidth, kFrameHeight, true);
+    const auto draw = [&](Frame frame) {
+        Graphics g(&picture);
+        g.DrawImage(&art.background, 0, 0);
+        if (frame == Frame::Full) {
+            for (const Placement& placement : Layout()) {
+                g.DrawImage(&art.sheet, placement.x, placement.y, CellRect(placement.cell));
+            }
+        }
+        benchmark::DoNotOptimize(picture.mBits.get());
+    };
+    const auto showsAtProbe = [&](Frame frame) {
+        const uint32_t shown = picture.AccessBits()[size_t(Probe().y) * kFrameWidth + size_t(Probe().x)];
+        return ShowsAtProbe(frame, uint8_t(shown >> 16), uint8_t(shown >> 8), uint8_t(shown));
+    };
+    TimeFrames(state, draw, showsAtProbe);
+}
+
+/// SDL's renderer, what it needs of the GL, and its two textures.
+class SdlRenderer {
+public:
+    SdlRenderer() {
+        // Headless: SDL's own offscreen video driver, which makes its GLES2 contexts through EGL on Mesa.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        // SDL batches only when asked once a driver is named; asked, it draws a frame's copies in few GL calls.
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        // Sampled as the devices sample their textures: filtered.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        mVideo = true;
+        mWindow = SDL_CreateWindow("", 0, 0, kFrameWidth, kFrameHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (mWindow == nullptr) return;
+        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
+        SDL_RendererInfo info;
+        if (mRenderer == nullptr || SDL_GetRendererInfo(mRenderer, &info) != 0 || SDL_strcmp(info.name, "opengles2"))
+            return;
+        mFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        mBackground = MakeTexture(Pixels(kFrameWidth, kFrameHeight, BackgroundPixel), kFrameWidth, kFrameHeight,
+                                  SDL_BLENDMODE_NONE);
+        mSheet = MakeTexture(Pixels(kSheetSide, kSheetSide, SheetPixel), kSheetSide, kSheetSide, SDL_BLENDMODE_BLEND);
+    }
+    ~SdlRenderer() {
+        if (mSheet != nullptr) SDL_DestroyTexture(mSheet);
+        if (mBackground != nullptr) SDL_DestroyTexture(mBackground);
+        if (mRenderer != nullptr) SDL_DestroyRenderer(mRenderer);
+        if (mWindow != nullptr) SDL_DestroyWindow(mWindow);
+        if (mVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    bool IsReady() const { return mFinish != nullptr && mBackground != nullptr && mSheet != nullptr; }
+
+    void Draw(Frame frame) {
+        SDL_RenderCopy(mRenderer, mBackground, nullptr, nullptr);
+        if (frame == Frame::Full) {
+            for (const Placement& placement : Layout()) {
+                const TRect<int32_t> cell = CellRect(placement.cell);
+                const SDL_Rect source{cell.x, cell.y, cell.width, cell.height};
+                const SDL_Rect dest{placement.x, placement.y, kSpriteSide, kSpriteSide};
+                SDL_RenderCopy(mRenderer, mSheet, &source, &dest);
+            }
+        }
+        SDL_RenderFlush(mRenderer);
+        mFinish();
+    }
+
+    bool ShowsAtProbe(Frame frame) {
+        const SDL_Rect pixel{Probe().x, Probe().y, 1, 1};
+        uint32_t argb = 0;
+        if (SDL_RenderReadPixels(mRenderer, &pixel, SDL_PIXELFORMAT_ARGB8888, &argb, sizeof argb) != 0) return false;
+        return Kavo::ShowsAtProbe(frame, uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb));
+    }
+
+private:
+    SDL_Texture* MakeTexture(const std::vector<uint32_t>& pixels, int32_t width, int32_t height,
+                             SDL_BlendMode blending) {
+        SDL_Texture* texture =
+            SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (texture == nullptr) return nullptr;
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), width * int32_t{sizeof(uint32_t)});
+        SDL_SetTextureBlendMode(texture, blending);
+        return texture;
+    }
+
+    bool mVideo = false;
+    SDL_Window* mWindow = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+    SDL_Texture* mBackground = nullptr;
+    SDL_Texture* mSheet = nullptr;
+    void (*mFinish)() = nullptr;
+};
+
+void SdlFrames(benchmark::State& state) {
+    SdlRenderer sdl;
+    if (!sdl.IsReady()) return state.SkipWithError(SDL_GetError());
+    TimeFrames(
+        state, [&](Frame frame) { sdl.Draw(frame); }, [&](Frame frame) { return sdl.ShowsAtProbe(frame); });
+}
+
+BENCHMARK(Es20Frames)
+    ->Name("AtlasFrame/ours")
+    ->MeasureProcessCPUTime()
+    ->MinTime(kGlMinSeconds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SdlFrames)
+    ->Name("AtlasFrame/peer")
+    ->MeasureProcessCPUTime()
+    ->MinTime(kGlMinSeconds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Es11Frames)
+    ->Name("AtlasFrameEs11/ours")
+    ->MeasureProcessCPUTime()
+    ->MinTime(kGlMinSeconds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SoftwareFrames)->Name("AtlasFrameSoftware/ours")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace Kavo

@@ -1,0 +1,7 @@
+#include "framework/render/gles/RenderSurface.h"
+
+namespace Kavo {
+
+RenderSurface::~RenderSurface() = default;
+
+}  // namespace Kavo
