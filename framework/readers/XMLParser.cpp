@@ -18,6 +18,10 @@ const std::wstring& Decoded(const std::wstring& text, std::wstring* decoded) {
     return *decoded;
 }
 
+/// Start tags open at once beyond this fail the document: every element carries the path of open tags, so a deeper
+/// document would cost the square of its depth to read.
+constexpr int kMaxDepth = 4096;
+
 /// Spare map nodes kept beyond this are freed: enough for the attributes of any tag of the manifest or a
 /// properties file, in both maps.
 constexpr size_t kMaxSpareNodes = 64;
@@ -98,6 +102,7 @@ void XMLParser::SetStringSource(const std::wstring& text) {
 
 void XMLParser::Init() {
     mSection.clear();
+    mDepth = 0;
     mLineNumber = 1;
     mHasFailed = false;
     mErrorText.clear();
@@ -253,10 +258,7 @@ bool XMLParser::ReadElement(XMLElement* element) {
             continue;
         }
         if (c == L'>') {
-            if (type == XMLElementType::Start) {
-                EndStartTag(element);
-                return FinishElement(element);
-            }
+            if (type == XMLElementType::Start) return EndStartTag(element) && FinishElement(element);
             if (type == XMLElementType::End) return EndEndTag(element) && FinishElement(element);
             Fail(L"Unexpected '>'");
             return false;
@@ -331,7 +333,11 @@ XMLParser::FlushAttribute(XMLElement* element) {
     return {decoded, raw};
 }
 
-void XMLParser::EndStartTag(XMLElement* element) {
+bool XMLParser::EndStartTag(XMLElement* element) {
+    if (mDepth == kMaxDepth) {
+        Fail(L"Nesting Deeper Than " + std::to_wstring(kMaxDepth) + L" Levels");
+        return false;
+    }
     bool selfClosing = false;
     if (mTag.name == L"/") {
         selfClosing = true;  // a slash after white space: '<a />', '<a b="1" />'
@@ -350,6 +356,8 @@ void XMLParser::EndStartTag(XMLElement* element) {
     }
     if (!mSection.empty()) mSection += L'/';
     mSection += element->value;
+    ++mDepth;
+    return true;
 }
 
 bool XMLParser::EndEndTag(XMLElement* element) {
@@ -364,6 +372,7 @@ bool XMLParser::EndEndTag(XMLElement* element) {
         return false;
     }
     mSection.resize(slash == std::wstring::npos ? 0 : slash);
+    --mDepth;
     return true;
 }
 
