@@ -340,7 +340,7 @@ KAVO_VECTOR_TARGET void Sha256BlocksVector(uint32_t state[8], const uint8_t* dat
 // four words a step. Quad q of rounds reads message vector q % 4; from the fourth quad on, each quad also finishes
 // the vector that the next quad reads, and from the second to the thirteenth starts the one three quads later.
 __attribute__((target("sha,sse4.1,ssse3"))) void Sha256BlocksExtensions(uint32_t state[8], const uint8_t* data,
-                                                                         size_t blocks) {
+                                                                        size_t blocks) {
     const __m128i byteSwap = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
     const auto* constants = reinterpret_cast<const __m128i*>(kSha256Constants);
     const __m128i dcba = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0xB1);

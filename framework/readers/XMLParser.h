@@ -105,6 +105,9 @@ private:
         std::wstring value;
     };
 
+    /// Takes the run of characters ahead that the element's state would only append one by one (a comment's text,
+    /// a quoted value, a name or a word of text), straight from the file's bytes where they can be read so.
+    void TakeRun(XMLElement* element);
     void ResetElement(XMLElement* element);
     bool ReadElement(XMLElement* element);
     bool FinishElement(XMLElement* element);

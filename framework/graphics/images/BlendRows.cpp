@@ -26,7 +26,7 @@ namespace {
 /// Each 32-bit lane's low 16 bits, spread over the four 16-bit lanes of its pixel, for the two pixels `high` picks.
 template <bool high>
 __m128i SpreadWeights(__m128i weights) {
-    const __m128i pairs = _mm_packs_epi32(weights, weights);  // w0 w1 w2 w3 w0 w1 w2 w3
+    const __m128i pairs = _mm_packs_epi32(weights, weights);   // w0 w1 w2 w3 w0 w1 w2 w3
     const __m128i doubled = _mm_unpacklo_epi16(pairs, pairs);  // w0 w0 w1 w1 w2 w2 w3 w3
     return high ? _mm_unpackhi_epi32(doubled, doubled) : _mm_unpacklo_epi32(doubled, doubled);
 }
@@ -45,10 +45,10 @@ inline __m128i MixLanes(__m128i dest, __m128i source, __m128i weights) {
 /// Four pixels mixed by four weights (each 0-256, one per 32-bit lane), with the given alpha bytes in place.
 inline __m128i MixFour(__m128i dest, __m128i source, __m128i weights, __m128i alphaBytes) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i low = MixLanes(_mm_unpacklo_epi8(dest, zero), _mm_unpacklo_epi8(source, zero),
-                                 SpreadWeights<false>(weights));
-    const __m128i high = MixLanes(_mm_unpackhi_epi8(dest, zero), _mm_unpackhi_epi8(source, zero),
-                                  SpreadWeights<true>(weights));
+    const __m128i low =
+        MixLanes(_mm_unpacklo_epi8(dest, zero), _mm_unpacklo_epi8(source, zero), SpreadWeights<false>(weights));
+    const __m128i high =
+        MixLanes(_mm_unpackhi_epi8(dest, zero), _mm_unpackhi_epi8(source, zero), SpreadWeights<true>(weights));
     const __m128i colour = _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(static_cast<int>(kColorMask)));
     return _mm_or_si128(colour, alphaBytes);
 }
@@ -69,8 +69,8 @@ inline __m128i WhiteOverFour(__m128i dest, __m128i source) {
     // lies at least 1/255 under it, far more than the rounding, so truncating gives the integer quotient. A lane
     // with both alphas 0 divides by 1 and is skipped below.
     const __m128i divisor = _mm_sub_epi32(combined, _mm_cmpeq_epi32(combined, _mm_setzero_si128()));
-    const __m128i weights = _mm_cvttps_epi32(
-        _mm_div_ps(_mm_cvtepi32_ps(_mm_mullo_epi16(alpha, opaque)), _mm_cvtepi32_ps(divisor)));
+    const __m128i weights =
+        _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_mullo_epi16(alpha, opaque)), _mm_cvtepi32_ps(divisor)));
     const __m128i mixed = MixFour(dest, source, weights, _mm_slli_epi32(combined, 24));
     const __m128i skip = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
     return _mm_or_si128(_mm_and_si128(skip, dest), _mm_andnot_si128(skip, mixed));
@@ -136,8 +136,8 @@ KAVO_AVX2 inline __m256i WhiteOverEight(__m256i dest, __m256i source) {
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) return OpaqueOverEight(dest, source);
     const __m256i destAlpha = _mm256_srli_epi32(dest, 24);
     const __m256i product = _mm256_mullo_epi16(_mm256_sub_epi32(opaque, destAlpha), alpha);
-    const __m256i combined = _mm256_add_epi32(
-        destAlpha, _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi32(0x8081)), 7));
+    const __m256i combined =
+        _mm256_add_epi32(destAlpha, _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi32(0x8081)), 7));
     const __m256i divisor = _mm256_sub_epi32(combined, _mm256_cmpeq_epi32(combined, _mm256_setzero_si256()));
     const __m256i weights = _mm256_cvttps_epi32(
         _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(alpha, opaque)), _mm256_cvtepi32_ps(divisor)));

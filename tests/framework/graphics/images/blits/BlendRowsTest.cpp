@@ -41,8 +41,8 @@ void ExpectSameRows(const RowForms& forms, const std::vector<uint32_t>& dest, co
         if (!Pixels::SelectWideVectors(wide)) continue;
         std::vector<uint32_t> vector = dest;
         forms.vector(vector.data() + offset, source.data() + offset, count);
-        ASSERT_EQ(plain, vector) << forms.name << ", " << what << ", offset " << offset << ", " << count
-                                 << " pixels, " << (wide ? "eight" : "four") << " at a time";
+        ASSERT_EQ(plain, vector) << forms.name << ", " << what << ", offset " << offset << ", " << count << " pixels, "
+                                 << (wide ? "eight" : "four") << " at a time";
     }
     Pixels::SelectWideVectors(true);
 }
@@ -66,8 +66,8 @@ TEST(BlendRows, TheVectorFormsEqualThePlainOnEveryPairOfAlphas) {
 }
 
 TEST(BlendRows, TheVectorFormsEqualThePlainAtEveryOffsetAndLength) {
-    // Lengths from none to four vectors of eight and a bit, at every start within a vector, so that each tail length meets
-    // each alignment; the words on either side must stay as they were.
+    // Lengths from none to four vectors of eight and a bit, at every start within a vector, so that each tail length
+    // meets each alignment; the words on either side must stay as they were.
     std::mt19937 random(41);
     std::vector<uint32_t> dest(64);
     std::vector<uint32_t> source(64);
