@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define KAVO_DIGEST_X86 1
 #endif
@@ -393,10 +394,14 @@ bool ProcessorHasVector() {
     return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi2") != 0;
 }
 
+// Not every compiler's __builtin_cpu_supports knows the SHA extensions, so their bit is read from CPUID itself
+// (leaf 7, EBX bit 29).
 bool ProcessorHasExtensions() {
+    constexpr unsigned kShaBit = 1u << 29;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0 || (ebx & kShaBit) == 0) return false;
     __builtin_cpu_init();
-    return __builtin_cpu_supports("sha") != 0 && __builtin_cpu_supports("sse4.1") != 0 &&
-           __builtin_cpu_supports("ssse3") != 0;
+    return __builtin_cpu_supports("sse4.1") != 0 && __builtin_cpu_supports("ssse3") != 0;
 }
 #endif
 
