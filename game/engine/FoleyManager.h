@@ -71,7 +71,6 @@ private:
     bool StartLoop(Foley kind);
     Kavo::SoundInstance* StartInstance(Foley kind, float semitones, bool looping);
     int32_t CountSounding(Foley kind);
-    void ReleaseInstance(Kavo::SoundInstance* instance);
     void StopKindInstances(Foley kind);
     KindState* StateOf(Foley kind);
 
