@@ -20,23 +20,22 @@ namespace {
 using Kavo::testing::TempFolder;
 
 // Byte for byte as a translator's editor leaves it: a mark, Windows line ends, a comment, a repeated key.
-constexpr std::string_view kStrings =
-    "\xEF\xBB\xBF# Strings of the tests\r\n"
-    "\r\n"
-    "[HELLO]\r\n"
-    "Hello,\r\n"
-    "gr\xC3\xBC\xC3\x9F dich!\r\n"
-    "\r\n"
-    "\r\n"
-    "[SCORE]\r\n"
-    "{SCORE} points, best {SCORE}\r\n"
-    "[BRACKET]\r\n"
-    "\\[not a key]\r\n"
-    "[HELLO]\r\n"
-    "a second text\r\n"
-    "[SEED]\r\n"
-    "[PEASHOOTER]\r\n"
-    "Peashooter\r\n";
+constexpr std::string_view kStrings = "\xEF\xBB\xBF# Strings of the tests\r\n"
+                                      "\r\n"
+                                      "[HELLO]\r\n"
+                                      "Hello,\r\n"
+                                      "gr\xC3\xBC\xC3\x9F dich!\r\n"
+                                      "\r\n"
+                                      "\r\n"
+                                      "[SCORE]\r\n"
+                                      "{SCORE} points, best {SCORE}\r\n"
+                                      "[BRACKET]\r\n"
+                                      "\\[not a key]\r\n"
+                                      "[HELLO]\r\n"
+                                      "a second text\r\n"
+                                      "[SEED]\r\n"
+                                      "[PEASHOOTER]\r\n"
+                                      "Peashooter\r\n";
 
 class StringFile : public ::testing::Test {
 protected:

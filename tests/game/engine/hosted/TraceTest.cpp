@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/foundation/Log.h"
 #include "framework/foundation/FileDriver.h"
+#include "framework/foundation/Log.h"
 #include "game/engine/Trace.h"
 #include "host/core/Log.h"
 #include "tests/framework/platform/ios/appdriver/AppDriverFixture.h"
