@@ -80,6 +80,10 @@ void ExpectTheSampleTable() {
     EXPECT_EQ(StringTable::Translate(L"[SEED]"), L"") << "an entry with no lines";
     EXPECT_EQ(StringTable::Translate(L"[PEASHOOTER]"), L"Peashooter");
     EXPECT_EQ(StringTable::GetCount(), 5);
+    for (const wchar_t* key : {L"HELLO", L"SCORE", L"BRACKET", L"SEED", L"PEASHOOTER"}) {
+        EXPECT_TRUE(StringTable::HasKey(key)) << key;
+        EXPECT_EQ(StringTable::GetString(key).rfind(L"<Missing", 0), std::wstring::npos) << key;
+    }
 }
 
 TEST_F(StringFile, Utf8AndUtf16FilesGiveTheSameTable) {
