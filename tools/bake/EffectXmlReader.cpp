@@ -134,8 +134,16 @@ public:
         return track;
     }
 
+    /// Names go into the compiled file as printable ASCII.
+    void RequirePrintable(const std::string& text, const char* what) const {
+        for (char c : text) {
+            if (c < 0x20 || c > 0x7E) Fail(std::string(what) + " is not printable ASCII");
+        }
+    }
+
     std::string Image(const Kavo::XMLElement& element, const CatalogueNames& names) const {
         const std::string image = Narrow(element.GetAttribute(L"image"));
+        RequirePrintable(image, "the image id");
         if (image.size() > static_cast<size_t>(kMaxImageLength)) Fail("image id too long");
         if (!image.empty() && !names.isImage(image)) Fail("\"" + image + "\" is no catalogue image id");
         return image;
@@ -174,6 +182,7 @@ void ReadEmitter(Description& d, const Kavo::XMLElement& start, const CatalogueN
     if (emitter.name.empty() || emitter.name.size() > static_cast<size_t>(kMaxNameLength)) {
         d.Fail("an emitter needs a name of 1-63 characters");
     }
+    d.RequirePrintable(emitter.name, "the emitter name");
     emitter.imageName = d.Image(start, names);
     emitter.cols = static_cast<uint8_t>(d.Whole(start, L"cols", 1, 1, kMaxCels));
     emitter.rows = static_cast<uint8_t>(d.Whole(start, L"rows", 1, 1, kMaxCels));
