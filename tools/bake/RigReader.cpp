@@ -114,6 +114,7 @@ public:
         std::istringstream lines(text);
         std::string line;
         int32_t number = 0;
+        mWhere = file + ":0";
         while (std::getline(lines, line)) {
             ++number;
             mWhere = file + ":" + std::to_string(number);
