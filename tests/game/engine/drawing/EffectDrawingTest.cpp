@@ -49,6 +49,9 @@ ReanimDefinition TwoParts() {
 
 using Picture = std::vector<Rgba>;
 
+/// Draws what the device has batched; set while DrawOn runs a drawing.
+std::function<void()> gFlushBatch;
+
 /// A fresh frame on the device of the API: the drawing, read back.
 Picture DrawOn(GlesApi api, const std::function<void(Graphics&, DeviceTestApp&, std::vector<std::unique_ptr<MemoryImage>>&)>& draw) {
     GlesTestContext gl(api);
@@ -70,7 +73,9 @@ Picture DrawOn(GlesApi api, const std::function<void(Graphics&, DeviceTestApp&, 
         Graphics g(&target);
         g.SetColor(Color::Black);
         g.FillRect(0, 0, kWidth, kHeight);
+        gFlushBatch = [&] { device->Flush(FlushFlag::kBatch); };
         draw(g, app, images);
+        gFlushBatch = nullptr;
         device->Flush(FlushFlag::kBatch);
         picture = ReadFramebuffer(api, kWidth, kHeight);
         device->Flush(FlushFlag::kEndScene);
@@ -248,6 +253,106 @@ TEST(EffectDrawingTest, AStraightTrailCoversItsWidthAndNoMore) {
         EXPECT_FALSE(lit(x, 92)) << x;
         EXPECT_FALSE(lit(x, 107)) << x;
     }
+}
+
+/// A pool rebuilt in another from its words, its slots' id words and each item copied member by member, as the
+/// saved level keeps them.
+template <typename T>
+void CopyPool(const ObjectPool<T>& from, ObjectPool<T>& to) {
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < from.UsedCount(); ++i) ids.push_back(from.SlotIdWord(i));
+    ASSERT_TRUE(to.Restore(from.GetWords(), ids, from.NextKey()));
+    for (uint32_t i = 0; i < from.UsedCount(); ++i) {
+        if (T* item = from.SlotItem(i)) *to.SlotItem(i) = *item;
+    }
+}
+
+void CopyEffects(const EffectSystem& from, EffectSystem& to) {
+    CopyPool(from.mReanimationHolder.mReanimations, to.mReanimationHolder.mReanimations);
+    CopyPool(from.mParticleHolder.mParticleSystems, to.mParticleHolder.mParticleSystems);
+    CopyPool(from.mParticleHolder.mEmitters, to.mParticleHolder.mEmitters);
+    CopyPool(from.mParticleHolder.mParticles, to.mParticleHolder.mParticles);
+    CopyPool(from.mTrailHolder.mTrails, to.mTrailHolder.mTrails);
+    CopyPool(from.mAttachments, to.mAttachments);
+}
+
+void DrawAll(Graphics& g, EffectSystem& effects) {
+    effects.MakeCurrent();
+    for (Reanimation& reanimation : effects.mReanimationHolder.mReanimations.Live()) {
+        if (!reanimation.mOwnerDraws) reanimation.Draw(&g);
+    }
+    for (ParticleSystem& system : effects.mParticleHolder.mParticleSystems.Live()) {
+        if (!system.mOwnerDraws) system.Draw(&g);
+    }
+    for (Trail& trail : effects.mTrailHolder.mTrails.Live()) trail.Draw(&g);
+}
+
+TEST(EffectDrawingTest, EffectRecordsCopiedIntoAFreshSystemResolveEveryIdAndDrawTheSame) {
+    std::vector<Picture> pictures;
+    const Picture both = DrawOn(GlesApi::ES20, [&](Graphics& g, DeviceTestApp& app, auto& images) {
+        SetHandle(kImageA, NewImage(app, images, 24, 12, 0xFFFF0000));
+        SetHandle(kImageB, NewImage(app, images, 16, 16, 0xFF00FF00));
+        std::string error;
+        ASSERT_TRUE(InstallReanimDefinition(ReanimationType::CHOMPER, TwoParts(), error)) << error;
+        ASSERT_TRUE(InstallParticleDefinition(ParticleType::STARSPLAT, Sparks(), error)) << error;
+        auto live = std::make_unique<EffectSystem>();
+        Reanimation* body = live->mReanimationHolder.AllocReanimation(0, 0, 0, ReanimationType::CHOMPER);
+        body->SetFramesForAnim("anim_idle");
+        Reanimation* rider = live->mReanimationHolder.AllocReanimation(0, 0, 0, ReanimationType::CHOMPER);
+        rider->SetFramesForAnim("anim_idle");
+        rider->OverrideScale(0.5f, 0.5f);
+        rider->SetPosition(10.0f, 5.0f);
+        rider->AttachToTrackOf(body, "a");
+        ParticleSystem* sparks = live->mParticleHolder.AllocParticleSystem(160, 120, 0, ParticleType::STARSPLAT);
+        body->AttachParticleToTrack("b", sparks, 4.0f, 4.0f);
+        for (int32_t step = 0; step < 8; ++step) live->Update();
+
+        auto copy = std::make_unique<EffectSystem>();
+        CopyEffects(*live, *copy);
+        copy->MakeCurrent();
+        for (Reanimation& reanimation : copy->mReanimationHolder.mReanimations.Live()) {
+            for (ReanimatorTrackInstance& instance : reanimation.mTrackInstances) {
+                if (instance.attachmentId != 0) {
+                    EXPECT_NE(Attachment::Resolve(instance.attachmentId), nullptr);
+                }
+            }
+        }
+        for (Attachment& attachment : copy->mAttachments.Live()) {
+            for (int32_t i = 0; i < attachment.mNumEffects; ++i) {
+                const AttachEffect& entry = attachment.mEffects[static_cast<size_t>(i)];
+                const bool resolves = entry.effectKind == EffectKind::Reanimation
+                                          ? ReanimationTryGet(entry.effectId) != nullptr
+                                          : ParticleSystemTryGet(entry.effectId) != nullptr;
+                EXPECT_TRUE(resolves) << i;
+            }
+        }
+        for (ParticleSystem& system : copy->mParticleHolder.mParticleSystems.Live()) {
+            for (PoolId id : system.mEmitterIds) {
+                ParticleEmitter* emitter = copy->mParticleHolder.mEmitters.TryGet(id);
+                ASSERT_NE(emitter, nullptr);
+                EXPECT_EQ(copy->mParticleHolder.mParticleSystems.TryGet(emitter->systemId), &system);
+                for (PoolId particle : emitter->particleIds) {
+                    EXPECT_NE(copy->mParticleHolder.mParticles.TryGet(particle), nullptr);
+                }
+            }
+        }
+        // Each draws alone into the target in turn; a frame's picture is read before the next.
+        for (EffectSystem* effects : {live.get(), copy.get()}) {
+            g.SetColor(Color::Black);
+            g.FillRect(0, 0, kWidth, kHeight);
+            DrawAll(g, *effects);
+            gFlushBatch();
+            pictures.push_back(ReadFramebuffer(GlesApi::ES20, kWidth, kHeight));
+        }
+        copy.reset();
+        live->MakeCurrent();
+        live.reset();
+    });
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_GT(Lit(pictures[0]), 24 * 12 * 2);
+    EXPECT_EQ(pictures[0].size(), pictures[1].size());
+    int32_t edges = 0;
+    EXPECT_EQ(MaxDifference(pictures[0], pictures[1], false, &edges), 0);
 }
 
 }  // namespace
