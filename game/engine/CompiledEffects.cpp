@@ -208,7 +208,8 @@ void SyncReanim(CompiledSync& sync, ReanimDefinition& def) {
         sync.Count(static_cast<int32_t>(def.imageNames.size()), 2, 0, kMaxImageNames, "image name count");
     Resize(sync, def.imageNames, images);
     for (std::string& name : def.imageNames) sync.Name(name, 1, kMaxNameLength, "image name");
-    const int32_t fonts = sync.Count(static_cast<int32_t>(def.fontNames.size()), 2, 0, kMaxFontNames, "font name count");
+    const int32_t fonts =
+        sync.Count(static_cast<int32_t>(def.fontNames.size()), 2, 0, kMaxFontNames, "font name count");
     Resize(sync, def.fontNames, fonts);
     for (std::string& name : def.fontNames) sync.Name(name, 1, kMaxNameLength, "font name");
     const int32_t texts = sync.Count(static_cast<int32_t>(def.texts.size()), 2, 0, kMaxTexts, "text count");
@@ -284,8 +285,7 @@ void SyncEmitter(CompiledSync& sync, EmitterDefinition& emitter) {
 }
 
 void SyncParticles(CompiledSync& sync, ParticleDefinition& def) {
-    const int32_t emitters =
-        sync.Count(static_cast<int32_t>(def.emitters.size()), 1, 1, kMaxEmitters, "emitter count");
+    const int32_t emitters = sync.Count(static_cast<int32_t>(def.emitters.size()), 1, 1, kMaxEmitters, "emitter count");
     Resize(sync, def.emitters, emitters);
     for (EmitterDefinition& emitter : def.emitters) SyncEmitter(sync, emitter);
     sync.Done();
@@ -425,8 +425,8 @@ bool UnwrapCompiled(const uint8_t* data, size_t size, CompiledKind kind, std::ve
     }
     const auto fileKind = static_cast<uint16_t>(data[6] | data[7] << 8);
     if (fileKind != static_cast<uint16_t>(kind)) {
-        reason = "kind " + std::to_string(fileKind) + " where " + std::to_string(static_cast<int>(kind)) +
-                 " was expected";
+        reason =
+            "kind " + std::to_string(fileKind) + " where " + std::to_string(static_cast<int>(kind)) + " was expected";
         return false;
     }
     const uint32_t bodyLength = ReadU32(data + 8);

@@ -19,7 +19,8 @@ constexpr uint16_t kCompiledVersion = 1;
 constexpr size_t kCompiledHeaderSize = 20;
 constexpr uint32_t kCompiledMaxBody = 16u << 20;
 
-/// "compiled/" + the file + ".compiled": the extension of the source stays ("compiled/particles/peasplat.xml.compiled").
+/// "compiled/" + the file + ".compiled": the extension of the source stays
+/// ("compiled/particles/peasplat.xml.compiled").
 std::string CompiledPathFor(const std::string& file);
 
 // The game's side: the bytes of a whole file. On failure `error` names the file and the reason.

@@ -19,7 +19,7 @@ namespace {
 
 struct ReanimRow {
     std::unique_ptr<ReanimDefinition> definition;
-    int32_t holders = 0;     // live ReanimDefinitionRefs
+    int32_t holders = 0;      // live ReanimDefinitionRefs
     bool freeWanted = false;  // freed while held: goes with the last holder
     bool failed = false;      // its file failed once; not read again
     int32_t loads = 0;
@@ -164,8 +164,7 @@ ReanimRow* LoadReanimLocked(ReanimationType type) {
 }
 
 template <typename Definition, typename Table, size_t N, typename Reader>
-const Definition* LoadRowLocked(std::array<Row<Definition>, N>& rows, const Table& table, size_t index,
-                                Reader reader) {
+const Definition* LoadRowLocked(std::array<Row<Definition>, N>& rows, const Table& table, size_t index, Reader reader) {
     if (index >= N || table[index].file == nullptr) return nullptr;
     Row<Definition>& row = rows[index];
     if (row.definition == nullptr && !row.failed) {
@@ -199,7 +198,8 @@ void ReanimEnsureDefinitionLoaded(ReanimationType type, bool logged) {
 void LoadParticleDefinitions() {
     Store& store = TheStore();
     std::lock_guard guard(store.lock);
-    for (size_t i = 0; i < kParticleTypeCount; ++i) LoadRowLocked(store.particles, kParticleTable, i, ReadCompiledParticles);
+    for (size_t i = 0; i < kParticleTypeCount; ++i)
+        LoadRowLocked(store.particles, kParticleTable, i, ReadCompiledParticles);
 }
 
 void LoadTrailDefinitions() {

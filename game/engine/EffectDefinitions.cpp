@@ -9,23 +9,28 @@ constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 }
 
 const std::array<const char*, kParticleTrackCount> kParticleTrackNames = {
-    "SystemDuration",     "CrossFadeDuration", "SpawnRate",        "SpawnMinActive",   "SpawnMaxActive",
-    "SpawnMaxLaunched",   "EmitterRadius",     "EmitterOffsetX",   "EmitterOffsetY",   "EmitterBoxX",
-    "EmitterBoxY",        "LaunchSpeed",       "LaunchAngle",      "SystemRed",        "SystemGreen",
-    "SystemBlue",         "SystemAlpha",       "SystemBrightness", "ParticleDuration", "ParticleRed",
-    "ParticleGreen",      "ParticleBlue",      "ParticleAlpha",    "ParticleBrightness", "SpinAngle",
-    "SpinSpeed",          "Scale",             "Stretch",          "CollisionReflect", "CollisionSpin",
-    "ClipTop",            "ClipBottom",        "ClipLeft",         "ClipRight",        "AnimationRate",
+    "SystemDuration",   "CrossFadeDuration", "SpawnRate",
+    "SpawnMinActive",   "SpawnMaxActive",    "SpawnMaxLaunched",
+    "EmitterRadius",    "EmitterOffsetX",    "EmitterOffsetY",
+    "EmitterBoxX",      "EmitterBoxY",       "LaunchSpeed",
+    "LaunchAngle",      "SystemRed",         "SystemGreen",
+    "SystemBlue",       "SystemAlpha",       "SystemBrightness",
+    "ParticleDuration", "ParticleRed",       "ParticleGreen",
+    "ParticleBlue",     "ParticleAlpha",     "ParticleBrightness",
+    "SpinAngle",        "SpinSpeed",         "Scale",
+    "Stretch",          "CollisionReflect",  "CollisionSpin",
+    "ClipTop",          "ClipBottom",        "ClipLeft",
+    "ClipRight",        "AnimationRate",
 };
 
 const std::array<const char*, kParticleFieldTypeCount> kParticleFieldNames = {
-    "Friction", "Acceleration", "Attractor", "MaxVelocity", "Velocity",
+    "Friction", "Acceleration",   "Attractor",        "MaxVelocity", "Velocity",
     "Position", "SystemPosition", "GroundConstraint", "Shake",
 };
 
 const std::array<const char*, kParticleFlagCount> kParticleFlagNames = {
-    "Additive",         "ParticlesDontFollow", "SystemLoops",     "ParticleLoops", "RandomLaunchSpin",
-    "AlignLaunchSpin",  "RandomStartTime",     "DieIfOverloaded", "FullScreen",
+    "Additive",        "ParticlesDontFollow", "SystemLoops",     "ParticleLoops", "RandomLaunchSpin",
+    "AlignLaunchSpin", "RandomStartTime",     "DieIfOverloaded", "FullScreen",
 };
 
 float ParticleTrackDefault(ParticleTrackKind kind) {

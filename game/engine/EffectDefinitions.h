@@ -25,8 +25,8 @@ struct ReanimTransform {
     float ky = kReanimUnset;  // skew of the y axis, degrees clockwise on screen
     float sx = kReanimUnset;
     float sy = kReanimUnset;
-    float alpha = kReanimUnset;  // 0-1
-    int16_t frame = -1;          // -1 hidden, 0 shown
+    float alpha = kReanimUnset;       // 0-1
+    int16_t frame = -1;               // -1 hidden, 0 shown
     uint16_t image = kReanimNoIndex;  // index into the definition's images
     uint16_t font = kReanimNoIndex;
     uint16_t text = kReanimNoIndex;

@@ -101,7 +101,8 @@ void EffectSystem::Update() {
     });
     mReanimationHolder.mReanimations.FreeIf([&](Reanimation& reanimation) {
         if (!reanimation.mDead) return false;
-        for (ReanimatorTrackInstance& instance : reanimation.mTrackInstances) Attachment::DieById(instance.attachmentId);
+        for (ReanimatorTrackInstance& instance : reanimation.mTrackInstances)
+            Attachment::DieById(instance.attachmentId);
         return true;
     });
     mTrailHolder.mTrails.FreeIf([](const Trail& trail) { return trail.mDead; });
@@ -128,7 +129,8 @@ void EffectSystem::FreeAll() {
 
 PoolId EffectIdOf(const Reanimation* reanimation) {
     EffectSystem* system = EffectSystem::Current();
-    return reanimation == nullptr || system == nullptr ? 0 : system->mReanimationHolder.mReanimations.GetId(reanimation);
+    return reanimation == nullptr || system == nullptr ? 0
+                                                       : system->mReanimationHolder.mReanimations.GetId(reanimation);
 }
 
 PoolId EffectIdOf(const ParticleSystem* particles) {

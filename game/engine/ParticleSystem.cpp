@@ -459,11 +459,12 @@ void ParticleHolder::UpdateParticle(Particle& particle, const ParticleEmitter& e
     particle.y += (particle.velocityY + extraY) * kStepSeconds;
     if (ground != nullptr && particle.y > groundY) {
         particle.y = groundY;
-        particle.velocityY = -particle.velocityY * ParticleTrackValue(def, particle, ParticleTrackKind::CollisionReflect, p);
+        particle.velocityY =
+            -particle.velocityY * ParticleTrackValue(def, particle, ParticleTrackKind::CollisionReflect, p);
         particle.spinSpeed = ParticleTrackValue(def, particle, ParticleTrackKind::CollisionSpin, p);
     }
-    particle.spinAngle += ParticleTrackValue(def, particle, ParticleTrackKind::SpinSpeed, p) * particle.spinSpeed *
-                          kStepSeconds;
+    particle.spinAngle +=
+        ParticleTrackValue(def, particle, ParticleTrackKind::SpinSpeed, p) * particle.spinSpeed * kStepSeconds;
     particle.animationTime += kStepSeconds;
 }
 
@@ -479,7 +480,8 @@ void ParticleHolder::DrawEmitter(Kavo::Graphics* g, const ParticleEmitter& emitt
     const int32_t celHeight = image->GetHeight() / def.rows;
     const int32_t cels = def.cols * def.rows;
     const float t = SystemClock(emitter);
-    const float fade = emitter.crossFadeDuration > 0.0f ? 1.0f - emitter.crossFadeAge / emitter.crossFadeDuration : 1.0f;
+    const float fade =
+        emitter.crossFadeDuration > 0.0f ? 1.0f - emitter.crossFadeAge / emitter.crossFadeDuration : 1.0f;
     const bool follows = !HasFlag(def.flags, ParticleFlag::ParticlesDontFollow);
     const Kavo::TRect<int32_t> clip = g->mClipRect;
 
@@ -498,18 +500,18 @@ void ParticleHolder::DrawEmitter(Kavo::Graphics* g, const ParticleEmitter& emitt
                                  ParticleTrackValue(def, *particle, ParticleTrackKind::ParticleBrightness, p);
         const auto channel = [&](ParticleTrackKind systemKind, ParticleTrackKind particleKind, int32_t override,
                                  float extra) {
-            const float value = SystemTrack(def, emitter, systemKind, t) *
-                                ParticleTrackValue(def, *particle, particleKind, p) * extra;
+            const float value =
+                SystemTrack(def, emitter, systemKind, t) * ParticleTrackValue(def, *particle, particleKind, p) * extra;
             return ToChannel(value * static_cast<float>(override) / 255.0f);
         };
-        Kavo::Color color(
-            channel(ParticleTrackKind::SystemRed, ParticleTrackKind::ParticleRed, emitter.colorOverride.mRed, brightness),
-            channel(ParticleTrackKind::SystemGreen, ParticleTrackKind::ParticleGreen, emitter.colorOverride.mGreen,
-                    brightness),
-            channel(ParticleTrackKind::SystemBlue, ParticleTrackKind::ParticleBlue, emitter.colorOverride.mBlue,
-                    brightness),
-            channel(ParticleTrackKind::SystemAlpha, ParticleTrackKind::ParticleAlpha, emitter.colorOverride.mAlpha,
-                    fade));
+        Kavo::Color color(channel(ParticleTrackKind::SystemRed, ParticleTrackKind::ParticleRed,
+                                  emitter.colorOverride.mRed, brightness),
+                          channel(ParticleTrackKind::SystemGreen, ParticleTrackKind::ParticleGreen,
+                                  emitter.colorOverride.mGreen, brightness),
+                          channel(ParticleTrackKind::SystemBlue, ParticleTrackKind::ParticleBlue,
+                                  emitter.colorOverride.mBlue, brightness),
+                          channel(ParticleTrackKind::SystemAlpha, ParticleTrackKind::ParticleAlpha,
+                                  emitter.colorOverride.mAlpha, fade));
         if (color.mAlpha <= 0) continue;
 
         int32_t cel = particle->cel;
@@ -575,7 +577,8 @@ void ParticleHolder::DrawEmitter(Kavo::Graphics* g, const ParticleEmitter& emitt
             return color;
         };
         if (!batched) {
-            for (const Quad& quad : quads) DrawImageMatrix(g, image, quad.matrix, clip, passColor(quad), passMode, quad.source);
+            for (const Quad& quad : quads)
+                DrawImageMatrix(g, image, quad.matrix, clip, passColor(quad), passMode, quad.source);
             return;
         }
         std::vector<Kavo::TriVertexTriangle> triangles(quads.size() * 2);

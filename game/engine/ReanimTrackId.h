@@ -9,7 +9,7 @@ class ReanimTrackId {
 public:
     constexpr ReanimTrackId() = default;
     // Implicit, so that callers write PlayAnim("anim_walk", ...) as the names are given.
-    ReanimTrackId(const char* name);  // NOLINT(google-explicit-constructor)
+    ReanimTrackId(const char* name);       // NOLINT(google-explicit-constructor)
     ReanimTrackId(std::string_view name);  // NOLINT(google-explicit-constructor)
 
     /// The folded name; "" for the empty id.

@@ -7,8 +7,8 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
-#include "game/engine/Attachment.h"
 #include "framework/graphics/fonts/ImageFont.h"
+#include "game/engine/Attachment.h"
 #include "game/engine/ContentLog.h"
 #include "game/engine/Drawing.h"
 #include "game/engine/EffectRandom.h"
@@ -467,8 +467,7 @@ void Reanimation::AttachToTrackOf(Reanimation* host, ReanimTrackId track) {
     mOwnerDraws = true;
 }
 
-int32_t Reanimation::AttachParticleToTrack(ReanimTrackId track, ParticleSystem* system, float offsetX,
-                                           float offsetY) {
+int32_t Reanimation::AttachParticleToTrack(ReanimTrackId track, ParticleSystem* system, float offsetX, float offsetY) {
     if (system == nullptr) return -1;
     ReanimatorTrackInstance* instance = GetTrackInstance(track);
     const float scale = GetArtScale();
@@ -551,7 +550,7 @@ void Reanimation::DrawTrack(Kavo::Graphics* g, int32_t trackIndex) {
             transform.ToMatrix(track);
             const KavoMatrix3 matrix = mOverlayMatrix * track *
                                        Translation(static_cast<float>(image->GetCelWidth()) / 2.0f,
-                                 static_cast<float>(image->GetCelHeight()) / 2.0f);
+                                                   static_cast<float>(image->GetCelHeight()) / 2.0f);
             DrawImageMatrix(g, image, matrix, EffectClipRect(g, clipExempt), passColor, mode,
                             Kavo::TRect<int32_t>(0, 0, image->GetCelWidth(), image->GetCelHeight()));
             return;

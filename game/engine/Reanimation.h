@@ -34,7 +34,7 @@ inline const Kavo::Color HypnotisedColor{128, 64, 192, 255};
 /// The changeable state of one track of a playing reanimation: which group draws it, what replaces its image, the
 /// effects that ride on it and the pose it is blending away from.
 struct ReanimatorTrackInstance {
-    int32_t renderGroup = 0;  // -1 hidden
+    int32_t renderGroup = 0;               // -1 hidden
     Kavo::Image* imageOverride = nullptr;  // not owned
     int32_t imageOverrideId = -1;          // its catalogue id, -1 for none or an image of no id
     uint32_t attachmentId = 0;

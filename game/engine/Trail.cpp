@@ -59,8 +59,8 @@ void Trail::Draw(Kavo::Graphics* g) {
     if (definition == nullptr || mNumPoints < 2) return;
     Kavo::Image* image = GetResourceById(definition->imageId);
     if (image == nullptr) return;
-    const float life = definition->duration > 0 ? std::clamp(mAge / static_cast<float>(definition->duration), 0.0f, 1.0f)
-                                                : 0.0f;
+    const float life =
+        definition->duration > 0 ? std::clamp(mAge / static_cast<float>(definition->duration), 0.0f, 1.0f) : 0.0f;
     const float widthNow = EvaluateParticleTrack(definition->widthOverTime, life, 0.5f, 1.0f);
     const float alphaNow = EvaluateParticleTrack(definition->alphaOverTime, life, 0.5f, 1.0f);
 
@@ -69,8 +69,8 @@ void Trail::Draw(Kavo::Graphics* g) {
     for (int32_t i = 0; i < mNumPoints; ++i) {
         const float along = static_cast<float>(i) / static_cast<float>(mNumPoints - 1);
         const float width = EvaluateParticleTrack(definition->widthOverLength, along, 0.5f, 1.0f) * widthNow;
-        const float alpha = std::clamp(EvaluateParticleTrack(definition->alphaOverLength, along, 0.5f, 1.0f) * alphaNow,
-                                       0.0f, 1.0f);
+        const float alpha =
+            std::clamp(EvaluateParticleTrack(definition->alphaOverLength, along, 0.5f, 1.0f) * alphaNow, 0.0f, 1.0f);
         const Kavo::TPoint<float>& here = mPoints[static_cast<size_t>(i)];
         const Kavo::TPoint<float>& before = mPoints[static_cast<size_t>(std::max(i - 1, 0))];
         const Kavo::TPoint<float>& after = mPoints[static_cast<size_t>(std::min(i + 1, mNumPoints - 1))];

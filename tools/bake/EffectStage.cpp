@@ -50,8 +50,8 @@ bool Write(const fs::path& output, const std::string& file, bool encoded, const 
 
 }  // namespace
 
-bool BakeEffects(const fs::path& content, const fs::path& output, std::vector<MissingSource>* missing,
-                 size_t* wanted, std::string* error) {
+bool BakeEffects(const fs::path& content, const fs::path& output, std::vector<MissingSource>* missing, size_t* wanted,
+                 std::string* error) {
     for (const ReanimationRow& row : kReanimationTable) {
         const std::string source = RigSourceOf(row.file);
         const fs::path path = content / source;
@@ -95,7 +95,8 @@ bool BakeEffects(const fs::path& content, const fs::path& output, std::vector<Mi
         }
         std::string text;
         TrailDefinition definition;
-        if (!ReadTextFile(path, &text, error) || !ReadTrailDescription(text, path.string(), Names(), &definition, error)) {
+        if (!ReadTextFile(path, &text, error) ||
+            !ReadTrailDescription(text, path.string(), Names(), &definition, error)) {
             return false;
         }
         std::vector<uint8_t> bytes;

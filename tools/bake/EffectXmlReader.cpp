@@ -86,7 +86,8 @@ public:
         return value;
     }
 
-    int32_t Whole(const Kavo::XMLElement& element, const wchar_t* name, int32_t fallback, int32_t low, int32_t high) const {
+    int32_t Whole(const Kavo::XMLElement& element, const wchar_t* name, int32_t fallback, int32_t low,
+                  int32_t high) const {
         const auto it = element.attributes.find(name);
         if (it == element.attributes.end()) return fallback;
         const std::string text = Narrow(it->second);
@@ -110,7 +111,8 @@ public:
             std::string value = word;
             if (const size_t slash = value.find('/'); slash != std::string::npos) {
                 const float curve = Number(value.substr(slash + 1), "curve");
-                if (curve != std::floor(curve) || curve < 0 || curve > kMaxCurve) Fail("curve " + value + " out of range");
+                if (curve != std::floor(curve) || curve < 0 || curve > kMaxCurve)
+                    Fail("curve " + value + " out of range");
                 node.curve = static_cast<uint8_t>(curve);
                 value.erase(slash);
             }
@@ -177,7 +179,8 @@ private:
     std::wstring mText;
 };
 
-void ReadEmitter(Description& d, const Kavo::XMLElement& start, const CatalogueNames& names, EmitterDefinition& emitter) {
+void ReadEmitter(Description& d, const Kavo::XMLElement& start, const CatalogueNames& names,
+                 EmitterDefinition& emitter) {
     emitter.name = Narrow(start.GetAttribute(L"name"));
     if (emitter.name.empty() || emitter.name.size() > static_cast<size_t>(kMaxNameLength)) {
         d.Fail("an emitter needs a name of 1-63 characters");

@@ -28,15 +28,14 @@ struct ChannelName {
     Channel channel;
 };
 constexpr ChannelName kChannels[] = {
-    {"x", Channel::X},         {"y", Channel::Y},         {"rot", Channel::Rot},     {"sx", Channel::Sx},
-    {"sy", Channel::Sy},       {"alpha", Channel::Alpha}, {"show", Channel::Show},   {"image", Channel::Image},
-    {"font", Channel::Font},   {"text", Channel::Text},
+    {"x", Channel::X},       {"y", Channel::Y},         {"rot", Channel::Rot},   {"sx", Channel::Sx},
+    {"sy", Channel::Sy},     {"alpha", Channel::Alpha}, {"show", Channel::Show}, {"image", Channel::Image},
+    {"font", Channel::Font}, {"text", Channel::Text},
 };
 
 constexpr const char* kCurveNames[] = {
-    "constant",        "linear",     "easein",     "easeout",       "doublesmoothstep",
-    "smoothstep",      "doublefastinout", "fastinout", "halffastinout", "updown",
-    "updowneasein",    "updowneaseout",   "sinewave",  "smoothsinewave",
+    "constant",  "linear",        "easein", "easeout",      "doublesmoothstep", "smoothstep", "doublefastinout",
+    "fastinout", "halffastinout", "updown", "updowneasein", "updowneaseout",    "sinewave",   "smoothsinewave",
 };
 
 struct Key {
@@ -348,8 +347,8 @@ private:
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // [a b tx; c d ty]
     Affine operator*(const Affine& o) const {
-        return Affine{a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d,
-                      a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};
+        return Affine{a * o.a + b * o.c, a * o.b + b * o.d,        c * o.a + d * o.c,
+                      c * o.b + d * o.d, a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};
     }
 };
 
@@ -386,7 +385,8 @@ float Sample(const std::vector<Key>* keys, Channel channel, float time) {
         const Key& to = (*keys)[i + 1];
         if (time < to.time) {
             if (channel == Channel::Show) return from.value;
-            return CurveValueAtTimeF(from.time, to.time, time, from.value, to.value, static_cast<CurveType>(from.curve));
+            return CurveValueAtTimeF(from.time, to.time, time, from.value, to.value,
+                                     static_cast<CurveType>(from.curve));
         }
     }
     return keys->back().value;
@@ -448,19 +448,20 @@ ReanimDefinition SampleRig(const Rig& rig, const std::string& file) {
                 const Part& part = rig.parts[t];
                 ReanimTransform& out_frame = out.tracks[t].frames[frame];
                 if (part.isLabel) {
-                    out_frame = ReanimTransform{0, 0, 0, 0, 1, 1, 1, static_cast<int16_t>(part.label == label ? 0 : -1)};
+                    out_frame =
+                        ReanimTransform{0, 0, 0, 0, 1, 1, 1, static_cast<int16_t>(part.label == label ? 0 : -1)};
                     continue;
                 }
                 const auto keys = [&](Channel channel) -> const std::vector<Key>* {
                     const auto it = part.keys.find({label, channel});
                     return it == part.keys.end() ? nullptr : &it->second;
                 };
-                const Affine local = Translate(part.atX + Sample(keys(Channel::X), Channel::X, time),
-                                               part.atY + Sample(keys(Channel::Y), Channel::Y, time)) *
-                                     Rotate(Sample(keys(Channel::Rot), Channel::Rot, time)) *
-                                     Scale(Sample(keys(Channel::Sx), Channel::Sx, time),
-                                           Sample(keys(Channel::Sy), Channel::Sy, time)) *
-                                     Translate(-part.pinX, -part.pinY);
+                const Affine local =
+                    Translate(part.atX + Sample(keys(Channel::X), Channel::X, time),
+                              part.atY + Sample(keys(Channel::Y), Channel::Y, time)) *
+                    Rotate(Sample(keys(Channel::Rot), Channel::Rot, time)) *
+                    Scale(Sample(keys(Channel::Sx), Channel::Sx, time), Sample(keys(Channel::Sy), Channel::Sy, time)) *
+                    Translate(-part.pinX, -part.pinY);
                 float partAlpha = Sample(keys(Channel::Alpha), Channel::Alpha, time);
                 bool partShown = Sample(keys(Channel::Show), Channel::Show, time) >= 0.5f;
                 // Parents come before their children in the rig, so theirs are done.
@@ -519,8 +520,8 @@ bool ReadRig(const std::filesystem::path& path, const CatalogueNames& names, Rea
     }
 }
 
-bool ReadRigText(const std::string& text, const std::string& name, const CatalogueNames& names,
-                 ReanimDefinition* out, std::string* error) {
+bool ReadRigText(const std::string& text, const std::string& name, const CatalogueNames& names, ReanimDefinition* out,
+                 std::string* error) {
     try {
         RigParser parser(names, false);
         parser.ParseText(text, name, {}, 0);

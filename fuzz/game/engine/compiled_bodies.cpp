@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check<ReanimDefinition>(data, size, CompiledKind::Reanimation, ReadReanimBody, EncodeCompiledReanim,
                                 ReadCompiledReanim);
     } else if (kind == 1) {
-        Check<ParticleDefinition>(data, size, CompiledKind::ParticleEffect, ReadParticlesBody,
-                                  EncodeCompiledParticles, ReadCompiledParticles);
+        Check<ParticleDefinition>(data, size, CompiledKind::ParticleEffect, ReadParticlesBody, EncodeCompiledParticles,
+                                  ReadCompiledParticles);
     } else {
         Check<TrailDefinition>(data, size, CompiledKind::Trail, ReadTrailBody, EncodeCompiledTrail, ReadCompiledTrail);
     }

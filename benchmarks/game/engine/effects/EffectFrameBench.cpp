@@ -71,9 +71,9 @@ ReanimDefinition Walker() {
         for (int32_t frame = 0; frame < kFrames; ++frame) {
             const float phase = static_cast<float>(frame + track) / static_cast<float>(kFrames) * 6.2831853f;
             const float angle = 20.0f * std::sin(phase);
-            part.frames.push_back({static_cast<float>(track % 8) * 6.0f, static_cast<float>(track / 8) * 8.0f +
-                                       3.0f * std::cos(phase),
-                                   angle, angle, 1.0f, 1.0f, 1.0f, 0, static_cast<uint16_t>(track % 4)});
+            part.frames.push_back({static_cast<float>(track % 8) * 6.0f,
+                                   static_cast<float>(track / 8) * 8.0f + 3.0f * std::cos(phase), angle, angle, 1.0f,
+                                   1.0f, 1.0f, 0, static_cast<uint16_t>(track % 4)});
         }
         definition.tracks.push_back(part);
     }
@@ -135,7 +135,8 @@ struct Scene {
                 static_cast<float>(i % 20) * 50.0f, static_cast<float>(i / 20) * 70.0f, 0, ReanimationType::ZOMBIE);
             walker->PlayAnim("anim_walk", ReanimLoopType::Loop, 0, 12.0f + static_cast<float>(i % 7));
         }
-        effects.mParticleHolder.AllocParticleSystem(kFrameWidth / 2.0f, kFrameHeight / 2.0f, 0, ParticleType::POOLSPARKLY);
+        effects.mParticleHolder.AllocParticleSystem(kFrameWidth / 2.0f, kFrameHeight / 2.0f, 0,
+                                                    ParticleType::POOLSPARKLY);
         // Until the drizzle is full.
         for (int32_t step = 0; step < 100; ++step) effects.Update();
     }

@@ -53,7 +53,8 @@ using Picture = std::vector<Rgba>;
 std::function<void()> gFlushBatch;
 
 /// A fresh frame on the device of the API: the drawing, read back.
-Picture DrawOn(GlesApi api, const std::function<void(Graphics&, DeviceTestApp&, std::vector<std::unique_ptr<MemoryImage>>&)>& draw) {
+Picture DrawOn(GlesApi api,
+               const std::function<void(Graphics&, DeviceTestApp&, std::vector<std::unique_ptr<MemoryImage>>&)>& draw) {
     GlesTestContext gl(api);
     if (!gl.IsReady()) {
         ADD_FAILURE() << "no GL context";

@@ -179,7 +179,8 @@ TEST(CompiledEffectsTest, EveryDamageFailsNamingTheFileAndItsReason) {
     for (const Case& c : cases) {
         ReanimDefinition out;
         std::string error;
-        EXPECT_FALSE(ReadCompiledReanim(c.bytes.data(), c.bytes.size(), "compiled/reanim/x.reanim.compiled", out, error))
+        EXPECT_FALSE(
+            ReadCompiledReanim(c.bytes.data(), c.bytes.size(), "compiled/reanim/x.reanim.compiled", out, error))
             << c.what;
         EXPECT_NE(error.find("compiled/reanim/x.reanim.compiled: "), std::string::npos) << c.what << ": " << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;

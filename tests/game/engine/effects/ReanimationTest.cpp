@@ -193,7 +193,7 @@ TEST_F(ReanimationTest, TrackMatrixTakesTheBasePoseOutAndTheOverlayIn) {
     reanimation->SetPosition(100.0f, 200.0f);
     reanimation->OverrideScale(2.0f, 2.0f);
     reanimation->SetBasePoseFromAnim("anim_split");  // frame 2: body at x 20
-    reanimation->mAnimTime = 5.0f / 9.0f;             // body at x 50
+    reanimation->mAnimTime = 5.0f / 9.0f;            // body at x 50
     const KavoMatrix3 m = reanimation->GetTrackMatrix(reanimation->FindTrackIndex("body"));
     const KavoVector2 p = m * KavoVector2(20.0f, 0.0f);  // a point of the base pose...
     EXPECT_NEAR(p.x, 100.0f + 2.0f * 50.0f, 1e-4f);      // ...moves with the track, then the overlay

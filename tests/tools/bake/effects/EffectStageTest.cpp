@@ -13,14 +13,13 @@ namespace {
 
 // A body with a head pinned to it: the head's pin pixel (20, 40) sits at the body's pixel (50, 10), and the head
 // turns from 0° to 30° over the one-second walk, linearly.
-constexpr char kWalkRig[] =
-    "# a body and its head\n"
-    "fps 12\n"
-    "part body IMAGE_TITLESCREEN pin 0 0 at 300 200\n"
-    "part head IMAGE_LOADBAR_DIRT pin 20 40 at 50 10 parent body\n"
-    "label anim_walk 1\n"
-    "key anim_walk 0 head rot 0 ease 1\n"
-    "key anim_walk 1 head rot 30\n";
+constexpr char kWalkRig[] = "# a body and its head\n"
+                            "fps 12\n"
+                            "part body IMAGE_TITLESCREEN pin 0 0 at 300 200\n"
+                            "part head IMAGE_LOADBAR_DIRT pin 20 40 at 50 10 parent body\n"
+                            "label anim_walk 1\n"
+                            "key anim_walk 0 head rot 0 ease 1\n"
+                            "key anim_walk 1 head rot 30\n";
 
 constexpr char kSplat[] =
     "<ParticleEffect>\n"
@@ -58,7 +57,7 @@ TEST_F(EffectStageTest, ARigOfAPinnedHeadSamplesToFramesWhereThePinStaysOnItsPoi
     ReanimDefinition definition;
     std::string error;
     ASSERT_TRUE(ReadCompiledReanim(bytes.data(), bytes.size(), "walk", definition, error)) << error;
-    EXPECT_EQ(definition.frameCount, 13);  // round(1 s × 12) + 1
+    EXPECT_EQ(definition.frameCount, 13);     // round(1 s × 12) + 1
     ASSERT_EQ(definition.tracks.size(), 3u);  // body, head, the label: declaration order
     EXPECT_EQ(definition.tracks[2].name, "anim_walk");
 
@@ -157,7 +156,8 @@ TEST_F(EffectStageTest, BadSourcesFailTheBakeNamingFileAndLine) {
 
 TEST_F(EffectStageTest, AMissingRigIsReportedAndTheBakeGoesOn) {
     WriteText(content / "reanim/loadbar_sprout.rig", kWalkRig);
-    const std::string catalogue = std::string("--catalogue '") + FENK_SOURCE_ROOT + "/generated/resources/catalogue.txt'";
+    const std::string catalogue =
+        std::string("--catalogue '") + FENK_SOURCE_ROOT + "/generated/resources/catalogue.txt'";
     const BakeResult result = RunBake(content, out, catalogue);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     const std::vector<uint8_t> list = ReadBytes(root / "out-missing.txt");
