@@ -18,8 +18,8 @@ class SoundInstance;
 /// instance, with a count of plays, for each looping kind.
 ///
 /// The manager owns every instance it starts until it releases it: finished ones at the next Update, the rest in
-/// its destructor. Its random choices come from a generator of its own, so muting or changing a sound never changes
-/// a game. Main thread only.
+/// its destructor, so it must go before the sound manager does. Its random choices come from a generator of its
+/// own, so muting or changing a sound never changes a game. Main thread only.
 class FoleyManager {
 public:
     /// The volume group of the kinds that follow the music's volume; every other kind plays in group 0.
@@ -71,7 +71,6 @@ private:
     bool StartLoop(Foley kind);
     Kavo::SoundInstance* StartInstance(Foley kind, float semitones, bool looping);
     int32_t CountSounding(Foley kind);
-    void ReleaseInstance(Kavo::SoundInstance* instance);
     void StopKindInstances(Foley kind);
     KindState* StateOf(Foley kind);
 
