@@ -147,7 +147,8 @@ bool Baker::Run(BakeReport* report, std::string* error) {
         if (!PlanGroups() || !PlanComposites()) return false;
         auto bundle = WriteBundle(mPlan, &mError);
         if (!bundle || !WriteOutputs(*bundle)) return false;
-        return BakeEffects(mContent, mOutput, &mCatalogue.missing, &mCatalogue.wanted, &mError) && WriteMissingList();
+        const std::string effectsList = mOptions.catalogue.empty() ? "" : MissingEffectsListPath(mOutput.string());
+        return BakeEffects(mContent, mOutput, effectsList, &mError) && WriteMissingList();
     }();
     if (!baked) *error = mError;
     report->withCatalogue = !mOptions.catalogue.empty();
