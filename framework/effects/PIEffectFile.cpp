@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "framework/app/KavoAppBase.h"
 #include "framework/effects/PIEffect.h"
@@ -65,7 +66,9 @@ void FinishValueCurve(PIValueCurve& curve, bool smooth) {
     if (smooth && curve.mKeys.size() > 1) curve.BuildPath();
 }
 
-void SyncValueCurve(PIFileSync& s, PIValueCurve& curve, bool overLife) {
+}  // namespace
+
+void SyncPIValueCurve(PIFileSync& s, PIValueCurve& curve, bool overLife) {
     const bool reading = s.Reading();
     if (reading) curve.Clear();
     bool smooth = !curve.mControlPoints.empty() && curve.mKeys.size() > 1;
@@ -135,7 +138,7 @@ void SyncValueCurve(PIFileSync& s, PIValueCurve& curve, bool overLife) {
     FinishValueCurve(curve, anySmooth && count > 1);
 }
 
-void SyncPointCurve(PIFileSync& s, PIPointCurve& curve) {
+void SyncPIPointCurve(PIFileSync& s, PIPointCurve& curve) {
     const bool reading = s.Reading();
     if (reading) curve.Clear();
     int32_t count = static_cast<int32_t>(curve.mKeys.size());
@@ -172,6 +175,8 @@ void SyncPointCurve(PIFileSync& s, PIPointCurve& curve) {
         curve.mControlPoints.clear();
     }
 }
+
+namespace {
 
 void SyncPointKeys(PIFileSync& s, PIPointCurve& curve) {
     if (s.Reading()) curve.Clear();
@@ -246,6 +251,7 @@ private:
     PIFileSync& mSync;
     int32_t mRawCounter = 0;
     std::vector<bool> mTypeUsed;
+    std::map<int32_t, int32_t> mTypeObject;  // writing the tagged form: type index -> object number
     std::vector<bool> mTextureUsed;
 };
 
@@ -432,7 +438,13 @@ void PIEffectReader::CutTexture(PIMultiTexture& texture) {
 void PIEffectReader::SyncEmitterType(PIEmitterType& type, int32_t index) {
     PIFileSync& s = mSync;
     s.Tag("CEmitterType");
-    if (s.Reading() && !s.Compact()) mDef.mObjectToType[s.ObjectNumber()] = index;
+    if (!s.Compact()) {
+        if (s.Reading()) {
+            mDef.mObjectToType[s.ObjectNumber()] = index;
+        } else {
+            mTypeObject[index] = s.ObjectNumber();
+        }
+    }
     s.Unused(4);
     s.Str(type.mName);
     bool unusedFlag = false;
@@ -462,7 +474,7 @@ void PIEffectReader::SyncEmitterType(PIEmitterType& type, int32_t index) {
     s.Unused(4);
     for (int32_t c = 0; c < kEmitterTypeCurveCount; ++c) {
         const bool overLife = c >= static_cast<int32_t>(EmitterTypeCurve::NumberOverLife);
-        SyncValueCurve(s, type.mCurves[c], overLife);
+        SyncPIValueCurve(s, type.mCurves[c], overLife);
     }
     s.Unused(8);
 }
@@ -514,7 +526,7 @@ void PIEffectReader::SyncParticleType(PIParticleType& type) {
     for (int32_t c = 0; c < kParticleCurvesInFirstRun; ++c) {
         const bool overLife = c >= static_cast<int32_t>(ParticleCurve::SizeOverLife) &&
                               c <= static_cast<int32_t>(ParticleCurve::BounceOverLife);
-        SyncValueCurve(s, type.mCurves[c], overLife);
+        SyncPIValueCurve(s, type.mCurves[c], overLife);
     }
     // The compact form keeps the pivot as fractions; the tagged form in pixels of the texture's first image.
     TPoint<float> pivot = type.mPivot;
@@ -540,19 +552,19 @@ void PIEffectReader::SyncParticleType(PIParticleType& type) {
     }
     s.Unused(8);
     s.Bool(type.mUniformSize);
-    SyncValueCurve(s, type.Curve(ParticleCurve::SizeY), false);
-    SyncValueCurve(s, type.Curve(ParticleCurve::SizeYVariation), false);
-    SyncValueCurve(s, type.Curve(ParticleCurve::SizeYOverLife), true);
+    SyncPIValueCurve(s, type.Curve(ParticleCurve::SizeY), false);
+    SyncPIValueCurve(s, type.Curve(ParticleCurve::SizeYVariation), false);
+    SyncPIValueCurve(s, type.Curve(ParticleCurve::SizeYOverLife), true);
     s.Int32(type.mRotationRange);
     s.Int32(type.mRotationBase);
     s.Bool(type.mTakesImageColor);
     s.Bool(type.mKeepsImageColor);
     s.Bool(type.mEmitsAlongEmitter);
-    SyncValueCurve(s, type.Curve(ParticleCurve::EmissionAngle), false);
-    SyncValueCurve(s, type.Curve(ParticleCurve::EmissionRange), false);
+    SyncPIValueCurve(s, type.Curve(ParticleCurve::EmissionAngle), false);
+    SyncPIValueCurve(s, type.Curve(ParticleCurve::EmissionRange), false);
     s.Unused(4);
     PIValueCurve unusedCurve;
-    SyncValueCurve(s, unusedCurve, false);
+    SyncPIValueCurve(s, unusedCurve, false);
     s.Bool(type.mDiscreteColors);
     s.Bool(type.mKeepsImageAlpha);
     s.Bool(type.mCyclesColors);
@@ -595,9 +607,9 @@ void PIEffectReader::SyncLayer(PILayerDef& layer) {
     SyncList(s, layer.mEmitters, [&](PIEmitterDef& emitter) { SyncEmitter(emitter); });
     SyncList(s, layer.mDeflectors, [&](PIDeflectorDef& deflector) { SyncDeflector(deflector); });
     SyncList(s, layer.mBlockers, [&](PIBlockerDef& blocker) { SyncBlocker(blocker); });
-    SyncPointCurve(s, layer.mOffset);
+    SyncPIPointCurve(s, layer.mOffset);
     if (s.Reading()) layer.mStartPoint = layer.mOffset.GetPoint(0.0f);
-    SyncValueCurve(s, layer.mAngle, false);
+    SyncPIValueCurve(s, layer.mAngle, false);
     std::string unusedText;
     s.Str(unusedText);
     s.Unused(32);
@@ -638,14 +650,14 @@ void PIEffectReader::SyncEmitter(PIEmitterDef& emitter) {
             s.SetError("Invalid emitter type index");
         }
     }
-    SyncPointCurve(s, emitter.mPosition);
+    SyncPIPointCurve(s, emitter.mPosition);
     SyncScenePoints(s, emitter.mPoints);
-    for (int32_t c = 0; c < kEmitterCurvesInFirstRun; ++c) SyncValueCurve(s, emitter.mCurves[c], false);
+    for (int32_t c = 0; c < kEmitterCurvesInFirstRun; ++c) SyncPIValueCurve(s, emitter.mCurves[c], false);
     s.Int32(emitter.mRows);
     s.Unused(4);
-    SyncValueCurve(s, emitter.Curve(EmitterCurve::SizeY), false);
+    SyncPIValueCurve(s, emitter.Curve(EmitterCurve::SizeY), false);
     s.Unused(4);
-    SyncValueCurve(s, emitter.Curve(EmitterCurve::Unused), false);
+    SyncPIValueCurve(s, emitter.Curve(EmitterCurve::Unused), false);
     std::vector<std::string> maskFiles;
     if (!emitter.mMaskFile.empty()) maskFiles.push_back(emitter.mMaskFile);
     SyncList(s, maskFiles, [&](std::string& text) { s.Str(text); });
@@ -669,6 +681,10 @@ void PIEffectReader::SyncEmitter(PIEmitterDef& emitter) {
     s.Unused(8);
     s.Bool(emitter.mSuperEmitter);
     std::vector<int32_t> stored = emitter.mChildTypes;
+    if (!reading && !s.Compact()) {
+        // The tagged form names child types by the object numbers their records got.
+        for (int32_t& child : stored) child = mTypeObject[child];
+    }
     SyncList(s, stored, [&](int32_t& child) { s.Int16(child); });
     if (reading) {
         emitter.mChildTypes.clear();
@@ -698,11 +714,11 @@ void PIEffectReader::SyncDeflector(PIDeflectorDef& deflector) {
     s.Float(deflector.mChance);
     s.Float(deflector.mThickness);
     s.Bool(deflector.mShown);
-    SyncPointCurve(s, deflector.mPosition);
+    SyncPIPointCurve(s, deflector.mPosition);
     SyncScenePoints(s, deflector.mPoints);
     if (s.Reading()) deflector.mWorldPoints.assign(deflector.mPoints.size(), {});
-    SyncValueCurve(s, deflector.mActive, false);
-    SyncValueCurve(s, deflector.mAngle, false);
+    SyncPIValueCurve(s, deflector.mActive, false);
+    SyncPIValueCurve(s, deflector.mAngle, false);
 }
 
 void PIEffectReader::SyncBlocker(PIBlockerDef& blocker) {
@@ -710,10 +726,10 @@ void PIEffectReader::SyncBlocker(PIBlockerDef& blocker) {
     s.Tag("CBlocker");
     s.Str(blocker.mName);
     s.Unused(20);
-    SyncPointCurve(s, blocker.mPosition);
+    SyncPIPointCurve(s, blocker.mPosition);
     SyncScenePoints(s, blocker.mPoints);
-    SyncValueCurve(s, blocker.mActive, false);
-    SyncValueCurve(s, blocker.mAngle, false);
+    SyncPIValueCurve(s, blocker.mActive, false);
+    SyncPIValueCurve(s, blocker.mAngle, false);
 }
 
 void PIEffectReader::SyncForce(PIForceDef& force) {
@@ -721,14 +737,14 @@ void PIEffectReader::SyncForce(PIForceDef& force) {
     s.Tag("CForce");
     s.Str(force.mName);
     s.Bool(force.mShown);
-    SyncPointCurve(s, force.mPosition);
-    SyncValueCurve(s, force.mActive, false);
-    SyncValueCurve(s, force.mUnused, false);
-    SyncValueCurve(s, force.mStrength, false);
-    SyncValueCurve(s, force.mWidth, false);
-    SyncValueCurve(s, force.mHeight, false);
-    SyncValueCurve(s, force.mAngle, false);
-    SyncValueCurve(s, force.mDirection, false);
+    SyncPIPointCurve(s, force.mPosition);
+    SyncPIValueCurve(s, force.mActive, false);
+    SyncPIValueCurve(s, force.mUnused, false);
+    SyncPIValueCurve(s, force.mStrength, false);
+    SyncPIValueCurve(s, force.mWidth, false);
+    SyncPIValueCurve(s, force.mHeight, false);
+    SyncPIValueCurve(s, force.mAngle, false);
+    SyncPIValueCurve(s, force.mDirection, false);
 }
 
 void PIEffectReader::SyncTrailer() {

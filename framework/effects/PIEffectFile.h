@@ -7,6 +7,13 @@
 namespace Kavo {
 
 class PIEffect;
+class PIFileSync;
+class PIPointCurve;
+class PIValueCurve;
+
+/// One value curve in the encoding of the sync's form; `overLife` picks the tagged form's key class when writing.
+void SyncPIValueCurve(PIFileSync& s, PIValueCurve& curve, bool overLife);
+void SyncPIPointCurve(PIFileSync& s, PIPointCurve& curve);
 
 /// Writes the effect's definition, notes, trailer and startup state in the compact form (`compact`) or the tagged
 /// form, through the same field list the reader reads; what no field of ours holds is written as zeros. Version and
