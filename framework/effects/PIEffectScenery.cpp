@@ -274,7 +274,7 @@ void PIEffect::DrawScenery(Graphics& g, PILayer& layer) {
                     for (int32_t k = 0; k < 3; ++k) {
                         corners[k] = {SaturatingToInt(triangle[k].x), SaturatingToInt(triangle[k].y)};
                     }
-                    g.PolyFill(corners, 3);
+                    g.PolyFill(corners, 3, true);
                 }
             }
         }
