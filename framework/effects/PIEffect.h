@@ -18,6 +18,7 @@
 namespace Kavo {
 
 class Graphics;
+class Graphics3D;
 class PIFileSync;
 struct PIChildEmitter;
 struct PIEmitter;
@@ -186,6 +187,7 @@ public:
     void Flush();
 
     RenderDevice3D* mDevice = nullptr;
+    Graphics3D* mGraphics3D = nullptr;  // made current before each draw, so the device draws into its context
     TriVertex mVertices[kMaxVertices];
     int32_t mCount = 0;
     int32_t mDrawMode = 0;

@@ -180,7 +180,8 @@ void TriangleBatch::Begin(Graphics& g) {
     // The device adds half a pixel to pre-transformed vertices; the batch takes it off again.
     mOffsetX = g.mTransX - 0.5f;
     mOffsetY = g.mTransY - 0.5f;
-    mDevice = g.Get3D() != nullptr ? g.Get3D()->GetRenderDevice3D() : nullptr;
+    mGraphics3D = g.Get3D();
+    mDevice = mGraphics3D != nullptr ? mGraphics3D->GetRenderDevice3D() : nullptr;
     mDrawMode = 0;
 }
 
@@ -216,6 +217,7 @@ void TriangleBatch::Flush() {
     if (mCount == 0) return;
     if (mDevice != nullptr) {
         const Color white(255, 255, 255, 255);
+        if (mGraphics3D != nullptr) mGraphics3D->Activate();
         mDevice->SetTexture(0, mTexture);
         mDevice->DrawPrimitive(VertexFormat::kTransformedVertex, PrimitiveType::TriangleList, mVertices, mCount / 3,
                                &white, static_cast<DrawMode>(mDrawMode), mOffsetX, mOffsetY, true, false);

@@ -17,10 +17,11 @@ namespace Kavo::Testing {
 
 namespace fs = std::filesystem;
 
-class EffectsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (Baked()) return;
+/// Bakes data/ into the resource folder, once per test program.
+inline void BakeEffectFixtures() {
+    static bool baked = false;
+    if (baked) return;
+    {
         const fs::path content = MakeTemporaryFolder("kavo-effects");
         fs::copy(FENK_EFFECTS_DATA, content, fs::copy_options::recursive);
         auto draw = [&](const std::string& args, const std::string& name) {
@@ -36,13 +37,13 @@ protected:
         // The picture that the "missing" fixture names goes once the bake has copied it.
         fs::remove(AppTestEnvironment::ResourceFolder() / "fx/gone.png");
         fs::remove_all(content);
-        Baked() = true;
+        baked = true;
     }
+}
 
-    static bool& Baked() {
-        static bool baked = false;
-        return baked;
-    }
+class EffectsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BakeEffectFixtures(); }
 
     EffectsTest() { ResetPIRandomPairsForTesting(); }
 
