@@ -30,6 +30,9 @@ public:
     };
 
     std::vector<Primitive> mPrimitives;
+    /// Off, the device only counts (a benchmark's device); on, it keeps every call.
+    bool mKeepCalls = true;
+    int64_t mVertexCount = 0;
     int32_t mTrianglesTexCalls = 0;
     int32_t mOtherCalls = 0;
     Image* mTexture = nullptr;
@@ -104,6 +107,8 @@ public:
     void DrawPrimitive(uint32_t format, PrimitiveType type, const void* vertices, int32_t primitiveCount,
                        const Color* color, DrawMode drawMode, float tx, float ty, bool linearFilter,
                        bool skipTexTransform) override {
+        mVertexCount += PrimitiveVertexCount(type, primitiveCount);
+        if (!mKeepCalls) return;
         Primitive primitive{format, type, primitiveCount, color != nullptr ? color->ToInt() : 0u, drawMode, tx, ty,
                             linearFilter, skipTexTransform, mTexture, {}};
         if (format == VertexFormat::kTransformedVertex) {
