@@ -3,13 +3,13 @@
 #include "framework/effects/PIEffectFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include "framework/app/KavoAppBase.h"
 #include "framework/effects/PIEffect.h"
 #include "framework/effects/PIFileSync.h"
+#include "framework/foundation/Log.h"
 #include "framework/foundation/StringUtils.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -670,8 +670,7 @@ void PIEffectReader::SyncEmitter(PIEmitterDef& emitter) {
         if (hasMask) {
             mask = mEffect.LoadImage(emitter.mMaskName, maskFiles.empty() ? std::string() : maskFiles.back());
             if (mask.GetImage() == nullptr) {
-                std::fprintf(stderr, "%s: the mask image %s does not load\n", mEffect.mFileName.c_str(),
-                             emitter.mMaskFile.c_str());
+                LogLine(mEffect.mFileName + ": the mask image " + emitter.mMaskFile + " does not load");
             }
         }
         mMasks.push_back(std::move(mask));

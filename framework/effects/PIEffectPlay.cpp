@@ -1,10 +1,9 @@
 // Playback of a particle effect: the clock, emitters switching on and off, and the records' pools.
 
-#include <cstdio>
-
 #include "framework/app/KavoAppBase.h"
 #include "framework/effects/PIEffect.h"
 #include "framework/effects/PIEffectMath.h"
+#include "framework/foundation/Log.h"
 #include "framework/foundation/Saturate.h"
 
 namespace Kavo {
@@ -189,7 +188,7 @@ void PIEffect::Update() {
         mReseedPending = false;
         if (restored) return;
         // A damaged state is dropped: the effect plays from frame 0 as one that never had one.
-        std::fprintf(stderr, "%s: the startup state is damaged and is ignored\n", mFileName.c_str());
+        LogLine(mFileName + ": the startup state is damaged and is ignored");
         mStartupState.Clear();
     }
     // Pre-roll to the start frame; a clock that does not move (frame rate 0) ends it too.
