@@ -246,8 +246,8 @@ uint32_t ColorAt(const std::vector<Point>& points, float t, ValueOf valueOf) {
         const Point& a = points[i - 1];
         const Point& b = points[i];
         if (a.mPosition <= e && e <= b.mPosition) {
-            const uint32_t h =
-                static_cast<uint32_t>(SaturatingToInt(std::min(1.0f, (e - a.mPosition) / (b.mPosition - a.mPosition)) * 256.0f));
+            const uint32_t h = static_cast<uint32_t>(
+                SaturatingToInt(std::min(1.0f, (e - a.mPosition) / (b.mPosition - a.mPosition)) * 256.0f));
             const uint32_t av = valueOf(a);
             const uint32_t bv = valueOf(b);
             return (av & 0xFF000000u) | ((((256u - h) * (av & 0xFF00FFu) + h * (bv & 0xFF00FFu)) >> 8) & 0xFF00FFu) |

@@ -81,35 +81,15 @@ PIEffect::PIEffect() : mParticlePool(sizeof(PIParticle)), mChildPool(sizeof(PICh
 }
 
 PIEffect::PIEffect(const PIEffect& other)
-    : mChecksum(other.mChecksum),
-      mCompact(other.mCompact),
-      mVersion(other.mVersion),
-      mFileName(other.mFileName),
-      mHeader(other.mHeader),
-      mNotes(other.mNotes),
-      mNotesParams(other.mNotesParams),
-      mError(other.mError),
-      mLoaded(other.mLoaded),
-      mDef(other.mDef),
-      mWidth(other.mWidth),
-      mHeight(other.mHeight),
-      mBackgroundColor(other.mBackgroundColor),
-      mFrameRate(other.mFrameRate),
-      mStartFrame(other.mStartFrame),
-      mLastFrame(other.mLastFrame),
-      mStartupState(other.mStartupState),
-      mRandSeeds(other.mRandSeeds),
-      mEmitAfter(other.mEmitAfter),
-      mParticlePool(sizeof(PIParticle)),
-      mChildPool(sizeof(PIChildEmitter)),
-      mAnimSpeed(other.mAnimSpeed),
-      mColor(other.mColor),
-      mClip(other.mClip),
-      mDebugDraw(other.mDebugDraw),
-      mReseedPending(other.mReseedPending),
-      mDrawTransform(other.mDrawTransform),
-      mEmitterTransform(other.mEmitterTransform),
-      mFrameTime(other.mFrameTime) {
+    : mChecksum(other.mChecksum), mCompact(other.mCompact), mVersion(other.mVersion), mFileName(other.mFileName),
+      mHeader(other.mHeader), mNotes(other.mNotes), mNotesParams(other.mNotesParams), mError(other.mError),
+      mLoaded(other.mLoaded), mDef(other.mDef), mWidth(other.mWidth), mHeight(other.mHeight),
+      mBackgroundColor(other.mBackgroundColor), mFrameRate(other.mFrameRate), mStartFrame(other.mStartFrame),
+      mLastFrame(other.mLastFrame), mStartupState(other.mStartupState), mRandSeeds(other.mRandSeeds),
+      mEmitAfter(other.mEmitAfter), mParticlePool(sizeof(PIParticle)), mChildPool(sizeof(PIChildEmitter)),
+      mAnimSpeed(other.mAnimSpeed), mColor(other.mColor), mClip(other.mClip), mDebugDraw(other.mDebugDraw),
+      mReseedPending(other.mReseedPending), mDrawTransform(other.mDrawTransform),
+      mEmitterTransform(other.mEmitterTransform), mFrameTime(other.mFrameTime) {
     mDef->mRefCount.fetch_add(1);
     BuildRuntime(&other);
     ComputeEmitterFlags();
@@ -146,7 +126,8 @@ void PIEffect::BuildRuntime(const PIEffect* source) {
                 emitter.mMask = from->mMask;
                 emitter.mChildSpawnStates.resize(from->mChildSpawnStates.size());
             }
-            if (emitterDef.mTypeIndex >= 0 && emitterDef.mTypeIndex < static_cast<int32_t>(mDef->mEmitterTypes.size())) {
+            if (emitterDef.mTypeIndex >= 0 &&
+                emitterDef.mTypeIndex < static_cast<int32_t>(mDef->mEmitterTypes.size())) {
                 emitter.mSpawnStates.resize(mDef->mEmitterTypes[emitterDef.mTypeIndex]->mParticleTypes.size());
             }
         }

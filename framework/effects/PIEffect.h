@@ -312,9 +312,8 @@ public:
     void KillParticle(PIParticle* record, PIParticleGroup& group);
     void CalcParticleMatrix(PILayer& layer, PIEmitter& emitter, PIEmitterType& type, PIParticleType* particleType,
                             PIParticleGroup& group, PIParticle& record);
-    void CalcSimpleParticleMatrix(PILayer& layer, PIEmitter& emitter, PIEmitterType& type,
-                                  PIParticleType& particleType, PIParticleGroup& group, PIParticle& record, float fx,
-                                  float fy);
+    void CalcSimpleParticleMatrix(PILayer& layer, PIEmitter& emitter, PIEmitterType& type, PIParticleType& particleType,
+                                  PIParticleGroup& group, PIParticle& record, float fx, float fy);
 
 private:
     friend class PIEffectReader;
@@ -329,8 +328,7 @@ private:
     void FullUpdate(PILayer& layer, PIEmitter& emitter, PIParticleGroup& group, bool childEmitters);
     void SampleImage(PILayer& layer, PIParticle& record, PIParticleType& type);
     void Collide(PILayer& layer, PIEmitter& emitter, PIEmitterType& type, PIParticleType* particleType,
-                 PIParticleGroup& group, TPoint<float> step, PIParticle& record, bool fullUpdate,
-                 bool livedBefore);
+                 PIParticleGroup& group, TPoint<float> step, PIParticle& record, bool fullUpdate, bool livedBefore);
     void ApplyForces(PILayer& layer, PIParticle& record);
     void RebuildMatrix(PILayer& layer, PIEmitter& emitter, PIEmitterType& type, PIParticleType* particleType,
                        PIParticleGroup& group, PIParticle& record);

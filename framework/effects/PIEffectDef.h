@@ -160,7 +160,7 @@ size_t GetOverLifeTableCount();
 
 struct PITextureCel {
     PIMultiTexture* mOwner = nullptr;
-    Image* mImage = nullptr;  // the image the coordinates refer to: the texture's own, or its atlas sheet
+    Image* mImage = nullptr;   // the image the coordinates refer to: the texture's own, or its atlas sheet
     float mWidthRatio = 1.0f;  // cel width / larger side, negated for a flipped axis
     float mHeightRatio = 1.0f;
     float mPivotOffsetX = 0.0f;  // pixels
@@ -186,9 +186,9 @@ struct PIMultiTexture {
     std::vector<SharedImageHandle> mImages;  // tagged form: one per cel
     SharedImageHandle mImage;                // compact form: the sheet cut into cels
     int32_t mCelCount = 1;
-    int32_t mRows = 1;       // compact form
-    bool mPadded = false;    // every cel has a one-pixel border that is not drawn
-    std::string mFileName;   // compact form: the image file, relative to the effect
+    int32_t mRows = 1;                   // compact form
+    bool mPadded = false;                // every cel has a one-pixel border that is not drawn
+    std::string mFileName;               // compact form: the image file, relative to the effect
     std::vector<PIRawImage> mRawImages;  // written by the tagged form's writer; the reader makes images instead
 };
 

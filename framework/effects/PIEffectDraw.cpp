@@ -25,7 +25,8 @@ enum class DrawPath { General, Following, Moving, Plain };
 
 }  // namespace
 
-// ---- Matrices ---------------------------------------------------------------------------------------------------------
+// ---- Matrices
+// ---------------------------------------------------------------------------------------------------------
 
 void PIMatrix::Rotate(float angle) {
     const float s = std::sin(angle);
@@ -71,8 +72,9 @@ namespace {
 
 /// Half-extents, turn and zoom of a record's quad, placed at q with the cel's pivot.
 void FillQuadMatrix(PIMatrix& m, const PITextureCel& cel, float w, float h, float angle, float zoom, TPoint<float> q) {
-    const float s = std::sin(angle);
-    const float k = std::cos(angle);
+    // Most particles never turn: sin 0 and cos 0 are exact, so the two calls are only made for those that do.
+    const float s = angle == 0.0f ? 0.0f : std::sin(angle);
+    const float k = angle == 0.0f ? 1.0f : std::cos(angle);
     m.a = k * w * zoom;
     m.b = s * w * zoom;
     m.c = -s * h * zoom;
@@ -82,9 +84,14 @@ void FillQuadMatrix(PIMatrix& m, const PITextureCel& cel, float w, float h, floa
 }
 
 const PITextureCel* CelOf(PIParticleType& type, const PIParticle& record) {
-    if (type.mCels.empty()) return nullptr;
-    return &type.mCels[Wrap(record.mCelIndex, static_cast<int32_t>(type.mCels.size()))];
+    const auto count = static_cast<int32_t>(type.mCels.size());
+    if (count == 0) return nullptr;
+    const int32_t index = record.mCelIndex;
+    return &type.mCels[index >= 0 && index < count ? index : Wrap(index, count)];
 }
+
+/// Stands in for a type without cels (its texture failed to load), so that the matrix is still whole.
+const PITextureCel kNoCel;
 
 }  // namespace
 
@@ -111,8 +118,7 @@ void PIEffect::CalcParticleMatrix(PILayer& layer, PIEmitter& emitter, PIEmitterT
             record.mSizeY = ScaleCurve(def, type, owned, EmitterCurve::SizeY).GetValue(frame) *
                             (p.Curve(ParticleCurve::SizeY).GetValue(frame) + record.mSizeYVar);
         }
-        const PITextureCel fallback;
-        const PITextureCel& k = cel != nullptr ? *cel : fallback;
+        const PITextureCel& k = cel != nullptr ? *cel : kNoCel;
         const float w = std::max(row.mSizeX * record.mSizeX, kMinQuadSide) * k.mWidthRatio;
         const float h = std::max(row.mSizeY * record.mSizeY, kMinQuadSide) * k.mHeightRatio;
         PIMatrix turn;
@@ -163,8 +169,7 @@ void PIEffect::CalcSimpleParticleMatrix(PILayer& layer, PIEmitter& /*emitter*/, 
                                         float fx, float fy) {
     const PITextureCel* cel = CelOf(particleType, record);
     record.mCel = cel;
-    const PITextureCel fallback;
-    const PITextureCel& k = cel != nullptr ? *cel : fallback;
+    const PITextureCel& k = cel != nullptr ? *cel : kNoCel;
     const float w = std::max(fx * record.mSizeX, kMinQuadSide) * k.mWidthRatio;
     const float h = std::max(fy * record.mSizeY, kMinQuadSide) * k.mHeightRatio;
     PIMatrix& m = record.mMatrix;
@@ -173,7 +178,8 @@ void PIEffect::CalcSimpleParticleMatrix(PILayer& layer, PIEmitter& /*emitter*/, 
     if (layer.mAngle != 0.0f) m.Rotate(layer.mAngle);
 }
 
-// ---- The batch --------------------------------------------------------------------------------------------------------
+// ---- The batch
+// --------------------------------------------------------------------------------------------------------
 
 void TriangleBatch::Begin(Graphics& g) {
     Flush();
@@ -419,21 +425,12 @@ void PIEffect::DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, P
         if (r.mCel == nullptr || r.mCel->mImage == nullptr) continue;
         const PITextureCel& k = *r.mCel;
         const PIMatrix& q = r.mMatrix;
-        TriVertex corners[4];
-        const float xs[4] = {q.tx - q.a - q.c, q.tx + q.a - q.c, q.tx - q.a + q.c, q.tx + q.a + q.c};
-        const float ys[4] = {q.ty - q.b - q.d, q.ty + q.b - q.d, q.ty - q.b + q.d, q.ty + q.b + q.d};
-        const float us[4] = {k.mLeft, k.mRight, k.mLeft, k.mRight};
-        const float vs[4] = {k.mTop, k.mTop, k.mBottom, k.mBottom};
-        for (int32_t i = 0; i < 4; ++i) {
-            corners[i].x = xs[i];
-            corners[i].y = ys[i];
-            corners[i].z = 0.0f;
-            corners[i].w = 1.0f;
-            corners[i].color = c;
-            corners[i].spare = 0;
-            corners[i].u = us[i];
-            corners[i].v = vs[i];
-        }
+        const TriVertex corners[4] = {
+            {q.tx - q.a - q.c, q.ty - q.b - q.d, 0.0f, 1.0f, c, 0, k.mLeft, k.mTop},
+            {q.tx + q.a - q.c, q.ty + q.b - q.d, 0.0f, 1.0f, c, 0, k.mRight, k.mTop},
+            {q.tx - q.a + q.c, q.ty - q.b + q.d, 0.0f, 1.0f, c, 0, k.mLeft, k.mBottom},
+            {q.tx + q.a + q.c, q.ty + q.b + q.d, 0.0f, 1.0f, c, 0, k.mRight, k.mBottom},
+        };
         if (batched) {
             PIEffectBatch.AddQuad(k.mImage, mode, corners[0], corners[1], corners[2], corners[3]);
         } else {

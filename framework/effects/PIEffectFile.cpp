@@ -47,8 +47,7 @@ TPoint<float> TangentOf(const std::vector<TPoint<float>>& controls, size_t index
 }
 
 /// Tangent slots of key i: its in-tangent is control 2i - 1 (none for key 0), its out-tangent control 2i.
-void SyncKeyTangents(PIFileSync& s, std::vector<TPoint<float>>& controls, size_t i, TPoint<float> key,
-                     bool keepIn) {
+void SyncKeyTangents(PIFileSync& s, std::vector<TPoint<float>>& controls, size_t i, TPoint<float> key, bool keepIn) {
     TPoint<float> in = i > 0 ? TangentOf(controls, 2 * i - 1, key) : TPoint<float>{};
     TPoint<float> out = TangentOf(controls, 2 * i, key);
     s.Float(in.x);
@@ -324,7 +323,8 @@ void PIEffectReader::SyncTexture(PIMultiTexture& texture) {
         s.Unused(4);
         for (uint32_t pixel : raw.mPixels) {
             // Stored as 0xAABBGGRR.
-            auto stored = static_cast<int32_t>((pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16));
+            auto stored =
+                static_cast<int32_t>((pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16));
             s.Int32(stored);
         }
     }
@@ -811,7 +811,8 @@ void PIEffectReader::RemoveUnused() {
     mDef.mTextures = std::move(keptTextures);
     for (auto& type : mDef.mEmitterTypes) {
         for (PIParticleType& particleType : type->mParticleTypes) {
-            if (particleType.mTextureIndex >= 0 && particleType.mTextureIndex < static_cast<int32_t>(newTexture.size())) {
+            if (particleType.mTextureIndex >= 0 &&
+                particleType.mTextureIndex < static_cast<int32_t>(newTexture.size())) {
                 particleType.mTextureIndex = newTexture[particleType.mTextureIndex];
             }
         }
@@ -920,7 +921,8 @@ bool PIEffect::LoadEffectFromBytes(const std::string& fileName, const uint8_t* d
             emitter.mDef = &emitterDef;
             emitter.mTint = emitterDef.mTint;
             if (maskIndex < reader.mMasks.size()) emitter.mMask = reader.mMasks[maskIndex++];
-            if (emitterDef.mTypeIndex >= 0 && emitterDef.mTypeIndex < static_cast<int32_t>(mDef->mEmitterTypes.size())) {
+            if (emitterDef.mTypeIndex >= 0 &&
+                emitterDef.mTypeIndex < static_cast<int32_t>(mDef->mEmitterTypes.size())) {
                 emitter.mSpawnStates.resize(mDef->mEmitterTypes[emitterDef.mTypeIndex]->mParticleTypes.size());
             }
             emitter.mChildSpawnStates.resize(emitterDef.mChildTypes.size());

@@ -43,8 +43,8 @@ bool AnimatesCels(const PIParticleType& type) {
 
 void AnimateCel(PIParticle& record, const PIParticleType& type, float ups, int32_t frameRate) {
     record.mTimeAlive += 1.0f / ups;
-    const int32_t frame = SaturatingToInt(record.mTimeAlive * static_cast<float>(frameRate) /
-                                          static_cast<float>(type.mFrameStep + 1));
+    const int32_t frame =
+        SaturatingToInt(record.mTimeAlive * static_cast<float>(frameRate) / static_cast<float>(type.mFrameStep + 1));
     record.mCelIndex = Wrap(frame + record.mRandomCelSeed, static_cast<int32_t>(type.mCels.size()));
 }
 
@@ -198,11 +198,10 @@ void PIEffect::FullUpdate(PILayer& layer, PIEmitter& emitter, PIParticleGroup& g
         }
 
         if (p != nullptr && !p->mCels.empty()) {
-            const int32_t cel = p->mFrameStep == -1
-                                    ? r.mRandomCelSeed
-                                    : SaturatingToInt(r.mTimeAlive * static_cast<float>(mFrameRate) /
-                                                      static_cast<float>(p->mFrameStep + 1)) +
-                                          r.mRandomCelSeed;
+            const int32_t cel = p->mFrameStep == -1 ? r.mRandomCelSeed
+                                                    : SaturatingToInt(r.mTimeAlive * static_cast<float>(mFrameRate) /
+                                                                      static_cast<float>(p->mFrameStep + 1)) +
+                                                          r.mRandomCelSeed;
             r.mCelIndex = Wrap(cel, static_cast<int32_t>(p->mCels.size()));
         }
 
@@ -218,7 +217,8 @@ void PIEffect::FullUpdate(PILayer& layer, PIEmitter& emitter, PIParticleGroup& g
                         (t.Curve(EmitterTypeCurve::ChildMotionRand).GetValue(frame) + r.mMotionRandVar);
                     m = std::max(0.0f, m) * kChildMotionFactor;
                 } else {
-                    m = scale(t, EmitterCurve::MotionRand) * p->Curve(ParticleCurve::MotionRandOverLife).GetValue(f, 0.0f) *
+                    m = scale(t, EmitterCurve::MotionRand) *
+                        p->Curve(ParticleCurve::MotionRandOverLife).GetValue(f, 0.0f) *
                         (p->Curve(ParticleCurve::MotionRand).GetValue(frame) + r.mMotionRandVar);
                     m = std::max(0.0f, m);
                 }
@@ -226,10 +226,13 @@ void PIEffect::FullUpdate(PILayer& layer, PIEmitter& emitter, PIParticleGroup& g
             }
             float w = 0.0f;
             if (p == nullptr) {
-                w = scale(t, EmitterCurve::Weight) * (t.Curve(EmitterTypeCurve::WeightOverLife).GetValue(f, 1.0f) - 1.0f) *
-                    (t.Curve(EmitterTypeCurve::ChildWeight).GetValue(frame) + r.mWeightVar) * kChildWeightFactor * 100.0f;
+                w = scale(t, EmitterCurve::Weight) *
+                    (t.Curve(EmitterTypeCurve::WeightOverLife).GetValue(f, 1.0f) - 1.0f) *
+                    (t.Curve(EmitterTypeCurve::ChildWeight).GetValue(frame) + r.mWeightVar) * kChildWeightFactor *
+                    100.0f;
             } else {
-                w = scale(t, EmitterCurve::Weight) * (p->Curve(ParticleCurve::WeightOverLife).GetValue(f, 0.0f) - 1.0f) *
+                w = scale(t, EmitterCurve::Weight) *
+                    (p->Curve(ParticleCurve::WeightOverLife).GetValue(f, 0.0f) - 1.0f) *
                     (p->Curve(ParticleCurve::Weight).GetValue(frame) + r.mWeightVar) * 100.0f;
             }
             r.mVelocity.y += w * weightFactor;
@@ -242,8 +245,9 @@ void PIEffect::FullUpdate(PILayer& layer, PIEmitter& emitter, PIParticleGroup& g
             }
         } else {
             const auto shape = static_cast<EmitterShape>(def.mShape);
-            const bool fixed = ((shape == EmitterShape::Line || shape == EmitterShape::Circle) && def.mEmissionCount != 0) ||
-                               (shape == EmitterShape::Area && def.mEmissionCount * def.mRows != 0);
+            const bool fixed =
+                ((shape == EmitterShape::Line || shape == EmitterShape::Circle) && def.mEmissionCount != 0) ||
+                (shape == EmitterShape::Area && def.mEmissionCount * def.mRows != 0);
             if (fixed) {
                 const TPoint<float> q = SampleEmitterShape(emitter, r, nullptr, nullptr);
                 r.mSpawnPoint = GetEmitterPosition(emitter, true);
@@ -260,13 +264,15 @@ void PIEffect::FullUpdate(PILayer& layer, PIEmitter& emitter, PIParticleGroup& g
         }
         if (p != nullptr) SampleImage(layer, r, *p);
         if (p == nullptr) {
-            r.mRotation += -(scale(t, EmitterCurve::Spin) * (t.Curve(EmitterTypeCurve::SpinOverLife).GetValue(f, 1.0f) - 1.0f) *
-                             (t.Curve(EmitterTypeCurve::ChildSpin).GetValue(frame) + r.mSpinVar)) *
-                           kDegToRad / ups * kChildSpinFactor;
+            r.mRotation +=
+                -(scale(t, EmitterCurve::Spin) * (t.Curve(EmitterTypeCurve::SpinOverLife).GetValue(f, 1.0f) - 1.0f) *
+                  (t.Curve(EmitterTypeCurve::ChildSpin).GetValue(frame) + r.mSpinVar)) *
+                kDegToRad / ups * kChildSpinFactor;
         } else if (!p->mKeepsAlignment) {
-            r.mRotation += -(scale(t, EmitterCurve::Spin) * (p->Curve(ParticleCurve::SpinOverLife).GetValue(f, 0.0f) - 1.0f) *
-                             (p->Curve(ParticleCurve::Spin).GetValue(frame) + r.mSpinVar)) *
-                           kDegToRad / ups;
+            r.mRotation +=
+                -(scale(t, EmitterCurve::Spin) * (p->Curve(ParticleCurve::SpinOverLife).GetValue(f, 0.0f) - 1.0f) *
+                  (p->Curve(ParticleCurve::Spin).GetValue(frame) + r.mSpinVar)) *
+                kDegToRad / ups;
         }
     }
 }

@@ -158,7 +158,8 @@ void PIEffect::RefreshScenery(PILayer& layer) {
         KavoTransform2D m;
         m.Scale(force.mWidth.GetValue(frame) / 2.0f, force.mHeight.GetValue(frame) / 2.0f);
         const KavoMatrix3 placed = place(m, force.mPosition, force.mAngle);
-        constexpr TPoint<float> kCorners[5] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}, {0.0f, 0.0f}};
+        constexpr TPoint<float> kCorners[5] = {
+            {-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}, {0.0f, 0.0f}};
         for (size_t i = 0; i < 5; ++i) force.mWorldPoints[i] = Apply(placed, kCorners[i]);
     }
 }
@@ -206,8 +207,9 @@ void PIEffect::Collide(PILayer& layer, PIEmitter& emitter, PIEmitterType& type, 
                                        : type.Curve(EmitterTypeCurve::BounceOverLife).GetValue(fraction, 1.0f);
             const float curve = particleType != nullptr ? particleType->Curve(ParticleCurve::Bounce).GetValue(frame)
                                                         : type.Curve(EmitterTypeCurve::ChildBounce).GetValue(frame);
-            const float bounce = deflector.mBounce * ScaleCurve(emitterDef, type, owned, EmitterCurve::Bounce).GetValue(frame) *
-                                 overLife * (curve + record.mBounceVar);
+            const float bounce = deflector.mBounce *
+                                 ScaleCurve(emitterDef, type, owned, EmitterCurve::Bounce).GetValue(frame) * overLife *
+                                 (curve + record.mBounceVar);
             const float along = step.x * n.x + step.y * n.y;
             TPoint<float> r = Sub(step, Mul(n, 2.0f * along));
             const float g = std::min(1.0f, std::fabs(r.y / r.x));
@@ -228,8 +230,10 @@ void PIEffect::ApplyForces(PILayer& layer, PIParticle& record) {
     for (PIForceDef& force : layer.mDef->mForces) {
         if (!ActiveForParticles(force.mActive, frame)) continue;
         if (!InsideQuad(force.mWorldPoints, at)) continue;
-        const float angle = -(force.mDirection.GetValue(frame) * kDegToRad) + -(force.mAngle.GetValue(frame) * kDegToRad);
-        const float s = kForceStrength * rate / 100.0f * (1.0f + (rate - 100.0f) * 0.004f) * force.mStrength.GetValue(frame);
+        const float angle =
+            -(force.mDirection.GetValue(frame) * kDegToRad) + -(force.mAngle.GetValue(frame) * kDegToRad);
+        const float s =
+            kForceStrength * rate / 100.0f * (1.0f + (rate - 100.0f) * 0.004f) * force.mStrength.GetValue(frame);
         record.mVelocity = Add(record.mVelocity, {std::cos(angle) * s * 100.0f, std::sin(angle) * s * 100.0f});
     }
 }
@@ -264,8 +268,10 @@ void PIEffect::DrawScenery(Graphics& g, PILayer& layer) {
                     for (int32_t k = 0; k < 3; ++k) {
                         v[k].x = triangle[k].x;
                         v[k].y = triangle[k].y;
-                        v[k].u = (triangle[k].x + static_cast<float>(layer.mSampleOffset.x)) / static_cast<float>(sample->GetWidth());
-                        v[k].v = (triangle[k].y + static_cast<float>(layer.mSampleOffset.y)) / static_cast<float>(sample->GetHeight());
+                        v[k].u = (triangle[k].x + static_cast<float>(layer.mSampleOffset.x)) /
+                                 static_cast<float>(sample->GetWidth());
+                        v[k].v = (triangle[k].y + static_cast<float>(layer.mSampleOffset.y)) /
+                                 static_cast<float>(sample->GetHeight());
                     }
                     g.DrawTriangleTex(sample, v[0], v[1], v[2]);
                 } else {
@@ -314,7 +320,8 @@ void PIEffect::DrawScenery(Graphics& g, PILayer& layer) {
         if (!((force.mShown && active) || mDebugDraw)) continue;
         g.SetColor(active ? kActiveForce : kIdleForce);
         for (int32_t i = 0; i < 4; ++i) line(force.mWorldPoints[i], force.mWorldPoints[(i + 1) % 4]);
-        const float push = -(force.mDirection.GetValue(frame) * kDegToRad) + -(force.mAngle.GetValue(frame) * kDegToRad);
+        const float push =
+            -(force.mDirection.GetValue(frame) * kDegToRad) + -(force.mAngle.GetValue(frame) * kDegToRad);
         KavoTransform arrow;
         arrow.RotateRad(-push);
         const KavoTransform2D& m = arrow.GetMatrix();

@@ -20,7 +20,7 @@ constexpr int32_t kVariationRefresh = 25;
 constexpr float kChildRateFactor = 30.0f;
 constexpr float kChildSpeedFactor = 160.0f;
 constexpr float kChildLifeFactor = 5.0f;
-constexpr float kShapeSpacing = 35.0f;   // pixels of outline per record a second
+constexpr float kShapeSpacing = 35.0f;    // pixels of outline per record a second
 constexpr float kAreaPerRecord = 900.0f;  // square pixels, quartered
 constexpr float kShortestLife = 1e-8f;
 constexpr int32_t kMaskOpaque = 128;
@@ -91,9 +91,10 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
 
     if (p != nullptr) {
         const int32_t alpha = mColor.mAlpha * layer.mColor[3] * 256 / 255 / 255;
-        state.mVisibility = SaturatingToInt(static_cast<float>(alpha) * def.Curve(EmitterCurve::Visibility).GetValue(frame) *
-                                            type.Curve(EmitterTypeCurve::Visibility).GetValue(frame, 1.0f) *
-                                            p->Curve(ParticleCurve::Visibility).GetValue(frame));
+        state.mVisibility =
+            SaturatingToInt(static_cast<float>(alpha) * def.Curve(EmitterCurve::Visibility).GetValue(frame) *
+                            type.Curve(EmitterTypeCurve::Visibility).GetValue(frame, 1.0f) *
+                            p->Curve(ParticleCurve::Visibility).GetValue(frame));
         state.mWeightBase = p->Curve(ParticleCurve::Weight).GetValue(frame);
         state.mSpinBase = p->Curve(ParticleCurve::Spin).GetValue(frame);
         state.mMotionRandBase = p->Curve(ParticleCurve::MotionRand).GetValue(frame);
@@ -109,7 +110,8 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
     if (children) {
         rate = type.Curve(EmitterTypeCurve::ChildNumber).GetValue(frame) * scale(EmitterCurve::Number);
     } else if (p != nullptr) {
-        rate = scale(EmitterCurve::Number) * (p->Curve(ParticleCurve::Number).GetValue(frame) + state.mNumberVariation) *
+        rate = scale(EmitterCurve::Number) *
+               (p->Curve(ParticleCurve::Number).GetValue(frame) + state.mNumberVariation) *
                type.Curve(EmitterTypeCurve::NumberOverLife).GetValue(parentLife, 1.0f);
         if (rate < 0.0f) rate = 0.0f;
         if (owned && parentLife >= 1.0f) rate = 0.0f;
@@ -137,7 +139,8 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
                 }
                 break;
             case EmitterShape::Ellipse:
-                rate *= def.mEmissionCount != 0 ? count : std::sqrt((xr * xr + yr * yr) / 2.0f) * kTwoPi / kShapeSpacing;
+                rate *=
+                    def.mEmissionCount != 0 ? count : std::sqrt((xr * xr + yr * yr) / 2.0f) * kTwoPi / kShapeSpacing;
                 break;
             case EmitterShape::Area:
                 rate *= def.mEmissionCount != 0 ? count * static_cast<float>(def.mRows)
@@ -203,12 +206,13 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
             range = scale(EmitterCurve::EmissionRange);
         }
         float angle = -(base + range * RandomSigned() / 2.0f) * kDegToRad;
-        r.mAngleBase = parent != nullptr ? parent->mRotation
-                                         : -def.Curve(EmitterCurve::Angle).GetValue(frame) * kDegToRad;
+        r.mAngleBase =
+            parent != nullptr ? parent->mRotation : -def.Curve(EmitterCurve::Angle).GetValue(frame) * kDegToRad;
         angle += r.mAngleBase;
 
         r.mRandomCelSeed = p != nullptr && p->mRandomStartCel ? static_cast<int32_t>(mRandom.Next() & 0x7FFFu) : 0;
-        if (p != nullptr) r.mCelIndex = Wrap(r.mRandomCelSeed, std::max<int32_t>(1, static_cast<int32_t>(p->mCels.size())));
+        if (p != nullptr)
+            r.mCelIndex = Wrap(r.mRandomCelSeed, std::max<int32_t>(1, static_cast<int32_t>(p->mCels.size())));
         r.mZoom = scale(EmitterCurve::Zoom);
 
         if (p != nullptr) {
@@ -224,9 +228,12 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
             r.mSizeX = scale(EmitterCurve::Size) * (p->Curve(ParticleCurve::Size).GetValue(frame) + r.mSizeXVar);
             r.mSizeY = scale(EmitterCurve::SizeY) * (p->Curve(ParticleCurve::SizeY).GetValue(frame) + r.mSizeYVar);
             if (owned && parent != nullptr) {
-                r.mSizeX *= (1.0f + parent->mSizeXVar) * type.Curve(EmitterTypeCurve::SizeOverLife).GetValue(parentLife, 1.0f);
-                r.mSizeY *= (1.0f + parent->mSizeYVar) * type.Curve(EmitterTypeCurve::SizeOverLife).GetValue(parentLife, 1.0f);
-                r.mZoom *= (1.0f + parent->mZoomVar) * type.Curve(EmitterTypeCurve::ZoomOverLife).GetValue(parentLife, 1.0f);
+                r.mSizeX *=
+                    (1.0f + parent->mSizeXVar) * type.Curve(EmitterTypeCurve::SizeOverLife).GetValue(parentLife, 1.0f);
+                r.mSizeY *=
+                    (1.0f + parent->mSizeYVar) * type.Curve(EmitterTypeCurve::SizeOverLife).GetValue(parentLife, 1.0f);
+                r.mZoom *=
+                    (1.0f + parent->mZoomVar) * type.Curve(EmitterTypeCurve::ZoomOverLife).GetValue(parentLife, 1.0f);
             }
         } else {
             r.mLifeVar = RandomProduct() * type.Curve(EmitterTypeCurve::ChildLifeVariation).GetValue(frame);
@@ -281,7 +288,8 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
 
         float speed = 0.0f;
         if (p != nullptr) {
-            speed = scale(EmitterCurve::Velocity) * (p->Curve(ParticleCurve::Velocity).GetValue(frame) + r.mVelocityVar);
+            speed =
+                scale(EmitterCurve::Velocity) * (p->Curve(ParticleCurve::Velocity).GetValue(frame) + r.mVelocityVar);
         } else {
             speed = scale(EmitterCurve::Velocity) *
                     (type.Curve(EmitterTypeCurve::ChildVelocity).GetValue(frame) + r.mVelocityVar) * kChildSpeedFactor;
@@ -301,8 +309,9 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
                 r.mRotation += static_cast<float>(p->mAlignmentOffset) * kDegToRad;
             } else if (p->mRandomStartRotation) {
                 const float draw = RandomSigned();
-                r.mRotation = -(static_cast<float>(p->mRotationBase) + draw * static_cast<float>(p->mRotationRange) / 2.0f) *
-                              kDegToRad;
+                r.mRotation =
+                    -(static_cast<float>(p->mRotationBase) + draw * static_cast<float>(p->mRotationRange) / 2.0f) *
+                    kDegToRad;
             } else {
                 r.mRotation = static_cast<float>(p->mStartRotation) * kDegToRad;
             }
@@ -367,8 +376,10 @@ TPoint<float> PIEffect::SampleEmitterShape(PIEmitter& emitter, PIParticle& recor
             if (mask != nullptr && skip != nullptr && mask->GetWidth() > 0 && mask->GetHeight() > 0) {
                 const int32_t mw = mask->GetWidth();
                 const int32_t mh = mask->GetHeight();
-                const int32_t mx = std::clamp(SaturatingToInt((point.x / w + 0.5f) * static_cast<float>(mw)), 0, mw - 1);
-                const int32_t my = std::clamp(SaturatingToInt((point.y / h + 0.5f) * static_cast<float>(mh)), 0, mh - 1);
+                const int32_t mx =
+                    std::clamp(SaturatingToInt((point.x / w + 0.5f) * static_cast<float>(mw)), 0, mw - 1);
+                const int32_t my =
+                    std::clamp(SaturatingToInt((point.y / h + 0.5f) * static_cast<float>(mh)), 0, mh - 1);
                 const uint32_t* bits = mask->AccessBits();
                 if (bits != nullptr) {
                     const bool transparent = static_cast<int32_t>(bits[my * mw + mx] >> 24) < kMaskOpaque;

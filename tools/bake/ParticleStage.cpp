@@ -1,12 +1,12 @@
 #include "tools/bake/ParticleStage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <map>
 #include <set>
-#include <cstring>
 #include <stdexcept>
 
 #include "framework/effects/PIEffect.h"
@@ -39,7 +39,8 @@ struct SourceError : std::runtime_error {
 void CheckKeys(const JsonNode& node, const std::string& where, std::initializer_list<const char*> keys) {
     if (!node.IsObject()) Fail(where, "an object is expected");
     for (const JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next()) {
-        const bool known = std::any_of(keys.begin(), keys.end(), [&](const char* key) { return child->NameEquals(key); });
+        const bool known =
+            std::any_of(keys.begin(), keys.end(), [&](const char* key) { return child->NameEquals(key); });
         if (!known) Fail(where + "." + child->GetName(), "unknown key");
     }
 }
@@ -52,7 +53,8 @@ double Number(const JsonNode& node, const std::string& where) {
 std::vector<const JsonNode*> Elements(const JsonNode& node, const std::string& where) {
     if (!node.IsArray()) Fail(where, "an array is expected");
     std::vector<const JsonNode*> elements;
-    for (const JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next()) elements.push_back(child);
+    for (const JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next())
+        elements.push_back(child);
     return elements;
 }
 
@@ -111,10 +113,13 @@ void ReadValueCurve(const JsonNode& node, Kavo::PIValueCurve& curve, const std::
     }
     for (const JsonNode* key : Elements(*keys, where)) {
         const std::vector<double> v = Numbers(*key, where);
-        if (v.size() != (smooth ? 6u : 2u)) Fail(where, smooth ? "a smooth key is [t, v, inX, inY, outX, outY]" : "a key is [t, v]");
+        if (v.size() != (smooth ? 6u : 2u))
+            Fail(where, smooth ? "a smooth key is [t, v, inX, inY, outX, outY]" : "a key is [t, v]");
         const Kavo::PIValueKey k{static_cast<float>(v[0]), static_cast<float>(v[1])};
         if (smooth) {
-            if (!curve.mKeys.empty()) curve.mControlPoints.push_back({k.mTime + static_cast<float>(v[2]), k.mValue + static_cast<float>(v[3])});
+            if (!curve.mKeys.empty())
+                curve.mControlPoints.push_back(
+                    {k.mTime + static_cast<float>(v[2]), k.mValue + static_cast<float>(v[3])});
             curve.mControlPoints.push_back({k.mTime + static_cast<float>(v[4]), k.mValue + static_cast<float>(v[5])});
         }
         curve.mKeys.push_back(k);
@@ -134,10 +139,12 @@ void ReadPointCurve(const JsonNode& node, Kavo::PIPointCurve& curve, const std::
     }
     for (const JsonNode* key : Elements(*keys, where)) {
         const std::vector<double> v = Numbers(*key, where);
-        if (v.size() != (smooth ? 7u : 3u)) Fail(where, smooth ? "a smooth key is [t, x, y, inX, inY, outX, outY]" : "a key is [t, x, y]");
+        if (v.size() != (smooth ? 7u : 3u))
+            Fail(where, smooth ? "a smooth key is [t, x, y, inX, inY, outX, outY]" : "a key is [t, x, y]");
         const Kavo::PIPointKey k{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
         if (smooth) {
-            if (!curve.mKeys.empty()) curve.mControlPoints.push_back({k.mX + static_cast<float>(v[3]), k.mY + static_cast<float>(v[4])});
+            if (!curve.mKeys.empty())
+                curve.mControlPoints.push_back({k.mX + static_cast<float>(v[3]), k.mY + static_cast<float>(v[4])});
             curve.mControlPoints.push_back({k.mX + static_cast<float>(v[5]), k.mY + static_cast<float>(v[6])});
         }
         curve.mKeys.push_back(k);
@@ -159,39 +166,81 @@ void ReadCurves(const JsonNode* node, std::array<Kavo::PIValueCurve, N>& curves,
 }
 
 const std::map<std::string, int32_t> kParticleRoles = {
-    {"life", 0},           {"number", 1},          {"size", 2},
-    {"velocity", 3},       {"weight", 4},          {"spin", 5},
-    {"motionRand", 6},     {"bounce", 7},          {"lifeVariation", 8},
-    {"numberVariation", 9}, {"sizeVariation", 10}, {"velocityVariation", 11},
-    {"weightVariation", 12}, {"spinVariation", 13}, {"motionRandVariation", 14},
-    {"bounceVariation", 15}, {"sizeOverLife", 16}, {"velocityOverLife", 17},
-    {"weightOverLife", 18}, {"spinOverLife", 19},  {"motionRandOverLife", 20},
-    {"bounceOverLife", 21}, {"visibility", 22},    {"emissionAngle", 23},
-    {"emissionRange", 24}, {"sizeY", 25},          {"sizeYVariation", 26},
+    {"life", 0},
+    {"number", 1},
+    {"size", 2},
+    {"velocity", 3},
+    {"weight", 4},
+    {"spin", 5},
+    {"motionRand", 6},
+    {"bounce", 7},
+    {"lifeVariation", 8},
+    {"numberVariation", 9},
+    {"sizeVariation", 10},
+    {"velocityVariation", 11},
+    {"weightVariation", 12},
+    {"spinVariation", 13},
+    {"motionRandVariation", 14},
+    {"bounceVariation", 15},
+    {"sizeOverLife", 16},
+    {"velocityOverLife", 17},
+    {"weightOverLife", 18},
+    {"spinOverLife", 19},
+    {"motionRandOverLife", 20},
+    {"bounceOverLife", 21},
+    {"visibility", 22},
+    {"emissionAngle", 23},
+    {"emissionRange", 24},
+    {"sizeY", 25},
+    {"sizeYVariation", 26},
     {"sizeYOverLife", 27},
 };
 
 const std::map<std::string, int32_t> kEmitterTypeRoles = {
-    {"lifeChild", 0},          {"numberChild", 1},          {"velocityChild", 2},
-    {"weightChild", 3},        {"spinChild", 4},            {"motionRandChild", 5},
-    {"bounceChild", 6},        {"lifeScale", 8},            {"numberScale", 9},
-    {"sizeScale", 10},         {"sizeYScale", 11},          {"velocityScale", 12},
-    {"weightScale", 13},       {"spinScale", 14},           {"motionRandScale", 15},
-    {"bounceScale", 16},       {"zoom", 17},                {"visibility", 18},
-    {"tintStrength", 20},      {"emissionAngle", 21},       {"emissionRange", 22},
-    {"lifeVariationChild", 23}, {"sizeVariationChild", 25}, {"velocityVariationChild", 27},
-    {"weightVariationChild", 28}, {"spinVariationChild", 29}, {"motionRandVariationChild", 30},
-    {"bounceVariationChild", 31}, {"zoomVariationChild", 32}, {"numberOverLife", 33},
-    {"sizeOverLife", 34},      {"velocityOverLife", 36},    {"weightOverLife", 37},
-    {"spinOverLife", 38},      {"motionRandOverLife", 39},  {"bounceOverLife", 40},
+    {"lifeChild", 0},
+    {"numberChild", 1},
+    {"velocityChild", 2},
+    {"weightChild", 3},
+    {"spinChild", 4},
+    {"motionRandChild", 5},
+    {"bounceChild", 6},
+    {"lifeScale", 8},
+    {"numberScale", 9},
+    {"sizeScale", 10},
+    {"sizeYScale", 11},
+    {"velocityScale", 12},
+    {"weightScale", 13},
+    {"spinScale", 14},
+    {"motionRandScale", 15},
+    {"bounceScale", 16},
+    {"zoom", 17},
+    {"visibility", 18},
+    {"tintStrength", 20},
+    {"emissionAngle", 21},
+    {"emissionRange", 22},
+    {"lifeVariationChild", 23},
+    {"sizeVariationChild", 25},
+    {"velocityVariationChild", 27},
+    {"weightVariationChild", 28},
+    {"spinVariationChild", 29},
+    {"motionRandVariationChild", 30},
+    {"bounceVariationChild", 31},
+    {"zoomVariationChild", 32},
+    {"numberOverLife", 33},
+    {"sizeOverLife", 34},
+    {"velocityOverLife", 36},
+    {"weightOverLife", 37},
+    {"spinOverLife", 38},
+    {"motionRandOverLife", 39},
+    {"bounceOverLife", 40},
     {"zoomOverLife", 41},
 };
 
 const std::map<std::string, int32_t> kEmitterRoles = {
-    {"life", 0},       {"number", 1},         {"size", 2},           {"velocity", 3},   {"weight", 4},
-    {"spin", 5},       {"motionRand", 6},     {"bounce", 7},         {"zoom", 8},       {"visibility", 9},
-    {"tintStrength", 10}, {"emissionAngle", 11}, {"emissionRange", 12}, {"active", 13}, {"angle", 14},
-    {"xRadius", 15},   {"yRadius", 16},       {"sizeY", 17},
+    {"life", 0},          {"number", 1},         {"size", 2},           {"velocity", 3}, {"weight", 4},
+    {"spin", 5},          {"motionRand", 6},     {"bounce", 7},         {"zoom", 8},     {"visibility", 9},
+    {"tintStrength", 10}, {"emissionAngle", 11}, {"emissionRange", 12}, {"active", 13},  {"angle", 14},
+    {"xRadius", 15},      {"yRadius", 16},       {"sizeY", 17},
 };
 
 const std::map<std::string, int32_t> kShapes = {{"line", 1}, {"ellipse", 2}, {"area", 3}, {"circle", 4}};
@@ -354,12 +403,40 @@ void SourceReader::ReadEmitterType(const JsonNode& node, Kavo::PIEmitterType& ty
 
 void SourceReader::ReadParticleType(const JsonNode& node, Kavo::PIParticleType& p, const std::string& where) {
     CheckKeys(node, where,
-              {"name", "texture", "frameStep", "pivot", "colors", "alphas", "curves", "additive", "attached",
-               "preservesColor", "followsEmitter", "followAmount", "flipX", "flipY", "randomStartCel", "colorRepeat",
-               "alphaRepeat", "alignsToMotion", "randomStartRotation", "keepsAlignment", "startRotation",
-               "alignmentOffset", "randomColor", "uniformSize", "rotationRange", "rotationBase", "takesImageColor",
-               "keepsImageColor", "emitsAlongEmitter", "discreteColors", "keepsImageAlpha", "cyclesColors",
-               "cycleStep", "takesImageAlpha"});
+              {"name",
+               "texture",
+               "frameStep",
+               "pivot",
+               "colors",
+               "alphas",
+               "curves",
+               "additive",
+               "attached",
+               "preservesColor",
+               "followsEmitter",
+               "followAmount",
+               "flipX",
+               "flipY",
+               "randomStartCel",
+               "colorRepeat",
+               "alphaRepeat",
+               "alignsToMotion",
+               "randomStartRotation",
+               "keepsAlignment",
+               "startRotation",
+               "alignmentOffset",
+               "randomColor",
+               "uniformSize",
+               "rotationRange",
+               "rotationBase",
+               "takesImageColor",
+               "keepsImageColor",
+               "emitsAlongEmitter",
+               "discreteColors",
+               "keepsImageAlpha",
+               "cyclesColors",
+               "cycleStep",
+               "takesImageAlpha"});
     p.mName = Text(node, "name", where);
     const std::string texture = Text(node, "texture", where);
     const auto found = mTextureIndex.find(texture);
@@ -374,7 +451,8 @@ void SourceReader::ReadParticleType(const JsonNode& node, Kavo::PIParticleType& 
     if (const JsonNode* colors = node.FindMember("colors")) {
         for (const JsonNode* point : Elements(*colors, where + ".colors")) {
             const std::vector<const JsonNode*> parts = Elements(*point, where + ".colors");
-            if (parts.size() != 2 || !parts[0]->IsString()) Fail(where + ".colors", "a colour point is [\"#RRGGBB\", position]");
+            if (parts.size() != 2 || !parts[0]->IsString())
+                Fail(where + ".colors", "a colour point is [\"#RRGGBB\", position]");
             p.mColorPoints.push_back({ColorOf(parts[0]->AsString(), where + ".colors").ToInt() | 0xFF000000u,
                                       static_cast<float>(Number(*parts[1], where + ".colors"))});
         }
@@ -434,7 +512,8 @@ void SourceReader::ReadLayer(const JsonNode& node, Kavo::PILayerDef& layer, cons
     if (const JsonNode* emitters = node.FindMember("emitters")) {
         for (const JsonNode* child : Elements(*emitters, where + ".emitters")) {
             layer.mEmitters.emplace_back();
-            ReadEmitter(*child, layer.mEmitters.back(), where + ".emitters[" + std::to_string(layer.mEmitters.size() - 1) + "]");
+            ReadEmitter(*child, layer.mEmitters.back(),
+                        where + ".emitters[" + std::to_string(layer.mEmitters.size() - 1) + "]");
         }
     }
     auto curve = [&](const JsonNode& object, const char* key, Kavo::PIValueCurve& out, const std::string& at) {
@@ -446,7 +525,8 @@ void SourceReader::ReadLayer(const JsonNode& node, Kavo::PILayerDef& layer, cons
     if (const JsonNode* deflectors = node.FindMember("deflectors")) {
         for (const JsonNode* child : Elements(*deflectors, where + ".deflectors")) {
             const std::string at = where + ".deflectors[" + std::to_string(layer.mDeflectors.size()) + "]";
-            CheckKeys(*child, at, {"name", "bounce", "chance", "thickness", "shown", "position", "points", "active", "angle"});
+            CheckKeys(*child, at,
+                      {"name", "bounce", "chance", "thickness", "shown", "position", "points", "active", "angle"});
             Kavo::PIDeflectorDef& d = layer.mDeflectors.emplace_back();
             d.mName = Text(*child, "name", at);
             d.mBounce = Float(*child, "bounce", 0.0f, at);
@@ -474,7 +554,8 @@ void SourceReader::ReadLayer(const JsonNode& node, Kavo::PILayerDef& layer, cons
     if (const JsonNode* forces = node.FindMember("forces")) {
         for (const JsonNode* child : Elements(*forces, where + ".forces")) {
             const std::string at = where + ".forces[" + std::to_string(layer.mForces.size()) + "]";
-            CheckKeys(*child, at, {"name", "shown", "position", "active", "strength", "width", "height", "angle", "direction"});
+            CheckKeys(*child, at,
+                      {"name", "shown", "position", "active", "strength", "width", "height", "angle", "direction"});
             Kavo::PIForceDef& f = layer.mForces.emplace_back();
             f.mName = Text(*child, "name", at);
             f.mShown = Bool(*child, "shown", at);
@@ -501,7 +582,8 @@ void SourceReader::ReadEmitter(const JsonNode& node, Kavo::PIEmitterDef& e, cons
     if (const JsonNode* children = node.FindMember("childTypes")) {
         for (const JsonNode* child : Elements(*children, where + ".childTypes")) {
             const auto index = mTypeIndex.find(child->AsString());
-            if (!child->IsString() || index == mTypeIndex.end()) Fail(where + ".childTypes", "no emitter type is named so");
+            if (!child->IsString() || index == mTypeIndex.end())
+                Fail(where + ".childTypes", "no emitter type is named so");
             e.mChildTypes.push_back(index->second);
         }
         e.mSuperEmitter = !e.mChildTypes.empty();
@@ -521,8 +603,10 @@ void SourceReader::ReadEmitter(const JsonNode& node, Kavo::PIEmitterDef& e, cons
     e.mRows = Int(node, "rows", 0, where);
     e.mTurnsFacing = Bool(node, "turnsFacing", where);
     e.mRandomSide = Bool(node, "randomSide", where);
-    e.mTint = node.FindMember("tint") != nullptr ? ColorOf(Text(node, "tint", where), where + ".tint") : Kavo::Color(255, 255, 255, 255);
-    if (const JsonNode* position = node.FindMember("position")) ReadPointCurve(*position, e.mPosition, where + ".position");
+    e.mTint = node.FindMember("tint") != nullptr ? ColorOf(Text(node, "tint", where), where + ".tint")
+                                                 : Kavo::Color(255, 255, 255, 255);
+    if (const JsonNode* position = node.FindMember("position"))
+        ReadPointCurve(*position, e.mPosition, where + ".position");
     ReadScenePoints(node.FindMember("points"), e.mPoints, where + ".points");
     ReadCurves(node.FindMember("curves"), e.mCurves, kEmitterRoles, where + ".curves");
 }
@@ -595,7 +679,8 @@ void SourceReader::WriteRecord(const JsonNode& node, Kavo::Buffer& out, const st
     WriteFloat(out, Float(node, "sizeX", 1.0f, where));
     WriteFloat(out, Float(node, "sizeY", 1.0f, where));
     if (node.FindMember("randomUnit") != nullptr) WriteFloat(out, Float(node, "randomUnit", 0.0f, where));
-    if (node.FindMember("randomCelSeed") != nullptr) out.WriteShort(static_cast<int16_t>(Int(node, "randomCelSeed", 0, where)));
+    if (node.FindMember("randomCelSeed") != nullptr)
+        out.WriteShort(static_cast<int16_t>(Int(node, "randomCelSeed", 0, where)));
     if (node.FindMember("jitter") != nullptr) WriteFloat(out, Float(node, "jitter", 0.0f, where));
 }
 
@@ -614,7 +699,8 @@ void SourceReader::WriteState(const JsonNode& node, Kavo::Buffer& state, const s
     if (const JsonNode* emitters = node.FindMember("emitters")) {
         for (const JsonNode* block : Elements(*emitters, where + ".emitters")) {
             const std::string at = where + ".emitters";
-            CheckKeys(*block, at, {"transform", "on", "visible", "spawnStates", "childSpawnStates", "children", "particles"});
+            CheckKeys(*block, at,
+                      {"transform", "on", "visible", "spawnStates", "childSpawnStates", "children", "particles"});
             const JsonNode* transform = block->FindMember("transform");
             body.WriteBoolean(transform != nullptr);
             if (transform != nullptr) {
@@ -669,8 +755,8 @@ void SourceReader::WriteState(const JsonNode& node, Kavo::Buffer& state, const s
 std::optional<std::vector<uint8_t>> BakeParticleSource(const fs::path& source, const std::string& outputFolder,
                                                        GeneratedFiles* generated, std::string* error) {
     const std::string name = source.filename().string();
-    const bool compact = name.size() > std::string(kCompactParticleSource).size() &&
-                         name.ends_with(kCompactParticleSource);
+    const bool compact =
+        name.size() > std::string(kCompactParticleSource).size() && name.ends_with(kCompactParticleSource);
     std::vector<uint8_t> bytes = ReadFileBytes(source);
     std::string text(bytes.begin(), bytes.end());
     Kavo::JsonDocument document;

@@ -4,11 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <irrlicht.h>
-
 #include <memory>
 #include <vector>
 
+#include "benchmarks/framework/effects/peer/PeerParticles.h"
 #include "framework/effects/PIEffect.h"
 #include "framework/effects/PIEffectFile.h"
 #include "framework/graphics/Graphics.h"
@@ -101,61 +100,28 @@ void ParticlesOurs(benchmark::State& state) {
     }
     Kavo::PIBatchDrawEnabled = false;
     state.counters["live"] = static_cast<double>(live) / static_cast<double>(steps);
-    state.counters["per_particle_ns"] = benchmark::Counter(static_cast<double>(live) * 1e-9,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_particle_ns"] =
+        benchmark::Counter(static_cast<double>(live) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["goal"] = 3.0;
     if (device.mVertexCount == 0) state.SkipWithError("nothing was drawn");
 }
 BENCHMARK(ParticlesOurs)->Name("particles/ours");
 
 void ParticlesPeer(benchmark::State& state) {
-    using namespace irr;
-    SIrrlichtCreationParameters parameters;
-    parameters.DeviceType = EIDT_CONSOLE;
-    parameters.DriverType = video::EDT_NULL;
-    parameters.WindowSize = core::dimension2d<u32>(640, 480);
-    IrrlichtDevice* device = createDeviceEx(parameters);
-    if (device == nullptr) {
+    bench::PeerParticles peer(kLiveParticles, 1000);
+    if (!peer.Ok()) {
         state.SkipWithError("the peer's device cannot be made");
         return;
     }
-    scene::ISceneManager* scene = device->getSceneManager();
-    scene->addCameraSceneNode(nullptr, core::vector3df(0, 0, -300), core::vector3df(0, 0, 0));
-    scene::IParticleSystemSceneNode* node = scene->addParticleSystemSceneNode(false);
-    scene::IParticleEmitter* emitter = node->createBoxEmitter(
-        core::aabbox3d<f32>(-1, -1, -1, 1, 1, 1), core::vector3df(0.0f, 0.06f, 0.0f), kLiveParticles, kLiveParticles,
-        video::SColor(255, 255, 192, 64), video::SColor(255, 255, 192, 64), 1000, 1000, 360,
-        core::dimension2df(8.0f, 8.0f), core::dimension2df(8.0f, 8.0f));
-    node->setEmitter(emitter);
-    emitter->drop();
-    scene::IParticleAffector* gravity = node->createGravityAffector(core::vector3df(0.0f, -0.03f, 0.0f), 1000);
-    node->addAffector(gravity);
-    gravity->drop();
-    scene::IParticleAffector* fade = node->createFadeOutParticleAffector(video::SColor(0, 0, 0, 0), 1000);
-    node->addAffector(fade);
-    fade->drop();
-    video::IVideoDriver* driver = device->getVideoDriver();
-    u32 now = 0;
-    auto step = [&] {
-        now += kStepMs;
-        node->OnAnimate(now);
-        driver->beginScene(true, true);
-        scene->getActiveCamera()->render();
-        node->render();
-        driver->endScene();
-    };
-    for (int i = 0; i < kWarmUpSteps; ++i) step();
-    int64_t live = 0;
+    for (int i = 0; i < kWarmUpSteps; ++i) peer.Step(kStepMs);
     int64_t steps = 0;
     for (auto _ : state) {
-        step();
-        live += static_cast<int64_t>(kLiveParticles);
+        peer.Step(kStepMs);
         ++steps;
     }
-    state.counters["live"] = static_cast<double>(live) / static_cast<double>(steps);
-    state.counters["per_particle_ns"] = benchmark::Counter(static_cast<double>(live) * 1e-9,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    device->drop();
+    const double live = static_cast<double>(kLiveParticles) * static_cast<double>(steps);
+    state.counters["per_particle_ns"] =
+        benchmark::Counter(live * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ParticlesPeer)->Name("particles/peer");
 

@@ -23,8 +23,8 @@ TEST(PIValueCurve, LinearTracksRunOnBeyondTheirKeysAsTheirSegmentsSay) {
     };
     const Case cases[] = {
         {{{0, 5}, {10, 15}}, 5.0f, 10.0f},
-        {{{0, 5}, {10, 15}}, 12.0f, 15.0f},    // past the end: the last value
-        {{{0, 5}, {10, 15}}, -2.5f, 2.5f},     // before the start the line continues
+        {{{0, 5}, {10, 15}}, 12.0f, 15.0f},           // past the end: the last value
+        {{{0, 5}, {10, 15}}, -2.5f, 2.5f},            // before the start the line continues
         {{{0, 0}, {10, 10}, {20, 0}}, -5.0f, 25.0f},  // the last segment's line, backwards
         {{{0, 0}, {10, 10}, {20, 0}}, 25.0f, 0.0f},
         {{{0, 0}, {10, 10}, {20, 0}}, 15.0f, 5.0f},

@@ -30,9 +30,9 @@ TEST(PIFileChecksum, SumsWholeWordsXoredWithTheirPlace) {
     };
     const Case cases[] = {
         {{1, 0, 0, 0}, 1},
-        {{1, 0, 0, 0, 1, 0, 0, 0}, 1},        // 1 + (1 ^ 1)
-        {{1, 0, 0, 0, 9, 9}, 1},              // the last two bytes are no word
-        {{0, 0, 0, 0, 0, 0, 0, 0}, 1},        // 0 + (0 ^ 1)
+        {{1, 0, 0, 0, 1, 0, 0, 0}, 1},  // 1 + (1 ^ 1)
+        {{1, 0, 0, 0, 9, 9}, 1},        // the last two bytes are no word
+        {{0, 0, 0, 0, 0, 0, 0, 0}, 1},  // 0 + (0 ^ 1)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PIFileSync::ChecksumOf(c.bytes.data(), c.bytes.size()), c.sum);
@@ -75,11 +75,15 @@ TEST(PIValueCurveFile, FlagsReadAsStored) {
          join({{0x1A}, Floats({3, 0, 0, 1, 1}), Floats({10, 7, -1, -1, 1, 1})}),
          {{0, 3}, {10, 7}},
          true},
-        {"0x42: first value 1.0 implied, equal pair drops its second key", join({{0x42}, Floats({0, 10, 1})}), {{0, 1}},
+        {"0x42: first value 1.0 implied, equal pair drops its second key",
+         join({{0x42}, Floats({0, 10, 1})}),
+         {{0, 1}},
          false},
         {"0x07 then an int16 0: no keys", {0x07, 0x00, 0x00}, {}, false},
-        {"0x33: three keys, first time 0 and value 0 implied", join({{0x33}, Floats({2, 5, 4, 9})}),
-         {{0, 0}, {2, 5}, {4, 9}}, false},
+        {"0x33: three keys, first time 0 and value 0 implied",
+         join({{0x33}, Floats({2, 5, 4, 9})}),
+         {{0, 0}, {2, 5}, {4, 9}},
+         false},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = c.bytes;
@@ -206,7 +210,8 @@ TEST_F(EffectsTest, ACopyOfACopySharesTheDefinitionUntilItsLastHolderGoes) {
     EXPECT_EQ(copyOfCopy->mDef->mRefCount.load(), 1);
 }
 
-// ---- Bad input --------------------------------------------------------------------------------------------------------
+// ---- Bad input
+// --------------------------------------------------------------------------------------------------------
 
 TEST_F(EffectsTest, AFileCutAtAnyLengthFailsWithAReason) {
     for (const char* name : {"fx/sparks.ppf", "fx/sparks.ip3"}) {

@@ -166,8 +166,8 @@ TEST_F(Playback, ADeflectorMirrorsTheStepAndPutsTheParticleBack) {
         float positionY;
     };
     const Case cases[] = {
-        {"bounce", -100.0f, 1.0f},                       // bounce 1: r.y kept, back before the move
-        {"soft", -100.0f * std::sqrt(0.0005f), 2.0f},    // bounce 0.0005: passes through
+        {"bounce", -100.0f, 1.0f},                     // bounce 1: r.y kept, back before the move
+        {"soft", -100.0f * std::sqrt(0.0005f), 2.0f},  // bounce 0.0005: passes through
     };
     for (const Case& c : cases) {
         auto effect = Play(c.fixture);
@@ -234,8 +234,8 @@ TEST_F(Playback, TheSameSourceAndSeedGiveTheCheckedInVertexStream) {
     const fs::path golden = fs::path(FENK_EFFECTS_DATA) / "golden" / "shapes.stream";
     if (std::getenv("FENK_WRITE_GOLDEN") != nullptr) {
         fs::create_directories(golden.parent_path());
-        std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
-                                                      static_cast<std::streamsize>(stream.size()));
+        std::ofstream(golden, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
     }
     const std::vector<uint8_t> expected = ReadBytes(golden);
     ASSERT_FALSE(expected.empty()) << "no golden stream at " << golden;

@@ -110,10 +110,10 @@ TEST_F(StateRestore, ADamagedStateIsRefusedWholeAndTheEffectPlaysFromTheStart) {
         std::vector<uint8_t> body;
     };
     std::vector<uint8_t> pastChild{0, 1, 1};
-    pastChild.resize(pastChild.size() + 16 + 4, 0);  // plain emitter: a spawn state, no children
+    pastChild.resize(pastChild.size() + 16 + 4, 0);   // plain emitter: a spawn state, no children
     pastChild.insert(pastChild.end(), {0, 0, 0, 0});  // and no particles
     pastChild.insert(pastChild.end(), {0, 1, 1});
-    pastChild.resize(pastChild.size() + 32, 0);  // super: its spawn state and child spawn state
+    pastChild.resize(pastChild.size() + 32, 0);             // super: its spawn state and child spawn state
     pastChild.insert(pastChild.end(), {1, 0, 0, 0, 5, 0});  // one child, of child type 5
     pastChild.resize(pastChild.size() + 200, 0);
     std::vector<uint8_t> countPastData{0, 1, 1};

@@ -25,7 +25,7 @@ public:
         float ty = 0.0f;
         bool linearFilter = false;
         bool skipTexTransform = false;
-        Image* texture = nullptr;  // stage 0 at the call
+        Image* texture = nullptr;         // stage 0 at the call
         std::vector<TriVertex> vertices;  // kTransformedVertex arrays only
     };
 
@@ -109,8 +109,17 @@ public:
                        bool skipTexTransform) override {
         mVertexCount += PrimitiveVertexCount(type, primitiveCount);
         if (!mKeepCalls) return;
-        Primitive primitive{format, type, primitiveCount, color != nullptr ? color->ToInt() : 0u, drawMode, tx, ty,
-                            linearFilter, skipTexTransform, mTexture, {}};
+        Primitive primitive{format,
+                            type,
+                            primitiveCount,
+                            color != nullptr ? color->ToInt() : 0u,
+                            drawMode,
+                            tx,
+                            ty,
+                            linearFilter,
+                            skipTexTransform,
+                            mTexture,
+                            {}};
         if (format == VertexFormat::kTransformedVertex) {
             const auto* first = static_cast<const TriVertex*>(vertices);
             primitive.vertices.assign(first, first + PrimitiveVertexCount(type, primitiveCount));
