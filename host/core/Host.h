@@ -7,6 +7,7 @@
 #include "host/core/LifeCycle.h"
 #include "host/core/Options.h"
 #include "host/core/Preferences.h"
+#include "host/core/Reachability.h"
 #include "host/core/RunLoop.h"
 #include "host/core/Screen.h"
 #include "host/core/UrlOpener.h"
@@ -40,6 +41,8 @@ public:
     const Options& GetOptions() const { return options_; }
     const Folders& GetFolders() const { return folders_; }
     Preferences& GetPreferences() { return preferences_; }
+    /// What the back end knows of the network.
+    Reachability& GetReachability() { return reachability_; }
     const Screen& GetScreen() const { return screen_; }
     AudioSession& GetAudioSession() { return audio_; }
     /// The sound output (host/audio), or none where the back end has no sound.
@@ -101,6 +104,7 @@ private:
     RunLoop loop_;
     Folders folders_;
     Preferences preferences_;
+    Reachability reachability_;
     Screen screen_;
     AudioSession audio_;
     std::vector<std::string> languages_;

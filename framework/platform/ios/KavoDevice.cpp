@@ -10,14 +10,11 @@
 
 #include "framework/platform/ios/PlatformGlue.h"
 #include "host/core/Log.h"
+#include "host/net/Routes.h"
 
 namespace Kavo {
 
 namespace {
-
-constexpr const char* kRouteTablePath = "/proc/net/route";
-constexpr unsigned long kRouteUp = 0x1;  // RTF_UP
-constexpr int kRouteHexBase = 16;
 
 constexpr std::array<std::pair<std::string_view, DeviceModel>, 12> kModels = {{
     {"iPod1,1", DeviceModel::IPodTouch1},
@@ -84,31 +81,11 @@ int KavoDevice::getSystemVersion() {
 }
 
 bool KavoDevice::HasDefaultRoute(std::string_view routeTable) {
-    // Columns: Iface Destination Gateway Flags ...; the first line names them. Addresses and flags are hexadecimal.
-    std::istringstream lines{std::string(routeTable)};
-    std::string line;
-    std::getline(lines, line);
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string device;
-        std::string destination;
-        std::string gateway;
-        std::string flags;
-        if (!(fields >> device >> destination >> gateway >> flags)) continue;
-        if (destination != "00000000") continue;
-        unsigned long value = 0;
-        const auto [end, error] = std::from_chars(flags.data(), flags.data() + flags.size(), value, kRouteHexBase);
-        if (error == std::errc() && end == flags.data() + flags.size() && (value & kRouteUp) != 0) return true;
-    }
-    return false;
+    return host::HasDefaultRoute(routeTable);
 }
 
 std::optional<std::string> KavoDevice::ReadRouteTable() {
-    std::ifstream file(kRouteTablePath);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return host::ReadRouteTable();
 }
 
 bool KavoDevice::connectedToNetwork() {
