@@ -298,6 +298,28 @@ void NetworkServiceManager::CancelAll() {
     for (auto& [name, channel] : mChannels) CancelChannel(channel);
 }
 
+void NetworkServiceManager::CancelListener(const NetworkServiceListener* listener) {
+    auto cancel = [listener](ServiceChannel& channel) {
+        for (auto it = channel.queue.begin(); it != channel.queue.end();) {
+            if (it->listener != listener) {
+                ++it;
+                continue;
+            }
+            End(*it);
+            it = channel.queue.erase(it);
+        }
+        for (auto& slot : channel.slots) {
+            if (slot->request.listener != listener) continue;
+            End(slot->request);
+            slot->request.listener = nullptr;  // a delivery under way has no one left to tell
+        }
+    };
+    cancel(mDefaultChannel);
+    for (auto& [name, channel] : mChannels) cancel(channel);
+    Pump(mDefaultChannel);
+    for (auto& [name, channel] : mChannels) Pump(channel);
+}
+
 NetworkServiceManager::ServiceSlot& NetworkServiceManager::SlotOf(IHttpTransaction* transaction) {
     return *reinterpret_cast<ServiceSlot*>(transaction->GetUserData());
 }

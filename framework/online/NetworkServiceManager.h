@@ -81,6 +81,9 @@ public:
     void SetChannelSlots(const std::string& channel, size_t count);
     /// Ends every queued and running request without any listener call.
     void CancelAll();
+    /// Ends the requests of one listener, without a call: a listener of the process-wide manager that goes away
+    /// first calls it.
+    void CancelListener(const NetworkServiceListener* listener);
     /// The HTTP status of the reply being delivered; 0 for a transport failure or outside a delivery.
     int GetDeliveredStatus() const { return mDeliveredStatus; }
 

@@ -5,6 +5,7 @@
 #include "host/core/Environment.h"
 #include "host/core/Folders.h"
 #include "host/core/LifeCycle.h"
+#include "host/core/LocalNotifications.h"
 #include "host/core/Options.h"
 #include "host/core/Preferences.h"
 #include "host/core/Reachability.h"
@@ -73,6 +74,10 @@ public:
     /// There is no push service: the failure arrives at once, through the run loop.
     void RegisterForRemoteNotifications();
     static constexpr std::string_view kNoPushService = "no push service on this system";
+    /// Schedules a local notification; it is logged and recorded once its date has come (checked every second
+    /// while any is pending, on the system's wall clock).
+    void ScheduleLocalNotification(LocalNotification notification);
+    const LocalNotifications& GetLocalNotifications() const { return notifications_; }
 
     /// The view, made at the first call; later calls answer the same view whatever they ask. A back end that can
     /// make none (no window, no GL context) throws std::runtime_error naming why.
@@ -105,6 +110,8 @@ private:
     Folders folders_;
     Preferences preferences_;
     Reachability reachability_;
+    LocalNotifications notifications_;
+    TimerId notificationTimer_ = TimerId::None;
     Screen screen_;
     AudioSession audio_;
     std::vector<std::string> languages_;

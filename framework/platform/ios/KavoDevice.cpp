@@ -8,13 +8,20 @@
 #include <sys/utsname.h>
 #include <utility>
 
+#include "framework/app/HttpDriver.h"
+#include "framework/app/KavoAppBase.h"
+#include "framework/foundation/StringUtils.h"
 #include "framework/platform/ios/PlatformGlue.h"
+#include "host/core/Host.h"
 #include "host/core/Log.h"
+#include "host/net/HttpClient.h"
 #include "host/net/Routes.h"
 
 namespace Kavo {
 
 namespace {
+
+constexpr int kProbeTimeoutSeconds = 20;
 
 constexpr std::array<std::pair<std::string_view, DeviceModel>, 12> kModels = {{
     {"iPod1,1", DeviceModel::IPodTouch1},
@@ -88,12 +95,46 @@ std::optional<std::string> KavoDevice::ReadRouteTable() {
     return host::ReadRouteTable();
 }
 
+namespace {
+
+/// Ends the probe request: nothing reads its reply, and the transaction goes with its last callback.
+class ProbeListener final : public IHttpListener {
+public:
+    void OnHttpComplete(IHttpTransaction* transaction) override { End(transaction); }
+    void OnHttpError(IHttpTransaction* transaction) override { End(transaction); }
+
+private:
+    void End(IHttpTransaction* transaction) {
+        transaction->Release();
+        delete this;
+    }
+};
+
+void SendProbe() {
+    if (gAppBase == nullptr || gAppBase->mHttpDriver == nullptr) return;
+    const std::string url = WStringToString(gAppBase->GetString(kNetworkProbeUrlKey, L""));
+    if (url.empty()) return;
+    const std::optional<host::HttpAddress> address = host::ParseHttpAddress(url);
+    if (!address || address->scheme != "https") {
+        host::Log("The network probe address is not https; no probe is sent.");
+        return;
+    }
+    IHttpTransaction* probe = gAppBase->mHttpDriver->CreateTransaction("GET", url);
+    probe->SetListener(new ProbeListener());
+    probe->SetTimeout(kProbeTimeoutSeconds);
+    probe->Start();
+}
+
+}  // namespace
+
 bool KavoDevice::connectedToNetwork() {
     const std::optional<std::string> table = ReadRouteTable();
     if (!table) {
         host::Log("Error. Could not recover network reachability flags");
         return false;
     }
+    // Transactions belong to the main thread, and this may be asked from any thread.
+    if (host::Host* host = GetHost()) host->GetRunLoop().Post(SendProbe);
     return HasDefaultRoute(*table);
 }
 
