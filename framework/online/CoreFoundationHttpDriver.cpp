@@ -18,6 +18,8 @@ CoreFoundationHttpDriver::CoreFoundationHttpDriver(host::Host* host) : mHost(hos
 CoreFoundationHttpDriver::~CoreFoundationHttpDriver() {
     if (mHost != nullptr) mHost->GetReachability().RemoveObserver(mObserver);
     mListeners.clear();
+    // A transaction still held (by the process-wide service manager) stays, silent, without a driver.
+    for (CoreFoundationHttpTransaction* transaction : std::unordered_set(mLive)) transaction->Orphan();
     mClient.reset();
 }
 

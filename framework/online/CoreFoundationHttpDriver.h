@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/app/HttpDriver.h"
@@ -14,6 +15,8 @@ class Host;
 }
 
 namespace Kavo {
+
+class CoreFoundationHttpTransaction;
 
 /// The application's HTTP driver: it makes transactions over one `host::HttpClient` (started at the first
 /// transaction) and follows the host's reachability reports. The status is `NetworkStatusUnknown` until the first
@@ -36,6 +39,9 @@ public:
     host::HttpClient* Client();
     /// The host's loop; none without a host.
     host::RunLoop* Loop();
+    /// Transactions tell the driver they exist, so that a driver going first can stop them.
+    void Attach(CoreFoundationHttpTransaction* transaction) { mLive.insert(transaction); }
+    void Detach(CoreFoundationHttpTransaction* transaction) { mLive.erase(transaction); }
 
 private:
     void UpdateStatus(host::NetworkReach reach);
@@ -45,6 +51,7 @@ private:
     std::vector<INetworkStatusListener*> mListeners;
     host::Reachability::ObserverId mObserver = host::Reachability::ObserverId::None;
     std::unique_ptr<host::HttpClient> mClient;
+    std::unordered_set<CoreFoundationHttpTransaction*> mLive;
 };
 
 }  // namespace Kavo

@@ -135,6 +135,7 @@ std::string CFStringToString(const PlatformString* text) {
 CoreFoundationHttpTransaction::CoreFoundationHttpTransaction(CoreFoundationHttpDriver* driver,
                                                              const std::string& method, const std::string& url)
     : mDriver(driver) {
+    if (mDriver != nullptr) mDriver->Attach(this);
     const std::string normal = NormaliseUrl(url);
     std::optional<host::HttpAddress> address = host::ParseHttpAddress(normal);
     if (!address) return;
@@ -144,6 +145,13 @@ CoreFoundationHttpTransaction::CoreFoundationHttpTransaction(CoreFoundationHttpD
 CoreFoundationHttpTransaction::~CoreFoundationHttpTransaction() {
     *mAlive = false;
     Close();
+    if (mDriver != nullptr) mDriver->Detach(this);
+}
+
+void CoreFoundationHttpTransaction::Orphan() {
+    *mAlive = false;
+    Close();
+    mDriver = nullptr;
 }
 
 void CoreFoundationHttpTransaction::SetHeader(const std::string& name, const std::string& value) {

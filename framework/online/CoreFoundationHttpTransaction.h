@@ -93,6 +93,8 @@ public:
     std::string GetErrorText() override { return HttpErrorText(mError); }
 
     const std::optional<HttpError>& GetError() const { return mError; }
+    /// The driver is going: the exchange stops without a callback, and nothing will start again.
+    void Orphan();
 
 private:
     struct Request {

@@ -5,10 +5,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "framework/app/AppDrivers.h"
 #include "framework/app/KavoAppBase.h"
 #include "framework/foundation/Digest.h"
+#include "framework/foundation/FileDriver.h"
 #include "framework/foundation/Paths.h"
 #include "framework/foundation/Url.h"
 #include "framework/foundation/WallClock.h"
@@ -17,6 +19,7 @@
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/readers/Base64.h"
+#include "host/core/Log.h"
 #include "host/net/HttpClient.h"
 
 namespace Kavo {
@@ -47,6 +50,22 @@ std::vector<uint8_t> SamplingBytes(double sampling) {
 }
 
 /// An upload reply that is worth sending again later: the server's own trouble, a time-out, or too many requests.
+/// The cache is small; anything past this is no cache of ours.
+constexpr std::streamsize kMaxCacheBytes = std::streamsize(64) * 1024 * 1024;
+
+bool ReadWholeFile(const std::string& path, Buffer& bytes) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return false;
+    const std::streamsize length = file.tellg();
+    if (length < 0 || length > kMaxCacheBytes) return false;
+    std::vector<char> data(static_cast<size_t>(length));
+    file.seekg(0);
+    file.read(data.data(), length);
+    if (file.gcount() != length) return false;
+    bytes.SetData(data.data(), size_t(length));
+    return true;
+}
+
 bool IsRetryable(int status) {
     return status == 0 || status == 408 || status == 429 || (status >= 500 && status <= 599);
 }
@@ -132,11 +151,11 @@ std::string MetricsManager::CachePath() const {
 uint32_t MetricsManager::LoadCache() {
     ClearQueue();
     Buffer bytes;
-    if (gAppBase == nullptr || !gAppBase->ReadBufferFromFile(CachePath(), &bytes)) return 0;
+    if (!ReadWholeFile(CachePath(), bytes)) return 0;
     MetricsCache cache;
     std::string why;
     if (!ReadMetricsCache(bytes, cache, &why)) {
-        LogOnce("metrics-cache-bad", std::string("The telemetry cache is damaged (") + why + "); it starts again.");
+        host::Log(std::string("The telemetry cache is damaged (") + why + "); it starts again.");
         return 0;
     }
     mSampling = cache.sampling;
@@ -148,7 +167,6 @@ uint32_t MetricsManager::LoadCache() {
 }
 
 void MetricsManager::SaveCache() {
-    if (gAppBase == nullptr) return;
     MetricsCache cache;
     cache.sampling = mSampling;
     cache.lastVersion = mLastVersion;
@@ -161,7 +179,9 @@ void MetricsManager::SaveCache() {
         cache.queue.push_back(std::move(copy));
     }
     WriteMetricsCache(cache, bytes);
-    gAppBase->WriteBufferToFile(CachePath(), bytes);
+    if (!ReplaceFile(CachePath(), bytes.GetDataPtr(), size_t(bytes.GetDataLen()))) {
+        LogOnce("metrics-cache-write", "The telemetry cache could not be written.");
+    }
 }
 
 // ---- Shared settings ----------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "framework/app/HttpDriver.h"
 #include "framework/foundation/StringUtils.h"
+#include "framework/online/NetworkServiceManager.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "host/headless/HeadlessHost.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
@@ -42,6 +43,8 @@ protected:
         app->SetString("online.ca_file", StringToWString(testnet::TestCertificates::Get().caFile));
     }
     void EndRun() {
+        // The process-wide service manager outlives every run; nothing of this one may stay in it.
+        NetworkServiceManager::Instance()->CancelAll();
         app.reset();
         AttachHost(nullptr);
         runHost.reset();
