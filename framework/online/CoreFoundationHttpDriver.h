@@ -37,6 +37,8 @@ public:
 
     /// The transfers, made at the first call; none without a host.
     host::HttpClient* Client();
+    /// Transfers started over the network so far (refused addresses never start one).
+    uint64_t TransfersStarted() const { return mClient ? mClient->Started() : 0; }
     /// The host's loop; none without a host.
     host::RunLoop* Loop();
     /// Transactions tell the driver they exist, so that a driver going first can stop them.

@@ -373,6 +373,10 @@ TransferId HttpClient::Start(HttpRequest request, HttpSink* sink) {
     return id;
 }
 
+uint64_t HttpClient::Started() const {
+    return shared_->lastId;
+}
+
 void HttpClient::Cancel(TransferId id) {
     auto found = shared_->gates.find(id);
     if (found == shared_->gates.end()) return;

@@ -80,6 +80,8 @@ public:
     TransferId Start(HttpRequest request, HttpSink* sink);
     /// Stops a transfer and closes its connection; its sink hears nothing more, including events already posted.
     void Cancel(TransferId id);
+    /// Transfers started so far.
+    uint64_t Started() const;
 
     /// The state the network thread and the loop's thread share (the implementation's).
     struct Shared;
