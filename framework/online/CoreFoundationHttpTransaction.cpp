@@ -7,6 +7,7 @@
 
 #include "framework/online/CoreFoundationHttpDriver.h"
 #include "framework/online/OnlineSettings.h"
+#include "host/net/ResponseHead.h"
 
 namespace Kavo {
 
@@ -182,11 +183,7 @@ std::string CoreFoundationHttpTransaction::GetUrl() {
 int CoreFoundationHttpTransaction::GetContentLength() {
     if (!mResponse) return -1;
     for (const auto& [name, value] : mResponse->fields) {
-        if (!EqualsIgnoringCase(name, "Content-Length")) continue;
-        int length = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
-        if (error != std::errc() || end != value.data() + value.size()) return -1;
-        return length;
+        if (EqualsIgnoringCase(name, "Content-Length")) return host::ParseContentLength(value);
     }
     return -1;
 }

@@ -85,8 +85,8 @@ ServiceDelivery RouteServiceReply(int status, const std::string& statusLine, con
     const bool looksLikeJson = declared || (begin != nullptr && reader.StartsWithContainer(begin, begin + length));
     bool parsed = false;
     if (looksLikeJson && begin != nullptr) {
-        // The reader decodes strings over their source: keep the bytes as received for the case it fails.
-        body.SetData(result.GetDataPtr(), length);
+        // No copy is kept: the reader decodes strings over their source, so a body that fails to parse reaches
+        // OnServiceData as the reader left it.
         if (declared) {
             JsonDocument errors;
             errors.BeginObject();
@@ -94,7 +94,6 @@ ServiceDelivery RouteServiceReply(int status, const std::string& statusLine, con
         } else {
             parsed = reader.ParseBuffer(result, result, nullptr);
         }
-        if (parsed) body.Clear();
     }
     if (parsed) {
         if (schema != nullptr && status == kHttpOk) {
@@ -107,7 +106,7 @@ ServiceDelivery RouteServiceReply(int status, const std::string& statusLine, con
         return ServiceDelivery::Result;
     }
     if (isText) {
-        std::string text = BodyText(body.GetDataLen() > 0 ? body : result);
+        std::string text = BodyText(result);
         result.Clear();
         result.BeginObject();
         result.AddInt64("statusCode", status);
@@ -116,7 +115,8 @@ ServiceDelivery RouteServiceReply(int status, const std::string& statusLine, con
         result.EndObject();
         return ServiceDelivery::Result;
     }
-    if (body.GetDataLen() == 0 && result.GetDataLen() > 0) body.SetData(result.GetDataPtr(), size_t(result.GetDataLen()));
+    // The bytes move to the body whole; the result document is left empty.
+    static_cast<Buffer&>(body) = std::move(static_cast<Buffer&>(result));
     result.Clear();
     return ServiceDelivery::Data;
 }

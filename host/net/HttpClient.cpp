@@ -1,6 +1,7 @@
 #include "host/net/HttpClient.h"
 
 #include "host/core/RunLoop.h"
+#include "host/net/ResponseHead.h"
 
 #include <curl/curl.h>
 
@@ -25,25 +26,6 @@ void InitCurlOnce() {
     (void)done;
 }
 
-/// Whether a status is a redirect that curl follows by itself (when the head names where to).
-bool IsFollowedRedirect(int status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 }  // namespace
 
 /// Opened while a transfer may still reach its sink; only the loop's thread touches it.
@@ -60,8 +42,8 @@ struct Transfer {
     std::shared_ptr<Gate> gate;
     HttpClient::Shared* shared = nullptr;
 
+    ResponseHeadParser parser;
     HttpHead head;
-    size_t headBytes = 0;
     bool headPosted = false;
     size_t bodyBytes = 0;
     bool tooLarge = false;
@@ -111,43 +93,13 @@ namespace {
 size_t OnHeaderLine(char* data, size_t size, size_t count, void* context) {
     auto& transfer = *static_cast<Transfer*>(context);
     const size_t length = size * count;
-    const std::string_view line = Trim(std::string_view(data, length));
-    if (line.substr(0, 5) == "HTTP/") {
-        // Every response of a redirect chain starts again here; the last one is reported.
-        transfer.head = HttpHead{};
-        transfer.headBytes = 0;
-        transfer.head.statusLine = std::string(line);
-        const size_t space = line.find(' ');
-        if (space != std::string_view::npos) {
-            std::string_view code = line.substr(space + 1, 3);
-            int status = 0;
-            std::from_chars(code.data(), code.data() + code.size(), status);
-            transfer.head.status = status;
-        }
-    } else if (line.empty()) {
-        const int status = transfer.head.status;
-        const bool interim = status >= 100 && status < 200;
-        bool followed = false;
-        if (IsFollowedRedirect(status)) {
-            for (const auto& [name, value] : transfer.head.fields) {
-                if (EqualsIgnoringCase(name, "Location")) followed = true;
-            }
-        }
-        if (!interim && !followed && !transfer.headPosted) transfer.shared->PostHead(transfer);
-    } else if (data[0] == ' ' || data[0] == '\t') {
-        if (!transfer.head.fields.empty()) {
-            transfer.head.fields.back().second += " ";
-            transfer.head.fields.back().second += line;
-        }
-    } else {
-        const size_t colon = line.find(':');
-        if (colon != std::string_view::npos) {
-            transfer.head.fields.emplace_back(std::string(Trim(line.substr(0, colon))),
-                                              std::string(Trim(line.substr(colon + 1))));
-        }
+    using Step = ResponseHeadParser::Step;
+    const Step step = transfer.parser.Line(std::string_view(data, length));
+    if (step == Step::Final && !transfer.headPosted) {
+        transfer.head = transfer.parser.Head();
+        transfer.shared->PostHead(transfer);
     }
-    transfer.headBytes += length;
-    if (transfer.headBytes > HttpClient::kMaxHeadBytes) {
+    if (transfer.parser.Bytes() > HttpClient::kMaxHeadBytes) {
         transfer.tooLarge = true;
         return 0;
     }
@@ -165,7 +117,10 @@ size_t OnBodyBytes(char* data, size_t size, size_t count, void* context) {
         return 0;
     }
     transfer.anyData = true;
-    if (!transfer.headPosted) transfer.shared->PostHead(transfer);
+    if (!transfer.headPosted) {
+        transfer.head = transfer.parser.Head();
+        transfer.shared->PostHead(transfer);
+    }
     transfer.shared->PostEvent(transfer, [bytes = std::string(data, length)](HttpSink* sink) {
         for (size_t at = 0; at < bytes.size(); at += HttpClient::kBodyBlock) {
             const size_t part = std::min(HttpClient::kBodyBlock, bytes.size() - at);
@@ -316,7 +271,10 @@ void HttpClient::Shared::Finish(TransferId id, CURLcode result) {
     running.erase(found);
     Transfer& t = *transfer;
     if (result == CURLE_OK && !t.tooLarge) {
-        if (!t.headPosted && t.head.status != 0) PostHead(t);
+        if (!t.headPosted && t.parser.Head().status != 0) {
+            t.head = t.parser.Head();
+            PostHead(t);
+        }
         PostFinal(t, [](HttpSink* sink) { sink->OnEnd(); });
     } else {
         const HttpFailure failure = FailureOf(t, result);
