@@ -346,7 +346,9 @@ void LoopbackServer::Serve(int fd) {
         bool held = false;
         switch (reply.kind) {
         case Kind::Plain:
-            if (reply.chunked) {
+            if (reply.raw) {
+                c.Write(*reply.raw);
+            } else if (reply.chunked) {
                 std::string body;
                 for (size_t at = 0; at < reply.body.size(); at += kChunk) {
                     const std::string part = reply.body.substr(at, kChunk);

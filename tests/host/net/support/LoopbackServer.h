@@ -60,6 +60,8 @@ struct Reply {
     std::string body;
     bool chunked = false;
     int delayMs = 0;  // before the head
+    /// A whole response written as it stands (head and body), shared so that no reply copies it.
+    std::shared_ptr<const std::string> raw;
 
     static Reply Text(int status, const std::string& reason, const std::string& contentType, std::string body);
     static Reply Redirect(int status, const std::string& location);
