@@ -51,18 +51,18 @@ bool IsHexDigit(char c) {
 bool MayNotStandInUrl(unsigned char c) {
     if (c <= 0x20 || c >= 0x7F) return true;
     switch (c) {
-    case '"':
-    case '<':
-    case '>':
-    case '\\':
-    case '^':
-    case '`':
-    case '{':
-    case '}':
-    case '|':
-        return true;
-    default:
-        return false;
+        case '"':
+        case '<':
+        case '>':
+        case '\\':
+        case '^':
+        case '`':
+        case '{':
+        case '}':
+        case '|':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -306,19 +306,19 @@ void CoreFoundationHttpTransaction::OnFailure(host::HttpFailure failure, const s
     mTransfer = host::TransferId::None;
     HttpError error{HttpErrorDomain::Network, int(HttpNetworkError::Other), std::nullopt, text};
     switch (failure) {
-    case host::HttpFailure::Resolve:
-        error.code = int(HttpNetworkError::HostLookupFailed);
-        error.lookupCode = kLookupNoName;
-        break;
-    case host::HttpFailure::ConnectionLost:
-        error.code = int(HttpNetworkError::NetworkConnectionLost);
-        break;
-    case host::HttpFailure::TooLarge:
-        error.domain = HttpErrorDomain::Framework;
-        error.code = int(HttpFrameworkError::TooLarge);
-        break;
-    default:
-        break;
+        case host::HttpFailure::Resolve:
+            error.code = int(HttpNetworkError::HostLookupFailed);
+            error.lookupCode = kLookupNoName;
+            break;
+        case host::HttpFailure::ConnectionLost:
+            error.code = int(HttpNetworkError::NetworkConnectionLost);
+            break;
+        case host::HttpFailure::TooLarge:
+            error.domain = HttpErrorDomain::Framework;
+            error.code = int(HttpFrameworkError::TooLarge);
+            break;
+        default:
+            break;
     }
     Fail(std::move(error));
 }

@@ -68,8 +68,7 @@ class CoreFoundationHttpTransaction final : public IHttpTransaction, private hos
 public:
     static constexpr double kDefaultTimeoutSeconds = 30.0;
 
-    CoreFoundationHttpTransaction(CoreFoundationHttpDriver* driver, const std::string& method,
-                                  const std::string& url);
+    CoreFoundationHttpTransaction(CoreFoundationHttpDriver* driver, const std::string& method, const std::string& url);
     ~CoreFoundationHttpTransaction() override;
     CoreFoundationHttpTransaction(const CoreFoundationHttpTransaction&) = delete;
     CoreFoundationHttpTransaction& operator=(const CoreFoundationHttpTransaction&) = delete;

@@ -36,8 +36,8 @@ struct Defaults {
     }
     /// Present as any kind (numbers count, as they read as text on the tablet).
     bool Has(const char* key) const {
-        return store != nullptr && (store->ReadNarrow(domain, key) || store->ReadInteger(domain, key) ||
-                                    store->ReadBoolean(domain, key));
+        return store != nullptr &&
+               (store->ReadNarrow(domain, key) || store->ReadInteger(domain, key) || store->ReadBoolean(domain, key));
     }
     int32_t Integer(const char* key) const {
         if (store == nullptr) return 0;

@@ -318,7 +318,7 @@ void MetricsManager::RecordAppLaunch() {
     IDiagDriver* diag = gAppBase != nullptr ? gAppBase->mDiagDriver : nullptr;
     const std::string hardware = diag != nullptr ? diag->GetInfoText(int(IDiagDriver::InfoKind::Machine)) : "";
     const std::string os = diag != nullptr ? diag->GetInfoText(int(IDiagDriver::InfoKind::SystemVersion)) : "";
-    const char* launchType = mLastVersion.empty()              ? "Install"
+    const char* launchType = mLastVersion.empty()             ? "Install"
                              : mLastVersion != mClientVersion ? "Upgrade"
                              : mFirstActivation               ? "Standard"
                                                               : "Foreground";

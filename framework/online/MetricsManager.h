@@ -43,9 +43,7 @@ bool ReadMetricsCache(Buffer& in, MetricsCache& cache, std::string* why);
 /// kept in "MetricsCache" and go to the statistics service in batches whenever the network can be reached. The
 /// device is named only by a salted hash of its identifier. While the player has switched usage sharing off
 /// ("UsageSharing" false) nothing is recorded, fetched or posted, and the queue is emptied. Main thread only.
-class MetricsManager final : public NetworkServiceListener,
-                             public INetworkStatusListener,
-                             public NotificationListener {
+class MetricsManager final : public NetworkServiceListener, public INetworkStatusListener, public NotificationListener {
 public:
     static constexpr const char* kCacheFile = "MetricsCache";
     static constexpr const char* kThrottleSchemaName = "Qorb";

@@ -140,8 +140,7 @@ bool NetworkServiceManager::RegisterSchema(const std::string& name, JsonDocument
     return true;
 }
 
-bool NetworkServiceManager::RegisterSchemaText(const std::string& name, const std::string& text,
-                                               JsonDocument* errors) {
+bool NetworkServiceManager::RegisterSchemaText(const std::string& name, const std::string& text, JsonDocument* errors) {
     if (name.empty()) return false;
     if (errors != nullptr) errors->BeginObject();
     auto document = std::make_unique<JsonDocument>();
@@ -376,24 +375,24 @@ void NetworkServiceManager::OnHttpComplete(IHttpTransaction* transaction) {
     }
     if (listener != nullptr) {
         switch (delivery) {
-        case ServiceDelivery::Image: {
-            ::ImageLib::Image* picture = image.release();
-            listener->OnServiceImage(&picture, id);
-            delete picture;
-            break;
-        }
-        case ServiceDelivery::Data:
-            listener->OnServiceData(&body, id);
-            break;
-        case ServiceDelivery::ValidResult:
-            listener->OnServiceValidResult(&slot.result, id);
-            break;
-        case ServiceDelivery::Result:
-            listener->OnServiceResult(&slot.result, id);
-            break;
-        case ServiceDelivery::Error:
-            listener->OnServiceError(&slot.result, id);
-            break;
+            case ServiceDelivery::Image: {
+                ::ImageLib::Image* picture = image.release();
+                listener->OnServiceImage(&picture, id);
+                delete picture;
+                break;
+            }
+            case ServiceDelivery::Data:
+                listener->OnServiceData(&body, id);
+                break;
+            case ServiceDelivery::ValidResult:
+                listener->OnServiceValidResult(&slot.result, id);
+                break;
+            case ServiceDelivery::Result:
+                listener->OnServiceResult(&slot.result, id);
+                break;
+            case ServiceDelivery::Error:
+                listener->OnServiceError(&slot.result, id);
+                break;
         }
     }
     Finish(slot, serial);

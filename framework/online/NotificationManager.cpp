@@ -87,8 +87,7 @@ void NotificationDelegate::didReceiveRemoteNotification(const std::string& userI
 // ---- The manager --------------------------------------------------------------------------------------------------
 
 NotificationManagerImpl::NotificationManagerImpl()
-    : mDelegate(std::make_unique<NotificationDelegate>(this)),
-      mServiceUrl(GetOnlineSetting(OnlineSetting::PushUrl)) {
+    : mDelegate(std::make_unique<NotificationDelegate>(this)), mServiceUrl(GetOnlineSetting(OnlineSetting::PushUrl)) {
     if (KavoApplicationDelegate* delegate = KavoApplicationDelegate::sharedAppDelegate()) {
         delegate->addDelegate(mDelegate.get());
     }

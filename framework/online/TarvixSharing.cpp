@@ -112,13 +112,12 @@ bool TarvixSharingImpl::SetItem(const std::string& service, const std::string& a
     return true;
 }
 
-bool TarvixSharingImpl::SetItemText(const std::string& service, const std::string& account,
-                                    const std::string& generic, const Bytes& data) {
+bool TarvixSharingImpl::SetItemText(const std::string& service, const std::string& account, const std::string& generic,
+                                    const Bytes& data) {
     return SetItem(service, account, Bytes(generic.begin(), generic.end()), data);
 }
 
-bool TarvixSharingImpl::GetItem(const std::string& service, const std::string& account, Bytes* generic,
-                                Bytes* data) {
+bool TarvixSharingImpl::GetItem(const std::string& service, const std::string& account, Bytes* generic, Bytes* data) {
     const std::string path = EntryPath(service, account);
     if (path.empty()) return false;
     std::ifstream file(path, std::ios::binary);

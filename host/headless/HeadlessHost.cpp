@@ -94,9 +94,8 @@ void HeadlessHost::WaitForOtherThreads(uint64_t targetNs) {
         }
     }
     woken_.store(false);
-    const auto waited = uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now() - realStart)
-                                     .count());
+    const auto waited = uint64_t(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - realStart).count());
     Clock().AdvanceTo(std::min(targetNs, startNs + waited));
 }
 

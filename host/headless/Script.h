@@ -79,6 +79,7 @@ struct Call {
 };
 
 using Event = std::variant<TouchDown, TouchMove, TouchUp, CancelTouches, Key, Wheel, Text, Paste, FocusLost,
-                           FocusGained, Minimise, Restore, Close, MemoryWarning, OpenUrl, OtherAudio, Rotate, Reachability, DeviceToken, RemoteNotification, Call>;
+                           FocusGained, Minimise, Restore, Close, MemoryWarning, OpenUrl, OtherAudio, Rotate,
+                           Reachability, DeviceToken, RemoteNotification, Call>;
 
 }  // namespace host::script

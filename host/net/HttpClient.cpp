@@ -133,29 +133,29 @@ size_t OnBodyBytes(char* data, size_t size, size_t count, void* context) {
 HttpFailure FailureOf(const Transfer& transfer, CURLcode result) {
     if (transfer.tooLarge) return HttpFailure::TooLarge;
     switch (result) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return HttpFailure::Resolve;
-    case CURLE_COULDNT_CONNECT:
-        return HttpFailure::Connect;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_ISSUER_ERROR:
-        return HttpFailure::Certificate;
-    case CURLE_TOO_MANY_REDIRECTS:
-        return HttpFailure::Redirects;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return HttpFailure::Refused;
-    case CURLE_OUT_OF_MEMORY:  // how curl refuses a header line past its own limit
-        return HttpFailure::TooLarge;
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_GOT_NOTHING:
-        return transfer.anyData ? HttpFailure::ConnectionLost : HttpFailure::Other;
-    default:
-        return HttpFailure::Other;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return HttpFailure::Resolve;
+        case CURLE_COULDNT_CONNECT:
+            return HttpFailure::Connect;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_ISSUER_ERROR:
+            return HttpFailure::Certificate;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return HttpFailure::Redirects;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return HttpFailure::Refused;
+        case CURLE_OUT_OF_MEMORY:  // how curl refuses a header line past its own limit
+            return HttpFailure::TooLarge;
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING:
+            return transfer.anyData ? HttpFailure::ConnectionLost : HttpFailure::Other;
+        default:
+            return HttpFailure::Other;
     }
 }
 
@@ -279,8 +279,8 @@ void HttpClient::Shared::Finish(TransferId id, CURLcode result) {
     } else {
         const HttpFailure failure = FailureOf(t, result);
         std::string text = failure == HttpFailure::TooLarge ? kTooLargeText
-                           : t.errorText[0] != '\0'          ? t.errorText
-                                                             : curl_easy_strerror(result);
+                           : t.errorText[0] != '\0'         ? t.errorText
+                                                            : curl_easy_strerror(result);
         PostFinal(t, [failure, text = std::move(text)](HttpSink* sink) { sink->OnFailure(failure, text); });
     }
     Drop(std::move(transfer));

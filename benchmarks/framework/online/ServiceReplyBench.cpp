@@ -109,8 +109,8 @@ struct CountedAllocator {
     }
     static void Free(void* block) { ::operator delete(block); }
 };
-using PeerDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<CountedAllocator>,
-                                                CountedAllocator>;
+using PeerDocument =
+    rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<CountedAllocator>, CountedAllocator>;
 
 /// About 1 MiB of catalogue-like JSON: objects with an id, a title, a long description and a few tags.
 std::string MakeBody() {
@@ -161,10 +161,10 @@ public:
         mApp = std::make_unique<Testing::TestApp>();
         mApp->SetString("online.ca_file", StringToWString(testnet::TestCertificates::Get().caFile));
         mBody = MakeBody();
-        auto raw = std::make_shared<const std::string>("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                                       "Content-Length: " +
-                                                       std::to_string(mBody.size()) + "\r\nConnection: close\r\n\r\n" +
-                                                       mBody);
+        auto raw =
+            std::make_shared<const std::string>("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                                "Content-Length: " +
+                                                std::to_string(mBody.size()) + "\r\nConnection: close\r\n\r\n" + mBody);
         mServer = std::make_unique<testnet::LoopbackServer>([raw](const testnet::SeenRequest&) {
             testnet::Reply reply;
             reply.raw = raw;

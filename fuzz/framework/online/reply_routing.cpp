@@ -13,8 +13,9 @@
 namespace {
 
 constexpr int kStatuses[] = {200, 201, 204, 301, 404, 500};
-constexpr const char* kTypes[] = {"", "application/json", "text/html", "image/png", "application/octet-stream",
-                                  "text/plain; charset=utf-8", "image/jpeg", "application/jsonp"};
+constexpr const char* kTypes[] = {"",           "application/json",         "text/html",
+                                  "image/png",  "application/octet-stream", "text/plain; charset=utf-8",
+                                  "image/jpeg", "application/jsonp"};
 
 const Kavo::JsonDocument& Schema() {
     static const Kavo::JsonDocument schema = [] {
@@ -42,19 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ServiceDelivery delivery =
         Kavo::RouteServiceReply(status, "HTTP/1.1 X", type, withSchema ? &Schema() : nullptr, result, body, image);
     switch (delivery) {
-    case ServiceDelivery::Image:
-        if (!image) abort();
-        break;
-    case ServiceDelivery::Data:
-        if (size_t(body.GetDataLen()) != size - 1) abort();
-        break;
-    case ServiceDelivery::Error:
-        if (result.GetInt64("$.statusCode", 0) != status) abort();
-        break;
-    case ServiceDelivery::Result:
-    case ServiceDelivery::ValidResult:
-        if (result.GetRoot() == nullptr) abort();
-        break;
+        case ServiceDelivery::Image:
+            if (!image) abort();
+            break;
+        case ServiceDelivery::Data:
+            if (size_t(body.GetDataLen()) != size - 1) abort();
+            break;
+        case ServiceDelivery::Error:
+            if (result.GetInt64("$.statusCode", 0) != status) abort();
+            break;
+        case ServiceDelivery::Result:
+        case ServiceDelivery::ValidResult:
+            if (result.GetRoot() == nullptr) abort();
+            break;
     }
     return 0;
 }

@@ -68,9 +68,8 @@ TEST_F(OnlineStartup, WithEveryAddressEmptyAReachableStartSendsNothing) {
 }
 
 TEST_F(OnlineStartup, AScriptedTokenIsRegisteredUnderTheTelemetryDeviceId) {
-    testnet::LoopbackServer push([](const testnet::SeenRequest&) {
-        return testnet::Reply::Text(200, "OK", "application/json", "{}");
-    });
+    testnet::LoopbackServer push(
+        [](const testnet::SeenRequest&) { return testnet::Reply::Text(200, "OK", "application/json", "{}"); });
     options.settings = {{"online.push_url", push.Url("/push/1.0")},
                         {"online.ca_file", testnet::TestCertificates::Get().caFile}};
     host::HeadlessHost host(options);

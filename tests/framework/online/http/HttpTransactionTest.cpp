@@ -175,8 +175,8 @@ TEST_F(HttpTransaction, RefusedAddressesNameWhyTheyWereRefused) {
         const char* text;
     };
     for (const Case& c : {Case{"http://127.0.0.1/", "Only https addresses are allowed."},
-                          Case{"ftp://127.0.0.1/", "Only https addresses are allowed."}, Case{"https://", "Bad address."},
-                          Case{"nothing", "Bad address."}}) {
+                          Case{"ftp://127.0.0.1/", "Only https addresses are allowed."},
+                          Case{"https://", "Bad address."}, Case{"nothing", "Bad address."}}) {
         Recorder recorder;
         Begin(c.url, recorder);
         ASSERT_TRUE(PumpUntil([&] { return recorder.Ended(); }));
@@ -284,9 +284,8 @@ TEST_F(HttpTransaction, TheSerializedRequestMasksCredentials) {
     t->SetHeader("content-type", "application/json");
     t->SetBasicAuth("qlx1-client", "S3CRET");
     t->SetBody("{}", 2);
-    EXPECT_EQ(t->GetSerializedRequest(),
-              "POST /push/1.0/registration?x=1 HTTP/1.1\r\nHost: example.invalid\r\n"
-              "Content-Type: application/json\r\nAuthorization: Basic ********\r\n\r\n{}");
+    EXPECT_EQ(t->GetSerializedRequest(), "POST /push/1.0/registration?x=1 HTTP/1.1\r\nHost: example.invalid\r\n"
+                                         "Content-Type: application/json\r\nAuthorization: Basic ********\r\n\r\n{}");
     t->Release();
 }
 
@@ -295,10 +294,11 @@ TEST(HttpAddresses, AnAddressKeepsItsEscapesAndEscapesWhatMayNotStandInIt) {
         const char* in;
         const char* out;
     };
-    for (const Case& c : {Case{"https://h/?v=a%2Bb%26c", "https://h/?v=a%2Bb%26c"},
-                          Case{"https://h/a b", "https://h/a%20b"}, Case{"https://h/%zz%4", "https://h/%25zz%254"},
-                          Case{"https://h/\xC3\xA9", "https://h/%C3%A9"}, Case{"https://h/{|}^`\"<>\\", "https://h/%7B%7C%7D%5E%60%22%3C%3E%5C"},
-                          Case{"https://h/p?a=1&b=2#f", "https://h/p?a=1&b=2#f"}}) {
+    for (const Case& c :
+         {Case{"https://h/?v=a%2Bb%26c", "https://h/?v=a%2Bb%26c"}, Case{"https://h/a b", "https://h/a%20b"},
+          Case{"https://h/%zz%4", "https://h/%25zz%254"}, Case{"https://h/\xC3\xA9", "https://h/%C3%A9"},
+          Case{"https://h/{|}^`\"<>\\", "https://h/%7B%7C%7D%5E%60%22%3C%3E%5C"},
+          Case{"https://h/p?a=1&b=2#f", "https://h/p?a=1&b=2#f"}}) {
         EXPECT_EQ(NormaliseUrl(c.in), c.out) << c.in;
     }
 }

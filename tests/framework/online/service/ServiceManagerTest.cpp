@@ -44,9 +44,7 @@ struct Deliveries : NetworkServiceListener {
     }
     void OnServiceValidResult(JsonDocument* d, int32_t id) override { Add("valid", id, Json(d)); }
     void OnServiceResult(JsonDocument* d, int32_t id) override { Add("result", id, Json(d)); }
-    void OnServiceImage(::ImageLib::Image** image, int32_t id) override {
-        Add("image", id, "", (*image)->GetWidth());
-    }
+    void OnServiceImage(::ImageLib::Image** image, int32_t id) override { Add("image", id, "", (*image)->GetWidth()); }
     void OnServiceData(Buffer* body, int32_t id) override {
         Add("data", id, std::string(reinterpret_cast<const char*>(body->GetDataPtr()), size_t(body->GetDataLen())));
     }
@@ -214,9 +212,10 @@ TEST_F(ServiceManager, ASchemaChecksOnlyStatus200Documents) {
         const char* body;
         const char* kind;
     };
-    for (const Case& c : {Case{200, "{\"n\":3}", "valid"}, Case{200, "{\"m\":3}", "result"},
-                          Case{203, "{\"m\":3}", "result"}}) {
-        LoopbackServer server([&](const SeenRequest&) { return Reply::Text(c.status, "X", "application/json", c.body); });
+    for (const Case& c :
+         {Case{200, "{\"n\":3}", "valid"}, Case{200, "{\"m\":3}", "result"}, Case{203, "{\"m\":3}", "result"}}) {
+        LoopbackServer server(
+            [&](const SeenRequest&) { return Reply::Text(c.status, "X", "application/json", c.body); });
         listener.got.clear();
         Send(server, "\"schema\":\"Thing\"", 1);
         ASSERT_TRUE(AwaitDeliveries(1));

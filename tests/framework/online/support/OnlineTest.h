@@ -53,10 +53,9 @@ protected:
     IHttpDriver& Driver() { return *app->mHttpDriver; }
 
     /// Runs the host's loop until `done` holds, at most `limit` of real time.
-    bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        return testnet::PumpUntil(
-            [this] { runHost->GetRunLoop().RunOnce(runHost->Clock().NowNs() + 20'000'000); }, done, limit);
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        return testnet::PumpUntil([this] { runHost->GetRunLoop().RunOnce(runHost->Clock().NowNs() + 20'000'000); },
+                                  done, limit);
     }
     /// Runs the loop for that much real time.
     void PumpFor(std::chrono::milliseconds span) {

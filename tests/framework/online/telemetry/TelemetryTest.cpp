@@ -141,8 +141,8 @@ TEST_F(Telemetry, LaunchTypesFollowTheFirstActivationTheProcessAndTheVersion) {
     Reach(host::NetworkReach::Direct);
     MetricsManager::Instance()->OnBecameActive();
     ASSERT_TRUE(AwaitPosts(4));
-    EXPECT_EQ(LaunchTypes(stats->Requests()), (std::vector<std::vector<std::string>>{
-                                                   {"Install"}, {"Foreground"}, {"Standard"}, {"Upgrade"}}));
+    EXPECT_EQ(LaunchTypes(stats->Requests()),
+              (std::vector<std::vector<std::string>>{{"Install"}, {"Foreground"}, {"Standard"}, {"Upgrade"}}));
     SeenRequest first;
     for (const SeenRequest& r : stats->Requests()) {
         if (r.method == "POST") {
@@ -221,8 +221,8 @@ TEST_F(Telemetry, AServerFailureKeepsTheBatchAndARefusalDropsIt) {
     PumpFor(std::chrono::milliseconds(200));
     EXPECT_EQ(Posts(), 3u);
     EXPECT_EQ(metrics->QueuedCount(), 0u);
-    EXPECT_EQ(LaunchTypes(stats->Requests()), (std::vector<std::vector<std::string>>{
-                                                   {"Install"}, {"Install", "Foreground"}, {"Foreground"}}));
+    EXPECT_EQ(LaunchTypes(stats->Requests()),
+              (std::vector<std::vector<std::string>>{{"Install"}, {"Install", "Foreground"}, {"Foreground"}}));
 }
 
 TEST_F(Telemetry, WithUsageSharingOffNothingIsSentOrKept) {

@@ -324,8 +324,8 @@ void LoopbackServer::Serve(int fd) {
         request.target = requestLine.substr(space1 + 1, space2 - space1 - 1);
         while (lineEnd != std::string::npos && lineEnd < head.size()) {
             const size_t next = head.find("\r\n", lineEnd + 2);
-            const std::string line = head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos
-                                                                                        : next - lineEnd - 2);
+            const std::string line =
+                head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
             const size_t colon = line.find(':');
             if (colon != std::string::npos) {
                 size_t valueAt = colon + 1;
@@ -345,69 +345,69 @@ void LoopbackServer::Serve(int fd) {
         const std::string length = "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         bool held = false;
         switch (reply.kind) {
-        case Kind::Plain:
-            if (reply.raw) {
-                c.Write(*reply.raw);
-            } else if (reply.chunked) {
-                std::string body;
-                for (size_t at = 0; at < reply.body.size(); at += kChunk) {
-                    const std::string part = reply.body.substr(at, kChunk);
-                    char size[16];
-                    std::snprintf(size, sizeof size, "%zx\r\n", part.size());
-                    body += size + part + "\r\n";
+            case Kind::Plain:
+                if (reply.raw) {
+                    c.Write(*reply.raw);
+                } else if (reply.chunked) {
+                    std::string body;
+                    for (size_t at = 0; at < reply.body.size(); at += kChunk) {
+                        const std::string part = reply.body.substr(at, kChunk);
+                        char size[16];
+                        std::snprintf(size, sizeof size, "%zx\r\n", part.size());
+                        body += size + part + "\r\n";
+                    }
+                    body += "0\r\n\r\n";
+                    c.Write(HeadText(reply, "Transfer-Encoding: chunked\r\n") + body);
+                } else {
+                    c.Write(HeadText(reply, length) + reply.body);
                 }
-                body += "0\r\n\r\n";
-                c.Write(HeadText(reply, "Transfer-Encoding: chunked\r\n") + body);
-            } else {
-                c.Write(HeadText(reply, length) + reply.body);
+                break;
+            case Kind::NeverAnswer:
+                held = c.HoldUntilClientCloses();
+                break;
+            case Kind::HeadThenSilence:
+                c.Write(HeadText(reply, "Content-Length: 100\r\n"));
+                held = c.HoldUntilClientCloses();
+                break;
+            case Kind::Trickle: {
+                c.Write(HeadText(reply, length));
+                for (char byte : reply.body) {
+                    if (stopping_.load()) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kTrickleMs));
+                    if (!c.Write(std::string(1, byte))) break;
+                }
+                break;
             }
-            break;
-        case Kind::NeverAnswer:
-            held = c.HoldUntilClientCloses();
-            break;
-        case Kind::HeadThenSilence:
-            c.Write(HeadText(reply, "Content-Length: 100\r\n"));
-            held = c.HoldUntilClientCloses();
-            break;
-        case Kind::Trickle: {
-            c.Write(HeadText(reply, length));
-            for (char byte : reply.body) {
-                if (stopping_.load()) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(kTrickleMs));
-                if (!c.Write(std::string(1, byte))) break;
+            case Kind::ResetMidBody:
+                c.Write(HeadText(reply, length) + reply.body.substr(0, reply.body.size() / 2));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                lingerZero = true;
+                break;
+            case Kind::LongerLength:
+                c.Write(HeadText(reply, "Content-Length: " + std::to_string(reply.body.size() * 4) + "\r\n") +
+                        reply.body);
+                break;
+            case Kind::ShorterLength:
+                c.Write(HeadText(reply, "Content-Length: " + std::to_string(reply.body.size() / 2) + "\r\n") +
+                        reply.body);
+                break;
+            case Kind::BadChunk:
+                c.Write(HeadText(reply, "Transfer-Encoding: chunked\r\n") + "zz\r\nhello\r\n0\r\n\r\n");
+                break;
+            case Kind::EndlessBody: {
+                c.Write(HeadText(reply, ""));
+                const std::string fill(16384, 'x');
+                while (!stopping_.load() && c.Write(fill)) {}
+                held = true;
+                break;
             }
-            break;
-        }
-        case Kind::ResetMidBody:
-            c.Write(HeadText(reply, length) + reply.body.substr(0, reply.body.size() / 2));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            lingerZero = true;
-            break;
-        case Kind::LongerLength:
-            c.Write(HeadText(reply, "Content-Length: " + std::to_string(reply.body.size() * 4) + "\r\n") +
-                    reply.body);
-            break;
-        case Kind::ShorterLength:
-            c.Write(HeadText(reply, "Content-Length: " + std::to_string(reply.body.size() / 2) + "\r\n") +
-                    reply.body);
-            break;
-        case Kind::BadChunk:
-            c.Write(HeadText(reply, "Transfer-Encoding: chunked\r\n") + "zz\r\nhello\r\n0\r\n\r\n");
-            break;
-        case Kind::EndlessBody: {
-            c.Write(HeadText(reply, ""));
-            const std::string fill(16384, 'x');
-            while (!stopping_.load() && c.Write(fill)) {}
-            held = true;
-            break;
-        }
-        case Kind::EndlessHeaderLine: {
-            c.Write("HTTP/1.1 200 OK\r\nX-Endless: ");
-            const std::string fill(16384, 'a');
-            while (!stopping_.load() && c.Write(fill)) {}
-            held = true;
-            break;
-        }
+            case Kind::EndlessHeaderLine: {
+                c.Write("HTTP/1.1 200 OK\r\nX-Endless: ");
+                const std::string fill(16384, 'a');
+                while (!stopping_.load() && c.Write(fill)) {}
+                held = true;
+                break;
+            }
         }
         if (held && !stopping_.load()) closedByClient_.fetch_add(1);
     } else if (!stopping_.load()) {
@@ -450,8 +450,7 @@ int ClosedPort() {
     return port;
 }
 
-bool PumpUntil(const std::function<void()>& pump, const std::function<bool()>& done,
-               std::chrono::milliseconds limit) {
+bool PumpUntil(const std::function<void()>& pump, const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
