@@ -19,6 +19,9 @@ namespace host {
 namespace {
 
 constexpr int kPollMs = 1000;
+/// Body bytes a transfer may have posted ahead of the loop, and the level at which a paused one goes on.
+constexpr size_t kMaxBacklog = size_t(64) * 1024;
+constexpr size_t kResumeBacklog = size_t(16) * 1024;
 constexpr long kHttpsOnly = 1;
 
 void InitCurlOnce() {
@@ -48,6 +51,9 @@ struct Transfer {
     size_t bodyBytes = 0;
     bool tooLarge = false;
     bool anyData = false;
+    // Body bytes posted and not yet delivered: past kMaxBacklog the transfer pauses until the loop catches up.
+    std::shared_ptr<std::atomic<size_t>> backlog = std::make_shared<std::atomic<size_t>>(0);
+    bool paused = false;
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -111,6 +117,10 @@ size_t OnBodyBytes(char* data, size_t size, size_t count, void* context) {
     auto& transfer = *static_cast<Transfer*>(context);
     const size_t length = size * count;
     if (length == 0) return 0;
+    if (transfer.backlog->load() > kMaxBacklog) {
+        transfer.paused = true;  // curl hands the same bytes again once resumed
+        return CURL_WRITEFUNC_PAUSE;
+    }
     transfer.bodyBytes += length;
     if (transfer.bodyBytes > HttpClient::kMaxBodyBytes) {
         transfer.tooLarge = true;
@@ -121,10 +131,20 @@ size_t OnBodyBytes(char* data, size_t size, size_t count, void* context) {
         transfer.head = transfer.parser.Head();
         transfer.shared->PostHead(transfer);
     }
-    transfer.shared->PostEvent(transfer, [bytes = std::string(data, length)](HttpSink* sink) {
-        for (size_t at = 0; at < bytes.size(); at += HttpClient::kBodyBlock) {
-            const size_t part = std::min(HttpClient::kBodyBlock, bytes.size() - at);
-            sink->OnBody(reinterpret_cast<const uint8_t*>(bytes.data() + at), part);
+    transfer.backlog->fetch_add(length);
+    HttpClient::Shared* shared = transfer.shared;
+    auto bytes = std::make_shared<std::string>(data, length);
+    shared->loop.Post([gate = transfer.gate, sink = transfer.sink, backlog = transfer.backlog,
+                       self = shared->weak_from_this(), bytes] {
+        if (gate->open) {
+            for (size_t at = 0; at < bytes->size(); at += HttpClient::kBodyBlock) {
+                const size_t part = std::min(HttpClient::kBodyBlock, bytes->size() - at);
+                sink->OnBody(reinterpret_cast<const uint8_t*>(bytes->data() + at), part);
+                if (!gate->open) break;
+            }
+        }
+        if (backlog->fetch_sub(bytes->size()) - bytes->size() <= kResumeBacklog) {
+            if (auto alive = self.lock()) curl_multi_wakeup(alive->multi);
         }
     });
     return length;
@@ -179,6 +199,12 @@ void HttpClient::Shared::PostFinal(Transfer& transfer, std::function<void(HttpSi
 void HttpClient::Shared::Run() {
     while (!stopping.load()) {
         TakeRequests();
+        for (auto& [id, transfer] : running) {
+            if (transfer->paused && transfer->backlog->load() <= kResumeBacklog) {
+                transfer->paused = false;
+                curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+            }
+        }
         int active = 0;
         curl_multi_perform(multi, &active);
         int left = 0;
