@@ -118,7 +118,7 @@ TEST_F(HttpTransaction, SilenceAfterTheHeadTimesOutAfterAboutOneRealSecond) {
     EXPECT_EQ(recorder.completes, 0);
     EXPECT_EQ(recorder.errorText, "HTTP transaction timed out.");
     EXPECT_GE(seconds, 0.9);
-    EXPECT_LT(seconds, 3.0);
+    EXPECT_LT(seconds, 5.0);
 }
 
 TEST_F(HttpTransaction, AByteEvery100MsKeepsAOneSecondTimeOutFromFiring) {

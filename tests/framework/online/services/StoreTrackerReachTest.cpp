@@ -7,7 +7,9 @@
 
 #include "framework/foundation/WallClock.h"
 #include "framework/online/KavoTracker.h"
+#include "framework/online/NotificationManager.h"
 #include "framework/online/TarvixSharing.h"
+#include "framework/platform/ios/KavoDevice.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "host/core/Host.h"
 #include "tests/framework/online/support/OnlineTest.h"
@@ -173,6 +175,48 @@ TEST_F(Reachability, ListenersHearTheStatusAtOnceAndThenEachChange) {
     EXPECT_EQ(first.heard.size(), 4u);
     EXPECT_EQ(second.heard.back(), 2);
     EXPECT_EQ(Driver().GetNetworkStatus(), 2);
+}
+
+TEST_F(Reachability, TheNetworkCheckSendsItsProbeOnlyToAnHttpsAddress) {
+    testnet::LoopbackServer server(
+        [](const testnet::SeenRequest&) { return testnet::Reply::Text(200, "OK", "text/html", "<p>up</p>"); });
+    KavoDevice::connectedToNetwork();
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(server.RequestCount(), 0u);  // no address, no probe
+    app->SetString(kNetworkProbeUrlKey, L"http://127.0.0.1/");
+    KavoDevice::connectedToNetwork();
+    PumpFor(std::chrono::milliseconds(100));
+    app->SetString(kNetworkProbeUrlKey, StringToWString(server.Url("/probe")));
+    KavoDevice::connectedToNetwork();
+    ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 1; }));
+    EXPECT_EQ(server.Requests().front().target, "/probe");
+    EXPECT_EQ(server.Requests().front().method, "GET");
+}
+
+TEST_F(Reachability, ALocalNotificationFallsDueAndIsRecorded) {
+    JsonDocument now;
+    now.BeginObject();
+    now.AddString("alertBody", "Your garden is thirsty");
+    now.EndObject();
+    JsonDocument later;
+    later.BeginObject();
+    later.AddInt64("fireDate", 4'000'000'000);
+    later.AddString("alertBody", "much later");
+    later.BeginObject("userInfo");
+    later.BeginArray("sst");
+    later.AddString("a");
+    later.EndArray();
+    later.EndObject();
+    later.EndObject();
+    NotificationManager::Instance()->ScheduleLocalNotification(now);
+    NotificationManager::Instance()->ScheduleLocalNotification(later);
+    runHost->RunFor(1500);
+    const host::LocalNotifications& notes = runHost->GetLocalNotifications();
+    ASSERT_EQ(notes.Fired().size(), 1u);
+    EXPECT_EQ(notes.Fired().front().alertBody, "Your garden is thirsty");
+    ASSERT_EQ(notes.Pending().size(), 1u);
+    EXPECT_EQ(notes.Pending().front().userInfoJson, "{\"sst\":[\"a\"]}");
+    NotificationManager::DestroyInstance();
 }
 
 }  // namespace

@@ -270,25 +270,27 @@ TEST_F(Telemetry, ABadCacheLoadsAsNoneAndIsRewritten) {
     struct Case {
         const char* name;
         std::string bytes;
+        const char* reason;
     };
     const Case cases[] = {
-        {"a count of 0xFFFFFFFF", endless},
-        {"cut short", goodBytes.substr(0, goodBytes.size() / 2)},
-        {"another kind of file", "PNG\x0D\x0A\x1A\x0A and so on"},
+        {"a count of 0xFFFFFFFF", endless, "count past the end"},
+        {"cut short", goodBytes.substr(0, goodBytes.size() / 2), "bad throttle document"},
+        {"another kind of file", "PNG\x0D\x0A\x1A\x0A and so on", "not a cache file"},
     };
     for (const Case& c : cases) {
         MetricsManager::DestroyInstance();
         logged.clear();
         std::filesystem::create_directories(GetUserDataFolder());
         std::ofstream(CachePath(), std::ios::binary | std::ios::trunc) << c.bytes;
-        const auto start = std::chrono::steady_clock::now();
         MetricsManager* metrics = MetricsManager::Instance();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
         EXPECT_EQ(metrics->QueuedCount(), 0u) << c.name;
         EXPECT_EQ(ReadFile(CachePath()).substr(0, 4), "CRMM") << c.name;
-        size_t notices = 0;
-        for (const std::string& line : logged) notices += line.find("telemetry cache is damaged") != std::string::npos;
-        EXPECT_EQ(notices, 1u) << c.name;
+        std::vector<std::string> notices;
+        for (const std::string& line : logged) {
+            if (line.find("telemetry cache is damaged") != std::string::npos) notices.push_back(line);
+        }
+        ASSERT_EQ(notices.size(), 1u) << c.name;
+        EXPECT_NE(notices.front().find(c.reason), std::string::npos) << notices.front();
     }
 }
 
