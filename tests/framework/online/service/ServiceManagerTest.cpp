@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/graphics/files/ImageLib.h"
@@ -102,10 +104,14 @@ TEST_F(ServiceManager, TheDefaultChannelStartsTheNextRequestOnlyAfterDeliveringT
 }
 
 TEST_F(ServiceManager, AChannelWithAHundredSlotsRunsAHundredAtOnceAndTheNextWaits) {
-    LoopbackServer server([](const SeenRequest&) {
-        Reply reply = Reply::Text(200, "OK", "application/json", "[]");
-        reply.delayMs = 1500;
-        return reply;
+    // Every reply is held until the test lets them go (at most 10 s), so the count cannot move meanwhile.
+    std::atomic<bool> release{false};
+    LoopbackServer server([&](const SeenRequest&) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!release.load() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return Reply::Text(200, "OK", "application/json", "[]");
     });
     manager->SetChannelSlots("1", 100);
     for (int32_t id = 0; id < 101; ++id) Send(server, "\"channel\":\"1\"", id);
@@ -113,6 +119,7 @@ TEST_F(ServiceManager, AChannelWithAHundredSlotsRunsAHundredAtOnceAndTheNextWait
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(server.RequestCount(), 100u);
     EXPECT_TRUE(listener.got.empty());
+    release.store(true);
     ASSERT_TRUE(AwaitDeliveries(101));
     EXPECT_EQ(server.RequestCount(), 101u);
 }
