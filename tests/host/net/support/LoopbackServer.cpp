@@ -114,8 +114,8 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 const TestCertificates& TestCertificates::Get() {
     static const TestCertificates certificates = [] {
         TestCertificates made;
-        char pattern[] = "/tmp/fenk-certs-XXXXXX";
-        made.folder = mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "fenk-certs-XXXXXX").string();
+        made.folder = mkdtemp(pattern.data());
         EVP_PKEY* caKey = NewKey();
         X509* ca = MakeCert(caKey, "Fenk Test Authority", nullptr, nullptr, -kDay, 30 * kDay, nullptr, 1);
         made.caFile = made.folder + "/ca.pem";
@@ -148,6 +148,13 @@ const TestCertificates& TestCertificates::Get() {
         EVP_PKEY_free(caKey);
         return made;
     }();
+    // The folder goes when the program ends.
+    static const struct Remover {
+        ~Remover() {
+            std::error_code error;
+            std::filesystem::remove_all(certificates.folder, error);
+        }
+    } remover;
     return certificates;
 }
 
