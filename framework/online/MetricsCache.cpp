@@ -32,8 +32,8 @@ void WriteMetricsCache(const MetricsCache& cache, Buffer& out) {
     }
 }
 
-bool ReadMetricsCache(Buffer& in, MetricsCache& cache, std::string* why) {
-    cache = MetricsCache{};
+/// The fields in order; false at the first that is wrong.
+static bool ReadFields(Buffer& in, MetricsCache& cache, std::string* why) {
     in.SeekFront();
     if (in.GetBytesLeft() < 8 || uint32_t(in.ReadInt32()) != MetricsCache::kMagic) return Fail(why, "not a cache file");
     cache.version = uint32_t(in.ReadInt32());
@@ -60,13 +60,17 @@ bool ReadMetricsCache(Buffer& in, MetricsCache& cache, std::string* why) {
         if (in.GetBytesLeft() < 4) return Fail(why, "cut short");
         auto payload = std::make_unique<MetricsPayload>();
         in.ReadInt32();  // reserved
-        if (!payload->document.LoadFromBuffer(in)) {
-            cache.queue.clear();
-            return Fail(why, "bad event");
-        }
+        if (!payload->document.LoadFromBuffer(in)) return Fail(why, "bad event");
         cache.queue.push_back(std::move(payload));
     }
     return true;
+}
+
+bool ReadMetricsCache(Buffer& in, MetricsCache& cache, std::string* why) {
+    cache = MetricsCache{};
+    if (ReadFields(in, cache, why)) return true;
+    cache = MetricsCache{};  // nothing of a damaged file stays
+    return false;
 }
 
 }  // namespace Kavo

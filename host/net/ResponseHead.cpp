@@ -69,6 +69,7 @@ ResponseHeadParser::Step ResponseHeadParser::Line(std::string_view raw) {
 
 int ParseContentLength(std::string_view value) {
     value = Trim(value);
+    if (!value.empty() && value.front() == '-') return -1;  // a length is never negative
     int length = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
     if (value.empty() || error != std::errc() || end != value.data() + value.size()) return -1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/online/CoreFoundationHttpTransaction.h"
+#include "host/net/ResponseHead.h"
 #include "tests/framework/online/support/OnlineTest.h"
 
 KAVO_APP_TEST_ENVIRONMENT;
@@ -300,6 +301,17 @@ TEST(HttpAddresses, AnAddressKeepsItsEscapesAndEscapesWhatMayNotStandInIt) {
           Case{"https://h/{|}^`\"<>\\", "https://h/%7B%7C%7D%5E%60%22%3C%3E%5C"},
           Case{"https://h/p?a=1&b=2#f", "https://h/p?a=1&b=2#f"}}) {
         EXPECT_EQ(NormaliseUrl(c.in), c.out) << c.in;
+    }
+}
+
+TEST(HttpAddresses, AContentLengthIsAWholeNumberThatIsNeverNegative) {
+    struct Case {
+        const char* value;
+        int length;
+    };
+    for (const Case& c : {Case{"12", 12}, Case{" 7 ", 7}, Case{"12ab", -1}, Case{"", -1}, Case{"-4", -1},
+                          Case{"99999999999", -1}, Case{"+3", -1}}) {
+        EXPECT_EQ(host::ParseContentLength(c.value), c.length) << c.value;
     }
 }
 
