@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/app/HttpDriver.h"
 #include "framework/app/MusicInterface.h"
 #include "framework/app/PreFlightManager.h"
 #include "framework/app/SoundManager.h"
@@ -59,7 +60,7 @@ KavoAppBase::KavoAppBase() : mMainThread(std::this_thread::get_id()) {
 }
 
 void KavoAppBase::CreateDrivers() {
-    // The other drivers come with the storage and online work; their fields stay null until then.
+    // The profile and save-game drivers come with the storage work; their fields stay null until then.
     const AppDriverFactory factory = AppDriverFactorySlot();
     mAppDriver = factory != nullptr ? factory(this) : CreateAppDriver(this);
     mAudioDriver = CreateAudioDriver(this);
@@ -67,6 +68,7 @@ void KavoAppBase::CreateDrivers() {
     mLeaderboardDriver = CreateLeaderboardDriver();
     mAchievementDriver = CreateAchievementDriver();
     mDiagDriver = CreateDiagDriver();
+    mHttpDriver = CreateHttpDriver();
     mResStreamsDriver = new iPhoneOSResStreamsDriver();
 }
 
