@@ -131,8 +131,13 @@ void FilesystemProfileDriver::LoadUsers() {
     ProfileManager* manager = Manager();
     Buffer buffer;
     if (manager == nullptr || !mApp->ReadBufferFromFile(ListPath(), &buffer)) return;
+    ReadUsers(*manager, buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()));
+}
+
+void FilesystemProfileDriver::ReadUsers(ProfileManager& managerRef, const uint8_t* data, size_t size) {
+    ProfileManager* manager = &managerRef;
     DataReader reader;
-    reader.OpenMemory(buffer.GetDataPtr(), static_cast<size_t>(buffer.GetDataLen()), false);
+    reader.OpenMemory(data, size, false);
     bool failed = false;
     try {
         if (static_cast<int32_t>(reader.ReadLong()) != manager->GetDataVersion()) {

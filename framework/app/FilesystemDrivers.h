@@ -38,6 +38,8 @@ public:
     void ClearProfiles() override;
 
     void LoadUsers();
+    /// Reads a whole list file's bytes; a damaged list or one of another version empties the list.
+    void ReadUsers(ProfileManager& manager, const uint8_t* data, size_t size);
     void SaveUsers();
     uint32_t GetNextId() const { return mNextId; }
     uint32_t GetNextStamp() const { return mNextStamp; }
