@@ -13,6 +13,7 @@
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/ProfileMgr.h"
+#include "game/engine/FoleyManager.h"
 
 FenkApp* gFenkApp = nullptr;
 
@@ -52,6 +53,8 @@ FenkApp::FenkApp() {
 FenkApp::~FenkApp() {
     // The loading procedure reads the profile and the groups; it must be over before they go.
     if (mAppDriver != nullptr) mAppDriver->JoinLoadingThread();
+    // Its sound instances belong to the sound manager, which the base deletes after this.
+    mFoleyManager.reset();
     mPlayerInfo = nullptr;
     if (gFenkApp == this) gFenkApp = nullptr;
 }
@@ -85,6 +88,8 @@ void FenkApp::UpdateApp() {
     for (int32_t step = 0; step < steps; ++step) {
         if (auto* driver = dynamic_cast<Kavo::iPhoneOSAppDriver*>(mAppDriver)) driver->CheckOtherAudio();
         KavoApp::UpdateApp();
+        if (mFoleyManager == nullptr && mSoundManager != nullptr) mFoleyManager = std::make_unique<FoleyManager>(this);
+        if (mFoleyManager != nullptr) mFoleyManager->Update();
     }
 }
 
@@ -109,11 +114,6 @@ void FenkApp::WriteToRegistry() {
     // A board that can be saved comes with the board's own issue; until then none is ever shown.
     RegistryWriteInteger(kRestoreLocationKey, mBoard != nullptr ? kRestoreOnBoard : 0);
     if (mPlayerInfo != nullptr) mPlayerInfo->Save();
-}
-
-void FenkApp::PlaySample(int soundId) {
-    if (mSoundEffectsMuted) return;
-    KavoApp::PlaySample(soundId);
 }
 
 int32_t FenkApp::RandomInt(int32_t range) { return Kavo::RandomInt(range); }

@@ -11,7 +11,9 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerFiles.h"
 #include "game/app/PlayerProfile.h"
+#include "game/engine/EffectTypes.h"
 
+class FoleyManager;
 class GameResourceGroups;
 class ProfileMgr;
 
@@ -56,8 +58,19 @@ public:
     void UnloadGameResources();
     void UnloadMenuResources();
 
-    // ---- Sound ----
+    // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;
+    void PlayFoley(Foley kind);
+    void PlayFoleyPitch(Foley kind, float semitones);
+
+    // ---- Texts (FenkAppText.cpp) ----
+    /// The singular key's text for 1, else the plural key's with "{COUNT}" filled in.
+    std::wstring Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey);
+    /// "[STAGE_STRING]" of an adventure level: its area and the level within it.
+    std::wstring GetStageString(int32_t level);
+    std::wstring GetFlagsCompletedString(int32_t flags);
+    /// "[CURRENCY_STRING]" with the symbol and the amount, which is the coins times ten, grouped.
+    std::wstring GetMoneyString(int32_t coins);
 
     // ---- What profiles ask of the application ----
     PlayerFiles& GetPlayerFiles() override { return *mPlayerFiles; }
@@ -76,6 +89,7 @@ public:
     std::unique_ptr<ProfileMgr> mProfileMgr;
     std::unique_ptr<PlayerFiles> mPlayerFiles;
     std::unique_ptr<GameResourceGroups> mResourceGroups;
+    std::unique_ptr<FoleyManager> mFoleyManager;  // made once the sound manager exists; goes before it
     int32_t mRestoreGameMode = 0;
     int32_t mRestoreLocation = 0;
     bool mInitFailed = false;          // the "Init" group could not be loaded

@@ -2,10 +2,12 @@
 #include <vector>
 
 #include "framework/foundation/Buffer.h"
+#include "framework/foundation/Log.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
+#include "game/engine/StringTable.h"
 #include "generated/resources/ResourceCatalogue.h"
 
 // The loading procedure, on the loading thread, and the resource groups the game asks for by name.
@@ -123,13 +125,14 @@ void FenkApp::LoadLastStandLevels() {
     }
     if (!text.empty() && !levels->Parse(text)) {
         KeepLoadingFailure(levels->GetError());
+        Kavo::LogLine(levels->GetError());
     }
     mLastStandLevels = std::move(levels);
     mCompletedLoadingThreadTasks += kUnitsPerDataFile;
 }
 
 void FenkApp::LoadingThreadProc() {
-    int32_t total = kUnitsPerDataFile;
+    int32_t total = 2 * kUnitsPerDataFile;  // the string file and the level file
     for (const char* group : kLoadingBarGroups) total += CountGroupUnits(group);
     for (const char* group : kImageGroups) total += CountGroupUnits(group);
     total += CountGroupUnits(kLastGroup);
@@ -140,6 +143,8 @@ void FenkApp::LoadingThreadProc() {
     for (const char* group : kLoadingBarGroups) {
         if (!LoadCountedGroup(group)) return;
     }
+    if (!StringTable::Load(this)) KeepLoadingFailure(StringTable::GetErrorText());
+    mCompletedLoadingThreadTasks += kUnitsPerDataFile;
     mTitleReady = true;
     for (const char* group : kImageGroups) LoadCountedGroup(group);
     LoadLastStandLevels();

@@ -34,6 +34,19 @@ public:
     int completions = 0;
 };
 
+/// Runs `check` on the loop once the loading thread has finished (it runs in real time, the loop in virtual
+/// time), then closes the run.
+void WhenLoaded(host::HeadlessHost& headless, CountingApp*& app, uint64_t atMs, std::function<void()> check) {
+    headless.At(atMs, host::script::Call{[&headless, &app, atMs, check] {
+                    if (!app->mLoaded) {
+                        WhenLoaded(headless, app, atMs + 10, check);
+                        return;
+                    }
+                    check();
+                    headless.At(atMs + 10, host::script::Close{});
+                }});
+}
+
 class AppRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -129,8 +142,7 @@ TEST_F(AppRun, LoadingRunsToItsTotalOnceAndReadsTheLastStandLevels) {
                                   EXPECT_FALSE(app->mLoadingThreadStarted);
                                   app->StartLoadingThread();
                               }});
-                  headless.At(5000, host::script::Call{[&app] {
-                                  EXPECT_TRUE(app->mLoaded);
+                  WhenLoaded(headless, app, 200, [&app] {
                                   EXPECT_EQ(app->completions, 1);
                                   EXPECT_GT(app->mNumLoadingThreadTasks, 0);
                                   EXPECT_EQ(app->mCompletedLoadingThreadTasks, app->mNumLoadingThreadTasks);
@@ -147,8 +159,7 @@ TEST_F(AppRun, LoadingRunsToItsTotalOnceAndReadsTheLastStandLevels) {
                                       EXPECT_TRUE(app->IsLastStandLevelMode()) << mode;
                                   }
                                   EXPECT_TRUE(app->IsLastStandLevelEndless());
-                              }});
-                  headless.At(5100, host::script::Close{});
+                              });
               }),
               0);
 }
@@ -163,12 +174,10 @@ TEST_F(AppRun, ARefusedLevelFileLeavesNoLastStandLevelAndNamesItsLineInTheErrorB
                       std::ofstream(logged, std::ios::app) << line << "\n";
                   });
                   headless.At(100, host::script::Call{[&app] { app->StartLoadingThread(); }});
-                  headless.At(5000, host::script::Call{[&app] {
-                                  EXPECT_TRUE(app->mLoaded);
+                  WhenLoaded(headless, app, 200, [&app] {
                                   app->mGameMode = GameMode::LastStandFirst;
                                   EXPECT_FALSE(app->IsLastStandLevelMode());
-                              }});
-                  headless.At(5100, host::script::Close{});
+                              });
               }),
               0);
     std::ifstream file(logged);
