@@ -14,6 +14,7 @@
 #include "game/app/LastStandLevels.h"
 #include "game/app/ProfileMgr.h"
 #include "game/engine/FoleyManager.h"
+#include "game/engine/Trace.h"
 
 FenkApp* gFenkApp = nullptr;
 
@@ -63,6 +64,7 @@ void FenkApp::DriversCreated() { Kavo::SetIdleTimerDisabled(true); }
 
 void FenkApp::Init() {
     KavoApp::Init();
+    TraceLog::Configure(this);
     mResourceManager->mCurArtRes = mArtResolution == ArtResolution::High ? kHighArtWidth : 1024;
     mResourceManager->mCurLocSet = Kavo::ResourceManager::ChooseLocale(Kavo::GetPreferredLanguage());
     if (mResStreamsManager != nullptr) mResStreamsManager->Open(kBundleName);

@@ -62,6 +62,10 @@ public:
     void PlaySample(int soundId) override;
     void PlayFoley(Foley kind);
     void PlayFoleyPitch(Foley kind, float semitones);
+    /// The looping effects that follow the music hear of its volume and of every mute.
+    void SetMusicVolume(double volume) override;
+    void Mute(bool automatic) override;
+    void Unmute(bool automatic) override;
 
     // ---- Texts (FenkAppText.cpp) ----
     /// The singular key's text for 1, else the plural key's with "{COUNT}" filled in.

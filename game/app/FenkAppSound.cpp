@@ -17,3 +17,18 @@ void FenkApp::PlayFoleyPitch(Foley kind, float semitones) {
     if (mSoundEffectsMuted || mFoleyManager == nullptr) return;
     mFoleyManager->PlayFoleyPitch(kind, semitones);
 }
+
+void FenkApp::SetMusicVolume(double volume) {
+    KavoApp::SetMusicVolume(volume);
+    if (mFoleyManager != nullptr) mFoleyManager->ApplyMusicVolume();
+}
+
+void FenkApp::Mute(bool automatic) {
+    KavoApp::Mute(automatic);
+    if (mFoleyManager != nullptr) mFoleyManager->ApplyMusicVolume();
+}
+
+void FenkApp::Unmute(bool automatic) {
+    KavoApp::Unmute(automatic);
+    if (mFoleyManager != nullptr) mFoleyManager->ApplyMusicVolume();
+}
