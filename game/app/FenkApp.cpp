@@ -109,6 +109,10 @@ void FenkApp::ApplicationWillResignActive() {
     }
 }
 
+bool FenkApp::CanPause() const {
+    return mBoard != nullptr && mNarratorState == 0 && mGameMode != GameMode::ZenGarden && mDialogMap.empty();
+}
+
 void FenkApp::WriteToRegistry() {
     KavoApp::WriteToRegistry();
     if (mPlayerInfo != nullptr) RegistryWriteString(kCurUserKey, mPlayerInfo->name);

@@ -58,6 +58,10 @@ public:
     void UnloadGameResources();
     void UnloadMenuResources();
 
+    /// A level can be paused: a board is shown, the narrator is off the screen, the garden is not, and no dialog
+    /// is open. The seed chooser's and the level end's own tests join with them.
+    bool CanPause() const;
+
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;
     void PlayFoley(Foley kind);
@@ -100,6 +104,8 @@ public:
     bool mSoundEffectsMuted = false;
     std::atomic<bool> mTitleReady{false};  // the title screen may draw
     bool mDeveloperMode = false;
+    int32_t mNarratorState = 0;          // 0 while the narrator is off the screen; -1 or a message id while it talks
+    int32_t mNarratorCoinBankState = 0;
 
     /// The first failure of the loading procedure, shown once loading is done.
     std::string GetLoadingFailure();
