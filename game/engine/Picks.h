@@ -27,6 +27,7 @@ struct WeightedChoice {
     int32_t value = 0;
     int32_t weight = 0;
 };
+static_assert(sizeof(WeightedChoice) == 8);
 
 /// A pick among two-int records with a weight, such as grid cells.
 struct WeightedRecord {
@@ -43,6 +44,7 @@ struct SmoothedWeight {
     int32_t picksSince = 0;
     int32_t picksSinceBefore = 0;
 };
+static_assert(sizeof(SmoothedWeight) == 16);
 
 // The weighted picks draw r = RandomInt(sum of weights) and take the first entry whose running sum passes r, so an
 // entry comes up with probability weight / sum. Weights of 0 or less never come up.

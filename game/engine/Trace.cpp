@@ -9,14 +9,14 @@
 namespace {
 
 constexpr const char* kTraceSetting = "debug.trace";
-constexpr int kIndentPerScope = 2;
+constexpr size_t kIndentPerScope = 2;
 
 std::atomic<bool> gTraceEnabled{false};
 thread_local int tOpenScopes = 0;
 
 void WriteLine(const std::string& text) {
     std::string line = "trace " + std::to_string(Kavo::GetTickMs()) + " ";
-    line.append(static_cast<size_t>(tOpenScopes * kIndentPerScope), ' ');
+    line.append(static_cast<size_t>(tOpenScopes) * kIndentPerScope, ' ');
     line += text;
     Kavo::LogLine(line);
 }

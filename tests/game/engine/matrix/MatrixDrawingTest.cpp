@@ -140,6 +140,10 @@ TEST_F(MatrixFrame, TextTurnedAQuarterLightsOnlyTheTurnedGlyphBox) {
     matrix.Translate(200.0f, 200.0f);
     const std::vector<Rgba> frame =
         DrawFrame([&](Graphics& g) { DrawStringMatrix(&g, &font, L"A", matrix, Color::White); });
+    for (ActiveFontLayer& layer : font.mActiveLayers) {
+        if (MemoryImage* image = layer.GetImage() != nullptr ? layer.GetImage()->AsMemoryImage() : nullptr)
+            mDevice->RemoveImageTexture(image);
+    }
     int32_t lit = 0, stray = 0;
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
