@@ -60,7 +60,9 @@ FenkApp::~FenkApp() {
     if (gFenkApp == this) gFenkApp = nullptr;
 }
 
-void FenkApp::DriversCreated() { Kavo::SetIdleTimerDisabled(true); }
+void FenkApp::DriversCreated() {
+    Kavo::SetIdleTimerDisabled(true);
+}
 
 void FenkApp::Init() {
     KavoApp::Init();
@@ -122,6 +124,10 @@ void FenkApp::WriteToRegistry() {
     if (mPlayerInfo != nullptr) mPlayerInfo->Save();
 }
 
-int32_t FenkApp::RandomInt(int32_t range) { return Kavo::RandomInt(range); }
+int32_t FenkApp::RandomInt(int32_t range) {
+    return Kavo::RandomInt(range);
+}
 
-int32_t FenkApp::GetMonotonicSeconds() { return static_cast<int32_t>(Kavo::GetTickMs() / 1000); }
+int32_t FenkApp::GetMonotonicSeconds() {
+    return static_cast<int32_t>(Kavo::GetTickMs() / 1000);
+}

@@ -100,11 +100,11 @@ public:
     std::unique_ptr<FoleyManager> mFoleyManager;  // made once the sound manager exists; goes before it
     int32_t mRestoreGameMode = 0;
     int32_t mRestoreLocation = 0;
-    bool mInitFailed = false;          // the "Init" group could not be loaded
+    bool mInitFailed = false;  // the "Init" group could not be loaded
     bool mSoundEffectsMuted = false;
     std::atomic<bool> mTitleReady{false};  // the title screen may draw
     bool mDeveloperMode = false;
-    int32_t mNarratorState = 0;          // 0 while the narrator is off the screen; -1 or a message id while it talks
+    int32_t mNarratorState = 0;  // 0 while the narrator is off the screen; -1 or a message id while it talks
     int32_t mNarratorCoinBankState = 0;
 
     /// The first failure of the loading procedure, shown once loading is done.

@@ -21,16 +21,28 @@ constexpr int32_t kUnitsPerDataFile = 1000;
 /// The procedure's groups in order. The first three each need the one before; a failure there ends the procedure.
 constexpr const char* kLoadingBarGroups[] = {"LoadingBar", "LoadingBarFonts", "Qlx_Logo"};
 constexpr const char* kImageGroups[] = {"LoadingImages", "QuickPlay_Backgrounds", "Selector_Backgrounds",
-                                         "LoadingFonts"};
+                                        "LoadingFonts"};
 constexpr const char* kLastGroup = "LoadingSounds";
 
 /// The groups a level unloads when the menu comes back, besides the level's own.
-constexpr const char* kLevelGroups[] = {"SeedPackets", "tombstones", "zombieswon", "ZenGarden", "Qlx_Logo", "Boss",
-                                        "Almanac",     "DelayLoad_ZombieNote", "DelayLoad_ZombieNote1",
-                                        "DelayLoad_ZombieNote2", "DelayLoad_ZombieNote3", "DelayLoad_ZombieNote4",
-                                        "DelayLoad_ZombieFinalNote", "DelayLoad_ZombieNoteHelp",
-                                        "DelayLoad_Divadorazivu", "DelayLoad_credits_note",
-                                        "DelayLoad_GreenHouseGarden", "DelayLoad_MushroomGarden"};
+constexpr const char* kLevelGroups[] = {"SeedPackets",
+                                        "tombstones",
+                                        "zombieswon",
+                                        "ZenGarden",
+                                        "Qlx_Logo",
+                                        "Boss",
+                                        "Almanac",
+                                        "DelayLoad_ZombieNote",
+                                        "DelayLoad_ZombieNote1",
+                                        "DelayLoad_ZombieNote2",
+                                        "DelayLoad_ZombieNote3",
+                                        "DelayLoad_ZombieNote4",
+                                        "DelayLoad_ZombieFinalNote",
+                                        "DelayLoad_ZombieNoteHelp",
+                                        "DelayLoad_Divadorazivu",
+                                        "DelayLoad_credits_note",
+                                        "DelayLoad_GreenHouseGarden",
+                                        "DelayLoad_MushroomGarden"};
 constexpr const char* kMenuGroups[] = {"Selector_Backgrounds", "QuickPlay_Backgrounds", "Selector_Achievements_Hole"};
 
 constexpr GameMode kBossQuickPlay = QuickPlayOfLevel(FenkGameState::kLastLevel);
@@ -43,7 +55,9 @@ bool FenkApp::LoadGameResourceGroup(const std::string& name, bool loadNow) {
     return mResourceGroups->LoadGameResourceGroup(name, loadNow);
 }
 
-void FenkApp::UnloadGameResourceGroup(const std::string& name) { mResourceGroups->UnloadGameResourceGroup(name); }
+void FenkApp::UnloadGameResourceGroup(const std::string& name) {
+    mResourceGroups->UnloadGameResourceGroup(name);
+}
 
 bool FenkApp::IsGameResourceGroupLoaded(const std::string& name) {
     return mResourceGroups->IsGameResourceGroupLoaded(name);
@@ -151,7 +165,9 @@ void FenkApp::LoadingThreadProc() {
     LoadCountedGroup(kLastGroup);
 }
 
-void FenkApp::LoadingThreadCompleted() { CheckContentUpdate(); }
+void FenkApp::LoadingThreadCompleted() {
+    CheckContentUpdate();
+}
 
 void FenkApp::CheckContentUpdate() {
     const std::string failure = GetLoadingFailure();

@@ -37,6 +37,6 @@ std::wstring FenkApp::GetMoneyString(int32_t coins) {
     std::wstring text = StringTable::Translate(L"[CURRENCY_STRING]");
     text = ReplaceTokenWithString(text, L"{CURRENCY_SYMBOL}", StringTable::Translate(L"[CURRENCY_SYMBOL]"));
     const int64_t amount = static_cast<int64_t>(coins) * kCurrencyPerCoin;
-    return ReplaceTokenWithString(text, L"{AMOUNT}",
-                                  Kavo::FormatIntWithSeparators(static_cast<int32_t>(std::min<int64_t>(amount, INT32_MAX))));
+    return ReplaceTokenWithString(
+        text, L"{AMOUNT}", Kavo::FormatIntWithSeparators(static_cast<int32_t>(std::min<int64_t>(amount, INT32_MAX))));
 }

@@ -143,23 +143,23 @@ TEST_F(AppRun, LoadingRunsToItsTotalOnceAndReadsTheLastStandLevels) {
                                   app->StartLoadingThread();
                               }});
                   WhenLoaded(headless, app, 200, [&app] {
-                                  EXPECT_EQ(app->completions, 1);
-                                  EXPECT_GT(app->mNumLoadingThreadTasks, 0);
-                                  EXPECT_EQ(app->mCompletedLoadingThreadTasks, app->mNumLoadingThreadTasks);
-                                  EXPECT_EQ(app->ComputeLoadingThreadProgress(), 1.0);
-                                  EXPECT_TRUE(app->mTitleReady);
-                                  for (const char* group : {"LoadingBar", "LoadingBarFonts", "Qlx_Logo",
-                                                            "LoadingImages", "QuickPlay_Backgrounds",
-                                                            "Selector_Backgrounds", "LoadingFonts", "LoadingSounds"}) {
-                                      EXPECT_TRUE(app->IsGameResourceGroupLoaded(group)) << group;
-                                  }
-                                  // The game's own content holds all six.
-                                  for (int mode = 122; mode <= 127; ++mode) {
-                                      app->mGameMode = static_cast<GameMode>(mode);
-                                      EXPECT_TRUE(app->IsLastStandLevelMode()) << mode;
-                                  }
-                                  EXPECT_TRUE(app->IsLastStandLevelEndless());
-                              });
+                      EXPECT_EQ(app->completions, 1);
+                      EXPECT_GT(app->mNumLoadingThreadTasks, 0);
+                      EXPECT_EQ(app->mCompletedLoadingThreadTasks, app->mNumLoadingThreadTasks);
+                      EXPECT_EQ(app->ComputeLoadingThreadProgress(), 1.0);
+                      EXPECT_TRUE(app->mTitleReady);
+                      for (const char* group :
+                           {"LoadingBar", "LoadingBarFonts", "Qlx_Logo", "LoadingImages", "QuickPlay_Backgrounds",
+                            "Selector_Backgrounds", "LoadingFonts", "LoadingSounds"}) {
+                          EXPECT_TRUE(app->IsGameResourceGroupLoaded(group)) << group;
+                      }
+                      // The game's own content holds all six.
+                      for (int mode = 122; mode <= 127; ++mode) {
+                          app->mGameMode = static_cast<GameMode>(mode);
+                          EXPECT_TRUE(app->IsLastStandLevelMode()) << mode;
+                      }
+                      EXPECT_TRUE(app->IsLastStandLevelEndless());
+                  });
               }),
               0);
 }
@@ -170,14 +170,13 @@ TEST_F(AppRun, ARefusedLevelFileLeavesNoLastStandLevelAndNamesItsLineInTheErrorB
         "flagfactor 1\nzombie 40 0 1 1 1 1 1 1\n");
     const fs::path logged = root / "log.txt";
     ASSERT_EQ(RunChild([&logged](host::HeadlessHost& headless, CountingApp*& app) {
-                  host::SetLogSink([logged](std::string_view line) {
-                      std::ofstream(logged, std::ios::app) << line << "\n";
-                  });
+                  host::SetLogSink(
+                      [logged](std::string_view line) { std::ofstream(logged, std::ios::app) << line << "\n"; });
                   headless.At(100, host::script::Call{[&app] { app->StartLoadingThread(); }});
                   WhenLoaded(headless, app, 200, [&app] {
-                                  app->mGameMode = GameMode::LastStandFirst;
-                                  EXPECT_FALSE(app->IsLastStandLevelMode());
-                              });
+                      app->mGameMode = GameMode::LastStandFirst;
+                      EXPECT_FALSE(app->IsLastStandLevelMode());
+                  });
               }),
               0);
     std::ifstream file(logged);
