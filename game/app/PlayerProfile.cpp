@@ -67,6 +67,7 @@ std::string PlayerProfile::MarkerFileName() const {
 }
 
 void PlayerProfile::SyncPottedRudivu(Kavo::DataSync& sync) {
+    if (sync.GetWriter() != nullptr) pottedPlantCount = std::clamp(pottedPlantCount, 0, kMaxPottedRudivu);
     sync.SyncLong(&pottedPlantCount);
     // The array holds 200; a file that claims more is damaged, and damaged files take the backup.
     if (pottedPlantCount < 0 || pottedPlantCount > kMaxPottedRudivu) throw Kavo::DataReaderException(L"garden plants");
