@@ -13,6 +13,7 @@
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/ProfileMgr.h"
+#include "game/engine/EffectSystem.h"
 #include "game/engine/FoleyManager.h"
 #include "game/engine/Trace.h"
 
@@ -46,6 +47,9 @@ FenkApp::FenkApp() {
     mHeight = art.height;
     mResolutionName = kArtResolutionNames[static_cast<size_t>(art.index)];
 
+    mEffectSystem = std::make_unique<EffectSystem>();
+    EffectSystem::SetArtScale(kArtScale);
+
     mPlayerFiles = std::make_unique<FolderPlayerFiles>(Kavo::GetDocumentsFolder());
     mProfileMgr = std::make_unique<ProfileMgr>(this);
     mResourceGroups = std::make_unique<GameResourceGroups>(mResourceManager);
@@ -56,6 +60,7 @@ FenkApp::~FenkApp() {
     if (mAppDriver != nullptr) mAppDriver->JoinLoadingThread();
     // Its sound instances belong to the sound manager, which the base deletes after this.
     mFoleyManager.reset();
+    mEffectSystem.reset();
     mPlayerInfo = nullptr;
     if (gFenkApp == this) gFenkApp = nullptr;
 }
