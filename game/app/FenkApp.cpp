@@ -124,7 +124,7 @@ void FenkApp::WriteToRegistry() {
     KavoApp::WriteToRegistry();
     if (mPlayerInfo != nullptr) RegistryWriteString(kCurUserKey, mPlayerInfo->name);
     RegistryWriteInteger(kRestoreGameModeKey, ModeNumber(mGameMode));
-    // A board that can be saved comes with the board's own issue; until then none is ever shown.
+    // Only a board that can be saved restores to the level; every board shown so far can.
     RegistryWriteInteger(kRestoreLocationKey, mBoard != nullptr ? kRestoreOnBoard : 0);
     if (mPlayerInfo != nullptr) mPlayerInfo->Save();
 }
