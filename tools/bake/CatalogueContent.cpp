@@ -144,16 +144,22 @@ private:
         return true;
     }
 
-    /// The page's record, then each picture as a record cut from it.
+    /// The page's record, then each picture as a record cut from it; a picture left off the page is declared as a
+    /// plain image of its own.
     bool Page(const std::string& pageId, const std::vector<PagePicture>& pictures) {
         std::vector<PagePiece> pieces;
-        for (const PagePicture& picture : pictures) pieces.push_back({picture.pixels.get()});
+        for (const PagePicture& picture : pictures) pieces.push_back({picture.pixels.get(), picture.id});
         std::unique_ptr<ImageLib::Image> page = PackPage(pieces);
         if (page == nullptr) return Refuse(pageId + ": its pictures do not fit on one page");
         const std::string path = kPagesFolder + pageId + kPageExtension;
         mText += "<Image" + Attribute("id", pageId) + Attribute("path", path) + Attribute("atlas", "true") + "/>\n";
         for (size_t i = 0; i < pictures.size(); ++i) {
             const ImageLib::Image& pixels = *pictures[i].pixels;
+            if (!pieces[i].onPage) {
+                mText += "<Image" + Attribute("id", pictures[i].id) + Attribute("path", pictures[i].path) + "/>\n";
+                mBake->leftOff.push_back(pictures[i].id + " " + pageId);
+                continue;
+            }
             mText += "<Image" + Attribute("id", pictures[i].id) + Attribute("path", pictures[i].path) +
                      Attribute("parent", pageId) + Attribute("ax", std::to_string(pieces[i].x)) +
                      Attribute("ay", std::to_string(pieces[i].y)) + Attribute("aw", std::to_string(pixels.mWidth)) +

@@ -1,0 +1,165 @@
+#include "tools/bake/ContentStages.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "generated/resources/table/CatalogueTable.h"
+#include "tools/bake/PictureStage.h"
+#include "tools/bake/StageSupport.h"
+#include "tools/bake/TextStage.h"
+
+namespace bake {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAuthoringFolders[] = {"paper", "pictures", "fonts", "sounds", "music", "text", "levels"};
+constexpr char kFontsFolder[] = "fonts";
+constexpr char kLevelFile[] = "levels/laststand.dat";
+constexpr char kLevelOutput[] = "laststand.dat";
+/// The files the game's tune loader reads from "music/".
+constexpr const char* kTunes[] = {"day",     "night",    "pool",     "fog",      "roof",     "chooseyourseeds",
+                                  "vederadur", "cerebrawl", "loonboon", "conveyor", "boss",     "zengarden"};
+/// The sources of the effect engine's stages, copied into the stage folder at their relative paths.
+constexpr const char* kEffectSourceEndings[] = {".ppf.json", ".ip3.json", ".zub.json"};
+
+/// Every font shares one repertoire: printable ASCII, U+00A0 to U+00FF and the typographic marks of the texts.
+constexpr char kRepertoireLine[] =
+    "characters U+0020-U+007E U+00A0-U+00FF U+2018 U+2019 U+201C U+201D U+2013 U+2014 U+2026 U+20AC U+0152 U+0153";
+
+bool Wanted(const StageOptions& options, const char* stage) {
+    return options.only.empty() || options.only.count(stage) != 0;
+}
+
+bool Copy(const fs::path& from, const fs::path& to, std::string* error) {
+    const std::vector<uint8_t> bytes = ReadBinaryFile(from);
+    if (WriteIfChanged(to, bytes.data(), bytes.size())) return true;
+    *error = to.string() + ": cannot be written";
+    return false;
+}
+
+/// resources.xml, properties/ and the effect engine's sources, as the road reads them.
+bool StageManifest(const fs::path& content, const fs::path& stage, std::string* error) {
+    if (fs::is_regular_file(content / "resources.xml") &&
+        !Copy(content / "resources.xml", stage / "resources.xml", error))
+        return false;
+    for (const auto& entry : fs::recursive_directory_iterator(content)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), content);
+        const std::string name = relative.generic_string();
+        const bool properties = name.starts_with("properties/");
+        const bool effect = std::any_of(std::begin(kEffectSourceEndings), std::end(kEffectSourceEndings),
+                                        [&](const char* ending) { return name.ends_with(ending); });
+        if ((properties || effect) && !Copy(entry.path(), stage / relative, error)) return false;
+    }
+    return true;
+}
+
+/// A value of a `.font` line doubled: "size 28" gives "size 56"; the layer's outline and shadow likewise.
+std::string Doubled(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    if (words.empty() || words[0].starts_with('#')) return line;
+    auto twice = [](std::string& word) {
+        try {
+            word = std::to_string(std::stoi(word) * 2);
+        } catch (...) {
+            // Left as written: the font stage names the fault.
+        }
+    };
+    if (words[0] == "size" && words.size() > 1) twice(words[1]);
+    if (words[0] == "layer") {
+        for (size_t i = 2; i < words.size(); ++i) {
+            if (words[i] == "outline" && i + 1 < words.size()) twice(words[i + 1]);
+            if (words[i] == "shadow" && i + 2 < words.size()) twice(words[i + 1]), twice(words[i + 2]);
+        }
+    }
+    std::string out;
+    for (const std::string& word : words) out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+/// content/fonts/FONT_*.font at 1024 art become fonts/1024/ID.font as written and fonts/2048/ID.font doubled, each
+/// with the one repertoire.
+bool StageFonts(const fs::path& content, const fs::path& stage, std::string* error) {
+    const fs::path folder = content / kFontsFolder;
+    if (!fs::is_directory(folder)) return true;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".font") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::istringstream in(ReadTextFile(file));
+        std::string small, large;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string first;
+            words >> first;
+            if (first == "characters") continue;
+            small += line + "\n";
+            large += Doubled(line) + "\n";
+        }
+        small += std::string(kRepertoireLine) + "\n";
+        large += std::string(kRepertoireLine) + "\n";
+        const std::string name = file.filename().string();
+        const fs::path to1024 = stage / kFontsFolder / "1024" / name;
+        const fs::path to2048 = stage / kFontsFolder / "2048" / name;
+        if (!WriteIfChanged(to1024, small.data(), small.size()) || !WriteIfChanged(to2048, large.data(), large.size())) {
+            *error = stage.string() + ": the fonts cannot be staged";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsAuthoringLayout(const fs::path& content) {
+    return std::any_of(std::begin(kAuthoringFolders), std::end(kAuthoringFolders),
+                       [&](const char* folder) { return fs::is_directory(content / folder); });
+}
+
+fs::path DefaultStageFolder(const fs::path& output) {
+    fs::path folder = fs::absolute(output).lexically_normal();
+    if (folder.filename().empty()) folder = folder.parent_path();
+    return folder.parent_path() / "bake" / "stage";
+}
+
+bool RunContentStages(const fs::path& content, const StageOptions& options, ResourceFiles* resources,
+                      StageReport* report, std::string* error) {
+    catalogue::Catalogue table;
+    if (!catalogue::ReadCatalogueFile(options.catalogue, table, *error)) return false;
+    fs::create_directories(options.stage);
+    const BakeCache cache(options.stage.parent_path() / "cache");
+    if (!StageManifest(content, options.stage, error)) return false;
+
+    Lettering lettering;
+    if (Wanted(options, "texts") && !BakeTexts(content, resources, &lettering, report, error)) return false;
+    if (Wanted(options, "fonts") && !StageFonts(content, options.stage, error)) return false;
+    if (Wanted(options, "pictures")) {
+        if (!ConfigurePictureFonts(options.stage.parent_path() / "fontconfig", error)) return false;
+        const PictureStageInput input{content, options.stage, &table, &lettering, &cache, options.jobs};
+        if (!BakePictures(input, report, error)) return false;
+    }
+    if (Wanted(options, "tunes")) {
+        for (const char* tune : kTunes) {
+            if (fs::is_regular_file(content / "music" / (std::string(tune) + ".notes"))) continue;
+            ++report->missingTunes;
+            report->missing.push_back({"tune", tune, 0, ""});
+        }
+    }
+    if (Wanted(options, "levels")) {
+        if (fs::is_regular_file(content / kLevelFile)) {
+            (*resources)[kLevelOutput] = ReadBinaryFile(content / kLevelFile);
+        } else {
+            ++report->missingLevelData;
+            report->missing.push_back({"level data", kLevelOutput, 0, ""});
+        }
+    }
+    return true;
+}
+
+}  // namespace bake
