@@ -5,6 +5,7 @@
 
 #include "generated/resources/table/CatalogueTable.h"
 #include "tools/bake/PictureStage.h"
+#include "tools/bake/SoundStage.h"
 #include "tools/bake/StageSupport.h"
 #include "tools/bake/TextStage.h"
 
@@ -143,6 +144,10 @@ bool RunContentStages(const fs::path& content, const StageOptions& options, Reso
         if (!ConfigurePictureFonts(options.stage.parent_path() / "fontconfig", error)) return false;
         const PictureStageInput input{content, options.stage, &table, &lettering, &cache, options.jobs};
         if (!BakePictures(input, report, error)) return false;
+    }
+    if (Wanted(options, "sounds")) {
+        const SoundStageInput input{content, options.stage, &table, &cache, options.jobs};
+        if (!BakeSounds(input, report, error)) return false;
     }
     if (Wanted(options, "tunes")) {
         for (const char* tune : kTunes) {
