@@ -8,6 +8,7 @@
 #include "tools/bake/SoundStage.h"
 #include "tools/bake/StageSupport.h"
 #include "tools/bake/TextStage.h"
+#include "tools/bake/TuneStage.h"
 
 namespace bake {
 
@@ -19,9 +20,6 @@ constexpr const char* kAuthoringFolders[] = {"paper", "pictures", "fonts", "soun
 constexpr char kFontsFolder[] = "fonts";
 constexpr char kLevelFile[] = "levels/laststand.dat";
 constexpr char kLevelOutput[] = "laststand.dat";
-/// The files the game's tune loader reads from "music/".
-constexpr const char* kTunes[] = {"day",     "night",    "pool",     "fog",      "roof",     "chooseyourseeds",
-                                  "vederadur", "cerebrawl", "loonboon", "conveyor", "boss",     "zengarden"};
 /// The sources of the effect engine's stages, copied into the stage folder at their relative paths.
 constexpr const char* kEffectSourceEndings[] = {".ppf.json", ".ip3.json", ".zub.json"};
 
@@ -150,11 +148,8 @@ bool RunContentStages(const fs::path& content, const StageOptions& options, Reso
         if (!BakeSounds(input, report, error)) return false;
     }
     if (Wanted(options, "tunes")) {
-        for (const char* tune : kTunes) {
-            if (fs::is_regular_file(content / "music" / (std::string(tune) + ".notes"))) continue;
-            ++report->missingTunes;
-            report->missing.push_back({"tune", tune, 0, ""});
-        }
+        const TuneStageInput input{content, options.stage.parent_path() / "scratch", &cache, options.jobs};
+        if (!BakeTunes(input, resources, report, error)) return false;
     }
     if (Wanted(options, "levels")) {
         if (fs::is_regular_file(content / kLevelFile)) {
