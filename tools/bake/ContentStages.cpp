@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "generated/resources/table/CatalogueTable.h"
+#include "tools/bake/ComposeStage.h"
 #include "tools/bake/PictureStage.h"
 #include "tools/bake/SoundStage.h"
 #include "tools/bake/StageSupport.h"
@@ -141,7 +142,16 @@ bool RunContentStages(const fs::path& content, const StageOptions& options, Reso
     if (Wanted(options, "pictures")) {
         if (!ConfigurePictureFonts(options.stage.parent_path() / "fontconfig", error)) return false;
         const PictureStageInput input{content, options.stage, &table, &lettering, &cache, options.jobs};
-        if (!BakePictures(input, report, error)) return false;
+        PictureStageOutput pictures;
+        if (!BakePictures(input, report, &pictures, error)) return false;
+        const ComposeStageInput compose{content, options.stage, &table, &cache};
+        if (!BakeComposed(compose, report, &pictures, error)) return false;
+        RemoveStalePictures(options.stage, pictures.written);
+        const std::string list = kPictureListHeader + pictures.list;
+        if (!WriteIfChanged(options.stage / kPictureListName, list.data(), list.size())) {
+            *error = (options.stage / kPictureListName).string() + ": cannot be written";
+            return false;
+        }
     }
     if (Wanted(options, "sounds")) {
         const SoundStageInput input{content, options.stage, &table, &cache, options.jobs};

@@ -336,4 +336,27 @@ bool BakeFonts(const fs::path& content, GeneratedFiles* generated, FontSheets* s
     return stage.Run(error);
 }
 
+std::unique_ptr<ImageLib::Image> RenderFontSheet(const fs::path& fontFile, const std::string& layer,
+                                                std::string* error) {
+    const std::optional<std::string> text = ReadText(fontFile);
+    if (!text) {
+        *error = fontFile.string() + ": cannot be read";
+        return nullptr;
+    }
+    const std::optional<FontSpec> spec = ParseFontSpec(*text, error);
+    if (!spec) return nullptr;
+    const auto face = FindFace(spec->face, fontFile.parent_path());
+    if (!face) {
+        *error = fontFile.string() + ": no face " + spec->face;
+        return nullptr;
+    }
+    const std::optional<RasterFont> font = RasteriseFont(*face, spec->pixelSize, spec->characters, error);
+    if (!font) return nullptr;
+    for (const FontLayerSpec& each : spec->layers) {
+        if (each.name == layer) return BuildSheet(each, *font, fontFile.stem().string()).pixels;
+    }
+    *error = fontFile.string() + ": no layer " + layer;
+    return nullptr;
+}
+
 }  // namespace bake

@@ -25,7 +25,6 @@ namespace {
 constexpr char kPicturesFolder[] = "pictures";
 constexpr char kPaperFolder[] = "paper";
 constexpr char kPaletteFile[] = "palette.css";
-constexpr char kPictureList[] = "pictures.txt";
 constexpr char kImagePrefix[] = "IMAGE_";
 /// The ink rectangle leaves out the "cut" shadow, which reaches 3.8 units (offset 1.4 plus three deviations of 0.8).
 constexpr double kInkMargin = 4.0;
@@ -36,13 +35,7 @@ constexpr double kFitStep = 0.5;
 constexpr double kFitFloor = 0.7;
 constexpr int kArtScales[] = {1, 2};  // 1024 and 2048 art
 
-/// A box in 1024 units.
-struct Box {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-};
+using Box = PictureBox;
 
 /// One picture to draw: its element, where it came from, and what makes its outputs.
 struct PictureJob {
@@ -62,6 +55,7 @@ struct PictureResult {
     std::vector<uint8_t> png[2];
     bool fromCache = false;
     std::string error;
+    std::string key;  // the cache's key: every input of the picture
 };
 
 std::optional<Box> ParseBox(const std::string& text) {
@@ -265,11 +259,10 @@ class PictureBaker {
 public:
     explicit PictureBaker(const PictureStageInput& input) : mIn(input) {}
 
-    bool Run(StageReport* report, std::string* error) {
+    bool Run(StageReport* report, PictureStageOutput* output, std::string* error) {
         if (!ReadShared(error) || !ReadSources(error)) return false;
         std::vector<PictureResult> results(mJobs.size());
         ParallelFor(mJobs.size(), mIn.jobs, [&](size_t i) { results[i] = Make(mJobs[i], i); });
-        std::string list = "# id art locale source x y w h cols rows pin: the pictures of the stage, boxes in 1024 units\n";
         for (size_t i = 0; i < mJobs.size(); ++i) {
             const PictureJob& job = mJobs[i];
             PictureResult& result = results[i];
@@ -278,6 +271,8 @@ public:
                 return false;
             }
             ++(result.fromCache ? report->fromCache : report->rendered);
+            output->digest = DigestOf({output->digest, result.key});
+            if (job.locale.empty()) output->boxes[job.id] = result.box;
             for (int s = 0; s < 2; ++s) {
                 const int art = catalogue::kArtSizes[static_cast<size_t>(s)];
                 const fs::path path = StagePath(job, art);
@@ -285,44 +280,19 @@ public:
                     *error = path.string() + ": cannot be written";
                     return false;
                 }
-                mWritten.insert(path);
-                const Box& b = result.box;
-                list += job.id + " " + std::to_string(art) + " " + (job.locale.empty() ? "-" : job.locale) + " " +
-                        job.source + " " + std::to_string(b.x) + " " + std::to_string(b.y) + " " +
-                        std::to_string(b.w) + " " + std::to_string(b.h) + " " + std::to_string(job.cols) + " " +
-                        std::to_string(job.rows) + " " + (job.pin.empty() ? "-" : Underscored(job.pin)) + "\n";
+                output->written.insert(path);
+                output->list += PictureListLine(job.id, art, job.locale, job.source, result.box, job.cols, job.rows,
+                                                job.pin);
             }
-        }
-        RemoveStale();
-        if (!WriteIfChanged(mIn.stage / kPictureList, list.data(), list.size())) {
-            *error = (mIn.stage / kPictureList).string() + ": cannot be written";
-            return false;
         }
         return true;
     }
 
 private:
-    static std::string Underscored(std::string pin) {
-        std::replace(pin.begin(), pin.end(), ' ', ',');
-        return pin;
-    }
-
     fs::path StagePath(const PictureJob& job, int art) const {
         fs::path folder = mIn.stage / "images" / std::to_string(art);
         if (!job.locale.empty()) folder /= job.locale;
         return folder / (job.id + ".png");
-    }
-
-    /// Pictures of ids the content no longer draws leave the stage folder, so the road does not take them.
-    void RemoveStale() {
-        const fs::path images = mIn.stage / "images";
-        if (!fs::is_directory(images)) return;
-        std::vector<fs::path> stale;
-        for (const auto& entry : fs::recursive_directory_iterator(images)) {
-            if (entry.is_regular_file() && entry.path().extension() == ".png" && mWritten.count(entry.path()) == 0)
-                stale.push_back(entry.path());
-        }
-        for (const fs::path& path : stale) fs::remove(path);
     }
 
     bool ReadShared(std::string* error) {
@@ -456,6 +426,7 @@ private:
         if (!Body(job, &body, &result.error)) return result;
         const std::string key = DigestOf({kStageToolVersion, job.document, body, job.id, job.locale,
                                           job.fixedBox ? "box" : "ink", std::to_string(job.cols)});
+        result.key = key;
         if (const auto cached = mIn.cache->Find(key); cached && Unpack(*cached, &result)) {
             result.fromCache = true;
             return result;
@@ -552,7 +523,6 @@ private:
     std::string mHead;
     std::vector<SvgFile> mFiles;
     std::vector<PictureJob> mJobs;
-    std::set<fs::path> mWritten;
 };
 
 }  // namespace
@@ -578,8 +548,28 @@ bool ConfigurePictureFonts(const fs::path& folder, std::string* error) {
     return true;
 }
 
-bool BakePictures(const PictureStageInput& input, StageReport* report, std::string* error) {
-    return PictureBaker(input).Run(report, error);
+bool BakePictures(const PictureStageInput& input, StageReport* report, PictureStageOutput* output,
+                  std::string* error) {
+    return PictureBaker(input).Run(report, output, error);
+}
+
+std::string PictureListLine(const std::string& id, int art, const std::string& locale, const std::string& source,
+                            const PictureBox& box, int cols, int rows, const std::string& pin) {
+    std::string pins = pin.empty() ? "-" : pin;
+    std::replace(pins.begin(), pins.end(), ' ', ',');
+    return id + " " + std::to_string(art) + " " + (locale.empty() ? "-" : locale) + " " + source + " " +
+           std::to_string(box.x) + " " + std::to_string(box.y) + " " + std::to_string(box.w) + " " +
+           std::to_string(box.h) + " " + std::to_string(cols) + " " + std::to_string(rows) + " " + pins + "\n";
+}
+
+void RemoveStalePictures(const fs::path& stage, const std::set<fs::path>& written) {
+    const fs::path images = stage / "images";
+    if (!fs::is_directory(images)) return;
+    std::vector<fs::path> stale;
+    for (const auto& entry : fs::recursive_directory_iterator(images)) {
+        if (entry.is_regular_file() && written.count(entry.path()) == 0) stale.push_back(entry.path());
+    }
+    for (const fs::path& path : stale) fs::remove(path);
 }
 
 }  // namespace bake

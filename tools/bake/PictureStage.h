@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 
 #include "generated/resources/table/CatalogueTable.h"
@@ -26,7 +28,35 @@ struct PictureStageInput {
     unsigned jobs = 1;
 };
 
-bool BakePictures(const PictureStageInput& input, StageReport* report, std::string* error);
+/// A picture's place in 1024 units: its offset from the piece's origin and its size.
+struct PictureBox {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+/// What the stage drew, for the compose rules and the stage folder's list.
+struct PictureStageOutput {
+    std::string list;                           // pictures.txt's lines
+    std::map<std::string, PictureBox> boxes;    // every picture of no language
+    std::set<std::filesystem::path> written;    // every PNG staged
+    std::string digest;                         // stands for every input of every picture drawn
+};
+
+inline constexpr char kPictureListName[] = "pictures.txt";
+inline constexpr char kPictureListHeader[] =
+    "# id art locale source x y w h cols rows pin: the stage's pictures, boxes in 1024 units\n";
+
+bool BakePictures(const PictureStageInput& input, StageReport* report, PictureStageOutput* output,
+                  std::string* error);
+
+/// pictures.txt's line of one picture at one art size.
+std::string PictureListLine(const std::string& id, int art, const std::string& locale, const std::string& source,
+                            const PictureBox& box, int cols, int rows, const std::string& pin);
+
+/// Removes the staged PNGs this bake did not write, so that the road never takes a picture the content dropped.
+void RemoveStalePictures(const std::filesystem::path& stage, const std::set<std::filesystem::path>& written);
 
 /// Points the renderer's font lookup at a configuration of the bake's own, listing only the two picture faces, so
 /// that a picture never falls back to another face. Call on the main thread before any picture is drawn.
