@@ -101,6 +101,7 @@ bool ParseComposeRules(std::string_view text, std::vector<ComposeRule>* rules, s
         if (words.size() < 2) return Fail(error, number, "a rule is: ID from|grid|sheet ...");
         ComposeRule rule;
         rule.line = number;
+        rule.text = line;
         rule.id = words[0];
         if (!ids.insert(rule.id).second) return Fail(error, number, rule.id + " is ruled twice");
         if (words[1] == "from") {

@@ -21,6 +21,7 @@ enum class ComposeKind { From, Grid, Sheet };
 
 struct ComposeRule {
     int line = 0;
+    std::string text;  // the rule as written
     std::string id;
     ComposeKind kind = ComposeKind::From;
     // from

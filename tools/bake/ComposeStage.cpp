@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -180,47 +181,40 @@ public:
             }
             mRules[rule.id] = rule;
         }
-        // The whole stage is one cache entry: its rules, every drawn picture's inputs and the fonts' sources.
-        std::string fonts;
-        for (const ComposeRule& rule : rules) {
-            if (rule.kind != ComposeKind::Sheet) continue;
-            for (const char* art : {"1024", "2048"})
-                fonts += ReadTextFile(mIn.stage / "fonts" / art / (rule.font + ".font"));
-        }
-        const std::string key = DigestOf({kStageToolVersion, "compose", ReadTextFile(mIn.content / kComposeFile),
-                                          mPictures->digest, fonts});
-        if (const auto cached = mIn.cache->Find(key); cached && Unpack(*cached, &mEntries)) {
-            mReport->fromCache += mEntries.size();
-            return Write(error);
-        }
-        if (!Compose(images, error)) return false;
-        mIn.cache->Keep(key, Pack(mEntries));
-        return Write(error);
+        return Compose(images, error) && Write(error);
     }
 
     bool Compose(const std::set<std::string>& images, std::string* error) {
         // Staged ids first, in id order, then the glows their bases give.
         for (const auto& [id, rule] : mRules) {
             if (!id.starts_with(kImagePrefix) || mPictures->boxes.count(id) != 0) continue;  // a drawing wins
-            const Picture* made = Make(id, error);
-            if (made == nullptr) return false;
-            if (!Stage(id, *made, std::string(kComposeFile) + ":" + std::to_string(rule.line), error)) return false;
+            const std::string source = std::string(kComposeFile) + ":" + std::to_string(rule.line);
+            const std::string ruled = id;
+            for (size_t cel = 0; rule.kind == ComposeKind::Grid && cel < rule.cels.size(); ++cel) {
+                if (rule.cels[cel] != "-" && KeyOf(rule.cels[cel]).starts_with("missing ")) {
+                    mReport->missing.push_back({"cel", id + "#" + std::to_string(cel) + " " + rule.cels[cel], 0, ""});
+                }
+            }
+            if (!Produce(id, KeyOf(id), source, [&](std::string* e) { return Make(ruled, e); }, error)) return false;
         }
         for (const std::string& id : images) {
             if (!id.ends_with(kGlowSuffix) || mPictures->boxes.count(id) != 0 || mRules.count(id) != 0) continue;
             const std::string base = id.substr(0, id.size() - std::char_traits<char>::length(kGlowSuffix));
             if (mPictures->boxes.count(base) == 0 && mRules.count(base) == 0) continue;
-            const Picture* source = Make(base, error);
-            if (source == nullptr) return false;
             Picture glow;
-            glow.box = source->box;
-            for (int s = 0; s < 2; ++s) glow.art[s] = Glow(*source->art[s], kGlowBlur * kScales[s]);
-            if (!Stage(id, glow, "glow:" + base, error)) return false;
+            auto make = [&](std::string* e) -> const Picture* {
+                const Picture* source = Make(base, e);
+                if (source == nullptr) return nullptr;
+                glow.box = source->box;
+                for (int s = 0; s < 2; ++s) glow.art[s] = Glow(*source->art[s], kGlowBlur * kScales[s]);
+                return &glow;
+            };
+            if (!Produce(id, DigestOf({kStageToolVersion, "glow", KeyOf(base)}), "glow:" + base, make, error))
+                return false;
         }
         return true;
     }
 
-private:
     /// A picture by id: staged by the picture stage or made by its rule; null with the reason when it is neither.
     const Picture* Make(const std::string& id, std::string* error) {
         if (const auto done = mMade.find(id); done != mMade.end()) return &done->second;
@@ -322,8 +316,7 @@ private:
                     *error = reason;
                     return false;
                 }
-                // A cel whose picture is missing keeps the bare frame, and is counted.
-                if (piece == nullptr) mReport->missing.push_back({"cel", rule.id + "#" + std::to_string(cel) + " " + name, 0, ""});
+                // A cel whose picture is missing keeps the bare frame (it is counted by Compose).
             }
             // Fitted into the cel's area, never enlarged, and centred there.
             double fit = 1.0;
@@ -364,15 +357,48 @@ private:
         return true;
     }
 
-    bool Stage(const std::string& id, const Picture& picture, const std::string& source, std::string* error) {
-        Entry entry{id, source, picture.box, picture.cols, picture.rows, {}};
+    /// The digest of everything a picture is made from: a drawn one's own key, a rule's text with its sources'.
+    std::string KeyOf(const std::string& id) {
+        if (const auto key = mPictures->keys.find(id); key != mPictures->keys.end()) return key->second;
+        if (const auto known = mKeys.find(id); known != mKeys.end()) return known->second;
+        const auto rule = mRules.find(id);
+        if (rule == mRules.end() || !mBusy.insert(id).second) return "missing " + id;
+        std::vector<std::string> parts = {kStageToolVersion, "compose", rule->second.text};
+        const ComposeRule& r = rule->second;
+        if (r.kind == ComposeKind::From) parts.push_back(KeyOf(r.source));
+        if (r.kind == ComposeKind::Grid) {
+            parts.push_back(KeyOf(r.frame));
+            for (const std::string& cel : r.cels) parts.push_back(cel == "-" ? cel : KeyOf(cel));
+        }
+        if (r.kind == ComposeKind::Sheet) {
+            for (const char* art : {"1024", "2048"})
+                parts.push_back(ReadTextFile(mIn.stage / "fonts" / art / (r.font + ".font")));
+        }
+        mBusy.erase(id);
+        const std::vector<std::string_view> views(parts.begin(), parts.end());
+        return mKeys[id] = DigestOf(views);
+    }
+
+    /// A composed picture from the cache, or made and kept there.
+    bool Produce(const std::string& id, const std::string& key, const std::string& source,
+                 const std::function<const Picture*(std::string*)>& make, std::string* error) {
+        std::vector<Entry> cached;
+        if (const auto bytes = mIn.cache->Find(key); bytes && Unpack(*bytes, &cached) && cached.size() == 1) {
+            mEntries.push_back(std::move(cached.front()));
+            ++mReport->fromCache;
+            return true;
+        }
+        const Picture* picture = make(error);
+        if (picture == nullptr) return false;
+        Entry entry{id, source, picture->box, picture->cols, picture->rows, {}};
         for (int s = 0; s < 2; ++s) {
-            entry.png[s] = EncodePng(*picture.art[s], mIn.stage.parent_path() / "scratch-compose.png");
+            entry.png[s] = EncodePng(*picture->art[s], mIn.stage.parent_path() / "scratch-compose.png");
             if (entry.png[s].empty()) {
                 *error = id + ": its PNG cannot be written";
                 return false;
             }
         }
+        mIn.cache->Keep(key, Pack({entry}));
         mEntries.push_back(std::move(entry));
         ++mReport->rendered;
         return true;
@@ -454,6 +480,7 @@ private:
     std::map<std::string, Picture> mMade;
     std::set<std::string> mBusy;
     std::vector<Entry> mEntries;
+    std::map<std::string, std::string> mKeys;
 };
 
 }  // namespace

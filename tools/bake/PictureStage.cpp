@@ -271,8 +271,7 @@ public:
                 return false;
             }
             ++(result.fromCache ? report->fromCache : report->rendered);
-            output->digest = DigestOf({output->digest, result.key});
-            if (job.locale.empty()) output->boxes[job.id] = result.box;
+            if (job.locale.empty()) output->boxes[job.id] = result.box, output->keys[job.id] = result.key;
             for (int s = 0; s < 2; ++s) {
                 const int art = catalogue::kArtSizes[static_cast<size_t>(s)];
                 const fs::path path = StagePath(job, art);

@@ -41,7 +41,7 @@ struct PictureStageOutput {
     std::string list;                           // pictures.txt's lines
     std::map<std::string, PictureBox> boxes;    // every picture of no language
     std::set<std::filesystem::path> written;    // every PNG staged
-    std::string digest;                         // stands for every input of every picture drawn
+    std::map<std::string, std::string> keys;    // each picture of no language: the digest of all its inputs
 };
 
 inline constexpr char kPictureListName[] = "pictures.txt";
