@@ -195,6 +195,8 @@ bool MakeSound(const SoundRecipe& recipe, const fs::path& scratch, std::vector<u
 }  // namespace
 
 bool NamesSoxEffect(std::string_view name) {
+    // Some effects fill in their handlers when first asked for them.
+    const std::lock_guard<std::mutex> hold(SoxLock());
     StartSox();
     return sox_find_effect(std::string(name).c_str()) != nullptr;
 }

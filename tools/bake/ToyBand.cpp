@@ -25,6 +25,13 @@ void QuietLogs() {
     });
 }
 
+/// FluidSynth sets up its shared tables on the first synth it makes, and the sound font's loader is not known to be
+/// safe from several threads: synths are made and loaded one at a time, and play in parallel.
+std::mutex& SetupLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 int Midi(double share) {
     return std::clamp(static_cast<int>(share * kMidiFull + 0.5), 0, kMidiFull);
 }
@@ -39,6 +46,7 @@ struct ToyBand::Parts {
 
 ToyBand::ToyBand(int rate, bool reverb) : mParts(std::make_unique<Parts>()), mRate(rate) {
     QuietLogs();
+    const std::lock_guard<std::mutex> hold(SetupLock());
     mParts->settings = new_fluid_settings();
     fluid_settings_setnum(mParts->settings, "synth.sample-rate", rate);
     fluid_settings_setint(mParts->settings, "synth.reverb.active", reverb ? 1 : 0);
@@ -50,6 +58,7 @@ ToyBand::ToyBand(int rate, bool reverb) : mParts(std::make_unique<Parts>()), mRa
 }
 
 ToyBand::~ToyBand() {
+    const std::lock_guard<std::mutex> hold(SetupLock());
     if (mParts->synth != nullptr) delete_fluid_synth(mParts->synth);
     if (mParts->settings != nullptr) delete_fluid_settings(mParts->settings);
 }
@@ -59,6 +68,7 @@ bool ToyBand::Open(std::string* error) {
         *error = "the synth cannot be made";
         return false;
     }
+    const std::lock_guard<std::mutex> hold(SetupLock());
     mParts->font = fluid_synth_sfload(mParts->synth, kSoundFontPath, 0);
     if (mParts->font == FLUID_FAILED) {
         *error = std::string(kSoundFontPath) + ": the sound font cannot be loaded";
