@@ -39,7 +39,8 @@ bool Copy(const fs::path& from, const fs::path& to, std::string* error) {
     return false;
 }
 
-/// resources.xml, properties/ and the effect engine's sources, as the road reads them.
+/// resources.xml, properties/ and the effect engine's sources, as the road reads them, and sheets/ for the contact
+/// sheet.
 bool StageManifest(const fs::path& content, const fs::path& stage, std::string* error) {
     if (fs::is_regular_file(content / "resources.xml") &&
         !Copy(content / "resources.xml", stage / "resources.xml", error))
@@ -48,7 +49,7 @@ bool StageManifest(const fs::path& content, const fs::path& stage, std::string* 
         if (!entry.is_regular_file()) continue;
         const fs::path relative = fs::relative(entry.path(), content);
         const std::string name = relative.generic_string();
-        const bool properties = name.starts_with("properties/");
+        const bool properties = name.starts_with("properties/") || name.starts_with("sheets/");
         const bool effect = std::any_of(std::begin(kEffectSourceEndings), std::end(kEffectSourceEndings),
                                         [&](const char* ending) { return name.ends_with(ending); });
         if ((properties || effect) && !Copy(entry.path(), stage / relative, error)) return false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "tests/tools/bake/support/StageFixture.h"
 
@@ -292,6 +293,31 @@ TEST_F(PictureStage, BakesDoNotDependOnJobsAndAnUnchangedOneDrawsNothing) {
     const BakeResult touched = Bake("--jobs 8", eight);
     ASSERT_EQ(touched.exitCode, 0);
     EXPECT_NE(touched.output.find("rendered 1, from cache 3"), std::string::npos) << touched.output;
+}
+
+TEST_F(PictureStage, TheContactSheetHoldsFiveSectionsAndAHatchedCardPerMissingPicture) {
+    WriteText(content / "sheets/states.txt", "blink: IMAGE_REANIM_PEASHOOTER_BLINK1 IMAGE_REANIM_PEASHOOTER_EYEBROW\n");
+    WriteText(content / "sheets/grounds.txt", "IMAGE_BACKGROUND1: IMAGE_REANIM_PEASHOOTER_BLINK1\n");
+    ASSERT_EQ(Bake().exitCode, 0);
+    const fs::path png = root / "sheet.png";
+    const auto [status, text] = Capture(std::string("'") + FENK_SHEET + "' '" + Stage().string() + "' '" + png.string() +
+                                        "' --pages '" + resources.string() + "' --catalogue '" + FENK_CATALOGUE + "'");
+    ASSERT_EQ(status, 0) << text;
+    const Size sheet = PngSize(png);
+    EXPECT_GT(sheet.w, 0);
+    EXPECT_LE(sheet.w, 4096);
+    EXPECT_LE(sheet.h, 4096);
+    // One hatched card for each image the missing list names.
+    std::set<std::string> missing;
+    std::istringstream list(ReadString(root / "out/resources-missing.txt"));
+    for (std::string line; std::getline(list, line);) {
+        if (line.starts_with("IMAGE_")) missing.insert(line.substr(0, line.find(' ')));
+    }
+    EXPECT_NE(text.find("hatched cards: " + std::to_string(missing.size()) + "\n"), std::string::npos) << text;
+    EXPECT_TRUE(fs::exists(root / "sheet-pages-1.png"));
+    const auto [bad, badText] = Capture(std::string("'") + FENK_SHEET + "' '" + Stage().string() + "' '" +
+                                        png.string() + "' --section colours 2>&1");
+    EXPECT_NE(bad, 0);
 }
 
 }  // namespace
