@@ -157,8 +157,8 @@ std::string WriteStringFile(const std::map<std::string, std::string>& values) {
         while (start <= value.size() && !value.empty()) {
             const size_t end = std::min(value.find('\n', start), value.size());
             const std::string_view line(value.data() + start, end - start);
-            // A value line that would read as a comment or a key keeps its escape.
-            if (line.starts_with('#') || line.starts_with('[')) text += '\\';
+            // The game's reader takes '#' inside a value as text, and drops one '\\' before a '['.
+            if (line.starts_with('[')) text += '\\';
             text += line;
             text += '\n';
             start = end + 1;

@@ -41,7 +41,8 @@ using Lettering = std::map<std::string, std::map<std::string, std::string>>;
 bool BakeTexts(const std::filesystem::path& content, ResourceFiles* resources, Lettering* lettering,
                StageReport* report, std::string* error);
 
-/// The string file's bytes, as the game's string table reads them.
+/// The string file's bytes, as the game's string table reads them: the mark, then each key line and its value's
+/// lines, a value line starting '[' written after a '\\'; no comments (a '#' line within a value is text there).
 std::string WriteStringFile(const std::map<std::string, std::string>& values);
 
 }  // namespace bake

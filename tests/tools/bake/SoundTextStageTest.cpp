@@ -8,6 +8,7 @@
 #include "tests/tools/bake/support/StageFixture.h"
 #include "tools/bake/CataloguePages.h"
 #include "tools/bake/TextEntries.h"
+#include "tools/bake/TextStage.h"
 
 // The text, font, sound and tune stages and the bake's report, measured from outside: ffprobe, sox and the
 // framework's own text reader.
@@ -87,18 +88,26 @@ TEST_F(TextStage, StringsBecomeOneFilePerLanguageReadBackKeyForKey) {
         ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF")) << file;
         EXPECT_EQ(bytes.find('\r'), std::string::npos);
         EXPECT_EQ(bytes.find("greetings"), std::string::npos) << "comments are not written";
-        // Key for key, through the framework's reader: the mark makes it take UTF-8.
+        // Key for key, through the framework's reader (the mark makes it take UTF-8), split as the string table
+        // splits it: a key line alone, then the value's lines.
         const std::wstring read = ReadThroughParser(file);
-        std::vector<bake::TextEntry> entries;
-        bake::TextFault fault;
-        ASSERT_TRUE(bake::ParseTextEntries(bytes.substr(3), &entries, &fault));
+        std::vector<std::pair<std::wstring, std::wstring>> entries;
+        std::wistringstream lines(read);
+        for (std::wstring line; std::getline(lines, line);) {
+            if (line.size() > 2 && line.front() == L'[' && line.back() == L']' && line.find(L' ') == std::wstring::npos) {
+                entries.emplace_back(line, L"");
+            } else if (!entries.empty()) {
+                if (line.starts_with(L"\\[")) line.erase(0, 1);
+                entries.back().second += (entries.back().second.empty() ? L"" : L"\n") + line;
+            }
+        }
         ASSERT_GE(entries.size(), 3u);
-        EXPECT_EQ(entries[0].key, i == 4 ? "[COST_LINE]" : "[ADVICE_FIXTURE]") << "key order";
-        const auto entry = std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.key == "[FIXTURE_HELLO]"; });
+        EXPECT_EQ(entries[0].first, i == 4 ? L"[COST_LINE]" : L"[ADVICE_FIXTURE]") << "key order";
+        const auto entry =
+            std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.first == L"[FIXTURE_HELLO]"; });
         ASSERT_NE(entry, entries.end());
-        EXPECT_EQ(entry->value, hello.at(kLocales[i]) + "\n#2");
-        const std::u32string points = *bake::DecodeUtf8(hello.at(kLocales[i]));
-        EXPECT_NE(read.find(std::wstring(points.begin(), points.end())), std::wstring::npos) << kLocales[i];
+        const std::u32string points = *bake::DecodeUtf8(hello.at(kLocales[i]) + "\n#2");
+        EXPECT_EQ(entry->second, std::wstring(points.begin(), points.end())) << kLocales[i];
     }
     // "ß" arrives as one character, not two Latin-1 letters.
     EXPECT_NE(ReadThroughParser(resources / "lang/de/properties/FenkStrings.txt").find(L"Stra\u00DFe"), std::wstring::npos);
