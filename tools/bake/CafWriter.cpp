@@ -30,8 +30,8 @@ public:
         if (avformat_alloc_output_context2(&mFormat, nullptr, "caf", path.c_str()) < 0 || mFormat == nullptr)
             return Fail(error, "no CAF muxer");
         mFormat->flags |= AVFMT_FLAG_BITEXACT;
-        const AVCodec* encoder = avcodec_find_encoder(codec == CafCodec::Ima4 ? AV_CODEC_ID_ADPCM_IMA_QT
-                                                                               : AV_CODEC_ID_PCM_S16LE);
+        const AVCodec* encoder =
+            avcodec_find_encoder(codec == CafCodec::Ima4 ? AV_CODEC_ID_ADPCM_IMA_QT : AV_CODEC_ID_PCM_S16LE);
         if (encoder == nullptr) return Fail(error, "no encoder");
         AVStream* stream = avformat_new_stream(mFormat, nullptr);
         mCodec = avcodec_alloc_context3(encoder);
@@ -63,8 +63,8 @@ public:
             if (av_frame_get_buffer(mFrame, 0) < 0) return Fail(error, "out of memory");
             for (int i = 0; i < count; ++i) {
                 for (int c = 0; c < channels; ++c) {
-                    const int16_t value = samples[(at + static_cast<size_t>(i)) * static_cast<size_t>(channels) +
-                                                  static_cast<size_t>(c)];
+                    const int16_t value =
+                        samples[(at + static_cast<size_t>(i)) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
                     if (codec == CafCodec::Ima4) {
                         reinterpret_cast<int16_t*>(mFrame->data[c])[i] = value;
                     } else {

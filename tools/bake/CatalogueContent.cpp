@@ -71,12 +71,7 @@ class SectionWriter {
 public:
     SectionWriter(const fs::path& content, const catalogue::Catalogue& table, const SourceIndex& found,
                   const GeneratedFiles& generated, const FontSheets& sheets, CatalogueBake* bake)
-        : mContent(content),
-          mTable(table),
-          mFound(found),
-          mGenerated(generated),
-          mSheets(sheets),
-          mBake(bake),
+        : mContent(content), mTable(table), mFound(found), mGenerated(generated), mSheets(sheets), mBake(bake),
           mGrids(ReadCelGrids(content)) {}
 
     bool Run(std::string* error) {
@@ -130,7 +125,8 @@ private:
                     break;
                 case catalogue::IdKind::Image:
                     if (leaf.page < 0) {
-                        images += "<Image" + Attribute("id", row.name) + Attribute("path", path) + Cels(row.name) + "/>\n";
+                        images +=
+                            "<Image" + Attribute("id", row.name) + Attribute("path", path) + Cels(row.name) + "/>\n";
                     } else if (!AddPicture(row.name, path, &pictures)) {
                         return false;
                     }

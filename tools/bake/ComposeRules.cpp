@@ -49,7 +49,8 @@ bool ParseFrom(const std::vector<std::string>& words, int line, ComposeRule* rul
             rule->scale = s;
             ++i;
         } else if (w == "at") {
-            const auto x = Int(words, i + 1, -kLargestCel, kLargestCel), y = Int(words, i + 2, -kLargestCel, kLargestCel);
+            const auto x = Int(words, i + 1, -kLargestCel, kLargestCel),
+                       y = Int(words, i + 2, -kLargestCel, kLargestCel);
             if (!x || !y) return Fail(error, line, "at X Y");
             rule->at = std::array<int, 2>{*x, *y};
             i += 2;
@@ -72,7 +73,8 @@ bool ParseGrid(const std::vector<std::string>& words, int line, ComposeRule* rul
         } else if (words[i] == "inset") {
             const auto x = Int(words, i + 1, 0, *w), y = Int(words, i + 2, 0, *h);
             const auto iw = Int(words, i + 3, 1, *w), ih = Int(words, i + 4, 1, *h);
-            if (!x || !y || !iw || !ih || *x + *iw > *w || *y + *ih > *h) return Fail(error, line, "inset X Y W H within the cel");
+            if (!x || !y || !iw || !ih || *x + *iw > *w || *y + *ih > *h)
+                return Fail(error, line, "inset X Y W H within the cel");
             rule->inset = std::array<int, 4>{*x, *y, *iw, *ih};
             i += 4;
         } else {

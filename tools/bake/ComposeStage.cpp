@@ -118,7 +118,8 @@ std::shared_ptr<ImageLib::Image> Glow(const ImageLib::Image& base, double sigma)
     const int radius = static_cast<int>(std::ceil(3 * sigma));
     std::vector<double> kernel(static_cast<size_t>(2 * radius + 1));
     double total = 0;
-    for (int i = -radius; i <= radius; ++i) total += kernel[static_cast<size_t>(i + radius)] = std::exp(-i * i / (2 * sigma * sigma));
+    for (int i = -radius; i <= radius; ++i)
+        total += kernel[static_cast<size_t>(i + radius)] = std::exp(-i * i / (2 * sigma * sigma));
     for (double& k : kernel) k /= total;
     const int w = base.mWidth, h = base.mHeight;
     std::vector<double> alpha(static_cast<size_t>(w) * h), pass(alpha.size());
@@ -128,7 +129,8 @@ std::shared_ptr<ImageLib::Image> Glow(const ImageLib::Image& base, double sigma)
             double sum = 0;
             for (int i = -radius; i <= radius; ++i) {
                 const int u = x + i;
-                if (u >= 0 && u < w) sum += kernel[static_cast<size_t>(i + radius)] * alpha[static_cast<size_t>(y) * w + u];
+                if (u >= 0 && u < w)
+                    sum += kernel[static_cast<size_t>(i + radius)] * alpha[static_cast<size_t>(y) * w + u];
             }
             pass[static_cast<size_t>(y) * w + x] = sum;
         }
@@ -139,7 +141,8 @@ std::shared_ptr<ImageLib::Image> Glow(const ImageLib::Image& base, double sigma)
             double sum = 0;
             for (int i = -radius; i <= radius; ++i) {
                 const int v = y + i;
-                if (v >= 0 && v < h) sum += kernel[static_cast<size_t>(i + radius)] * pass[static_cast<size_t>(v) * w + x];
+                if (v >= 0 && v < h)
+                    sum += kernel[static_cast<size_t>(i + radius)] * pass[static_cast<size_t>(v) * w + x];
             }
             const auto a = static_cast<uint32_t>(std::clamp(std::lround(sum), 0L, 255L));
             glow->GetBits()[static_cast<size_t>(y) * w + x] = a == 0 ? 0 : (a << 24) | kGlowColour;
@@ -195,7 +198,9 @@ public:
                     mReport->missing.push_back({"cel", id + "#" + std::to_string(cel) + " " + rule.cels[cel], 0, ""});
                 }
             }
-            if (!Produce(id, KeyOf(id), source, [&](std::string* e) { return Make(ruled, e); }, error)) return false;
+            if (!Produce(
+                    id, KeyOf(id), source, [&](std::string* e) { return Make(ruled, e); }, error))
+                return false;
         }
         for (const std::string& id : images) {
             if (!id.ends_with(kGlowSuffix) || mPictures->boxes.count(id) != 0 || mRules.count(id) != 0) continue;
@@ -250,17 +255,20 @@ public:
     const Picture* Source(const ComposeRule& rule, const std::string& id, std::string* error) {
         const Picture* picture = Make(id, error);
         if (picture == nullptr && error->empty()) {
-            *error = std::string(kComposeFile) + ":" + std::to_string(rule.line) + ": the source " + id +
-                     " of " + rule.id + " is missing";
+            *error = std::string(kComposeFile) + ":" + std::to_string(rule.line) + ": the source " + id + " of " +
+                     rule.id + " is missing";
         }
         return picture;
     }
 
     bool Apply(const ComposeRule& rule, Picture* out, std::string* error) {
         switch (rule.kind) {
-            case ComposeKind::From: return From(rule, out, error);
-            case ComposeKind::Grid: return Grid(rule, out, error);
-            case ComposeKind::Sheet: return Sheet(rule, out, error);
+            case ComposeKind::From:
+                return From(rule, out, error);
+            case ComposeKind::Grid:
+                return Grid(rule, out, error);
+            case ComposeKind::Sheet:
+                return Sheet(rule, out, error);
         }
         return false;
     }
@@ -307,7 +315,8 @@ public:
         }
         for (int cel = 0; cel < rule.cols * rule.rows; ++cel) {
             const int cx = (cel % rule.cols) * rule.celWidth, cy = (cel / rule.cols) * rule.celHeight;
-            const std::string name = static_cast<size_t>(cel) < rule.cels.size() ? rule.cels[static_cast<size_t>(cel)] : "-";
+            const std::string name =
+                static_cast<size_t>(cel) < rule.cels.size() ? rule.cels[static_cast<size_t>(cel)] : "-";
             const Picture* piece = nullptr;
             if (name != "-") {
                 std::string reason;
@@ -320,8 +329,9 @@ public:
             }
             // Fitted into the cel's area, never enlarged, and centred there.
             double fit = 1.0;
-            if (piece != nullptr) fit = std::min({1.0, static_cast<double>(area[2]) / piece->box.w,
-                                                  static_cast<double>(area[3]) / piece->box.h});
+            if (piece != nullptr)
+                fit = std::min(
+                    {1.0, static_cast<double>(area[2]) / piece->box.w, static_cast<double>(area[3]) / piece->box.h});
             for (int s = 0; s < 2; ++s) {
                 const int k = kScales[s];
                 if (frame != nullptr) Over(*frame->art[s], cx * k, cy * k, out->art[s].get());
@@ -465,7 +475,8 @@ public:
                 return false;
             for (int s = 0; s < 2; ++s) {
                 if (bytes.size() - at < sizes[s]) return false;
-                e.png[s].assign(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + sizes[s]));
+                e.png[s].assign(bytes.begin() + static_cast<long>(at),
+                                bytes.begin() + static_cast<long>(at + sizes[s]));
                 at += sizes[s];
             }
             entries->push_back(std::move(e));

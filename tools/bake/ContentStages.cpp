@@ -108,7 +108,8 @@ bool StageFonts(const fs::path& content, const fs::path& stage, std::string* err
         const std::string name = file.filename().string();
         const fs::path to1024 = stage / kFontsFolder / "1024" / name;
         const fs::path to2048 = stage / kFontsFolder / "2048" / name;
-        if (!WriteIfChanged(to1024, small.data(), small.size()) || !WriteIfChanged(to2048, large.data(), large.size())) {
+        if (!WriteIfChanged(to1024, small.data(), small.size()) ||
+            !WriteIfChanged(to2048, large.data(), large.size())) {
             *error = stage.string() + ": the fonts cannot be staged";
             return false;
         }

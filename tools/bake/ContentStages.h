@@ -18,19 +18,19 @@
 namespace bake {
 
 struct StageOptions {
-    std::filesystem::path stage;          // the stage folder; bake/cache/ lies beside it
-    std::string catalogue;                // catalogue.txt
-    unsigned jobs = 1;                    // worker threads; no output depends on them
-    bool strict = false;                  // a missing item fails the bake
-    std::set<std::string> only;           // the stages to run; empty: all
+    std::filesystem::path stage;  // the stage folder; bake/cache/ lies beside it
+    std::string catalogue;        // catalogue.txt
+    unsigned jobs = 1;            // worker threads; no output depends on them
+    bool strict = false;          // a missing item fails the bake
+    std::set<std::string> only;   // the stages to run; empty: all
 };
 
 /// Something the catalogue, the key list or the tune list asks for and the content lacks.
 struct MissingItem {
     std::string kind;  // "picture", "text", "tune", "level data", "font", "sound"
     std::string name;
-    int32_t art = 0;       // 0: none
-    std::string locale;    // "": none
+    int32_t art = 0;     // 0: none
+    std::string locale;  // "": none
 };
 
 struct StageReport {

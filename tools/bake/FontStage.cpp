@@ -337,7 +337,7 @@ bool BakeFonts(const fs::path& content, GeneratedFiles* generated, FontSheets* s
 }
 
 std::unique_ptr<ImageLib::Image> RenderFontSheet(const fs::path& fontFile, const std::string& layer,
-                                                std::string* error) {
+                                                 std::string* error) {
     const std::optional<std::string> text = ReadText(fontFile);
     if (!text) {
         *error = fontFile.string() + ": cannot be read";

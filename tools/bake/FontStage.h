@@ -33,6 +33,6 @@ bool BakeFonts(const std::filesystem::path& content, GeneratedFiles* generated, 
 /// One layer's glyph sheet of a ".font", exactly as the stage bakes it, without reading the description back; null
 /// with the reason in `error`.
 std::unique_ptr<ImageLib::Image> RenderFontSheet(const std::filesystem::path& fontFile, const std::string& layer,
-                                                std::string* error);
+                                                 std::string* error);
 
 }  // namespace bake

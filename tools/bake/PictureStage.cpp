@@ -40,7 +40,7 @@ using Box = PictureBox;
 /// One picture to draw: its element, where it came from, and what makes its outputs.
 struct PictureJob {
     std::string id;
-    std::string source;  // relative to content/
+    std::string source;    // relative to content/
     std::string document;  // the cut-out, lettering still to be filled
     const SvgElement* element = nullptr;
     std::string locale;  // "" for an image of no language
@@ -84,8 +84,7 @@ std::string Document(const std::string& viewBox, int width, int height, const st
 class Renderer {
 public:
     explicit Renderer(const std::string& document) {
-        mHandle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(document.data()), document.size(),
-                                            &mError);
+        mHandle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(document.data()), document.size(), &mError);
     }
     ~Renderer() {
         if (mHandle != nullptr) g_object_unref(mHandle);
@@ -280,8 +279,8 @@ public:
                     return false;
                 }
                 output->written.insert(path);
-                output->list += PictureListLine(job.id, art, job.locale, job.source, result.box, job.cols, job.rows,
-                                                job.pin);
+                output->list +=
+                    PictureListLine(job.id, art, job.locale, job.source, result.box, job.cols, job.rows, job.pin);
             }
         }
         return true;
@@ -349,8 +348,8 @@ private:
                     *error = at + ": " + id + " is drawn in " + it->second + " too";
                     return false;
                 }
-                if (!AddJobs(element, source, svg.shared, forms[row->second->group] == catalogue::GroupForm::ArtLanguage,
-                             error))
+                if (!AddJobs(element, source, svg.shared,
+                             forms[row->second->group] == catalogue::GroupForm::ArtLanguage, error))
                     return false;
             }
         }
@@ -378,7 +377,8 @@ private:
                 return false;
             }
         }
-        if (const auto pin = element.attributes.find("data-pin"); pin != element.attributes.end()) job.pin = pin->second;
+        if (const auto pin = element.attributes.find("data-pin"); pin != element.attributes.end())
+            job.pin = pin->second;
         job.document = mHead + fileDefs;
         if (!lettered) {
             mJobs.push_back(job);
@@ -447,8 +447,8 @@ private:
             box = {left, top, static_cast<int>(std::ceil(ink.x + ink.width + kInkMargin)) - left,
                    static_cast<int>(std::ceil(ink.y + ink.height + kInkMargin)) - top};
         }
-        const std::string viewBox = std::to_string(box.x) + " " + std::to_string(box.y) + " " +
-                                    std::to_string(box.w) + " " + std::to_string(box.h);
+        const std::string viewBox = std::to_string(box.x) + " " + std::to_string(box.y) + " " + std::to_string(box.w) +
+                                    " " + std::to_string(box.h);
         Renderer renderer(Document(viewBox, box.w, box.h, job.document, body));
         if (!renderer.Ok()) {
             result.error = job.source + ": " + job.id + ": " + renderer.Error();
@@ -547,8 +547,7 @@ bool ConfigurePictureFonts(const fs::path& folder, std::string* error) {
     return true;
 }
 
-bool BakePictures(const PictureStageInput& input, StageReport* report, PictureStageOutput* output,
-                  std::string* error) {
+bool BakePictures(const PictureStageInput& input, StageReport* report, PictureStageOutput* output, std::string* error) {
     return PictureBaker(input).Run(report, output, error);
 }
 

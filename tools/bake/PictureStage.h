@@ -38,18 +38,17 @@ struct PictureBox {
 
 /// What the stage drew, for the compose rules and the stage folder's list.
 struct PictureStageOutput {
-    std::string list;                           // pictures.txt's lines
-    std::map<std::string, PictureBox> boxes;    // every picture of no language
-    std::set<std::filesystem::path> written;    // every PNG staged
-    std::map<std::string, std::string> keys;    // each picture of no language: the digest of all its inputs
+    std::string list;                         // pictures.txt's lines
+    std::map<std::string, PictureBox> boxes;  // every picture of no language
+    std::set<std::filesystem::path> written;  // every PNG staged
+    std::map<std::string, std::string> keys;  // each picture of no language: the digest of all its inputs
 };
 
 inline constexpr char kPictureListName[] = "pictures.txt";
 inline constexpr char kPictureListHeader[] =
     "# id art locale source x y w h cols rows pin: the stage's pictures, boxes in 1024 units\n";
 
-bool BakePictures(const PictureStageInput& input, StageReport* report, PictureStageOutput* output,
-                  std::string* error);
+bool BakePictures(const PictureStageInput& input, StageReport* report, PictureStageOutput* output, std::string* error);
 
 /// pictures.txt's line of one picture at one art size.
 std::string PictureListLine(const std::string& id, int art, const std::string& locale, const std::string& source,

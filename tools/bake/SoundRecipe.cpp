@@ -56,8 +56,10 @@ std::optional<int> ParseNoteName(std::string_view name) {
     if (letter < 'A' || letter > 'G') return std::nullopt;
     int step = kLetterSteps[letter - 'A'];
     size_t at = 1;
-    if (name[at] == '#') ++step, ++at;
-    else if (name[at] == 'b') --step, ++at;
+    if (name[at] == '#')
+        ++step, ++at;
+    else if (name[at] == 'b')
+        --step, ++at;
     int octave = 0;
     const auto [end, fault] = std::from_chars(name.data() + at, name.data() + name.size(), octave);
     if (fault != std::errc() || end != name.data() + name.size() || at == name.size()) return std::nullopt;
@@ -78,9 +80,11 @@ bool ParseSoundRecipe(std::string_view text, const EffectNames& namesEffect, Sou
         for (std::string word; in >> word;) words.push_back(word);
         if (words.empty()) continue;
         if (words[0] == "class") {
-            const auto row = std::find_if(kSoundClasses.begin(), kSoundClasses.end(),
-                                          [&](const SoundClassRow& r) { return words.size() == 2 && r.word == words[1]; });
-            if (row == kSoundClasses.end() || sawClass) return Fail(error, number, "class is one of ui, field, sting, voice, once");
+            const auto row = std::find_if(kSoundClasses.begin(), kSoundClasses.end(), [&](const SoundClassRow& r) {
+                return words.size() == 2 && r.word == words[1];
+            });
+            if (row == kSoundClasses.end() || sawClass)
+                return Fail(error, number, "class is one of ui, field, sting, voice, once");
             recipe->soundClass = row->soundClass;
             sawClass = true;
         } else if (words[0] == "loop") {
@@ -91,14 +95,16 @@ bool ParseSoundRecipe(std::string_view text, const EffectNames& namesEffect, Sou
             layer.line = number;
             const auto start = words.size() > 3 ? Number(words[1]) : std::nullopt;
             const auto gain = words.size() > 3 ? Number(words[2]) : std::nullopt;
-            if (!start || !gain || *start < 0) return Fail(error, number, "a layer is: layer START GAIN_DB CHAIN|notes ...");
+            if (!start || !gain || *start < 0)
+                return Fail(error, number, "a layer is: layer START GAIN_DB CHAIN|notes ...");
             layer.start = *start;
             layer.gainDb = *gain;
             if (words[3] == "notes") {
                 layer.preset = words.size() > 4 ? FindPreset(words[4]) : nullptr;
                 if (layer.preset == nullptr) {
-                    return Fail(error, number, "the preset " + (words.size() > 4 ? words[4] : std::string()) +
-                                                   " is none of marimba, musicbox, pizzicato, bassoon, brushes");
+                    return Fail(error, number,
+                                "the preset " + (words.size() > 4 ? words[4] : std::string()) +
+                                    " is none of marimba, musicbox, pizzicato, bassoon, brushes");
                 }
                 for (size_t i = 5; i < words.size(); ++i) {
                     RecipeNote note;

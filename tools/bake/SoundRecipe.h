@@ -54,7 +54,7 @@ inline constexpr std::array<PresetRow, 5> kPresets = {{
 
 /// The effects a chain may use: they make or shape sound and read no file.
 inline constexpr std::array<std::string_view, 20> kChainEffects = {
-    "synth",  "lowpass", "highpass", "bandpass", "bandreject", "fade",    "gain",      "vol",   "pad",   "trim",
+    "synth",  "lowpass", "highpass", "bandpass", "bandreject", "fade",   "gain",      "vol",   "pad",   "trim",
     "reverb", "echo",    "tremolo",  "chorus",   "flanger",    "phaser", "overdrive", "pitch", "speed", "bend"};
 
 const PresetRow* FindPreset(std::string_view name);
@@ -69,15 +69,15 @@ struct ChainEffect {
 
 struct RecipeNote {
     int key = 60;
-    double start = 0;   // seconds from the layer's start
+    double start = 0;     // seconds from the layer's start
     double length = 0.3;  // seconds held
 };
 
 struct RecipeLayer {
     int line = 0;
-    double start = 0;   // seconds
+    double start = 0;  // seconds
     double gainDb = 0;
-    std::vector<ChainEffect> chain;  // a chain layer
+    std::vector<ChainEffect> chain;     // a chain layer
     const PresetRow* preset = nullptr;  // a notes layer
     std::vector<RecipeNote> notes;
 };

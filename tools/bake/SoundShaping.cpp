@@ -82,9 +82,11 @@ void RemoveDc(std::vector<float>* samples, int channels) {
     if (frames == 0) return;
     for (int c = 0; c < channels; ++c) {
         double sum = 0;
-        for (size_t f = 0; f < frames; ++f) sum += (*samples)[f * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+        for (size_t f = 0; f < frames; ++f)
+            sum += (*samples)[f * static_cast<size_t>(channels) + static_cast<size_t>(c)];
         const auto mean = static_cast<float>(sum / static_cast<double>(frames));
-        for (size_t f = 0; f < frames; ++f) (*samples)[f * static_cast<size_t>(channels) + static_cast<size_t>(c)] -= mean;
+        for (size_t f = 0; f < frames; ++f)
+            (*samples)[f * static_cast<size_t>(channels) + static_cast<size_t>(c)] -= mean;
     }
 }
 

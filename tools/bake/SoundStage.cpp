@@ -72,9 +72,8 @@ int CollectFlow(sox_effect_t* effect, const sox_sample_t* in, sox_sample_t*, siz
 }
 
 const sox_effect_handler_t* CollectHandler() {
-    static const sox_effect_handler_t handler = {
-        "fenk-collect", nullptr, SOX_EFF_MCHAN, nullptr, nullptr, CollectFlow, nullptr, nullptr, nullptr,
-        sizeof(Collector)};
+    static const sox_effect_handler_t handler = {"fenk-collect", nullptr, SOX_EFF_MCHAN, nullptr, nullptr,
+                                                 CollectFlow,    nullptr, nullptr,       nullptr, sizeof(Collector)};
     return &handler;
 }
 
@@ -122,7 +121,8 @@ bool RenderChain(const std::vector<ChainEffect>& effects, std::vector<float>* mo
         ok = AddEffect(chain, effect.name, effect.arguments, &current, &input->signal, error);
     }
     // An effect that changes the rate or the channels is brought back to the mix's.
-    if (ok && current.rate != wanted.rate) ok = AddEffect(chain, "rate", {std::to_string(kSoundRate)}, &current, &wanted, error);
+    if (ok && current.rate != wanted.rate)
+        ok = AddEffect(chain, "rate", {std::to_string(kSoundRate)}, &current, &wanted, error);
     if (ok && current.channels != 1) ok = AddEffect(chain, "channels", {"1"}, &current, &wanted, error);
     if (ok) {
         sox_effect_t* sink = sox_create_effect(CollectHandler());
@@ -146,7 +146,8 @@ bool RenderNotes(const RecipeLayer& layer, std::vector<float>* mono, std::string
         events.push_back({std::llround((note.start + note.length) * kSoundRate), 0, note.key, 0, layer.line});
         end = std::max(end, note.start + note.length);
     }
-    std::stable_sort(events.begin(), events.end(), [](const NoteEvent& a, const NoteEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const NoteEvent& a, const NoteEvent& b) { return a.frame < b.frame; });
     std::vector<float> stereo;
     if (!band.Render(events, std::llround((end + kNoteRelease) * kSoundRate), &stereo, error)) return false;
     mono->resize(stereo.size() / 2);
@@ -182,7 +183,8 @@ bool MakeSound(const SoundRecipe& recipe, const fs::path& scratch, std::vector<u
     if (recipe.loop) {
         CrossfadeSeam(&mix, 1, static_cast<int>(kSeamSeconds * kSoundRate));
     } else {
-        FadeEnds(&mix, 1, static_cast<int>(kFadeInSeconds * kSoundRate), static_cast<int>(kFadeOutSeconds * kSoundRate));
+        FadeEnds(&mix, 1, static_cast<int>(kFadeInSeconds * kSoundRate),
+                 static_cast<int>(kFadeOutSeconds * kSoundRate));
     }
     const auto row = std::find_if(kSoundClasses.begin(), kSoundClasses.end(),
                                   [&](const SoundClassRow& r) { return r.soundClass == recipe.soundClass; });

@@ -26,8 +26,7 @@ bool WriteIfChanged(const fs::path& path, const void* bytes, size_t length) {
     std::error_code ignored;
     if (fs::is_regular_file(path, ignored) && fs::file_size(path, ignored) == length) {
         const std::vector<uint8_t> old = ReadBinaryFile(path);
-        if (old.size() == length && std::equal(old.begin(), old.end(), static_cast<const uint8_t*>(bytes)))
-            return true;
+        if (old.size() == length && std::equal(old.begin(), old.end(), static_cast<const uint8_t*>(bytes))) return true;
     }
     fs::create_directories(path.parent_path(), ignored);
     return Kavo::ReplaceFile(path.string(), bytes, length);

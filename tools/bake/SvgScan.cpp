@@ -86,7 +86,8 @@ private:
 
     bool SkipPast(std::string_view end, size_t start, const char* what, std::string* error) {
         const size_t found = mText.find(end, mAt + 2);
-        if (found == std::string_view::npos) return Fail(Line(start), std::string("the file ends inside ") + what, error);
+        if (found == std::string_view::npos)
+            return Fail(Line(start), std::string("the file ends inside ") + what, error);
         mAt = found + end.size();
         return true;
     }
@@ -124,7 +125,8 @@ private:
             const std::string attribute(mText.substr(attributeStart, mAt - attributeStart));
             SkipSpace();
             if (attribute.empty() || closing || mAt >= mText.size() || mText[mAt] != '=') {
-                if (mAt >= mText.size()) return Fail(Line(start), "the file ends inside the tag <" + *name + ">", error);
+                if (mAt >= mText.size())
+                    return Fail(Line(start), "the file ends inside the tag <" + *name + ">", error);
                 return Fail(Line(mAt), "a malformed attribute in <" + *name + ">", error);
             }
             ++mAt;
@@ -143,11 +145,11 @@ private:
     }
 
     static std::string Trimmed(std::string_view text) {
-        while (!text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) || text.front() == '\'' ||
-                                 text.front() == '"'))
+        while (!text.empty() &&
+               (std::isspace(static_cast<unsigned char>(text.front())) || text.front() == '\'' || text.front() == '"'))
             text.remove_prefix(1);
-        while (!text.empty() && (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == '\'' ||
-                                 text.back() == '"'))
+        while (!text.empty() &&
+               (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == '\'' || text.back() == '"'))
             text.remove_suffix(1);
         return std::string(text);
     }
@@ -158,10 +160,11 @@ private:
         while (at <= families.size()) {
             const size_t comma = std::min(families.find(',', at), families.size());
             const std::string family = Trimmed(families.substr(at, comma - at));
-            const bool known = std::any_of(std::begin(kPictureFamilies), std::end(kPictureFamilies), [&](const char* k) {
-                return std::equal(family.begin(), family.end(), k, k + std::char_traits<char>::length(k),
-                                  [](char a, char b) { return std::tolower(a) == std::tolower(b); });
-            });
+            const bool known =
+                std::any_of(std::begin(kPictureFamilies), std::end(kPictureFamilies), [&](const char* k) {
+                    return std::equal(family.begin(), family.end(), k, k + std::char_traits<char>::length(k),
+                                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+                });
             if (!known) return false;
             at = comma + 1;
         }
@@ -175,7 +178,8 @@ private:
             }
             for (size_t url = value.find("url("); url != std::string::npos; url = value.find("url(", url + 4)) {
                 const std::string target = Trimmed(value.substr(url + 4, value.find(')', url) - url - 4));
-                if (!target.starts_with('#')) return Fail(line, "the reference " + target + " leaves the document", error);
+                if (!target.starts_with('#'))
+                    return Fail(line, "the reference " + target + " leaves the document", error);
             }
             std::string families;
             if (name == "font-family") families = value;
@@ -195,7 +199,8 @@ private:
     }
 
     int Line(size_t offset) const {
-        return 1 + static_cast<int>(std::count(mText.begin(), mText.begin() + static_cast<long>(std::min(offset, mText.size())), '\n'));
+        return 1 + static_cast<int>(std::count(
+                       mText.begin(), mText.begin() + static_cast<long>(std::min(offset, mText.size())), '\n'));
     }
 
     bool Fail(int line, const std::string& reason, std::string* error) const {
@@ -219,12 +224,23 @@ std::string EscapeXml(std::string_view text) {
     std::string escaped;
     for (const char c : text) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&apos;"; break;
-            default: escaped += c;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&apos;";
+                break;
+            default:
+                escaped += c;
         }
     }
     return escaped;

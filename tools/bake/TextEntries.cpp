@@ -191,7 +191,8 @@ ValueMarks FindMarks(std::string_view value) {
         }
         if (value[at] == '{') {
             const size_t end = value.find('}', at);
-            if (end != std::string_view::npos && value.substr(at + 1, end - at - 1).find('{') == std::string_view::npos) {
+            if (end != std::string_view::npos &&
+                value.substr(at + 1, end - at - 1).find('{') == std::string_view::npos) {
                 marks.braces.emplace_back(value.substr(at, end + 1 - at));
                 marks.all.push_back(marks.braces.back());
                 at = end + 1;

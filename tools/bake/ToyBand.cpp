@@ -104,8 +104,8 @@ bool ToyBand::Render(const std::vector<NoteEvent>& events, int64_t frames, std::
             const int before = fluid_synth_get_active_voice_count(mParts->synth);
             fluid_synth_noteon(mParts->synth, event.channel, event.key, event.velocity);
             if (fluid_synth_get_active_voice_count(mParts->synth) == before) {
-                *error = std::to_string(event.line) + ": the note " + std::to_string(event.key) +
-                         " lies outside its preset";
+                *error =
+                    std::to_string(event.line) + ": the note " + std::to_string(event.key) + " lies outside its preset";
                 return false;
             }
         }

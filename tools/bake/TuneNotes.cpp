@@ -92,7 +92,8 @@ bool ParseVoice(const std::vector<std::string>& words, int line, Tune* tune, std
     voice.name = words[1];
     voice.mix.preset = FindPreset(words[2]);
     if (voice.mix.preset == nullptr) {
-        return Fail(error, line, "the preset " + words[2] + " is none of marimba, musicbox, pizzicato, bassoon, brushes");
+        return Fail(error, line,
+                    "the preset " + words[2] + " is none of marimba, musicbox, pizzicato, bassoon, brushes");
     }
     const auto volume = Number(words[3]);
     const auto pan = Number(words[4]);
@@ -113,8 +114,9 @@ bool ParseBars(TuneVoice* voice, std::string_view notes, int line, double barLen
     bool open = false;
     auto closeBar = [&]() {
         if (std::fabs(inBar - barLength) > kBarTolerance) {
-            return Fail(error, line, "a bar of " + voice->name + " holds " + std::to_string(inBar) +
-                                         " quarter notes, not " + std::to_string(barLength));
+            return Fail(error, line,
+                        "a bar of " + voice->name + " holds " + std::to_string(inBar) + " quarter notes, not " +
+                            std::to_string(barLength));
         }
         ++voice->bars;
         inBar = 0;
@@ -152,7 +154,8 @@ bool ParseTune(std::string_view text, Tune* tune, std::string* error) {
         if (words.empty()) continue;
         if (words[0] == "tempo") {
             const auto tempo = words.size() == 2 ? Number(words[1]) : std::nullopt;
-            if (!tempo || *tempo < 20 || *tempo > 400 || sawNotes) return Fail(error, number, "tempo 20..400, before the notes");
+            if (!tempo || *tempo < 20 || *tempo > 400 || sawNotes)
+                return Fail(error, number, "tempo 20..400, before the notes");
             tune->tempo = *tempo;
         } else if (words[0] == "meter") {
             int beats = 0, value = 0;
@@ -183,10 +186,12 @@ bool ParseTune(std::string_view text, Tune* tune, std::string* error) {
     if (tune->voices.empty()) return Fail(error, 1, "a tune has no voice");
     for (const TuneVoice& voice : tune->voices) {
         if (voice.bars == 0 || voice.bars != tune->voices.front().bars)
-            return Fail(error, 1, "every voice needs the same number of bars; " + voice.name + " has " +
-                                      std::to_string(voice.bars));
+            return Fail(error, 1,
+                        "every voice needs the same number of bars; " + voice.name + " has " +
+                            std::to_string(voice.bars));
     }
-    if (tune->voices.front().notes.back().tied) return Fail(error, tune->voices.front().notes.back().line, "a tie at the end");
+    if (tune->voices.front().notes.back().tied)
+        return Fail(error, tune->voices.front().notes.back().line, "a tie at the end");
     return true;
 }
 

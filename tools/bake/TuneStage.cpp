@@ -44,8 +44,8 @@ void AddEvents(const Tune& tune, int64_t offset, std::vector<NoteEvent>* events)
                 continue;
             }
             for (const int key : note.keys) {
-                events->push_back({offset + std::llround(heldFrom * framesPerQuarter), ChannelOf(v), key, kVelocity,
-                                   note.line});
+                events->push_back(
+                    {offset + std::llround(heldFrom * framesPerQuarter), ChannelOf(v), key, kVelocity, note.line});
                 events->push_back({offset + std::llround(at * framesPerQuarter), ChannelOf(v), key, 0, note.line});
             }
             heldFrom = -1;
@@ -65,8 +65,8 @@ bool MakeTune(const Tune& tune, const fs::path& scratch, std::vector<uint8_t>* c
     const double quarters = tune.QuartersPerBar() * tune.voices.front().bars;
     const double seconds = quarters * 60.0 / tune.tempo;
     // A loop is a whole number of packets, so that the queue can wrap at a packet boundary.
-    const int64_t length = std::max<int64_t>(
-        kIma4PacketFrames, std::llround(seconds * kTuneRate / kIma4PacketFrames) * kIma4PacketFrames);
+    const int64_t length =
+        std::max<int64_t>(kIma4PacketFrames, std::llround(seconds * kTuneRate / kIma4PacketFrames) * kIma4PacketFrames);
     std::vector<NoteEvent> events;
     AddEvents(tune, 0, &events);
     if (tune.loop) AddEvents(tune, length, &events);

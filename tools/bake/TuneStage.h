@@ -16,7 +16,7 @@ namespace bake {
 inline constexpr int kTuneRate = 44100;
 
 /// The files the game's tune loader reads from "music/".
-inline constexpr const char* kTunes[] = {"day",      "night",     "pool",     "fog",      "roof", "chooseyourseeds",
+inline constexpr const char* kTunes[] = {"day",       "night",     "pool",     "fog",      "roof", "chooseyourseeds",
                                          "vederadur", "cerebrawl", "loonboon", "conveyor", "boss", "zengarden"};
 
 struct TuneStageInput {

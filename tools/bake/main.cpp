@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
         std::printf("missing content: %zu of %zu\n", report.missing, report.wanted);
         return 0;
     }
-    std::string text = "# What the bake lacked besides resources-missing.txt: kind, name, art size, locale ('-' for none).\n";
+    std::string text =
+        "# What the bake lacked besides resources-missing.txt: kind, name, art size, locale ('-' for none).\n";
     for (const bake::MissingItem& item : staged.missing) text += ItemLine(item) + "\n";
     for (const std::string& left : report.leftOff) text += "outside-page " + left + "\n";
     const std::string counts = Counts(report, staged, seconds);

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kSide = 4096;           // the largest sheet
+constexpr double kSide = 4096;  // the largest sheet
 constexpr double kMargin = 24;
 constexpr double kGap = 16;
 constexpr double kTitleHeight = 56;
@@ -68,7 +68,8 @@ std::vector<Row> ReadRows(const fs::path& list) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         Row row;
-        if (words >> row.id >> row.art >> row.locale >> row.source >> row.x >> row.y >> row.w >> row.h) rows.push_back(row);
+        if (words >> row.id >> row.art >> row.locale >> row.source >> row.x >> row.y >> row.w >> row.h)
+            rows.push_back(row);
     }
     return rows;
 }
@@ -356,8 +357,8 @@ bool DrawPages(const SheetOptions& options, SheetReport* report, std::string* er
     const auto perRow = static_cast<size_t>((kSide - 2 * kMargin) / cell);
     const auto perSheet = perRow * static_cast<size_t>((kSide - 2 * kMargin) / rowHeight);
     for (size_t first = 0, page = 1; first < cards.size(); first += perSheet, ++page) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kSide),
-                                                              static_cast<int>(kSide));
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kSide), static_cast<int>(kSide));
         cairo_t* cr = cairo_create(surface);
         cairo_set_source_rgb(cr, kBackdrop.r, kBackdrop.g, kBackdrop.b);
         cairo_paint(cr);

@@ -16,9 +16,9 @@ namespace sheet {
 struct SheetOptions {
     std::filesystem::path stage;
     std::filesystem::path output;
-    std::string section;                // "": all five
-    std::filesystem::path pages;        // the resource folder whose missing list the pages show; "": none
-    std::filesystem::path catalogue;    // catalogue.txt, for the pages' groups
+    std::string section;              // "": all five
+    std::filesystem::path pages;      // the resource folder whose missing list the pages show; "": none
+    std::filesystem::path catalogue;  // catalogue.txt, for the pages' groups
 };
 
 struct SheetReport {

@@ -28,7 +28,8 @@ constexpr double kColdLimit = 60.0;      // seconds
 constexpr double kUnchangedLimit = 2.0;  // seconds
 constexpr int kKeys = 1200;
 
-const char* kPalette = ".leaf{fill:#6fb257}.fern{fill:#2f7d55}.ink{fill:#2b2140}.paper{fill:#fbf3df}.cut{filter:url(#cut)}\n";
+const char* kPalette =
+    ".leaf{fill:#6fb257}.fern{fill:#2f7d55}.ink{fill:#2b2140}.paper{fill:#fbf3df}.cut{filter:url(#cut)}\n";
 const std::string kCutDefs =
     "<defs><filter id=\"cut\" x=\"-30%\" y=\"-30%\" width=\"170%\" "
     "height=\"190%\" color-interpolation-filters=\"sRGB\"><feGaussianBlur in=\"SourceAlpha\" stdDeviation=\".8\"/>"
@@ -55,7 +56,8 @@ const catalogue::Catalogue& Table() {
 std::string Piece(const std::string& id, int n) {
     const int dx = n % 7, dy = n % 5;
     return "<g id=\"" + id + "\"><path class=\"fern cut\" d=\"M" + std::to_string(10 + dx) + " " +
-           std::to_string(40 + dy) + "C16 26 32 22 60 27 50 44 30 50 10 40z\"/><path class=\"leaf cut\" d=\"M14 38C22 " +
+           std::to_string(40 + dy) +
+           "C16 26 32 22 60 27 50 44 30 50 10 40z\"/><path class=\"leaf cut\" d=\"M14 38C22 " +
            "30 40 28 56 30 46 40 30 44 14 38z\"/><circle class=\"ink\" cx=\"40\" cy=\"34\" r=\"2.5\"/></g>\n";
 }
 
@@ -84,7 +86,8 @@ void WritePieces(const fs::path& content, const std::vector<std::string>& ids, s
     Write(content / "resources.xml", "<ResourceManifest version=\"2\">\n</ResourceManifest>\n");
     for (size_t first = 0; first < ids.size(); first += perFile) {
         std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n";
-        for (size_t i = first; i < std::min(ids.size(), first + perFile); ++i) svg += Piece(ids[i], static_cast<int>(i));
+        for (size_t i = first; i < std::min(ids.size(), first + perFile); ++i)
+            svg += Piece(ids[i], static_cast<int>(i));
         Write(content / "pictures/pieces" / ("p" + std::to_string(first) + ".svg"), svg + "</svg>\n");
     }
 }
@@ -110,8 +113,9 @@ double PeerOnce(const fs::path& root, const std::vector<std::string>& ids) {
     std::string list;
     for (size_t i = 0; i < ids.size(); ++i) {
         const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"2 14 68 44\" width=\"68\" "
-                                "height=\"44\"><style>" + std::string(kPalette) + "</style>" + kCutDefs +
-                                Piece(ids[i], static_cast<int>(i)) + "</svg>\n";
+                                "height=\"44\"><style>" +
+                                std::string(kPalette) + "</style>" + kCutDefs + Piece(ids[i], static_cast<int>(i)) +
+                                "</svg>\n";
         const fs::path file = root / "peer" / (ids[i] + ".svg");
         Write(file, svg);
         for (const int scale : {1, 2}) {
@@ -195,9 +199,11 @@ void WriteFullContent(const fs::path& content) {
     WritePieces(content, plain, 40);
     std::string letteredSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n";
     for (const std::string& id : lettered) {
-        letteredSvg += "<g id=\"" + id + "\" data-box=\"0 0 96 24\"><rect class=\"paper\" width=\"96\" height=\"24\"/>"
+        letteredSvg += "<g id=\"" + id +
+                       "\" data-box=\"0 0 96 24\"><rect class=\"paper\" width=\"96\" height=\"24\"/>"
                        "<text class=\"ink\" x=\"4\" y=\"18\" font-family=\"Andika\" font-size=\"14\" data-fit=\"88\" "
-                       "data-key=\"[LETTER_" + id.substr(6) + "]\">x</text></g>\n";
+                       "data-key=\"[LETTER_" +
+                       id.substr(6) + "]\">x</text></g>\n";
     }
     Write(content / "pictures/lettered/all.svg", letteredSvg + "</svg>\n");
     std::string keys;
@@ -253,6 +259,14 @@ void FullBake(benchmark::State& state, bool cold) {
 
 BENCHMARK(PictureStage)->Name("PictureStage/200")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FluidSynthRealTime)->Name("FluidSynth/realtime")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(FullBake, cold, true)->Name("FullBake/cold")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK_CAPTURE(FullBake, unchanged, false)->Name("FullBake/unchanged")->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(FullBake, cold, true)
+    ->Name("FullBake/cold")
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(FullBake, unchanged, false)
+    ->Name("FullBake/unchanged")
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 BENCHMARK_MAIN();

@@ -104,8 +104,7 @@ TEST_F(PictureStage, APieceMatchesTheSvgRendererDrawingItAloneOnItsBox) {
     const std::string alone =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + std::to_string(x) + " " + std::to_string(y) + " " +
         std::to_string(w) + " " + std::to_string(h) + "\" width=\"" + std::to_string(w) + "\" height=\"" +
-        std::to_string(h) + "\"><style>" +
-        ReadString(content / "paper/palette.css") + "</style>" +
+        std::to_string(h) + "\"><style>" + ReadString(content / "paper/palette.css") + "</style>" +
         "<defs><filter id=\"cut\" x=\"-30%\" y=\"-30%\" width=\"170%\" height=\"190%\" "
         "color-interpolation-filters=\"sRGB\"><feGaussianBlur in=\"SourceAlpha\" stdDeviation=\".8\"/>"
         "<feOffset dx=\".7\" dy=\"1.4\"/><feColorMatrix values=\"0 0 0 0 .17 0 0 0 0 .13 0 0 0 0 .25 0 0 0 .55 "
@@ -132,7 +131,8 @@ TEST_F(PictureStage, APieceMatchesTheSvgRendererDrawingItAloneOnItsBox) {
         for (size_t i = 0; i < ours.size(); i += 4) {
             // Colours compared premultiplied: a nearly clear pixel's colour is only its rounding.
             for (size_t c = 0; c < 3; ++c) {
-                worst = std::max(worst, std::abs(ours[i + c] * ours[i + 3] / 255 - theirs[i + c] * theirs[i + 3] / 255));
+                worst =
+                    std::max(worst, std::abs(ours[i + c] * ours[i + 3] / 255 - theirs[i + c] * theirs[i + 3] / 255));
             }
             worst = std::max(worst, std::abs(ours[i + 3] - theirs[i + 3]));
         }
@@ -146,9 +146,11 @@ TEST_F(PictureStage, LetteringIsFilledPerLanguageAndFittedOrRefused) {
               "<g id=\"IMAGE_BUTTON_IZOMBIE\" data-box=\"0 0 120 30\"><rect class=\"sun\" width=\"120\" "
               "height=\"30\"/>\n<text class=\"ink\" x=\"4\" y=\"22\" font-size=\"20\" data-fit=\"112\" "
               "data-key=\"[LETTER_IZOMBIE]\">x</text></g>\n</svg>\n");
-    const std::map<std::string, std::string> values = {
-        {"DEDE", "Zombiezieherei"}, {"ENUS", "Zombies & Co"}, {"ESES", "Zombis"}, {"FRFR", "Zombies"},
-        {"ITIT", "Zombi"}};
+    const std::map<std::string, std::string> values = {{"DEDE", "Zombiezieherei"},
+                                                       {"ENUS", "Zombies & Co"},
+                                                       {"ESES", "Zombis"},
+                                                       {"FRFR", "Zombies"},
+                                                       {"ITIT", "Zombi"}};
     for (const auto& [locale, value] : values) {
         WriteText(content / "text" / locale / "lettering.txt", "[LETTER_IZOMBIE]\n" + value + "\n");
     }
@@ -186,14 +188,19 @@ TEST_F(PictureStage, GridsTintsGlowsAndFontSheetsAreComposed) {
               "width=\"8\" height=\"8\"/></g>\n</svg>\n");
     std::string cels;
     for (int k = 0; k < 52; ++k) {
-        cels += k == 0 ? " IMAGE_REANIM_PEASHOOTER_BLINK1" : k == 1 ? " IMAGE_CACHED_PLANT_01" : k == 49 ? " nut_red"
-                : k == 50 ? " IMAGE_REANIM_WALLNUT_BODY" : " -";
+        cels += k == 0    ? " IMAGE_REANIM_PEASHOOTER_BLINK1"
+                : k == 1  ? " IMAGE_CACHED_PLANT_01"
+                : k == 49 ? " nut_red"
+                : k == 50 ? " IMAGE_REANIM_WALLNUT_BODY"
+                          : " -";
     }
     WriteText(content / "pictures/compose.txt",
               "nut_red from IMAGE_REANIM_WALLNUT_BODY tint 255 64 64\n"
-              "IMAGE_SEEDPACKETS grid 8 7 65 90 frame IMAGE_SEEDPACKET_BLANK inset 8 8 49 49 cels" + cels + "\n"
-              "IMAGE_HOUSEOFTERROR16 sheet FONT_HOUSEOFTERROR16 Main\n"
-              "IMAGE_HOUSEOFTERROR16OUTLINE sheet FONT_HOUSEOFTERROR16 Outline\n");
+              "IMAGE_SEEDPACKETS grid 8 7 65 90 frame IMAGE_SEEDPACKET_BLANK inset 8 8 49 49 cels" +
+                  cels +
+                  "\n"
+                  "IMAGE_HOUSEOFTERROR16 sheet FONT_HOUSEOFTERROR16 Main\n"
+                  "IMAGE_HOUSEOFTERROR16OUTLINE sheet FONT_HOUSEOFTERROR16 Outline\n");
     WriteText(content / "fonts/FONT_HOUSEOFTERROR16.font",
               "face LeagueSpartan-Bold.otf\nsize 16\nlayer Outline colour 0 0 0 255 outline 1\n"
               "layer Main colour 255 255 255 255\n");
@@ -206,7 +213,9 @@ TEST_F(PictureStage, GridsTintsGlowsAndFontSheetsAreComposed) {
     // Cel 49 (column 1, row 6) is the white nut tinted (255, 64, 64); cel 50 beside it stays white. Both
     // centres: the inset's middle, (8 + 24, 8 + 24) in the cel.
     const std::vector<uint8_t> sheet = ReferenceRgba(Png("IMAGE_SEEDPACKETS", 1024));
-    auto pixel = [&](int x, int y) { return std::vector(sheet.begin() + (y * 520 + x) * 4, sheet.begin() + (y * 520 + x) * 4 + 4); };
+    auto pixel = [&](int x, int y) {
+        return std::vector(sheet.begin() + (y * 520 + x) * 4, sheet.begin() + (y * 520 + x) * 4 + 4);
+    };
     EXPECT_EQ(pixel(65 + 32, 540 + 32), (std::vector<uint8_t>{255, 64, 64, 255}));
     EXPECT_EQ(pixel(130 + 32, 540 + 32), (std::vector<uint8_t>{255, 255, 255, 255}));
     // A cel whose plant is missing keeps the bare frame and is counted.
@@ -300,8 +309,9 @@ TEST_F(PictureStage, TheContactSheetHoldsFiveSectionsAndAHatchedCardPerMissingPi
     WriteText(content / "sheets/grounds.txt", "IMAGE_BACKGROUND1: IMAGE_REANIM_PEASHOOTER_BLINK1\n");
     ASSERT_EQ(Bake().exitCode, 0);
     const fs::path png = root / "sheet.png";
-    const auto [status, text] = Capture(std::string("'") + FENK_SHEET + "' '" + Stage().string() + "' '" + png.string() +
-                                        "' --pages '" + resources.string() + "' --catalogue '" + FENK_CATALOGUE + "'");
+    const auto [status, text] =
+        Capture(std::string("'") + FENK_SHEET + "' '" + Stage().string() + "' '" + png.string() + "' --pages '" +
+                resources.string() + "' --catalogue '" + FENK_CATALOGUE + "'");
     ASSERT_EQ(status, 0) << text;
     const Size sheet = PngSize(png);
     EXPECT_GT(sheet.w, 0);

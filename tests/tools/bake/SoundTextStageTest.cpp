@@ -71,11 +71,14 @@ int LargestStep(const std::vector<int16_t>& s, size_t from, size_t to) {
 using TextStage = StageTest;
 
 TEST_F(TextStage, StringsBecomeOneFilePerLanguageReadBackKeyForKey) {
-    const std::map<std::string, std::string> hello = {
-        {"DEDE", "Grüß dich, Straße"}, {"ENUS", "Hello"}, {"ESES", "¡Hola!"}, {"FRFR", "Bœuf à 5 €"},
-        {"ITIT", "Ciao…"}};
+    const std::map<std::string, std::string> hello = {{"DEDE", "Grüß dich, Straße"},
+                                                      {"ENUS", "Hello"},
+                                                      {"ESES", "¡Hola!"},
+                                                      {"FRFR", "Bœuf à 5 €"},
+                                                      {"ITIT", "Ciao…"}};
     for (const char* locale : kLocales) {
-        std::string text = "# greetings\n[FIXTURE_HELLO]\n" + hello.at(locale) + "\n\\#2\n\n\n[WELCOME_USER_NAME]\nHi %s\n"
+        std::string text = "# greetings\n[FIXTURE_HELLO]\n" + hello.at(locale) +
+                           "\n\\#2\n\n\n[WELCOME_USER_NAME]\nHi %s\n"
                            "[COST_LINE]\n{SHAKE}{COST} for %d\n";
         if (std::string(locale) != "ITIT") text += "[ADVICE_FIXTURE]\nPlant here.\n";
         WriteText(content / "text" / locale / "strings.txt", text);
@@ -94,7 +97,8 @@ TEST_F(TextStage, StringsBecomeOneFilePerLanguageReadBackKeyForKey) {
         std::vector<std::pair<std::wstring, std::wstring>> entries;
         std::wistringstream lines(read);
         for (std::wstring line; std::getline(lines, line);) {
-            if (line.size() > 2 && line.front() == L'[' && line.back() == L']' && line.find(L' ') == std::wstring::npos) {
+            if (line.size() > 2 && line.front() == L'[' && line.back() == L']' &&
+                line.find(L' ') == std::wstring::npos) {
                 entries.emplace_back(line, L"");
             } else if (!entries.empty()) {
                 if (line.starts_with(L"\\[")) line.erase(0, 1);
@@ -110,7 +114,8 @@ TEST_F(TextStage, StringsBecomeOneFilePerLanguageReadBackKeyForKey) {
         EXPECT_EQ(entry->second, std::wstring(points.begin(), points.end())) << kLocales[i];
     }
     // "ß" arrives as one character, not two Latin-1 letters.
-    EXPECT_NE(ReadThroughParser(resources / "lang/de/properties/FenkStrings.txt").find(L"Stra\u00DFe"), std::wstring::npos);
+    EXPECT_NE(ReadThroughParser(resources / "lang/de/properties/FenkStrings.txt").find(L"Stra\u00DFe"),
+              std::wstring::npos);
     EXPECT_NE(ReadThroughParser(resources / "lang/fr/properties/FenkStrings.txt").find(L"B\u0153uf \u00E0 5 \u20AC"),
               std::wstring::npos);
     // The key ITIT lacks is counted, not failed: 4 keys in 5 languages.
@@ -134,7 +139,8 @@ TEST_F(TextStage, BadStringsFailWithFileLineAndReason) {
          "FRFR/strings.txt:2: the placeholders of [COST_LINE] are %d {COST}; ENUS has {COST} %d"},
         {"a key twice", "[WELCOME_USER_NAME]\n%s\n[WELCOME_USER_NAME]\n%s\n",
          "FRFR/strings.txt:3: the key [WELCOME_USER_NAME] is given twice"},
-        {"invalid UTF-8", "[FIXTURE_HELLO]\nBon\xC3\x28jour\n", "FRFR/strings.txt:1: the value of [FIXTURE_HELLO] is not UTF-8"},
+        {"invalid UTF-8", "[FIXTURE_HELLO]\nBon\xC3\x28jour\n",
+         "FRFR/strings.txt:1: the value of [FIXTURE_HELLO] is not UTF-8"},
         {"an unlisted key", "# x\n[NOT_A_KEY]\nx\n", "FRFR/strings.txt:2: the key [NOT_A_KEY] is not in keys.txt"},
         {"a character no font has", "[FIXTURE_HELLO]\nSnow \xE2\x98\x83\n",
          "FRFR/strings.txt:1: the value of [FIXTURE_HELLO] holds U+2603"},
@@ -158,15 +164,16 @@ TEST_F(TextStage, BadStringsFailWithFileLineAndReason) {
 }
 
 TEST_F(TextStage, TheKeyScanFindsLiteralsTheListLacks) {
-    const auto [passing, passText] = Capture(std::string("'") + FENK_BAKE + "' --scan-keys '" + FENK_SOURCE + "/game' --keys '" +
-                                             FENK_SOURCE + "/content/text/keys.txt' 2>&1");
+    const auto [passing, passText] = Capture(std::string("'") + FENK_BAKE + "' --scan-keys '" + FENK_SOURCE +
+                                             "/game' --keys '" + FENK_SOURCE + "/content/text/keys.txt' 2>&1");
     EXPECT_EQ(passing, 0) << passText;
     WriteText(root / "game/Board.cpp",
               "// [NOT_A_LITERAL]\nauto a = L\"[FIXTURE_HELLO]\";\nauto b = \"[CRAZY_DODA_%d]\";\n"
               "auto c = StringTable::TranslateCStr(L\"[UNLISTED_KEY]\");\n");
     WriteText(root / "keys.txt", "[FIXTURE_HELLO]\n[CRAZY_DODA_1]\n");
-    const auto [failing, failText] = Capture(std::string("'") + FENK_BAKE + "' --scan-keys '" + (root / "game").string() +
-                                             "' --keys '" + (root / "keys.txt").string() + "' 2>&1");
+    const auto [failing, failText] =
+        Capture(std::string("'") + FENK_BAKE + "' --scan-keys '" + (root / "game").string() + "' --keys '" +
+                (root / "keys.txt").string() + "' 2>&1");
     EXPECT_NE(failing, 0);
     EXPECT_NE(failText.find("Board.cpp:4: the key [UNLISTED_KEY] is not in keys.txt"), std::string::npos) << failText;
     EXPECT_EQ(failText.find("CRAZY_DODA"), std::string::npos) << "a family passes by its member";
@@ -230,7 +237,8 @@ TEST_F(SoundStage, ARecipeIsMixedLevelledAndWrittenAsLpcm) {
     EXPECT_EQ(samples.front(), 0);
     EXPECT_EQ(samples.back(), 0);
     // The road declares it as the catalogue's sound.
-    EXPECT_NE(ReadString(resources / "properties/resources.xml").find("id=\"SOUND_BUTTONCLICK\" path=\"sounds/SOUND_BUTTONCLICK\""),
+    EXPECT_NE(ReadString(resources / "properties/resources.xml")
+                  .find("id=\"SOUND_BUTTONCLICK\" path=\"sounds/SOUND_BUTTONCLICK\""),
               std::string::npos);
 
     // The loop's seam, from its last sample to its first, is no larger a step than it takes inside.
@@ -248,7 +256,8 @@ TEST_F(SoundStage, BadRecipesAndNoteListsFailWithFileAndLine) {
         const char* expected;
     };
     const Case cases[] = {
-        {"an effect outside the list", "sounds/SOUND_BUTTONCLICK.sfx", "class ui\nlayer 0 0 synth 0.2 sine 440 noiseprof\n",
+        {"an effect outside the list", "sounds/SOUND_BUTTONCLICK.sfx",
+         "class ui\nlayer 0 0 synth 0.2 sine 440 noiseprof\n",
          "SOUND_BUTTONCLICK.sfx:2: the effect noiseprof is not one a recipe may use"},
         {"an unknown preset", "sounds/SOUND_BUTTONCLICK.sfx", "class ui\n\nlayer 0 0 notes tuba C4@0\n",
          "SOUND_BUTTONCLICK.sfx:3: the preset tuba is none of"},
@@ -302,7 +311,8 @@ TEST_F(TuneStage, ANoteListIsPlayedLoopedAndWrittenAsIma4) {
     const size_t frames = samples.size() / 2;
     for (size_t c = 0; c < 2; ++c) {
         int inner = 0;
-        for (size_t f = 1; f < frames; ++f) inner = std::max(inner, std::abs(samples[f * 2 + c] - samples[(f - 1) * 2 + c]));
+        for (size_t f = 1; f < frames; ++f)
+            inner = std::max(inner, std::abs(samples[f * 2 + c] - samples[(f - 1) * 2 + c]));
         EXPECT_LE(std::abs(samples[c] - samples[(frames - 1) * 2 + c]), inner) << "channel " << c;
     }
     // Both tunes carry one stream description.
@@ -325,8 +335,9 @@ TEST_F(BakeReportTest, TheReportCountsEveryMissingKindAndStrictFailsOnTheFirst) 
     size_t listed = 0;
     for (std::string line; std::getline(missingList, line);) listed += !line.starts_with('#');
     EXPECT_NE(report.find("missing content: " + std::to_string(listed) + " of 5973\n"), std::string::npos) << report;
-    for (const char* line : {"missing texts: 20 of 20\n", "missing tunes: 12 of 12\n", "missing level data: 1 of 1\n",
-                             "pictures outside their page: 0\n", "tune zengarden - -\n", "level data laststand.dat - -\n"}) {
+    for (const char* line :
+         {"missing texts: 20 of 20\n", "missing tunes: 12 of 12\n", "missing level data: 1 of 1\n",
+          "pictures outside their page: 0\n", "tune zengarden - -\n", "level data laststand.dat - -\n"}) {
         EXPECT_NE(report.find(line), std::string::npos) << line;
     }
     EXPECT_NE(report.find("bake: "), std::string::npos);
