@@ -17,12 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kAuthoringFolders[] = {"paper", "pictures", "fonts", "sounds", "music", "text", "levels"};
+constexpr const char* kAuthoringFolders[] = {"paper", "pictures", "text", "levels"};
 constexpr char kFontsFolder[] = "fonts";
 constexpr char kLevelFile[] = "levels/laststand.dat";
 constexpr char kLevelOutput[] = "laststand.dat";
-/// The sources of the effect engine's stages, copied into the stage folder at their relative paths.
-constexpr const char* kEffectSourceEndings[] = {".ppf.json", ".ip3.json", ".zub.json"};
 
 /// Every font shares one repertoire: printable ASCII, U+00A0 to U+00FF and the typographic marks of the texts.
 constexpr char kRepertoireLine[] =
@@ -39,20 +37,26 @@ bool Copy(const fs::path& from, const fs::path& to, std::string* error) {
     return false;
 }
 
-/// resources.xml, properties/ and the effect engine's sources, as the road reads them, and sheets/ for the contact
-/// sheet.
+/// True for a file the stages turn into something else: everything else is the road's and is staged as it is.
+bool IsStageSource(const std::string& name) {
+    for (const char* folder : {"paper/", "pictures/", "text/", "levels/"}) {
+        if (name.starts_with(folder)) return true;
+    }
+    const std::string extension = fs::path(name).extension().string();
+    const bool direct = name.find('/') == name.rfind('/');  // one folder deep
+    return direct && ((name.starts_with("fonts/") && extension == ".font") ||
+                      (name.starts_with("sounds/") && extension == ".sfx") ||
+                      (name.starts_with("music/") && extension == ".notes"));
+}
+
+/// resources.xml, properties/, the files the manifest names, the effect engine's sources and the PNGs they name,
+/// and sheets/ for the contact sheet: every file of the content that no stage makes into another, at its path.
 bool StageManifest(const fs::path& content, const fs::path& stage, std::string* error) {
-    if (fs::is_regular_file(content / "resources.xml") &&
-        !Copy(content / "resources.xml", stage / "resources.xml", error))
-        return false;
     for (const auto& entry : fs::recursive_directory_iterator(content)) {
         if (!entry.is_regular_file()) continue;
         const fs::path relative = fs::relative(entry.path(), content);
-        const std::string name = relative.generic_string();
-        const bool properties = name.starts_with("properties/") || name.starts_with("sheets/");
-        const bool effect = std::any_of(std::begin(kEffectSourceEndings), std::end(kEffectSourceEndings),
-                                        [&](const char* ending) { return name.ends_with(ending); });
-        if ((properties || effect) && !Copy(entry.path(), stage / relative, error)) return false;
+        if (IsStageSource(relative.generic_string())) continue;
+        if (!Copy(entry.path(), stage / relative, error)) return false;
     }
     return true;
 }
@@ -120,8 +124,19 @@ bool StageFonts(const fs::path& content, const fs::path& stage, std::string* err
 }  // namespace
 
 bool IsAuthoringLayout(const fs::path& content) {
-    return std::any_of(std::begin(kAuthoringFolders), std::end(kAuthoringFolders),
-                       [&](const char* folder) { return fs::is_directory(content / folder); });
+    if (std::any_of(std::begin(kAuthoringFolders), std::end(kAuthoringFolders),
+                    [&](const char* folder) { return fs::is_directory(content / folder); }))
+        return true;
+    // fonts/, sounds/ and music/ are folders of the road's layout too: there they hold art-size folders and CAF
+    // files.
+    auto holds = [&](const char* folder, const char* extension) {
+        if (!fs::is_directory(content / folder)) return false;
+        for (const auto& entry : fs::directory_iterator(content / folder)) {
+            if (entry.is_regular_file() && entry.path().extension() == extension) return true;
+        }
+        return false;
+    };
+    return holds("fonts", ".font") || holds("sounds", ".sfx") || holds("music", ".notes");
 }
 
 fs::path DefaultStageFolder(const fs::path& output) {

@@ -47,8 +47,8 @@ struct StageReport {
 /// succeeded, so that a failing bake leaves the earlier resource folder as it was.
 using ResourceFiles = std::map<std::string, std::vector<uint8_t>>;
 
-/// True when the folder holds the authoring layout (any of paper/, pictures/, fonts/, sounds/, music/, text/,
-/// levels/).
+/// True when the folder holds the authoring layout: any of paper/, pictures/, text/, levels/, or font
+/// descriptions directly in fonts/, recipes in sounds/ or note lists in music/.
 bool IsAuthoringLayout(const std::filesystem::path& content);
 
 /// Runs the stages; false with "file:line: reason" (or the item named) in `error`.

@@ -98,11 +98,10 @@ bool BakeTunes(const TuneStageInput& input, ResourceFiles* resources, StageRepor
     std::vector<std::string> names;
     if (fs::is_directory(folder)) {
         for (const auto& entry : fs::directory_iterator(folder)) {
-            if (!entry.is_regular_file()) continue;
+            if (!entry.is_regular_file() || entry.path().extension() != kNotesExtension) continue;
             const std::string stem = entry.path().stem().string();
-            if (entry.path().extension() != kNotesExtension ||
-                std::find_if(std::begin(kTunes), std::end(kTunes), [&](const char* t) { return stem == t; }) ==
-                    std::end(kTunes)) {
+            if (std::find_if(std::begin(kTunes), std::end(kTunes), [&](const char* t) { return stem == t; }) ==
+                std::end(kTunes)) {
                 *error = entry.path().string() + ":1: not one of the game's tunes";
                 return false;
             }

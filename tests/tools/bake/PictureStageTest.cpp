@@ -304,6 +304,35 @@ TEST_F(PictureStage, BakesDoNotDependOnJobsAndAnUnchangedOneDrawsNothing) {
     EXPECT_NE(touched.output.find("rendered 1, from cache 3"), std::string::npos) << touched.output;
 }
 
+TEST_F(PictureStage, APictureTooLargeForItsPageBecomesAPlainImageAndIsReported) {
+    // 1100 units are 2200 pixels at 2048 art: past the 2048 page, though not at 1024.
+    WriteText(content / "pictures/packets.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+              "<g id=\"IMAGE_SEEDPACKETS\" data-box=\"0 0 1100 40\"><rect class=\"paper\" width=\"1100\" "
+              "height=\"40\"/></g>\n"
+              "<g id=\"IMAGE_SEEDPACKET_SUN\" data-box=\"0 0 20 20\"><rect class=\"sun\" width=\"20\" "
+              "height=\"20\"/></g>\n</svg>\n");
+    const BakeResult result = Bake();
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    const std::string manifest = ReadString(resources / "properties/resources.xml");
+    EXPECT_NE(manifest.find("<Image id=\"IMAGE_SEEDPACKETS\" path=\"images/2048/IMAGE_SEEDPACKETS\"/>"),
+              std::string::npos);
+    EXPECT_NE(manifest.find("<Image id=\"IMAGE_SEEDPACKETS\" path=\"images/1024/IMAGE_SEEDPACKETS\" "
+                            "parent=\"ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_1024_00\""),
+              std::string::npos);
+    EXPECT_NE(manifest.find("<Image id=\"IMAGE_SEEDPACKET_SUN\" path=\"images/2048/IMAGE_SEEDPACKET_SUN\" "
+                            "parent=\"ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00\""),
+              std::string::npos);
+    const std::string report = ReadString(root / "out/resources-report.txt");
+    EXPECT_NE(report.find("outside-page IMAGE_SEEDPACKETS ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("pictures outside their page: 1\n"), std::string::npos);
+    EXPECT_LE(PngSize(resources / "atlases/ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00.png").w, 2048);
+    // The plain image travels in the bundle as a picture of its own.
+    EXPECT_TRUE(fs::exists(resources / "main.rsb"));
+}
+
 TEST_F(PictureStage, TheContactSheetHoldsFiveSectionsAndAHatchedCardPerMissingPicture) {
     WriteText(content / "sheets/states.txt", "blink: IMAGE_REANIM_PEASHOOTER_BLINK1 IMAGE_REANIM_PEASHOOTER_EYEBROW\n");
     WriteText(content / "sheets/grounds.txt", "IMAGE_BACKGROUND1: IMAGE_REANIM_PEASHOOTER_BLINK1\n");
