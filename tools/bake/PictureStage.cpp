@@ -28,8 +28,9 @@ constexpr char kPaletteFile[] = "palette.css";
 constexpr char kImagePrefix[] = "IMAGE_";
 /// The ink rectangle leaves out the "cut" shadow, which reaches 3.8 units (offset 1.4 plus three deviations of 0.8).
 constexpr double kInkMargin = 4.0;
-/// The measuring document's side: large enough for any picture drawn about the origin.
-constexpr int kMeasureSide = 8192;
+/// The measuring document's side. Its view is the identity whatever the size, and the ink rectangle is not cut to
+/// it; but librsvg gives each filter a surface of the whole viewport while it measures, so the side is kept small.
+constexpr int kMeasureSide = 16;
 /// data-fit lowers the size in these steps, down to this share of the written size.
 constexpr double kFitStep = 0.5;
 constexpr double kFitFloor = 0.7;
