@@ -67,6 +67,13 @@ bool ScanKeys(const fs::path& sources, const fs::path& keyList, KeyFaults* fault
         std::ifstream in(file, std::ios::binary);
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
+            // A line comment names keys in prose; a "//" inside a string literal is rare in key-bearing lines.
+            const size_t comment = line.find("//");
+            if (comment != std::string::npos && line.find('"') > comment) line.resize(comment);
+            if (comment != std::string::npos && line.find('"') < comment) {
+                const size_t close = line.rfind('"');
+                if (close < comment) line.resize(comment);
+            }
             for (auto it = std::sregex_iterator(line.begin(), line.end(), KeyLiteral()); it != std::sregex_iterator();
                  ++it) {
                 const std::string key = (*it)[1].str();

@@ -6,7 +6,7 @@
 
 // The check that every string key the game's code names is in content/text/keys.txt. A key literal is a string
 // literal that is a whole key ("[PEASHOOTER_TOOLTIP]"); one holding a printf conversion ("[CRAZY_DODA_%d]") is a
-// family, which passes when keys.txt holds a member of it.
+// family, which passes when keys.txt holds a member of it. Keys named in line comments are prose, not literals.
 
 namespace bake {
 
