@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "framework/app/HttpDriver.h"
 #include "framework/app/FilesystemDrivers.h"
+#include "framework/app/HttpDriver.h"
 #include "framework/app/MusicInterface.h"
 #include "framework/app/PreFlightManager.h"
 #include "framework/app/ProfileManager.h"
