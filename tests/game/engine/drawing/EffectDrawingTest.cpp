@@ -140,7 +140,8 @@ int32_t MaxDifference(const Picture& reference, const Picture& other, bool skipE
     return worst;
 }
 
-void DrawReanimation(Graphics& g, DeviceTestApp& app, std::vector<std::unique_ptr<MemoryImage>>& images) {
+void DrawReanimationPosedOrNot(Graphics& g, DeviceTestApp& app, std::vector<std::unique_ptr<MemoryImage>>& images,
+                               bool basePose) {
     SetHandle(kImageA, NewImage(app, images, 24, 12, 0xFFFF0000));
     SetHandle(kImageB, NewImage(app, images, 16, 16, 0xFF00FF00));
     EffectSystem effects;
@@ -148,8 +149,18 @@ void DrawReanimation(Graphics& g, DeviceTestApp& app, std::vector<std::unique_pt
     ASSERT_TRUE(InstallReanimDefinition(ReanimationType::CHOMPER, TwoParts(), error)) << error;
     Reanimation* reanimation = effects.mReanimationHolder.AllocReanimation(0, 0, 0, ReanimationType::CHOMPER);
     reanimation->SetFramesForAnim("anim_idle");
+    // The base pose is the space things riding on the tracks are placed in; the parts themselves stay where they are.
+    if (basePose) reanimation->SetBasePoseFromAnim("anim_idle");
     reanimation->Draw(&g);
     effects.FreeAll();
+}
+
+void DrawReanimation(Graphics& g, DeviceTestApp& app, std::vector<std::unique_ptr<MemoryImage>>& images) {
+    DrawReanimationPosedOrNot(g, app, images, false);
+}
+
+void DrawPosedReanimation(Graphics& g, DeviceTestApp& app, std::vector<std::unique_ptr<MemoryImage>>& images) {
+    DrawReanimationPosedOrNot(g, app, images, true);
 }
 
 /// The same two images through the context's own matrix blit: track × T(w/2, h/2), worked out in double.
@@ -181,6 +192,9 @@ TEST(EffectDrawingTest, AReanimationDrawsAsItsTracksThroughTheMatrixBlit) {
     EXPECT_EQ(Lit(drawn), Lit(reference));
     int32_t edges = 0;
     EXPECT_LE(MaxDifference(reference, drawn, false, &edges), 2);
+    const Picture posed = DrawOn(GlesApi::ES20, DrawPosedReanimation);
+    ASSERT_EQ(posed.size(), reference.size());
+    EXPECT_LE(MaxDifference(reference, posed, false, &edges), 2);
 
     const Picture es11 = DrawOn(GlesApi::ES11, DrawReanimation);
     ASSERT_EQ(es11.size(), drawn.size());
