@@ -247,8 +247,8 @@ TEST(EffectDrawingTest, ParticlesBatchedAndOneByOneGiveOnePicture) {
     EXPECT_LE(MaxDifference(single, batched, false, &edges), 2);
 }
 
-TEST(EffectDrawingTest, AStraightTrailCoversItsWidthAndNoMore) {
-    const Picture picture = DrawOn(GlesApi::ES20, [](Graphics& g, DeviceTestApp& app, auto& images) {
+Picture DrawStraightTrail(GlesApi api) {
+    return DrawOn(api, [](Graphics& g, DeviceTestApp& app, auto& images) {
         SetHandle(kImageA, NewImage(app, images, 8, 8, 0xFFFFFFFF));
         TrailDefinition definition;
         definition.imageName = "IMAGE_TITLESCREEN";
@@ -265,6 +265,10 @@ TEST(EffectDrawingTest, AStraightTrailCoversItsWidthAndNoMore) {
         trail->Draw(&g);
         effects.FreeAll();
     });
+}
+
+TEST(EffectDrawingTest, AStraightTrailCoversItsWidthAndNoMore) {
+    const Picture picture = DrawStraightTrail(GlesApi::ES20);
     ASSERT_EQ(picture.size(), size_t{kWidth} * kHeight);
     const auto lit = [&](int32_t x, int32_t y) {
         const Rgba& p = picture[static_cast<size_t>(y * kWidth + x)];
@@ -275,6 +279,10 @@ TEST(EffectDrawingTest, AStraightTrailCoversItsWidthAndNoMore) {
         EXPECT_FALSE(lit(x, 92)) << x;
         EXPECT_FALSE(lit(x, 107)) << x;
     }
+    const Picture es11 = DrawStraightTrail(GlesApi::ES11);
+    ASSERT_EQ(es11.size(), picture.size());
+    int32_t edges = 0;
+    EXPECT_LE(MaxDifference(picture, es11, true, &edges), 8);
 }
 
 /// A pool rebuilt in another from its words, its slots' id words and each item copied member by member, as the
