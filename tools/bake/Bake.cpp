@@ -21,6 +21,7 @@
 #include "tools/bake/EffectStage.h"
 #include "tools/bake/FontStage.h"
 #include "tools/bake/ManifestScan.h"
+#include "tools/bake/ParticleStage.h"
 #include "tools/bake/Pixels.h"
 
 namespace bake {
@@ -132,6 +133,7 @@ bool Baker::Refuse(const ResourceManager::BaseRes& record, const std::string& re
 bool Baker::Run(BakeReport* report, std::string* error) {
     const bool baked = [&] {
         if (!BakeFonts(mContent, &mGenerated, &mFontSheets, &mError)) return false;
+        if (!BakeParticles(mContent, &mGenerated, &mError)) return false;
         const std::string manifest = (mContent / kManifestName).string();
         if (!mOptions.catalogue.empty() &&
             !PrepareCatalogue(mOptions.catalogue, mContent, mGenerated, mFontSheets, &mCatalogue, &mError)) {
