@@ -137,7 +137,7 @@ TEST_F(WindowHostTest, TheWheelTurnsUnderThePointerUpAwayFromThePlayer) {
     EXPECT_TRUE(app->touches.empty());
 }
 
-TEST_F(WindowHostTest, KeysArriveInTheToolkitsCodesAndTypedTextAsCodePoints) {
+TEST_F(WindowHostTest, KeysArriveAsTheHostsKeysAndTypedTextAsCodePoints) {
     Launch();
     ASSERT_EQ(RunProgram({"xdotool", "windowfocus", "--sync", Window()}), 0);
     ASSERT_EQ(RunProgram({"xdotool", "key", "a", "Return", "BackSpace", "F5", "KP_Enter"}), 0);
@@ -147,7 +147,10 @@ TEST_F(WindowHostTest, KeysArriveInTheToolkitsCodesAndTypedTextAsCodePoints) {
     for (const std::string& e : app->events) {
         if (e.starts_with("down") || e.starts_with("up")) keys.push_back(e);
     }
-    std::vector<std::string> expected = {"down 65", "up 65", "down 13", "up 13", "down 8", "up 8", "down 13", "up 13"};
+    const auto down = [](Key key) { return "down " + std::to_string(int(key)); };
+    const auto up = [](Key key) { return "up " + std::to_string(int(key)); };
+    std::vector<std::string> expected = {down(Key::A),         up(Key::A),         down(Key::Enter), up(Key::Enter),
+                                         down(Key::Backspace), up(Key::Backspace), down(Key::Enter), up(Key::Enter)};
     ASSERT_GE(keys.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 8), expected);  // F5 sends nothing
     EXPECT_EQ(app->typed, U"aHi");

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/platform/ios/KeyMap.h"
 #include "framework/widgets/KeyCode.h"
 #include "host/window/KeyTable.h"
 
@@ -58,9 +59,23 @@ std::map<SDL_Keycode, std::string> SdlKeysWithCodes() {
 
 // The toolkit code that the window's SDL key reaches the toolkit as, if any.
 std::optional<int32_t> FromSdl(SDL_Keycode sdl) {
-    const auto key = host::ToolkitKeyCode(sdl);
+    const auto key = host::KeyOfSdl(sdl);
     if (!key) return std::nullopt;
-    return static_cast<int32_t>(static_cast<KeyCode>(static_cast<int32_t>(*key)));
+    return static_cast<int32_t>(ToolkitKeyCode(*key));
+}
+
+// The name the expected table gives a host key: its own, or the character of a digit or letter.
+std::string NameOf(host::Key key) {
+    const int k = static_cast<int>(key);
+    if (key >= host::Key::Digit0 && key <= host::Key::Digit9) return std::string(1, char('0' + k - int(host::Key::Digit0)));
+    if (key >= host::Key::A && key <= host::Key::Z) return std::string(1, char('A' + k - int(host::Key::A)));
+    static const char* const kNamed[] = {"Backspace", "Tab",  "Enter", "Shift", "Escape", "Space", "End",
+                                         "Home",      "Left", "Up",    "Right", "Down",   "Delete"};
+    static const char* const kPunctuation[] = {"Semicolon", "Equals",      "Comma",     "Minus",
+                                               "Period",    "Slash",       "Backquote", "LeftBracket",
+                                               "Backslash", "RightBracket", "Quote"};
+    if (key < host::Key::Digit0) return kNamed[k];
+    return kPunctuation[k - int(host::Key::Semicolon)];
 }
 
 TEST(KeyMap, EverySdlKeyReachesTheToolkitAsBefore) {
@@ -78,6 +93,21 @@ TEST(KeyMap, EverySdlKeyReachesTheToolkitAsBefore) {
             EXPECT_EQ(FromSdl(sdl), Expected(found->second)) << found->second;
         }
     }
+}
+
+// The headless script reports the host's keys as they are: each of them, and every key of the table once.
+TEST(KeyMap, EveryHostKeyHasTheToolkitCodeOfItsName) {
+    std::set<std::string> named;
+    for (int k = 0; k < static_cast<int>(host::Key::Count); ++k) {
+        const auto key = static_cast<host::Key>(k);
+        const std::string name = NameOf(key);
+        EXPECT_EQ(static_cast<int32_t>(ToolkitKeyCode(key)), Expected(name)) << name;
+        named.insert(name);
+    }
+    EXPECT_EQ(named.size(), kExpected.size());
+    EXPECT_EQ(host::KeyForCharacter('q'), host::Key::Q);
+    EXPECT_EQ(host::KeyForCharacter('7'), host::Key::Digit7);
+    EXPECT_EQ(host::KeyForCharacter('!'), std::nullopt);
 }
 
 }  // namespace
