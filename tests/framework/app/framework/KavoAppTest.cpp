@@ -132,8 +132,7 @@ TEST_F(PartnerPropertiesTest, WithoutTheFileOrATitleTheDriversValuesStay) {
 }
 
 TEST(ShippedPartnerProperties, NameTheSettingsKeyAndTheTitle) {
-    const std::filesystem::path file =
-        std::filesystem::path(__FILE__).parent_path() / "../../../../content/properties/partner.xml";
+    const std::filesystem::path file = std::filesystem::path(FENK_SOURCE_DIR) / "content/properties/partner.xml";
     TestApp app;
     ASSERT_TRUE(app.LoadProperties(file.lexically_normal().string(), true, false, false));
     EXPECT_EQ(app.GetString("RegistryKey"), L"Tarvix\\Orrindel");
