@@ -132,7 +132,7 @@ TEST_F(PartnerPropertiesTest, WithoutTheFileOrATitleTheDriversValuesStay) {
 }
 
 TEST(ShippedPartnerProperties, NameTheSettingsKeyAndTheTitle) {
-    const std::filesystem::path file = std::filesystem::path(FENK_SOURCE_DIR) / "content/properties/partner.xml";
+    const std::filesystem::path file = std::filesystem::path(FENK_CONTENT_DIR) / "properties/partner.xml";
     TestApp app;
     ASSERT_TRUE(app.LoadProperties(file.lexically_normal().string(), true, false, false));
     EXPECT_EQ(app.GetString("RegistryKey"), L"Tarvix\\Orrindel");
