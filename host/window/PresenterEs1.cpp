@@ -36,8 +36,8 @@ public:
             broken_ = true;  // the window stays black
             return;
         }
-        PresentQuad quad = BeginPresent({gl_.viewport, gl_.clearColor, gl_.clear}, picture, area, drawableWidth,
-                                        drawableHeight);
+        PresentQuad quad =
+            BeginPresent({gl_.viewport, gl_.clearColor, gl_.clear}, picture, area, drawableWidth, drawableHeight);
         gl_.enable(GL_TEXTURE_2D);
         gl_.bindTexture(GL_TEXTURE_2D, picture.texture);
         gl_.texEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);

@@ -75,8 +75,8 @@ public:
             broken_ = true;  // said once in the log; the window stays black
             return;
         }
-        PresentQuad quad = BeginPresent({gl_.viewport, gl_.clearColor, gl_.clear}, picture, area, drawableWidth,
-                                        drawableHeight);
+        PresentQuad quad =
+            BeginPresent({gl_.viewport, gl_.clearColor, gl_.clear}, picture, area, drawableWidth, drawableHeight);
         gl_.useProgram(program_);
         gl_.bindTexture(GL_TEXTURE_2D, picture.texture);
         gl_.vertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, quad.positions);

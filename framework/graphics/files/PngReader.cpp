@@ -28,9 +28,7 @@ constexpr png_uint_32 kMaxCachedChunks = 128;
 // The ancillary chunks whose whole length libpng would buffer (text, profiles, palettes of suggestions, calibration
 // and EXIF data) are skipped unread: no transform the reader asks for uses them, and the chunk limit above is not
 // checked for them, so a damaged length could make libpng allocate it whole.
-constexpr png_byte kSkippedChunks[] = {'i', 'C', 'C', 'P', '\0', 's', 'P', 'L', 'T', '\0', 't', 'E', 'X', 't', '\0',
-                                       'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0', 'e', 'X', 'I', 'f', '\0',
-                                       'p', 'C', 'A', 'L', '\0', 's', 'C', 'A', 'L', '\0'};
+constexpr png_byte kSkippedChunks[] = "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0eXIf\0pCAL\0sCAL";  // five bytes each
 constexpr int kSkippedChunkCount = static_cast<int>(sizeof(kSkippedChunks) / 5);
 
 struct MemorySource {

@@ -140,10 +140,11 @@ TEST_F(HeadlessHostTest, TheScriptDrivesTheWindowsLifeAndTheDevicesAnswers) {
     host.At(130, script::Close{});
     host.Run(app);
     EXPECT_EQ(app.events,
-              (std::vector<std::string>{"launch", "active", "url https://example.org/launch", "touches cancelled",
-                                        "resign", "active", "resign", "background", "foreground", "active",
-                                        "rotate 3 4", "url https://example.org/news", "memory", "down " + std::to_string(int(Key::Enter)), "up " + std::to_string(int(Key::Enter)),
-                                        "push failed: no push service on this system", "terminate"}));
+              (std::vector<std::string>{
+                  "launch", "active", "url https://example.org/launch", "touches cancelled", "resign", "active",
+                  "resign", "background", "foreground", "active", "rotate 3 4", "url https://example.org/news",
+                  "memory", "down " + std::to_string(int(Key::Enter)), "up " + std::to_string(int(Key::Enter)),
+                  "push failed: no push service on this system", "terminate"}));
     EXPECT_EQ(app.typed, U"h\u00e9!");
     EXPECT_EQ(host.StatusBarOrientation(), Orientation::LandscapeLeft);
     EXPECT_TRUE(host.GetAudioSession().OtherAudioIsPlaying());

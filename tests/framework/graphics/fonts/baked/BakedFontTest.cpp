@@ -18,8 +18,8 @@
 #include "framework/resources/ResStreamsManager.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/resources/ResourceRecords.h"
-#include "tests/framework/graphics/fonts/support/Md5Sum.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
+#include "tests/framework/graphics/fonts/support/Md5Sum.h"
 #include "tests/framework/resources/support/MemoryStreamsDriver.h"
 #include "tests/tools/bake/support/BakeFixture.h"
 

@@ -10,8 +10,8 @@
 #include "framework/foundation/Paths.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/fonts/ImageFont.h"
-#include "tests/framework/graphics/fonts/support/Md5Sum.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
+#include "tests/framework/graphics/fonts/support/Md5Sum.h"
 
 KAVO_APP_TEST_ENVIRONMENT;
 
