@@ -18,8 +18,10 @@
 #include "tools/bake/BundleWriter.h"
 #include "tools/bake/CatalogueContent.h"
 #include "tools/bake/CatalogueSources.h"
+#include "tools/bake/EffectStage.h"
 #include "tools/bake/FontStage.h"
 #include "tools/bake/ManifestScan.h"
+#include "tools/bake/ParticleStage.h"
 #include "tools/bake/Pixels.h"
 
 namespace bake {
@@ -131,6 +133,7 @@ bool Baker::Refuse(const ResourceManager::BaseRes& record, const std::string& re
 bool Baker::Run(BakeReport* report, std::string* error) {
     const bool baked = [&] {
         if (!BakeFonts(mContent, &mGenerated, &mFontSheets, &mError)) return false;
+        if (!BakeParticles(mContent, &mGenerated, &mError)) return false;
         const std::string manifest = (mContent / kManifestName).string();
         if (!mOptions.catalogue.empty() &&
             !PrepareCatalogue(mOptions.catalogue, mContent, mGenerated, mFontSheets, &mCatalogue, &mError)) {
@@ -145,7 +148,9 @@ bool Baker::Run(BakeReport* report, std::string* error) {
         }
         if (!PlanGroups() || !PlanComposites()) return false;
         auto bundle = WriteBundle(mPlan, &mError);
-        return bundle && WriteOutputs(*bundle) && WriteMissingList();
+        if (!bundle || !WriteOutputs(*bundle)) return false;
+        const std::string effectsList = mOptions.catalogue.empty() ? "" : MissingEffectsListPath(mOutput.string());
+        return BakeEffects(mContent, mOutput, effectsList, &mError) && WriteMissingList();
     }();
     if (!baked) *error = mError;
     report->withCatalogue = !mOptions.catalogue.empty();

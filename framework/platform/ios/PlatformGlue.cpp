@@ -14,6 +14,7 @@
 #include "framework/foundation/Clock.h"
 #include "framework/foundation/Digest.h"
 #include "framework/foundation/FileDriver.h"
+#include "framework/foundation/Log.h"
 #include "framework/foundation/Saturate.h"
 #include "framework/foundation/StringUtils.h"
 #include "framework/platform/ios/files/PlatformFolders.h"
@@ -61,6 +62,8 @@ constexpr int kBundleVersionDigits = 4;
 
 void AttachHost(host::Host* attached) {
     gHost.store(attached, std::memory_order_release);
+    // The portable rooms' log joins the host's, which needs no host to write and so stays after a detach.
+    SetLogSink([](std::string_view line) { host::Log(line); });
     if (attached == nullptr) {
         SetTickSource(nullptr, TimeBase{});
         return;

@@ -1,0 +1,313 @@
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// The id of a pooled object: slot index in the low 16 bits, the slot's generation key in the high 16 bits. 0 is
+/// never an object, and an id whose slot has been reused since answers none, so objects may hold each other's ids
+/// without owning anything.
+using PoolId = uint32_t;
+
+/// The three words that lead a pool's saved image.
+struct ObjectPoolWords {
+    uint32_t freeListHead = 0;  // the next free slot; equal to usedCount when none is free
+    uint32_t usedCount = 0;     // slots ever handed out (the high-water mark)
+    uint32_t liveCount = 0;     // slots holding an item
+};
+
+namespace pool_detail {
+
+inline constexpr uint32_t kIndexMask = 0xFFFF;
+inline constexpr uint32_t kKeyShift = 16;
+/// A growing pool stops here: past this a slot index no longer fits the id's low half.
+inline constexpr uint32_t kMaxSlots = 65536;
+
+/// The first generation key of a pool, made from its name so that ids of different pools rarely look alike:
+/// ((name[1] x 256 + name[2]) & 0xFFF) | 0xD000.
+uint16_t FirstKeyForName(const std::string& name);
+/// Ends the program: an allocation into a pool that cannot take one more item is a program error.
+[[noreturn]] void PoolFull(const std::string& name, uint32_t capacity);
+/// Checks a saved image before a pool takes it: see ObjectPool::Restore.
+bool ImageIsSound(const ObjectPoolWords& words, std::span<const uint32_t> slotIds, uint32_t maxSlots);
+
+}  // namespace pool_detail
+
+/// A pool of game objects or effects addressed by PoolId. Slots are handed out from a free list, else past the
+/// used ones; each item is zeroed and then constructed, so a record's fields without initialisers start at zero, as
+/// the saved level's reader relies on. Every item keeps its slot index right behind its record (the back
+/// reference), so GetId needs no search. An item's storage stays with its slot until Dispose, so a freed slot is
+/// refilled without allocating.
+///
+/// A fixed pool (the board's) never grows: its adders test IsFull first, and an Alloc into a full fixed pool ends the
+/// program with the pool's name. A growing pool (the effect system's) doubles its slot array, up to 65536 slots;
+/// items never move, so pointers held during an update stay good.
+///
+/// A type with a `bool mDead` field is skipped by the live iteration while the flag is set; its slot is reclaimed
+/// only when the owner frees it. Not for two threads at once.
+template <typename T>
+class ObjectPool {
+public:
+    /// Where an item's slot index sits: right behind the record.
+    static constexpr size_t kBackReferenceOffset =
+        (sizeof(T) + alignof(uint32_t) - 1) / alignof(uint32_t) * alignof(uint32_t);
+
+    ObjectPool() = default;
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
+    ~ObjectPool() { Dispose(); }
+
+    /// Makes the pool empty with room for `capacity` items (the starting room, when it grows). The name appears in
+    /// errors and sets the first generation key.
+    void Init(uint32_t capacity, const std::string& name, bool grows = false) {
+        Dispose();
+        mName = name;
+        mGrows = grows;
+        mCapacity = capacity < pool_detail::kMaxSlots ? capacity : pool_detail::kMaxSlots;
+        mSlots.reserve(mCapacity);
+        mNextKey = pool_detail::FirstKeyForName(name);
+    }
+
+    /// A new item, zeroed and constructed, with its id stamped.
+    T* Alloc() {
+        uint32_t index;
+        if (mFreeListHead < mUsedCount) {
+            index = mFreeListHead;
+            mFreeListHead = mSlots[index].id;
+        } else {
+            if (mUsedCount == mCapacity) Grow();
+            index = mUsedCount++;
+            mFreeListHead = mUsedCount;
+            if (mSlots.size() < mUsedCount) mSlots.push_back(Slot{});
+        }
+        Slot& slot = mSlots[index];
+        if (slot.storage == nullptr) slot.storage = static_cast<std::byte*>(::operator new(kNodeSize, kNodeAlign));
+        std::memset(slot.storage, 0, kNodeSize);
+        T* item = ::new (static_cast<void*>(slot.storage)) T;
+        std::memcpy(slot.storage + kBackReferenceOffset, &index, sizeof(index));
+        slot.id = index | (uint32_t{mNextKey} << pool_detail::kKeyShift);
+        mNextKey = mNextKey == 0xFFFF ? 1 : static_cast<uint16_t>(mNextKey + 1);
+        slot.live = true;
+        ++mLiveCount;
+        return item;
+    }
+
+    /// Destroys the item and puts its slot at the head of the free list; its id goes stale.
+    void Free(T* item) {
+        const uint32_t index = SlotOf(item);
+        Slot& slot = mSlots[index];
+        assert(slot.live && ItemAt(index) == item);
+        item->~T();
+        slot.live = false;
+        slot.id = mFreeListHead;
+        mFreeListHead = index;
+        --mLiveCount;
+    }
+
+    /// Frees every item for which the predicate is true, in slot order.
+    template <typename Predicate>
+    void FreeIf(Predicate&& predicate) {
+        for (uint32_t index = 0; index < mUsedCount; ++index) {
+            if (mSlots[index].live && predicate(*ItemAt(index))) Free(ItemAt(index));
+        }
+    }
+
+    /// Frees every item; the slot storage stays for reuse and the generation keys go on.
+    void FreeAll() {
+        for (uint32_t index = 0; index < mUsedCount; ++index) {
+            if (mSlots[index].live) {
+                ItemAt(index)->~T();
+                mSlots[index].live = false;
+            }
+        }
+        mUsedCount = 0;
+        mFreeListHead = 0;
+        mLiveCount = 0;
+    }
+
+    /// Frees every item and gives back all the memory; the pool is empty with no room until the next Init.
+    void Dispose() {
+        FreeAll();
+        for (Slot& slot : mSlots) ::operator delete(slot.storage, kNodeAlign);
+        mSlots.clear();
+        mSlots.shrink_to_fit();
+        mCapacity = 0;
+    }
+
+    /// The item of a live id; a stale id is a program error.
+    T* Get(PoolId id) const {
+        T* item = TryGet(id);
+        assert(item != nullptr && "ObjectPool::Get of a stale id");
+        return item;
+    }
+
+    /// The item of the id, or null for 0, an index past the used slots or a stale id. The whole id word is
+    /// compared: a free slot's word is its free-list link, whose key is 0.
+    T* TryGet(PoolId id) const {
+        if ((id >> pool_detail::kKeyShift) == 0) return nullptr;
+        const uint32_t index = id & pool_detail::kIndexMask;
+        if (index >= mUsedCount || mSlots[index].id != id || !mSlots[index].live) return nullptr;
+        return ItemAt(index);
+    }
+
+    /// The id of an item of this pool.
+    PoolId GetId(const T* item) const { return mSlots[SlotOf(item)].id; }
+
+    /// Advances the cursor (null to begin) to the next allocated item whose dead flag is clear; false at the end.
+    bool IterateLive(T*& cursor) const { return Advance(cursor, true); }
+    /// The same without the dead-flag test.
+    bool IterateAllocated(T*& cursor) const { return Advance(cursor, false); }
+
+    /// Range-for over the items, in slot order: `for (Zombie& zombie : pool.Live())`. Freeing the current item
+    /// while iterating is allowed; items allocated meanwhile may or may not be visited.
+    class Range;
+    Range Live() const { return Range(this, true); }
+    Range Allocated() const { return Range(this, false); }
+
+    uint32_t Capacity() const { return mCapacity; }
+    uint32_t LiveCount() const { return mLiveCount; }
+    uint32_t UsedCount() const { return mUsedCount; }
+    /// True when the next Alloc has no slot: a fixed pool would end the program, a growing one at 65536 too.
+    bool IsFull() const {
+        return mFreeListHead >= mUsedCount && mUsedCount == mCapacity &&
+               (!mGrows || mCapacity == pool_detail::kMaxSlots);
+    }
+    bool Grows() const { return mGrows; }
+    const std::string& Name() const { return mName; }
+    uint16_t NextKey() const { return mNextKey; }
+
+    // The saved level keeps a pool as its three words and, for each used slot in slot order, the slot's id word and,
+    // when that word's key is not 0, the item. Restore takes the words and id words back, makes a fresh item for
+    // each used id (zeroed and constructed, as Alloc makes it) for the caller to fill through SlotItem, and takes
+    // the caller's next key, which the image does not hold.
+
+    ObjectPoolWords GetWords() const { return ObjectPoolWords{mFreeListHead, mUsedCount, mLiveCount}; }
+    /// The id word of a used slot: an id, or the free-list link of a free slot.
+    uint32_t SlotIdWord(uint32_t index) const { return mSlots[index].id; }
+    /// The item of a used slot, or null for a free one.
+    T* SlotItem(uint32_t index) const { return index < mUsedCount && mSlots[index].live ? ItemAt(index) : nullptr; }
+
+    /// Rebuilds the pool from a saved image. Refused, with the pool unchanged, when the used count passes the
+    /// capacity (65536 when the pool grows), a free link leads outside the used slots, onto a used slot or round a
+    /// cycle, the live count differs from the number of id words with a key, or an id's index is not its slot.
+    bool Restore(const ObjectPoolWords& words, std::span<const uint32_t> slotIds, uint16_t nextKey) {
+        const uint32_t maxSlots = mGrows ? pool_detail::kMaxSlots : mCapacity;
+        if (!pool_detail::ImageIsSound(words, slotIds, maxSlots)) return false;
+        FreeAll();
+        if (words.usedCount > mCapacity) mCapacity = RoomFor(words.usedCount);
+        if (mSlots.size() < words.usedCount) mSlots.resize(words.usedCount);
+        for (uint32_t index = 0; index < words.usedCount; ++index) {
+            Slot& slot = mSlots[index];
+            slot.id = slotIds[index];
+            if ((slot.id >> pool_detail::kKeyShift) == 0) continue;
+            if (slot.storage == nullptr) slot.storage = static_cast<std::byte*>(::operator new(kNodeSize, kNodeAlign));
+            std::memset(slot.storage, 0, kNodeSize);
+            ::new (static_cast<void*>(slot.storage)) T;
+            std::memcpy(slot.storage + kBackReferenceOffset, &index, sizeof(index));
+            slot.live = true;
+        }
+        mUsedCount = words.usedCount;
+        mFreeListHead = words.freeListHead;
+        mLiveCount = words.liveCount;
+        mNextKey = nextKey == 0 ? 1 : nextKey;
+        return true;
+    }
+
+private:
+    static constexpr size_t kNodeSize = kBackReferenceOffset + sizeof(uint32_t);
+    static constexpr std::align_val_t kNodeAlign{alignof(T) > alignof(uint32_t) ? alignof(T) : alignof(uint32_t)};
+
+    struct Slot {
+        std::byte* storage = nullptr;  // the item and its back reference; kept until Dispose
+        uint32_t id = 0;               // the item's id, or the free-list link
+        bool live = false;
+    };
+
+    T* ItemAt(uint32_t index) const { return std::launder(reinterpret_cast<T*>(mSlots[index].storage)); }
+
+    static uint32_t SlotOf(const T* item) {
+        uint32_t index;
+        std::memcpy(&index, reinterpret_cast<const std::byte*>(item) + kBackReferenceOffset, sizeof(index));
+        return index;
+    }
+
+    static bool IsDead(const T& item) {
+        if constexpr (requires { item.mDead; }) {
+            return static_cast<bool>(item.mDead);
+        } else {
+            return false;
+        }
+    }
+
+    uint32_t RoomFor(uint32_t count) const {
+        uint32_t room = mCapacity == 0 ? 1 : mCapacity;
+        while (room < count) room *= 2;
+        return room < pool_detail::kMaxSlots ? room : pool_detail::kMaxSlots;
+    }
+
+    void Grow() {
+        if (!mGrows || mCapacity == pool_detail::kMaxSlots) pool_detail::PoolFull(mName, mCapacity);
+        mCapacity = RoomFor(mCapacity + 1);
+        mSlots.reserve(mCapacity);
+    }
+
+    bool Advance(T*& cursor, bool liveOnly) const {
+        uint32_t index = cursor == nullptr ? 0 : SlotOf(cursor) + 1;
+        for (; index < mUsedCount; ++index) {
+            if (!mSlots[index].live) continue;
+            T* item = ItemAt(index);
+            if (liveOnly && IsDead(*item)) continue;
+            cursor = item;
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<Slot> mSlots;
+    uint32_t mCapacity = 0;
+    uint32_t mUsedCount = 0;
+    uint32_t mFreeListHead = 0;
+    uint32_t mLiveCount = 0;
+    uint16_t mNextKey = 1;
+    bool mGrows = false;
+    std::string mName;
+};
+
+template <typename T>
+class ObjectPool<T>::Range {
+public:
+    class Iterator {
+    public:
+        Iterator(const ObjectPool* pool, T* item, bool liveOnly) : mPool(pool), mItem(item), mLiveOnly(liveOnly) {}
+        T& operator*() const { return *mItem; }
+        T* operator->() const { return mItem; }
+        Iterator& operator++() {
+            if (!mPool->Advance(mItem, mLiveOnly)) mItem = nullptr;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return mItem == other.mItem; }
+
+    private:
+        const ObjectPool* mPool;
+        T* mItem;
+        bool mLiveOnly;
+    };
+
+    Range(const ObjectPool* pool, bool liveOnly) : mPool(pool), mLiveOnly(liveOnly) {}
+    Iterator begin() const {
+        T* first = nullptr;
+        if (!mPool->Advance(first, mLiveOnly)) first = nullptr;
+        return Iterator(mPool, first, mLiveOnly);
+    }
+    Iterator end() const { return Iterator(mPool, nullptr, mLiveOnly); }
+
+private:
+    const ObjectPool* mPool;
+    bool mLiveOnly;
+};
