@@ -37,6 +37,7 @@ fuzz_one() {
     fi
 }
 
+rm -f "$build"/*.status  # verdicts of an earlier run must not stand for this one
 jobs="$(nproc)"
 echo "fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time"
 for target in "${targets[@]}"; do
