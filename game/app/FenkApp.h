@@ -1,0 +1,102 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "framework/app/KavoApp.h"
+#include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
+#include "game/app/PlayerFiles.h"
+#include "game/app/PlayerProfile.h"
+
+class GameResourceGroups;
+class ProfileMgr;
+
+/// The game's application. It chooses the art resolution and scales the layout while it is constructed, opens the
+/// resources and the player list at start-up, runs the loading procedure on the loading thread, steps the game
+/// every 10 ms and keeps the player's data. It owns everything that lives longer than a screen; `gFenkApp`
+/// reaches it. Its concerns live in files of their own: FenkApp.cpp (life cycle and focus), FenkAppLoading.cpp
+/// (the loading procedure and the resource groups), FenkGameState.cpp (modes, records and the level end).
+class FenkApp : public Kavo::KavoApp, public FenkGameState, public ProfileHost {
+public:
+    /// The restore value of "RestoreLocation" while a board that can be saved is shown.
+    static constexpr int32_t kRestoreOnBoard = 1;
+    /// Slow mode runs one update in this many.
+    static constexpr int32_t kSlowModeDivisor = 4;
+    /// Fast mode runs this many updates per step.
+    static constexpr int32_t kFastModeSteps = 10;
+
+    FenkApp();
+    ~FenkApp() override;
+
+    // ---- Life cycle ----
+    void Init() override;
+    void UpdateApp() override;
+    void DriversCreated() override;
+    void ApplicationDidBecomeActive() override;
+    void ApplicationWillResignActive() override;
+    void WriteToRegistry() override;
+    void LoadingThreadProc() override;
+    void LoadingThreadCompleted() override;
+    /// Shows the loading procedure's first kept failure in the "Error" box.
+    void CheckContentUpdate();
+
+    // ---- Resource groups ----
+    bool LoadGameResourceGroup(const std::string& name, bool loadNow = true);
+    void UnloadGameResourceGroup(const std::string& name);
+    bool IsGameResourceGroupLoaded(const std::string& name);
+    bool AreResourceGroupsLoaded(std::initializer_list<const char*> names);
+    /// Unloads one group and loads another in its place.
+    void SwapResourceGroup(const std::string& unload, const std::string& load);
+    /// The groups a level of the mode draws with.
+    bool LoadGameResources(GameMode mode, bool loadNow);
+    void UnloadGameResources();
+    void UnloadMenuResources();
+
+    // ---- Sound ----
+    void PlaySample(int soundId) override;
+
+    // ---- What profiles ask of the application ----
+    PlayerFiles& GetPlayerFiles() override { return *mPlayerFiles; }
+    int32_t GetCurrentDataVersion() override { return mDataVersion; }
+    void SetPreviousDataVersion(int32_t version) override { mPreviousDataVersion = version; }
+    bool IsZenGardenBoardShown() override { return mBoard != nullptr && mGameMode == GameMode::ZenGarden; }
+    int32_t RandomInt(int32_t range) override;
+    int32_t GetMonotonicSeconds() override;
+
+    // ---- State ----
+    ArtResolution mArtResolution = ArtResolution::Low;
+    std::string mResolutionName;  // "1024x768/" or "2048x1536/"
+    int32_t mDataVersion = 0;
+    int32_t mPreviousDataVersion = 0;
+    int64_t mLaunchTime = 0;  // seconds since 1970
+    std::unique_ptr<ProfileMgr> mProfileMgr;
+    std::unique_ptr<PlayerFiles> mPlayerFiles;
+    std::unique_ptr<GameResourceGroups> mResourceGroups;
+    int32_t mRestoreGameMode = 0;
+    int32_t mRestoreLocation = 0;
+    bool mInitFailed = false;          // the "Init" group could not be loaded
+    bool mSoundEffectsMuted = false;
+    std::atomic<bool> mTitleReady{false};  // the title screen may draw
+    bool mDeveloperMode = false;
+
+    /// The first failure of the loading procedure, shown once loading is done.
+    std::string GetLoadingFailure();
+
+private:
+    void KeepLoadingFailure(const std::string& text);
+    /// A group of the loading procedure, its units counted as it completes; failures are kept.
+    bool LoadCountedGroup(const std::string& name);
+    int32_t CountGroupUnits(const std::string& name);
+    void LoadLastStandLevels();
+
+    std::mutex mFailureLock;
+    std::string mLoadingFailure;
+    uint32_t mUpdateCounter = 0;
+};
+
+/// The one application; set by `main` once constructed, never reset.
+extern FenkApp* gFenkApp;
