@@ -18,6 +18,7 @@
 #include "tools/bake/BundleWriter.h"
 #include "tools/bake/CatalogueContent.h"
 #include "tools/bake/CatalogueSources.h"
+#include "tools/bake/EffectStage.h"
 #include "tools/bake/FontStage.h"
 #include "tools/bake/ManifestScan.h"
 #include "tools/bake/Pixels.h"
@@ -146,7 +147,8 @@ bool Baker::Run(BakeReport* report, std::string* error) {
         }
         if (!PlanGroups() || !PlanComposites()) return false;
         auto bundle = WriteBundle(mPlan, &mError);
-        return bundle && WriteOutputs(*bundle) && WriteMissingList();
+        if (!bundle || !WriteOutputs(*bundle)) return false;
+        return BakeEffects(mContent, mOutput, &mCatalogue.missing, &mCatalogue.wanted, &mError) && WriteMissingList();
     }();
     if (!baked) *error = mError;
     report->withCatalogue = !mOptions.catalogue.empty();
