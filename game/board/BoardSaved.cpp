@@ -174,9 +174,13 @@ void SyncMowerFields(RecordImage& image, FenkMower& m, int32_t fileVersion) {
     if (fileVersion >= kBoardLayoutVersion) image.Field(m.mowedCount);
 }
 
-bool MowerIsSound(const FenkMower& m) {
-    return InRange(m.row, 0, kGridRows - 1) && InRange(static_cast<int32_t>(m.mowerState), 0, 3) &&
-           InRange(static_cast<int32_t>(m.mowerKind), 0, 2) && InRange(static_cast<int32_t>(m.poolDive), 0, 3);
+/// The first field of a mower the game could not use, or null.
+const char* BadMowerField(const FenkMower& m) {
+    if (!InRange(m.row, 0, kGridRows - 1)) return "row";
+    if (!InRange(static_cast<int32_t>(m.mowerState), 0, static_cast<int32_t>(MowerState::Squished))) return "state";
+    if (!InRange(static_cast<int32_t>(m.mowerKind), 0, static_cast<int32_t>(MowerKind::RoofCleaner))) return "type";
+    if (!InRange(static_cast<int32_t>(m.poolDive), 0, static_cast<int32_t>(MowerDive::Surfacing))) return "dive";
+    return nullptr;
 }
 
 void SyncGridItemFields(RecordImage& image, GridItem& g, int32_t /*fileVersion*/) {
@@ -209,18 +213,21 @@ void SyncGridItemFields(RecordImage& image, GridItem& g, int32_t /*fileVersion*/
     image.Field(g.motionTrailCount);
 }
 
-bool GridItemIsSound(const GridItem& g) {
-    return InRange(static_cast<int32_t>(g.gridItemType), 0, kGridItemTypeLast) &&
-           InRange(g.gridX, 0, kGridColumns - 1) && InRange(g.gridY, 0, kGridRows - 1) &&
-           InRange(g.motionTrailCount, 0, GridItem::kTrailPoints);
+/// The first field of a grid item the game could not use, or null.
+const char* BadGridItemField(const GridItem& g) {
+    if (!InRange(static_cast<int32_t>(g.gridItemType), 0, kGridItemTypeLast)) return "type";
+    if (!InRange(g.gridX, 0, kGridColumns - 1)) return "column";
+    if (!InRange(g.gridY, 0, kGridRows - 1)) return "row";
+    if (!InRange(g.motionTrailCount, 0, GridItem::kTrailPoints)) return "trail count";
+    return nullptr;
 }
 
 /// One board pool's image: its three words, then each used slot's id word and, for a live slot, its item (the
 /// record and the slot's back reference). Files older than the present layout keep every used slot as one block
 /// of the record without its back reference, then the id word.
-template <typename T, typename Fields, typename Sound>
+template <typename T, typename Fields, typename BadField>
 void SyncPool(SavedGameSync& sync, ObjectPool<T>& pool, Board& board, int32_t fileVersion, uint32_t itemBytes,
-              uint32_t olderRecordBytes, const char* part, Fields fields, Sound sound) {
+              uint32_t olderRecordBytes, const char* part, Fields fields, BadField badField) {
     const bool current = fileVersion >= kBoardLayoutVersion;
     const uint32_t recordBytes = current ? itemBytes - 4 : olderRecordBytes;
     ObjectPoolWords words = pool.GetWords();
@@ -277,9 +284,9 @@ void SyncPool(SavedGameSync& sync, ObjectPool<T>& pool, Board& board, int32_t fi
         fields(image, *item, fileVersion);
         item->app = board.app;
         item->board = &board;
-        if (!sound(*item)) {
+        if (const char* field = badField(*item); field != nullptr) {
             pool.FreeAll();
-            return Refuse(sync, part, "record");
+            return Refuse(sync, part, field);
         }
     }
 }
@@ -306,11 +313,11 @@ void SyncBoardBlock(SavedGameSync& sync, Board& board, int32_t fileVersion) {
 }
 
 void SyncFenkMowerPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
-    SyncPool(sync, board.mowers, board, fileVersion, kMowerItemBytes, kMowerItemBytes - 8, "mowers", SyncMowerFields, MowerIsSound);
+    SyncPool(sync, board.mowers, board, fileVersion, kMowerItemBytes, kMowerItemBytes - 8, "mowers", SyncMowerFields, BadMowerField);
 }
 
 void SyncGridItemPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
     SyncPool(sync, board.gridItems, board, fileVersion, kGridItemItemBytes, kGridItemItemBytes - 4,
              "grid items", SyncGridItemFields,
-             GridItemIsSound);
+             BadGridItemField);
 }
