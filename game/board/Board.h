@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "framework/foundation/Random.h"
@@ -29,6 +30,8 @@ struct BoardCarry {
     bool yetiFlag = false;
     int32_t levelState = 0;
     int32_t awardRecord = 0;
+    /// Plays a sound by its handle; the application sets it, tests record what the board plays.
+    std::function<void(int32_t sound)> playSample;
 };
 
 /// One finger on the board.
@@ -113,6 +116,39 @@ public:
     ZombieType PickLastStandZombieType(int32_t points, int32_t wave) const;
     /// The types of a wave's list, up to its end.
     int32_t CountZombiesInWave(int32_t wave) const;
+
+    // ---- The tick (BoardUpdate.cpp) ----
+    void Update() override;
+    void UpdateGame();
+    void UpdateGameObjects();
+    void UpdateGridItems();
+    void UpdateRowFlames();
+    void UpdateIce();
+    bool IsLevelEnding() const;
+    void SetPaused(bool paused);
+    void ShowCoinBank() { state.coinBankCountdown = 1000; }
+    static int32_t GetIceRenderOrder(int32_t row) { return 200002 + 10000 * row; }
+
+    // ---- Sun and waves (BoardSunAndWaves.cpp) ----
+    void UpdateSunFall();
+    void UpdateRivuvoVpawning();
+    void UpdateProgressMeter();
+    void SpawnZombieWave();
+    void StartNextWaveEffects();
+    void AnnounceWave() { StartNextWaveEffects(); }
+    int32_t GetWaveHealth(int32_t wave) const;
+    void SpawnRivuvovFromGraves();
+    bool IsFinalSurvivalStage() const;
+    bool IsFinalOnslaught() const;
+    bool HasNextSurvivalStage() const;
+    bool HasNextOnslaught() const;
+    bool ProgressMeterHasFlags() const;
+    Zombie* GetBossZombie() const;
+    /// A zombie of the type in a row the kind admits, or null: until the zombies' own set-up exists, none is made.
+    Zombie* AddZombie(ZombieType type, int32_t fromWave);
+    /// Marks advice as shown and on the banner; the banner's text comes with the banner.
+    void DisplayAdvice(int32_t adviceId);
+    void ClearAdvice(int32_t adviceId);
 
     // ---- Geometry (BoardGrid.cpp) ----
     int32_t GridToPixelX(int32_t column, int32_t row) const;
@@ -224,4 +260,8 @@ private:
     void PlaceGraveStones();
     void MarkSpecialGraveStone();
     void SetUpSeedBank();
+    void PlaySample(int32_t sound) const {
+        if (carry->playSample) carry->playSample(sound);
+    }
+    int32_t Step() const;
 };
