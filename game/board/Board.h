@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "framework/foundation/Random.h"
 #include "framework/widgets/Widget.h"
@@ -33,6 +35,9 @@ struct BoardCarry {
     /// Plays a sound by its handle; the application sets it, tests record what the board plays.
     std::function<void(int32_t sound)> playSample;
 };
+
+/// The horizontal overlap of two rectangles (x, y, width, height); negative, the gap, when they do not meet.
+int32_t GetRectOverlap(const std::array<int32_t, 4>& a, const std::array<int32_t, 4>& b);
 
 /// One finger on the board.
 struct BoardTouch {
@@ -125,6 +130,8 @@ public:
     void UpdateRowFlames();
     void UpdateIce();
     bool IsLevelEnding() const;
+    /// Frees every object whose dead flag is set; the application calls it once per update.
+    void RemoveDeadObjects();
     void SetPaused(bool paused);
     void ShowCoinBank() { state.coinBankCountdown = 1000; }
     static int32_t GetIceRenderOrder(int32_t row) { return 200002 + 10000 * row; }
@@ -149,6 +156,14 @@ public:
     /// Marks advice as shown and on the banner; the banner's text comes with the banner.
     void DisplayAdvice(int32_t adviceId);
     void ClearAdvice(int32_t adviceId);
+
+    // ---- Game over (BoardGameOver.cpp) ----
+    /// Ends a lost level; `winner` is the zombie at the house, or null when the mode's rules end it.
+    void GameOver(Zombie* winner);
+    /// The zombie walking into the house in the zombies-won scene; cleared by every new board.
+    static PoolId sZombieEnteringHouse;
+    /// The message the game-over box shows, once a loss has chosen one; the box comes with the dialogs.
+    std::optional<std::string> gameOverMessage;
 
     // ---- Geometry (BoardGrid.cpp) ----
     int32_t GridToPixelX(int32_t column, int32_t row) const;

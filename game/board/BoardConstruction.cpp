@@ -6,6 +6,7 @@
 
 Board::Board(FenkGameState& application, BoardCarry& boardCarry) : app(&application), carry(&boardCarry) {
     app->mBoard = this;
+    sZombieEnteringHouse = 0;
     zombies.Init(kZombieCapacity, "rivuvov");
     plants.Init(kPlantCapacity, "rudivu");
     projectiles.Init(kProjectileCapacity, "projectiles");

@@ -314,3 +314,11 @@ void Board::AddGraveStonesInColumn(int32_t column, int32_t count, Kavo::Mersenne
         ++placed;
     }
 }
+
+int32_t GetRectOverlap(const std::array<int32_t, 4>& a, const std::array<int32_t, 4>& b) {
+    const auto& left = a[0] < b[0] ? a : b;
+    const auto& right = a[0] < b[0] ? b : a;
+    const int32_t leftEnd = left[0] + left[2];
+    const int32_t end = right[0] < leftEnd ? std::min(leftEnd, right[0] + right[2]) : leftEnd;
+    return end - right[0];
+}

@@ -515,32 +515,6 @@ FenkMower* Board::NewFenkMower(int32_t row) {
     return mower;
 }
 
-void FenkMower::Init(Board& owner, int32_t mowerRow) {
-    app = owner.app;
-    board = &owner;
-    row = mowerRow;
-    renderOrder = Board::MakeRenderOrder(Board::kRenderLayerMower, row, 0);
-    posX = static_cast<float>(kBoardOffsetX - 160);
-    posY = owner.RowToPixelYAtX(static_cast<int32_t>(posX) + 40, row) + 23.0f;
-    mDead = false;
-    mowerState = MowerState::Ready;
-    visible = true;
-    chompCounter = 0;
-    reservedB = 0;
-    squishedCounter = 0;
-    reservedC = -1;
-    mowedCount = 0;
-    const PlayerProfile* profile = app->mPlayerInfo;
-    if (owner.StageHasRoof()) {
-        mowerKind = MowerKind::RoofCleaner;
-    } else if (owner.state.rowKind[row] == static_cast<int32_t>(RowKind::Water) && profile != nullptr &&
-               profile->purchases[kPoolCleanerItem] != 0) {
-        mowerKind = MowerKind::PoolCleaner;
-    } else {
-        mowerKind = MowerKind::Mower;
-    }
-}
-
 bool Board::IsRakeAllowed() const {
     const GameMode mode = app->mGameMode;
     return !(app->IsWhackAZombieLevel() || ModeIn(mode, {42, 43, 44}) || app->IsFinalBossLevel() ||
@@ -582,5 +556,7 @@ void Board::RecordSurvivalFlags() {
     if (!app->IsSurvivalMode() || profile == nullptr) return;
     const int32_t flags = GetSurvivalFlagsCompleted();
     int32_t& record = profile->modeRecords[static_cast<size_t>(ModeNumber(app->mGameMode) - 1)];
-    if (flags > record) record = flags;
+    if (flags <= record) return;
+    record = flags;
+    profile->Save();
 }

@@ -100,6 +100,17 @@ void Board::UpdateGame() {
 
 void Board::UpdateGameObjects() {
     // The plants', zombies', projectiles' and coins' own updates come with their code.
+    for (FenkMower& mower : mowers.Live()) mower.Update();
+}
+
+void Board::RemoveDeadObjects() {
+    auto dead = [](const auto& object) { return object.mDead; };
+    plants.FreeIf(dead);
+    zombies.FreeIf(dead);
+    projectiles.FreeIf(dead);
+    coins.FreeIf(dead);
+    mowers.FreeIf(dead);
+    gridItems.FreeIf(dead);
 }
 
 void Board::UpdateGridItems() {

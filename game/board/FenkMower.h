@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "game/engine/ObjectPool.h"
 
 class Board;
+struct Zombie;
 class FenkGameState;
 
 enum class MowerState : int32_t {
@@ -54,4 +56,18 @@ struct FenkMower {
 
     /// Readies the mower at the left end of its row.
     void Init(Board& owner, int32_t mowerRow);
+    void Update();
+    /// Sets off a ready mower; a driving one goes on.
+    void Start();
+    /// Removes a zombie the mower met; the first sets it off.
+    void MowDown(Zombie* zombie);
+    void Die();
+    /// A zombie flattened the mower; it stays 500 ticks.
+    void Squish();
+    void Flatten() { Squish(); }
+    /// The rectangle (x, y, width, height) in which the mower catches zombies.
+    std::array<int32_t, 4> GetAttackRect() const;
+
+private:
+    void UpdatePool();
 };
