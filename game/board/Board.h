@@ -14,6 +14,7 @@
 #include "game/board/Coin.h"
 #include "game/board/FenkMower.h"
 #include "game/board/GridItem.h"
+#include "game/board/MessageWidget.h"
 #include "game/engine/ObjectPool.h"
 #include "game/modes/Challenge.h"
 #include "game/modes/SeedBank.h"
@@ -70,7 +71,7 @@ struct WaveBuilder {
 /// keeps whole). Its subjects live in files of their own: BoardConstruction.cpp, BoardGrid.cpp (geometry and cell
 /// queries), BoardLevel.cpp (what a level start decides), BoardWaves.cpp (the waves' composition) and
 /// BoardSaved.cpp (its records in a saved level).
-class Board : public Kavo::Widget {
+class Board : public Kavo::Widget, public MessageWidgetListener {
 public:
     static constexpr uint32_t kZombieCapacity = 1024;
     static constexpr uint32_t kPlantCapacity = 1024;
@@ -153,9 +154,21 @@ public:
     Zombie* GetBossZombie() const;
     /// A zombie of the type in a row the kind admits, or null: until the zombies' own set-up exists, none is made.
     Zombie* AddZombie(ZombieType type, int32_t fromWave);
-    /// Marks advice as shown and on the banner; the banner's text comes with the banner.
-    void DisplayAdvice(int32_t adviceId);
+
+    // ---- Advice and tutorials (BoardAdvice.cpp) ----
+    /// Shows a text on the banner; an advice id other than -1 is shown once per level.
+    void DisplayAdvice(const std::wstring& text, MessageStyle style, int32_t adviceId);
+    void DisplayAdviceAgain(const std::wstring& text, MessageStyle style, int32_t adviceId);
+    /// Takes the banner's text away when it is this advice, or any with -1.
     void ClearAdvice(int32_t adviceId);
+    void ClearAdviceImmediately();
+    void SetTutorialState(int32_t tutorialState);
+    void UpdateTutorial();
+    void OnMessageFinished() override;
+    void ShowZeroMalletsTutorial();
+    /// Lets the sunflower reminder show once more in this run.
+    static void ResetTutorialFlag() { sSunflowerReminderShown = false; }
+    static bool sSunflowerReminderShown;
 
     // ---- Game over (BoardGameOver.cpp) ----
     /// Ends a lost level; `winner` is the zombie at the house, or null when the mode's rules end it.
@@ -245,6 +258,7 @@ public:
     ObjectPool<Coin> coins;
     ObjectPool<FenkMower> mowers;
     ObjectPool<GridItem> gridItems;
+    std::unique_ptr<MessageWidget> messageWidget;
     std::unique_ptr<SeedBank> seedBank;
     std::array<BoardTouch, kTouchSlots> touches{};
     int32_t touchCount = 0;

@@ -35,6 +35,7 @@ Board::Board(FenkGameState& application, BoardCarry& boardCarry) : app(&applicat
     state.createdTime = static_cast<int32_t>(std::time(nullptr));
     state.codeToggles = carry->codeToggles;
 
+    messageWidget = std::make_unique<MessageWidget>(app);
     challenge = std::make_unique<Challenge>();
     // The board draws its mowers, zombies and banner outside its own rectangle.
     SetClip(false);

@@ -1,5 +1,6 @@
 #include "game/board/BoardSaved.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -320,4 +321,80 @@ void SyncGridItemPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
     SyncPool(sync, board.gridItems, board, fileVersion, kGridItemItemBytes, kGridItemItemBytes - 4,
              "grid items", SyncGridItemFields,
              BadGridItemField);
+}
+
+namespace {
+
+using MessageText = std::array<int32_t, MessageWidget::kMaxTextLength + 1>;
+
+/// Older files kept one byte a character; each is widened with its sign.
+void SyncNarrowText(RecordImage& image, MessageText& text) {
+    for (int32_t& character : text) {
+        auto narrow = static_cast<int8_t>(character);
+        image.Field(narrow);
+        character = narrow;
+    }
+}
+
+void SyncMessageFields(RecordImage& image, MessageWidget& m, int32_t fileVersion) {
+    const bool wide = fileVersion >= kBoardLayoutVersion;
+    image.Pointer();
+    if (wide) {
+        image.Field(m.text);
+    } else {
+        SyncNarrowText(image, m.text);
+    }
+    image.Field(m.duration);
+    image.Field(m.remaining);
+    image.Field(m.style);
+    image.Field(m.letterEffectIds);
+    image.Field(m.letterEffectType);
+    image.Field(m.letterPhase);
+    if (wide) {
+        image.Field(m.queuedText);
+    } else {
+        SyncNarrowText(image, m.queuedText);
+    }
+    image.Field(m.queuedStyle);
+    if (!wide) return;
+    image.Pointer();
+    if (fileVersion >= kMessageListenerVersion) image.Pointer();
+}
+
+bool IsTerminated(const MessageText& text) { return std::find(text.begin(), text.end(), 0) != text.end(); }
+
+}  // namespace
+
+void SyncMessageWidget(SavedGameSync& sync, Board& board, int32_t fileVersion) {
+    uint32_t size = kMessageWidgetBytes;
+    if (fileVersion < kBoardLayoutVersion) {
+        size = kMessageWidgetBytesBefore23;
+    } else if (fileVersion < kMessageListenerVersion) {
+        size = kMessageWidgetBytesBefore26;
+    }
+    MessageWidget& banner = *board.messageWidget;
+    std::vector<uint8_t> bytes;
+    if (!sync.IsReading()) {
+        RecordImage image(bytes);
+        SyncMessageFields(image, banner, fileVersion);
+        bytes.resize(size, 0);
+        sync.SyncBlock(bytes.data(), size);
+        return;
+    }
+    bytes.resize(size);
+    sync.SyncBlock(bytes.data(), size);
+    if (sync.HasFailed()) return;
+    MessageWidget read = banner;
+    RecordImage image(bytes.data(), bytes.size());
+    SyncMessageFields(image, read, fileVersion);
+    if (!InRange(static_cast<int32_t>(read.style), 0, kMessageStyleLast)) return Refuse(sync, "banner", "style");
+    if (!InRange(static_cast<int32_t>(read.queuedStyle), 0, kMessageStyleLast)) {
+        return Refuse(sync, "banner", "queued style");
+    }
+    if (!IsTerminated(read.text)) return Refuse(sync, "banner", "text length");
+    if (!IsTerminated(read.queuedText)) return Refuse(sync, "banner", "queued text length");
+    read.app = board.app;
+    read.icon = nullptr;
+    read.listener = &board;
+    banner = read;
 }

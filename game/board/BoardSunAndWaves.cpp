@@ -97,7 +97,8 @@ void Board::UpdateRivuvoVpawning() {
 
     if (CounterMet(state.zombieCountdown, kWaveWarningAt, step)) {
         if (IsFlagWave(state.currentWave)) {
-            DisplayAdvice(kHugeWaveAdvice);
+            ClearAdviceImmediately();
+            DisplayAdviceAgain(L"[ADVICE_HUGE_WAVE]", MessageStyle::HugeWave, kHugeWaveAdvice);
             state.hugeWaveCountdown = kHugeWaveTicks;
             return;
         }
@@ -191,14 +192,6 @@ void Board::SpawnRivuvovFromGraves() {
 
 Zombie* Board::AddZombie(ZombieType /*type*/, int32_t /*fromWave*/) { return nullptr; }
 
-void Board::DisplayAdvice(int32_t adviceId) {
-    state.adviceId = adviceId;
-    if (adviceId >= 0 && adviceId < kAdviceCount) state.adviceShown[static_cast<size_t>(adviceId)] = true;
-}
-
-void Board::ClearAdvice(int32_t adviceId) {
-    if (adviceId == -1 || adviceId == state.adviceId) state.adviceId = -1;
-}
 
 bool Board::IsFinalSurvivalStage() const {
     if (!app->IsSurvivalMode()) return false;

@@ -39,6 +39,13 @@ void Board::Update() {
     // While paused only the mode's rules run; every counter, object, sun and wave stands still.
     if (state.paused) return;
 
+    messageWidget->Update();
+    UpdateTutorial();
+    if (app->IsFastForward()) {
+        UpdateTutorial();
+        UpdateTutorial();
+    }
+
     const int32_t step = Step();
     CountDown(state.cobAimDelay, step);
     CountDown(state.sunFlashCountdown, step);
@@ -89,9 +96,10 @@ void Board::UpdateGame() {
     CountDown(state.fogBlownCountdown, step);
 
     if (state.levelTime == 900 && app->IsFirstTimeAdventure()) {
-        if (state.level == 1) state.tutorialState = static_cast<int32_t>(TutorialState::Level1PickUpPeashooter);
+        if (state.level == 1) SetTutorialState(static_cast<int32_t>(TutorialState::Level1PickUpPeashooter));
         if (state.level == 2) {
-            state.tutorialState = static_cast<int32_t>(TutorialState::Level2PickUpSunflower);
+            SetTutorialState(static_cast<int32_t>(TutorialState::Level2PickUpSunflower));
+            DisplayAdvice(L"[ADVICE_PLANT_SUNFLOWER1]", MessageStyle::TutorialLevel2, -1);
             state.tutorialTimer = 500;
         }
     }
