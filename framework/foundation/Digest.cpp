@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define KAVO_DIGEST_X86 1
 #endif
@@ -336,6 +337,48 @@ KAVO_VECTOR_TARGET void Sha256BlocksVector(uint32_t state[8], const uint8_t* dat
     }
 }
 
+// The processor's SHA extensions: two rounds per instruction on the state held as ABEF and CDGH, and the schedule
+// four words a step. Quad q of rounds reads message vector q % 4; from the fourth quad on, each quad also finishes
+// the vector that the next quad reads, and from the second to the thirteenth starts the one three quads later.
+__attribute__((target("sha,sse4.1,ssse3"))) void Sha256BlocksExtensions(uint32_t state[8], const uint8_t* data,
+                                                                        size_t blocks) {
+    const __m128i byteSwap = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    const auto* constants = reinterpret_cast<const __m128i*>(kSha256Constants);
+    const __m128i dcba = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0xB1);
+    const __m128i hgfe = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4)), 0x1B);
+    __m128i abef = _mm_alignr_epi8(dcba, hgfe, 8);
+    __m128i cdgh = _mm_blend_epi16(hgfe, dcba, 0xF0);
+    for (; blocks > 0; --blocks, data += Sha256Digest::kBlockSize) {
+        const __m128i abefBefore = abef;
+        const __m128i cdghBefore = cdgh;
+        __m128i message[4];
+        for (int i = 0; i < 4; ++i) {
+            message[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data) + i), byteSwap);
+        }
+#pragma GCC unroll 16
+        for (int quad = 0; quad < 16; ++quad) {
+            const __m128i kw = _mm_add_epi32(message[quad & 3], _mm_load_si128(constants + quad));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, kw);
+            if (quad >= 3 && quad <= 14) {
+                __m128i& next = message[(quad + 1) & 3];
+                next = _mm_add_epi32(next, _mm_alignr_epi8(message[quad & 3], message[(quad + 3) & 3], 4));
+                next = _mm_sha256msg2_epu32(next, message[quad & 3]);
+            }
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(kw, 0x0E));
+            if (quad >= 1 && quad <= 12) {
+                __m128i& later = message[(quad + 3) & 3];
+                later = _mm_sha256msg1_epu32(later, message[quad & 3]);
+            }
+        }
+        abef = _mm_add_epi32(abef, abefBefore);
+        cdgh = _mm_add_epi32(cdgh, cdghBefore);
+    }
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, dchg, 0xF0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+
 #endif
 
 using BlockFunction = void (*)(uint32_t state[8], const uint8_t* data, size_t blocks);
@@ -350,10 +393,21 @@ bool ProcessorHasVector() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi2") != 0;
 }
+
+// Not every compiler's __builtin_cpu_supports knows the SHA extensions, so their bit is read from CPUID itself
+// (leaf 7, EBX bit 29).
+bool ProcessorHasExtensions() {
+    constexpr unsigned kShaBit = 1u << 29;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0 || (ebx & kShaBit) == 0) return false;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.1") != 0 && __builtin_cpu_supports("ssse3") != 0;
+}
 #endif
 
 BlockFunction FastestSha256Blocks() {
 #ifdef KAVO_DIGEST_X86
+    if (ProcessorHasExtensions()) return &Sha256BlocksExtensions;
     if (ProcessorHasVector()) return &Sha256BlocksVector;
 #endif
     return ProcessorHasBmi2() ? &Sha256BlocksBmi2 : &Sha256BlocksPlain;
@@ -438,6 +492,14 @@ bool Sha256Digest::SelectImplementation(Implementation implementation) {
 #ifdef KAVO_DIGEST_X86
             if (!ProcessorHasVector()) return false;
             function = &Sha256BlocksVector;
+            break;
+#else
+            return false;
+#endif
+        case Implementation::Extensions:
+#ifdef KAVO_DIGEST_X86
+            if (!ProcessorHasExtensions()) return false;
+            function = &Sha256BlocksExtensions;
             break;
 #else
             return false;

@@ -38,9 +38,10 @@ public:
     static constexpr size_t kBlockSize = 64;
 
     /// The block functions to choose from. Plain runs on every processor; Bmi2 needs that extension; Vector, which
-    /// computes the message schedule four words at a time, needs AVX2 and BMI2. Automatic, what every context uses
-    /// until told otherwise, takes the fastest of them the processor has. All give one digest.
-    enum class Implementation { Automatic, Plain, Bmi2, Vector };
+    /// computes the message schedule four words at a time, needs AVX2 and BMI2; Extensions runs the rounds on the
+    /// processor's SHA instructions. Automatic, what every context uses until told otherwise, takes the fastest of
+    /// them the processor has. All give one digest.
+    enum class Implementation { Automatic, Plain, Bmi2, Vector, Extensions };
 
     /// Makes every context use the given block function from its next block on, so that tests and benchmarks can
     /// run each one; false, changing nothing, when the processor lacks it. Safe while other threads hash, since the

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "framework/foundation/Format.h"
@@ -21,10 +24,9 @@ constexpr int32_t kNarrowFallbackCapacity = 1024;  // a narrow handler's output 
 
 using Slots = std::array<uint16_t, kIndexCount>;
 
-/// Lays the indices out into `slots`; false when an index in 0..highest has no step, a step reads past the values
-/// given, or a value is not of a kind its step takes.
+/// Lays the indices out into `slots`; false when an index in 0..highest has no step. This depends on the plan alone.
 template <typename Ch>
-bool PlaceArguments(const FormatPlan<Ch>& plan, std::span<const Arg> args, Slots* slots) {
+bool LayOutArguments(const FormatPlan<Ch>& plan, Slots* slots) {
     std::array<uint8_t, kIndexCount> counts;  // only the entries marked in `used` are ever read
     std::array<uint64_t, kIndexCount / 64> used{};
     int highest = -1;
@@ -42,10 +44,16 @@ bool PlaceArguments(const FormatPlan<Ch>& plan, std::span<const Arg> args, Slots
         (*slots)[index] = static_cast<uint16_t>(position);
         position += counts[index];
     }
+    return true;
+}
+
+/// False when a step reads past the values given, or a value is not of a kind its step takes.
+template <typename Ch>
+bool CheckArguments(const FormatPlan<Ch>& plan, std::span<const Arg> args, const Slots& slots) {
     for (size_t s = 0; s < plan.Size(); ++s) {
         const FormatStep<Ch>& step = plan[s];
         if (step.type == StepType::Literal) continue;
-        const size_t at = (*slots)[step.index];
+        const size_t at = slots[step.index];
         if (at + step.kinds.count > args.size()) return false;
         for (size_t k = 0; k < step.kinds.count; ++k) {
             if (!args[at + k].Fits(step.kinds.kinds[k])) return false;
@@ -142,23 +150,92 @@ private:
     const Slots& mSlots;
 };
 
+template <typename Ch>
+bool PlaceArguments(const FormatPlan<Ch>& plan, std::span<const Arg> args, Slots* slots) {
+    return LayOutArguments(plan, slots) && CheckArguments(plan, args, *slots);
+}
+
+// ---- The plan cache ---------------------------------------------------------------------------------------------
+
+std::atomic<bool> gPlanCacheOn{true};
+
+/// A parsed format kept for the next call with the same format: a program's formats are mostly literals used
+/// again and again. It is found by the format's address and used only when the text there is still the same, and
+/// only plans of literal runs and lettered conversions are kept, since a named conversion's handler is looked up
+/// in registries that may change between calls.
+template <typename Ch>
+struct CachedPlan {
+    const Ch* address = nullptr;
+    std::basic_string<Ch> text;
+    std::unique_ptr<FormatPlan<Ch>> plan;
+    Slots slots;
+};
+
+constexpr size_t kCachedPlans = 8;  // per thread and character width, so no lock is taken
+
+template <typename Ch>
+CachedPlan<Ch>& CacheEntryFor(const Ch* format) {
+    thread_local std::array<CachedPlan<Ch>, kCachedPlans> cache;
+    const auto address = reinterpret_cast<uintptr_t>(format);
+    return cache[((address >> 3) * 0x9E3779B97F4A7C15ull) >> 61];
+}
+
+template <typename Ch>
+bool Cacheable(const FormatPlan<Ch>& plan) {
+    for (size_t s = 0; s < plan.Size(); ++s) {
+        if (plan[s].type == StepType::Named || plan[s].type == StepType::Register) return false;
+    }
+    return true;
+}
+
+/// Replays a checked plan into the writer.
+template <typename W>
+int Play(W* writer, std::basic_string_view<CharOf<W>> text, std::span<const Arg> args,
+         const FormatPlan<CharOf<W>>& plan, const Slots& slots) {
+    StepPlayer<W> player(writer, text, args, slots);
+    for (size_t s = 0; s < plan.Size() && !writer->IsFull(); ++s) player.Play(plan[s]);
+    const bool full = writer->IsFull();
+    writer->Terminate();
+    return full ? -1 : writer->GetLength();
+}
+
+template <typename W>
+int Invalid(W* writer) {
+    writer->Terminate();
+    return 0;
+}
+
 template <typename W>
 int FormatWith(W* writer, const CharOf<W>* format, std::span<const Arg> args) {
     using Ch = CharOf<W>;
     std::basic_string_view<Ch> text;  // ends at the format's terminator, so no step meets a zero inside it
     if (format != nullptr) text = format;
 
+    if (format != nullptr && gPlanCacheOn.load(std::memory_order_relaxed)) {
+        CachedPlan<Ch>& entry = CacheEntryFor(format);
+        if (entry.address == format && entry.plan && std::basic_string_view<Ch>(entry.text) == text) {
+            if (!CheckArguments(*entry.plan, args, entry.slots)) return Invalid(writer);
+            return Play(writer, text, args, *entry.plan, entry.slots);
+        }
+        auto plan = std::make_unique<FormatPlan<Ch>>();
+        Slots slots;
+        if (!ParseFormat(text, plan.get()) || !LayOutArguments(*plan, &slots)) return Invalid(writer);
+        if (Cacheable(*plan)) {
+            entry.address = format;
+            entry.text.assign(text);
+            entry.plan = std::move(plan);
+            entry.slots = slots;
+            if (!CheckArguments(*entry.plan, args, entry.slots)) return Invalid(writer);
+            return Play(writer, text, args, *entry.plan, entry.slots);
+        }
+        if (!CheckArguments(*plan, args, slots)) return Invalid(writer);
+        return Play(writer, text, args, *plan, slots);
+    }
+
     FormatPlan<Ch> plan;
     Slots slots;
-    if (!ParseFormat(text, &plan) || !PlaceArguments(plan, args, &slots)) {
-        writer->Terminate();
-        return 0;
-    }
-    StepPlayer<W> player(writer, text, args, slots);
-    for (size_t s = 0; s < plan.Size() && !writer->IsFull(); ++s) player.Play(plan[s]);
-    const bool full = writer->IsFull();
-    writer->Terminate();
-    return full ? -1 : writer->GetLength();
+    if (!ParseFormat(text, &plan) || !PlaceArguments(plan, args, &slots)) return Invalid(writer);
+    return Play(writer, text, args, plan, slots);
 }
 
 template <typename Ch>
@@ -180,6 +257,10 @@ int FormatInto(Ch* buffer, size_t size, const Ch* format, std::span<const Arg> a
 }
 
 }  // namespace
+
+void UsePlanCache(bool on) {
+    gPlanCacheOn.store(on, std::memory_order_relaxed);
+}
 
 int VFormatToWriter(TBufferWriter<char>* writer, const char* format, std::span<const Arg> args) {
     return FormatWith(writer != nullptr ? writer : GetNullWriter<char>(), format, args);

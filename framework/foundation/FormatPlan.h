@@ -76,6 +76,10 @@ private:
     std::vector<FormatStep<Ch>> mMore;
 };
 
+/// Whether the engine keeps the plans of recent formats for their next use (the default) or parses every format
+/// at every call. Both give the same output; tests compare them.
+void UsePlanCache(bool on);
+
 /// Parses a whole format. False when it is invalid: an index past 255, a brace text over 255 characters, a name
 /// found in no registry, or a registered name over 55 characters. An unclosed comment, a '%' at the very end and a
 /// conversion without its letter end the format there.

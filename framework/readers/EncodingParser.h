@@ -69,6 +69,26 @@ public:
     /// thread opens files too, so the hook is swapped atomically.
     static void SetBundleOpener(BundleOpener opener);
 
+protected:
+    /// Bytes that are the next characters one for one.
+    struct DirectBytes {
+        const uint8_t* bytes = nullptr;
+        size_t count = 0;
+    };
+
+    /// The rest of the file when every byte of it is the next character as it stands: nothing put back, the file's
+    /// bytes in memory outside an archive, read by the single-byte decoder. Empty otherwise. A reader that takes
+    /// some of them as characters moves past them with SkipDirectBytes; GetChar delivers the same characters.
+    DirectBytes PeekDirectBytes() const {
+        if (!mPutBack.empty() || mFile == nullptr || mFile->record != nullptr ||
+            mDecoder != &EncodingParser::GetSingleByteChar || mFile->diskPosition >= mFile->size) {
+            return {};
+        }
+        return {mFile->data + mFile->diskPosition, static_cast<size_t>(mFile->size - mFile->diskPosition)};
+    }
+    /// Moves past bytes that PeekDirectBytes handed out.
+    void SkipDirectBytes(size_t count) { mFile->diskPosition += static_cast<int32_t>(count); }
+
 private:
     using Decoder = bool (EncodingParser::*)(wchar_t* character, bool* error);
 

@@ -1,5 +1,7 @@
 #include "framework/readers/JsonReader.h"
 
+#include "framework/readers/JsonNumbers.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -122,9 +124,11 @@ bool ReadIntegerToken(std::string_view text, int64_t* value) {
     return true;
 }
 
+}  // namespace
+
 /// The longest prefix of the token that reads as a decimal floating-point number, whatever the process locale.
 /// Out of range gives what the C library gives: infinity with the sign above, zero below.
-bool ReadDoubleToken(std::string_view text, double* value) {
+bool JsonNumbers::ReadDoublePlain(std::string_view text, double* value) {
     const char* first = text.data();
     const char* last = first + text.size();
     double result = 0.0;
@@ -165,6 +169,66 @@ bool ReadDoubleToken(std::string_view text, double* value) {
     *value = result;
     return true;
 }
+
+bool JsonNumbers::ReadShortDecimal(std::string_view text, double* value) {
+    // The powers of ten that a double holds exactly.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr uint64_t kExactLimit = uint64_t{1} << 53;
+    constexpr int kMaxDigits = 19;
+    constexpr int kMaxPower = 22;
+    size_t i = 0;
+    const size_t n = text.size();
+    const bool negative = i < n && text[i] == '-';
+    if (negative) ++i;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int scale = 0;  // digits after the point
+    const auto isDigit = [&](size_t at) { return at < n && text[at] >= '0' && text[at] <= '9'; };
+    const size_t integerStart = i;
+    for (; isDigit(i); ++i) {
+        if (++digits > kMaxDigits) return false;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+    }
+    if (i == integerStart) return false;  // ".5" and "-" are left to the full conversion
+    if (i < n && text[i] == '.') {
+        ++i;
+        const size_t fractionStart = i;
+        for (; isDigit(i); ++i, ++scale) {
+            if (++digits > kMaxDigits) return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+        }
+        if (i == fractionStart) return false;  // "1." reads as 1 by the prefix rule; left to the full conversion
+    }
+    int exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool exponentNegative = i < n && text[i] == '-';
+        if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+        const size_t exponentStart = i;
+        for (; isDigit(i); ++i) {
+            if (i - exponentStart >= 3) return false;
+            exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (i == exponentStart) return false;
+        if (exponentNegative) exponent = -exponent;
+    }
+    if (i != n || mantissa > kExactLimit) return false;
+    const int power = exponent - scale;
+    if (power < -kMaxPower || power > kMaxPower) return false;
+    // Both operands are exact, so the one multiplication or division is correctly rounded, as the full
+    // conversion rounds.
+    double result = static_cast<double>(mantissa);
+    result = power >= 0 ? result * kPowers[power] : result / kPowers[-power];
+    *value = negative ? -result : result;
+    return true;
+}
+
+bool JsonNumbers::ReadDouble(std::string_view text, double* value) {
+    return ReadShortDecimal(text, value) || ReadDoublePlain(text, value);
+}
+
+namespace {
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
@@ -635,7 +699,7 @@ bool JsonReader::AddNumberToken(const char* name, const Token& token) {
         }
     }
     double value = 0.0;
-    if (!ReadDoubleToken(text, &value)) {
+    if (!JsonNumbers::ReadDouble(text, &value)) {
         AddError("'" + std::string(text) + "' is not a number.", token);
         return false;
     }

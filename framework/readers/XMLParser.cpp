@@ -1,6 +1,14 @@
 #include "framework/readers/XMLParser.h"
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
 #include "framework/foundation/StringUtils.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kavo {
 
@@ -11,12 +19,81 @@ bool IsXmlSpace(wchar_t c) {
     return c == L' ' || (c >= L'\t' && c <= L'\r');
 }
 
+/// What ends a run of characters that the reader would append one by one, per state, in one table of the bytes.
+enum RunStop : uint8_t {
+    kEndsComment = 1,  // '>': a comment may end there
+    kEndsQuoted = 2,   // '"' and '=', which a quoted run does not simply append
+    kEndsPlain = 4,    // white space, control characters and the marks a tag or text treats apart
+};
+
+constexpr std::array<uint8_t, 256> kRunStops = [] {
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 0x21; ++c) table[c] = kEndsPlain;
+    for (const char c : {'"', '<', '>', '=', '/', '?'}) table[static_cast<uint8_t>(c)] = kEndsPlain;
+    table['>'] |= kEndsComment;
+    table['"'] |= kEndsQuoted;
+    table['='] |= kEndsQuoted;
+    return table;
+}();
+
+/// The length of the run of bytes before the first one of the stop class, by the table alone.
+size_t RunLengthPlain(const uint8_t* bytes, size_t count, uint8_t stop) {
+    size_t n = 0;
+    while (n < count && (kRunStops[bytes[n]] & stop) == 0) ++n;
+    return n;
+}
+
+#if defined(__SSE2__)
+/// The stop bytes of a class among sixteen, as a bit mask: the same bytes that the table marks.
+inline unsigned StopMask(__m128i chunk, uint8_t stop) {
+    const auto is = [&](char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+    __m128i hits = _mm_setzero_si128();
+    if ((stop & kEndsComment) != 0) hits = _mm_or_si128(hits, is('>'));
+    if ((stop & kEndsQuoted) != 0) hits = _mm_or_si128(hits, _mm_or_si128(is('"'), is('=')));
+    if ((stop & kEndsPlain) != 0) {
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(0x20)), chunk);  // 0x00-0x20
+        hits = _mm_or_si128(hits, _mm_or_si128(control, _mm_or_si128(is('"'), is('<'))));
+        hits = _mm_or_si128(hits, _mm_or_si128(_mm_or_si128(is('>'), is('=')), _mm_or_si128(is('/'), is('?'))));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+/// RunLengthPlain sixteen bytes at a time while sixteen are left, never reading past the count.
+size_t RunLength(const uint8_t* bytes, size_t count, uint8_t stop) {
+    size_t n = 0;
+#if defined(__SSE2__)
+    for (; n + 16 <= count; n += 16) {
+        const unsigned mask = StopMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n)), stop);
+        if (mask != 0) return n + static_cast<size_t>(__builtin_ctz(mask));
+    }
+#endif
+    return n + RunLengthPlain(bytes + n, count - n, stop);
+}
+
+void AppendBytes(std::wstring* text, const uint8_t* bytes, size_t count) {
+    const size_t start = text->size();
+    text->resize(start + count);
+    wchar_t* to = text->data() + start;
+    for (size_t i = 0; i < count; ++i) to[i] = bytes[i];
+}
+
+int CountLineFeeds(const uint8_t* bytes, size_t count) {
+    int lines = 0;
+    for (size_t i = 0; i < count; ++i) lines += bytes[i] == '\n' ? 1 : 0;
+    return lines;
+}
+
 /// The text itself when it holds no entity, as most names and values do; else its decoding, kept in `decoded`.
 const std::wstring& Decoded(const std::wstring& text, std::wstring* decoded) {
     if (text.find(L'&') == std::wstring::npos) return text;
     *decoded = DecodeXmlEntities(text);
     return *decoded;
 }
+
+/// Start tags open at once beyond this fail the document: every element carries the path of open tags, so a deeper
+/// document would cost the square of its depth to read.
+constexpr int kMaxDepth = 4096;
 
 /// Spare map nodes kept beyond this are freed: enough for the attributes of any tag of the manifest or a
 /// properties file, in both maps.
@@ -98,6 +175,7 @@ void XMLParser::SetStringSource(const std::wstring& text) {
 
 void XMLParser::Init() {
     mSection.clear();
+    mDepth = 0;
     mLineNumber = 1;
     mHasFailed = false;
     mErrorText.clear();
@@ -127,17 +205,17 @@ XMLElement::AttributeMap::iterator XMLParser::AddRawAttribute(XMLElement* elemen
 XMLElement::AttributeMap::iterator XMLParser::InsertAttribute(AttributeMap* map,
                                                               std::vector<AttributeMap::iterator>* order,
                                                               const std::wstring& name, const std::wstring& value) {
-    auto position = map->lower_bound(name);
-    if (position != map->end() && position->first == name) {
-        position->second = value;
-        return position;
-    }
+    // One descent of the tree finds the place or the attribute already there.
     AttributeMap::node_type node = TakeSpareNode();
     node.key() = name;
-    node.mapped() = value;
-    position = map->insert(position, std::move(node));
-    if (name != L"/") order->push_back(position);
-    return position;
+    auto inserted = map->insert(std::move(node));
+    inserted.position->second = value;
+    if (!inserted.inserted) {
+        if (mSpareNodes.size() < kMaxSpareNodes) mSpareNodes.push_back(std::move(inserted.node));
+        return inserted.position;
+    }
+    if (name != std::wstring_view(L"/")) order->push_back(inserted.position);
+    return inserted.position;
 }
 
 XMLElement::AttributeMap::node_type XMLParser::TakeSpareNode() {
@@ -188,24 +266,60 @@ void XMLParser::ResetElement(XMLElement* element) {
     mTag.value.clear();
 }
 
+void XMLParser::TakeRun(XMLElement* element) {
+    const XMLElementType type = element->type;
+    if (type == XMLElementType::None || type == XMLElementType::Instruction) return;
+    const DirectBytes next = PeekDirectBytes();
+    if (next.count == 0) return;
+    if (type == XMLElementType::Comment) {
+        // Everything up to a '>' joins the comment; only there may it end.
+        const size_t n = RunLength(next.bytes, next.count, kEndsComment);
+        AppendBytes(&element->instruction, next.bytes, n);
+        mLineNumber += CountLineFeeds(next.bytes, n);
+        SkipDirectBytes(n);
+        return;
+    }
+    // With no space pending, each character of such a run goes to one text as it stands.
+    if (mTag.spacePending) return;
+    std::wstring* target = &element->value;
+    if (type == XMLElementType::Start && mTag.attributesBegun) target = mTag.inValue ? &mTag.value : &mTag.name;
+    if (mTag.inQuotes) {
+        const size_t n = RunLength(next.bytes, next.count, kEndsQuoted);
+        AppendBytes(target, next.bytes, n);
+        mLineNumber += CountLineFeeds(next.bytes, n);
+        SkipDirectBytes(n);
+        return;
+    }
+    const size_t n = RunLength(next.bytes, next.count, kEndsPlain);
+    AppendBytes(target, next.bytes, n);
+    SkipDirectBytes(n);
+}
+
 bool XMLParser::ReadElement(XMLElement* element) {
     XMLElementType& type = element->type;
     for (;;) {
+        TakeRun(element);
         wchar_t c = 0;
-        // Called directly: the reader's own source, and no virtual dispatch for every character of a document.
-        switch (EncodingParser::GetChar(&c)) {
-            case GetCharResult::Delivered:
-                break;
-            case GetCharResult::InvalidCharacter:
-                Fail(L"Illegal Character");
-                return false;
-            case GetCharResult::EndOfInput:
-                // Before anything began this is the end of the document, not a failure.
-                if (type != XMLElementType::None) Fail(L"Unexpected End of File");
-                return false;
-            default:
-                Fail(L"Internal Error");
-                return false;
+        // A byte that is its own character is taken where it lies; GetChar would deliver the same.
+        if (const DirectBytes next = PeekDirectBytes(); next.count > 0) {
+            c = next.bytes[0];
+            SkipDirectBytes(1);
+        } else {
+            // Called directly: the reader's own source, and no virtual dispatch for every character of a document.
+            switch (EncodingParser::GetChar(&c)) {
+                case GetCharResult::Delivered:
+                    break;
+                case GetCharResult::InvalidCharacter:
+                    Fail(L"Illegal Character");
+                    return false;
+                case GetCharResult::EndOfInput:
+                    // Before anything began this is the end of the document, not a failure.
+                    if (type != XMLElementType::None) Fail(L"Unexpected End of File");
+                    return false;
+                default:
+                    Fail(L"Internal Error");
+                    return false;
+            }
         }
         if (c == L'\n') ++mLineNumber;
 
@@ -253,10 +367,7 @@ bool XMLParser::ReadElement(XMLElement* element) {
             continue;
         }
         if (c == L'>') {
-            if (type == XMLElementType::Start) {
-                EndStartTag(element);
-                return FinishElement(element);
-            }
+            if (type == XMLElementType::Start) return EndStartTag(element) && FinishElement(element);
             if (type == XMLElementType::End) return EndEndTag(element) && FinishElement(element);
             Fail(L"Unexpected '>'");
             return false;
@@ -273,7 +384,9 @@ bool XMLParser::ReadElement(XMLElement* element) {
         }
         if (IsXmlSpace(c)) {
             if (!element->value.empty()) mTag.spacePending = true;
-            if (type == XMLElementType::Start && element->value == L"!--") type = XMLElementType::Comment;
+            if (type == XMLElementType::Start && element->value == std::wstring_view(L"!--")) {
+                type = XMLElementType::Comment;
+            }
             continue;
         }
         if (c < 0x21) {
@@ -331,9 +444,13 @@ XMLParser::FlushAttribute(XMLElement* element) {
     return {decoded, raw};
 }
 
-void XMLParser::EndStartTag(XMLElement* element) {
+bool XMLParser::EndStartTag(XMLElement* element) {
+    if (mDepth == kMaxDepth) {
+        Fail(L"Nesting Deeper Than " + std::to_wstring(kMaxDepth) + L" Levels");
+        return false;
+    }
     bool selfClosing = false;
-    if (mTag.name == L"/") {
+    if (mTag.name == std::wstring_view(L"/")) {
         selfClosing = true;  // a slash after white space: '<a />', '<a b="1" />'
     } else if (mTag.name.empty()) {
         selfClosing = StripSlash(&element->value);  // '<a/>': the slash ended the name
@@ -350,6 +467,8 @@ void XMLParser::EndStartTag(XMLElement* element) {
     }
     if (!mSection.empty()) mSection += L'/';
     mSection += element->value;
+    ++mDepth;
+    return true;
 }
 
 bool XMLParser::EndEndTag(XMLElement* element) {
@@ -364,6 +483,7 @@ bool XMLParser::EndEndTag(XMLElement* element) {
         return false;
     }
     mSection.resize(slash == std::wstring::npos ? 0 : slash);
+    --mDepth;
     return true;
 }
 

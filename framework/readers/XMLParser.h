@@ -56,7 +56,8 @@ struct XMLElement {
 /// small, lenient reader that the resource manifest and the properties files rely on as it stands: no document
 /// type, no CDATA, no namespaces, no check of names; attribute values may go unquoted, only double quotes quote,
 /// white space in text collapses to single spaces, and comments ("<!--" followed by white space) are dropped. It
-/// keeps the path of open start tags and fails on an end tag that does not close the innermost one.
+/// keeps the path of open start tags and fails on an end tag that does not close the innermost one, and on a start
+/// tag that would open more than 4096 at once.
 ///
 /// The first failure is kept for GetErrorText as "FILE:LINE: MESSAGE" for a file, "line N: MESSAGE" for a text,
 /// and "Unable to open file PATH" as it stands. A failed reader stays failed until it is given a new file or text.
@@ -104,6 +105,9 @@ private:
         std::wstring value;
     };
 
+    /// Takes the run of characters ahead that the element's state would only append one by one (a comment's text,
+    /// a quoted value, a name or a word of text), straight from the file's bytes where they can be read so.
+    void TakeRun(XMLElement* element);
     void ResetElement(XMLElement* element);
     bool ReadElement(XMLElement* element);
     bool FinishElement(XMLElement* element);
@@ -111,7 +115,8 @@ private:
     /// Adds the pending attribute to both maps; the positions of its decoded and raw entries.
     std::pair<XMLElement::AttributeMap::iterator, XMLElement::AttributeMap::iterator>
     FlushAttribute(XMLElement* element);
-    void EndStartTag(XMLElement* element);
+    /// False, failing, when the tag would open one level more than a document may have.
+    bool EndStartTag(XMLElement* element);
     bool EndEndTag(XMLElement* element);
 
     AttributeMap::iterator InsertAttribute(AttributeMap* map, std::vector<AttributeMap::iterator>* order,
@@ -127,6 +132,7 @@ private:
     bool mAllowComments = false;  // never set in this system: comments are dropped
     bool mReadingText = false;    // the document came from SetStringSource, so errors name a line, not a file
     std::wstring mSection;
+    int mDepth = 0;  // start tags open in the section
     TagState mTag;
     std::vector<AttributeMap::node_type>
         mSpareNodes;       // the attribute maps of a document allocate for the first tags only

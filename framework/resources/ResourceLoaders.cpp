@@ -9,6 +9,7 @@
 #include "framework/app/KavoAppBase.h"
 #include "framework/app/PreFlightManager.h"
 #include "framework/app/SoundManager.h"
+#include "framework/effects/PIEffect.h"
 #include "framework/foundation/Format.h"
 #include "framework/foundation/Paths.h"
 #include "framework/foundation/StringUtils.h"
@@ -247,7 +248,15 @@ bool ResourceManager::DoLoadVornAnim(VornAnimRes* record) {
 }
 
 bool ResourceManager::DoLoadPIEffect(PIEffectRes* record) {
-    return FailUnloadable(record, "PIEffect");
+    const ScopedCritSect lock(mLoadCrit);
+    auto effect = std::make_unique<PIEffect>();
+    effect->LoadEffect(record->mPath);
+    if (!effect->mError.empty()) {
+        return Fail("PIEffect loading error: " + effect->mError + " on file " + record->mPath);
+    }
+    record->mPIEffect = std::move(effect);
+    record->WriteGlobal<PIEffect*>(record->mPIEffect.get());
+    return true;
 }
 
 bool ResourceManager::DoLoadRenderEffect(RenderEffectRes* record) {

@@ -244,7 +244,7 @@ VornAnim* ResourceManager::GetVornAnimChecked(const std::string& id) {
 
 PIEffect* ResourceManager::GetPIEffectChecked(const std::string& id) {
     return FindLoadedChecked<PIEffectRes, PIEffect>(ResType_PIEffect, id, "PIEffect resource not found: %s",
-                                                    [](PIEffectRes* r) { return r->mPIEffect; });
+                                                    [](PIEffectRes* r) { return r->mPIEffect.get(); });
 }
 
 RenderEffectDefinition* ResourceManager::GetRenderEffectChecked(const std::string& id) {

@@ -6,6 +6,7 @@
 
 #include "framework/app/KavoAppBase.h"
 #include "framework/app/SoundManager.h"
+#include "framework/effects/PIEffect.h"
 #include "framework/graphics/fonts/ImageFont.h"
 #include "framework/graphics/images/DeviceImage.h"
 
@@ -86,7 +87,7 @@ Font* ResourceManager::ResourceRef::GetFont() const {
 
 PIEffect* ResourceManager::ResourceRef::GetPIEffect() const {
     if (mBaseResP == nullptr || mBaseResP->mType != ResType_PIEffect) return nullptr;
-    return static_cast<PIEffectRes*>(mBaseResP)->mPIEffect;
+    return static_cast<PIEffectRes*>(mBaseResP)->mPIEffect.get();
 }
 
 // ---- Deleting what was loaded ----------------------------------------------------------------------------------
@@ -96,6 +97,17 @@ void ResourceManager::ImageRes::DeleteResource() {
     mResourceRef.Release();
     mImage.Release();
     WriteGlobal<Image*>(nullptr);
+}
+
+ResourceManager::PIEffectRes::~PIEffectRes() = default;
+
+void ResourceManager::PIEffectRes::DeleteResource() {
+    if (IsAlias()) {
+        mResourceRef.Release();
+    } else {
+        mPIEffect.reset();
+    }
+    WriteGlobal<PIEffect*>(nullptr);
 }
 
 void ResourceManager::ImageRes::ApplyConfig() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/effects/PIEffect.h"
 #include "framework/foundation/SharedImage.h"
 #include "framework/foundation/ValueTypes.h"
 #include "framework/graphics/Image.h"
@@ -138,8 +139,10 @@ public:
 class ResourceManager::PIEffectRes : public BaseRes {
 public:
     PIEffectRes() : BaseRes(ResType_PIEffect) {}
+    ~PIEffectRes() override;
+    void DeleteResource() override;
 
-    PIEffect* mPIEffect = nullptr;
+    std::unique_ptr<PIEffect> mPIEffect;
 };
 
 class ResourceManager::RenderEffectRes : public BaseRes {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "generated/resources/NameHash.h"
 #include "generated/resources/ResourceCatalogue.h"
 
 // The tables the generator writes from catalogue.txt and the two routines that every binder is a call of. Only the
@@ -45,8 +46,17 @@ struct NamedBinder {
     bool (*binder)(Kavo::ResourceManager* manager);
 };
 
-/// Every id's name, by id.
+/// Every id's name, by id, and its length.
 extern const std::array<const char*, kResourceIdCount> kResourceNames;
+extern const std::array<uint16_t, kResourceIdCount> kResourceNameLengths;
+/// The perfect table of the names (generated/resources/NameHash.h): each bucket's displacement, and the id in each
+/// slot or CatalogueNames::kEmptySlot.
+extern const std::array<uint16_t, CatalogueNames::kNameBuckets> kNameDisplacements;
+extern const std::array<uint16_t, CatalogueNames::kNameSlots> kNameSlotIds;
+
+/// GetIdByName through a hash map of every name built at first use: the plain form, kept as the reference of the
+/// perfect table.
+int32_t GetIdByNameFromMap(const char* name);
 /// The 283 names in byte order, for a binary search.
 extern const std::span<const NamedBinder> kBindersByName;
 

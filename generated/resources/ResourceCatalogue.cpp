@@ -1,6 +1,7 @@
 #include "generated/resources/ResourceCatalogue.h"
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -94,11 +95,26 @@ const char* GetNameById(ResourceId id) {
     return GetNameById(static_cast<int32_t>(id));
 }
 
-int32_t GetIdByName(const char* name) {
+int32_t CatalogueTables::GetIdByNameFromMap(const char* name) {
     if (name == nullptr) return kNoResource;
     static const IdsByName ResourceIdByName = BuildIdsByName();
     const auto found = ResourceIdByName.find(std::string_view(name));
     return found != ResourceIdByName.end() ? found->second : kNoResource;
+}
+
+int32_t GetIdByName(const char* name) {
+    using namespace CatalogueNames;
+    if (name == nullptr) return kNoResource;
+    // The one slot the name can be in holds it, or the name is none of the catalogue's.
+    const size_t length = std::strlen(name);
+    const uint64_t hash = HashName(name, length);
+    const uint16_t id =
+        CatalogueTables::kNameSlotIds[SlotOf(hash, CatalogueTables::kNameDisplacements[BucketOf(hash)])];
+    if (id == kEmptySlot || CatalogueTables::kResourceNameLengths[id] != length ||
+        !SameBytes(CatalogueTables::kResourceNames[id], name, length)) {
+        return kNoResource;
+    }
+    return id;
 }
 
 void RegisterResourceGlobals(Kavo::ResourceManager* manager, bool force) {

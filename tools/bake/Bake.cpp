@@ -21,6 +21,7 @@
 #include "tools/bake/EffectStage.h"
 #include "tools/bake/FontStage.h"
 #include "tools/bake/ManifestScan.h"
+#include "tools/bake/ParticleStage.h"
 #include "tools/bake/Pixels.h"
 
 namespace bake {
@@ -133,6 +134,7 @@ bool Baker::Refuse(const ResourceManager::BaseRes& record, const std::string& re
 bool Baker::Run(BakeReport* report, std::string* error) {
     const bool baked = [&] {
         if (!BakeFonts(mContent, &mGenerated, &mFontSheets, &mError)) return false;
+        if (!BakeParticles(mContent, &mGenerated, &mError)) return false;
         const std::string manifest = (mContent / kManifestName).string();
         if (!mOptions.catalogue.empty() &&
             !PrepareCatalogue(mOptions.catalogue, mContent, mGenerated, mFontSheets, &mCatalogue, &mError)) {
@@ -148,7 +150,8 @@ bool Baker::Run(BakeReport* report, std::string* error) {
         if (!PlanGroups() || !PlanComposites()) return false;
         auto bundle = WriteBundle(mPlan, &mError);
         if (!bundle || !WriteOutputs(*bundle)) return false;
-        return BakeEffects(mContent, mOutput, &mCatalogue.missing, &mCatalogue.wanted, &mError) && WriteMissingList();
+        const std::string effectsList = mOptions.catalogue.empty() ? "" : MissingEffectsListPath(mOutput.string());
+        return BakeEffects(mContent, mOutput, effectsList, &mError) && WriteMissingList();
     }();
     if (!baked) *error = mError;
     report->withCatalogue = !mOptions.catalogue.empty();

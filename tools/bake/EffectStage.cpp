@@ -1,6 +1,7 @@
 #include "tools/bake/EffectStage.h"
 
 #include <system_error>
+#include <vector>
 
 #include "framework/foundation/FileDriver.h"
 #include "game/engine/CompiledEffects.h"
@@ -50,14 +51,13 @@ bool Write(const fs::path& output, const std::string& file, bool encoded, const 
 
 }  // namespace
 
-bool BakeEffects(const fs::path& content, const fs::path& output, std::vector<MissingSource>* missing, size_t* wanted,
-                 std::string* error) {
+bool BakeEffects(const fs::path& content, const fs::path& output, const std::string& missingList, std::string* error) {
+    std::vector<std::string> missing;
     for (const ReanimationRow& row : kReanimationTable) {
         const std::string source = RigSourceOf(row.file);
         const fs::path path = content / source;
-        ++*wanted;
         if (!fs::exists(path)) {
-            missing->push_back(MissingSource{source, 0, {}});
+            missing.push_back(source);
             continue;
         }
         ReanimDefinition definition;
@@ -70,9 +70,8 @@ bool BakeEffects(const fs::path& content, const fs::path& output, std::vector<Mi
     for (const ParticleRow& row : kParticleTable) {
         if (row.file == nullptr) continue;
         const fs::path path = content / row.file;
-        ++*wanted;
         if (!fs::exists(path)) {
-            missing->push_back(MissingSource{row.file, 0, {}});
+            missing.push_back(row.file);
             continue;
         }
         std::string text;
@@ -88,9 +87,8 @@ bool BakeEffects(const fs::path& content, const fs::path& output, std::vector<Mi
     }
     for (const TrailRow& row : kTrailTable) {
         const fs::path path = content / row.file;
-        ++*wanted;
         if (!fs::exists(path)) {
-            missing->push_back(MissingSource{row.file, 0, {}});
+            missing.push_back(row.file);
             continue;
         }
         std::string text;
@@ -104,7 +102,20 @@ bool BakeEffects(const fs::path& content, const fs::path& output, std::vector<Mi
         const bool encoded = EncodeCompiledTrail(definition, bytes, reason);
         if (!Write(output, row.file, encoded, bytes, path.string(), reason, error)) return false;
     }
+    if (missingList.empty()) return true;
+    std::string list = "# Effect sources the effect tables name and the content folder lacks.\n";
+    for (const std::string& source : missing) list += source + "\n";
+    if (!Kavo::ReplaceFile(missingList, list.data(), list.size())) {
+        *error = missingList + ": cannot be written";
+        return false;
+    }
     return true;
+}
+
+std::string MissingEffectsListPath(const std::string& outputFolder) {
+    fs::path folder = fs::absolute(outputFolder).lexically_normal();
+    if (folder.filename().empty()) folder = folder.parent_path();
+    return (folder.parent_path() / (folder.filename().string() + "-missing-effects.txt")).string();
 }
 
 }  // namespace bake

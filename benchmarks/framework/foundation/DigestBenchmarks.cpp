@@ -1,7 +1,7 @@
-// MD5 and SHA-256 over 64 KiB blocks beside OpenSSL's. OpenSSL takes the processor's SHA extensions when it has
-// them; reruns.txt runs this program again with them switched off through OPENSSL_ia32cap. On a processor with the
-// extensions SHA-256 is therefore shown twice, and only the run without them carries a goal (our code does without
-// them); on one without, the two runs would be the same and SHA-256 appears in the first only.
+// MD5 and SHA-256 over 64 KiB blocks beside OpenSSL's. Both take the processor's SHA extensions when it has them;
+// reruns.txt runs this program again with OpenSSL's switched off through OPENSSL_ia32cap. On a processor with the
+// extensions SHA-256 is therefore shown twice, against the peer with them (goal 0.9) and without (goal 0.6); on one
+// without, the two runs would be the same and SHA-256 appears in the first only.
 #include <benchmark/benchmark.h>
 #include <cpuid.h>
 #include <openssl/evp.h>
@@ -90,7 +90,7 @@ const bool kRegistered = [] {
     const bool processorHasThem = ProcessorHasShaExtensions();
     const bool peerWithoutThem = !processorHasThem || OpenSslShaExtensionsSwitchedOff();
     if (processorHasThem || !OpenSslShaExtensionsSwitchedOff()) {
-        const double goal = peerWithoutThem ? 0.6 : 0.0;
+        const double goal = peerWithoutThem ? 0.6 : 0.9;
         benchmark::RegisterBenchmark("Sha256/ours/65536", [goal](benchmark::State& s) { Ours<Sha256Digest>(s, goal); });
         benchmark::RegisterBenchmark("Sha256/peer/65536", [](benchmark::State& s) { Peer(s, "SHA256"); });
     }

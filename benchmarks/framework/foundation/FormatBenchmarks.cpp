@@ -70,6 +70,7 @@ void FormatString_ours(benchmark::State& state) {
         benchmark::DoNotOptimize(text);
         ++line.number;
     }
+    state.counters["goal"] = 0.8;
 }
 BENCHMARK(FormatString_ours)->Name("FormatString/ours");
 

@@ -1,6 +1,6 @@
 // The JSON reader's in-place parse of a generated 4 MB document beside RapidJSON's in-situ parse (full-precision
 // numbers, as ours converts them). Both copy the text into a buffer kept from the round before first, since both
-// parses destroy it, and both end with a walkable tree of the same values.
+// parses destroy it, and both end with a walkable tree of the same values. Ours must be at least as fast.
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
@@ -58,6 +58,7 @@ void JsonParse_ours(benchmark::State& state) {
         state.SkipWithError("the parsed tree is not the document");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["goal"] = 1.0;
 }
 
 void JsonParse_peer(benchmark::State& state) {

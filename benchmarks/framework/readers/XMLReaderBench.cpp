@@ -1,15 +1,21 @@
 // The XML reader on a generated manifest of about 1 MB, opened from disk, beside expat reading the same file.
-// Both read the whole file each time; ours builds every element record, expat only counts its callbacks.
+// Both read the whole file each time; ours builds every element record, expat only counts its callbacks (goal: at
+// least as fast). XMLNesting reads 200,000 unclosed tags and 200,000 nested pairs beside 400,000 flat elements: per
+// byte the deep documents may take at most twice as long (ratio: flat time per byte over deep, goal 0.5), which
+// the reader keeps by refusing nesting past its limit.
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "framework/foundation/FileDriver.h"
 #include "framework/readers/XMLParser.h"
@@ -83,6 +89,7 @@ void XMLManifest_ours(benchmark::State& state) {
         benchmark::DoNotOptimize(elements);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * manifest.Size()));
+    state.counters["goal"] = 1.0;
 }
 BENCHMARK(XMLManifest_ours)->Name("XMLManifest/ours")->Unit(benchmark::kMillisecond);
 
@@ -107,5 +114,39 @@ void XMLManifest_peer(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * manifest.Size()));
 }
 BENCHMARK(XMLManifest_peer)->Name("XMLManifest/peer")->Unit(benchmark::kMillisecond);
+
+std::wstring Repeated(const wchar_t* piece, size_t times) {
+    std::wstring text;
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+/// Seconds per character of reading the text through to its end or its failure.
+double SecondsPerCharacter(const std::wstring& text, bool* failed) {
+    const auto start = std::chrono::steady_clock::now();
+    Kavo::XMLParser parser;
+    parser.SetStringSource(text);
+    Kavo::XMLElement element;
+    while (parser.NextElement(&element)) {}
+    *failed = parser.HasFailed();
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    return seconds.count() / static_cast<double>(text.size());
+}
+
+void XMLNesting_ours(benchmark::State& state) {
+    const std::wstring flat = Repeated(L"<a/>", 400000);
+    const std::vector<std::wstring> deep = {Repeated(L"<a>", 200000),
+                                            Repeated(L"<a>", 200000) + Repeated(L"</a>", 200000)};
+    double worst = 0.0;
+    for (auto _ : state) {
+        bool failed = false;
+        const double flatCost = SecondsPerCharacter(flat, &failed);
+        if (failed) state.SkipWithError("the flat document failed");
+        for (const std::wstring& text : deep) worst = std::max(worst, SecondsPerCharacter(text, &failed) / flatCost);
+    }
+    state.counters["ratio"] = 1.0 / worst;
+    state.counters["goal"] = 0.5;
+}
+BENCHMARK(XMLNesting_ours)->Name("XMLNesting/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The catalogue's two lookups against the plainest peers: GetIdByName over every id name in a fixed shuffle
 // against a gperf perfect hash of the same names, and GetResourceById over every image id against a read of a plain
-// array of images. Each may take at most twice its peer's time (goal: the peer's time over ours at least 0.5): the
-// names go through a hash table built once, and an id through a bounds test, a kind test and one more load.
+// array of images. The names go through a perfect table of their own and must be at least as fast as gperf's (goal
+// 1.0); an id, through a bounds test, a kind test and one more load, may take twice the array's time (goal 0.5).
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@ constexpr uint32_t kShuffleSeed = 20260101;
 constexpr int32_t kFirstImageId = 196;
 constexpr int32_t kLastImageId = 2618;
 constexpr double kGoal = 0.5;
+constexpr double kNameGoal = 1.0;
 
 std::vector<const char*> ShuffledNames() {
     std::vector<const char*> names;
@@ -31,12 +32,11 @@ std::vector<const char*> ShuffledNames() {
 
 void GetIdByName_ours(benchmark::State& state) {
     const std::vector<const char*> names = ShuffledNames();
-    GetIdByName(names.front());  // the one-time build of the lookup stays out of the figure
     for (auto _ : state) {
         for (const char* name : names) benchmark::DoNotOptimize(GetIdByName(name));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size()));
-    state.counters["goal"] = kGoal;
+    state.counters["goal"] = kNameGoal;
 }
 BENCHMARK(GetIdByName_ours)->Name("GetIdByName/ours");
 

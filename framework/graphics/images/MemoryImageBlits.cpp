@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "framework/foundation/Saturate.h"
+#include "framework/graphics/images/BlendRows.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/graphics/images/PixelMath.h"
 #include "framework/graphics/images/SourcePixels.h"
@@ -12,29 +14,6 @@ namespace Kavo {
 namespace {
 
 using namespace Pixels;
-
-// Source-over of a white-drawn source pixel with destination alpha; even an opaque source pixel is mixed, so 255
-// over 0 gives 254.
-constexpr uint32_t WhiteOver(uint32_t dest, uint32_t source) {
-    const uint32_t alpha = AlphaOf(source);
-    // An opaque pixel always lands at alpha 255 with weight 255; only translucent ones need the divisions.
-    const uint32_t combined = alpha == kOpaque ? kOpaque : CombinedAlpha(AlphaOf(dest), alpha);
-    const uint32_t w = alpha == kOpaque ? kOpaque : SourceWeight(alpha, combined);
-    const uint32_t redBlue =
-        ((((dest & kRedBlueMask) * (256 - w)) >> 8) + (((source & kRedBlueMask) * w) >> 8)) & kRedBlueMask;
-    const uint32_t green = ((((dest & kGreenMask) * (256 - w)) >> 8) + (((source & kGreenMask) * w) >> 8)) & kGreenMask;
-    return (combined << kAlphaShift) | redBlue | green;
-}
-
-// Over a destination known to be opaque: the result stays opaque.
-constexpr uint32_t OverOpaque(uint32_t dest, uint32_t source) {
-    const uint32_t alpha = AlphaOf(source);
-    const uint32_t redBlue =
-        ((((256 - alpha) * (dest & kRedBlueMask)) >> 8) + ((alpha * (source & kRedBlueMask)) >> 8)) & kRedBlueMask;
-    const uint32_t green =
-        ((((256 - alpha) * (dest & kGreenMask)) >> 8) + ((alpha * (source & kGreenMask)) >> 8)) & kGreenMask;
-    return kOpaqueAlpha | redBlue | green;
-}
 
 // The colour's share of a tinted source pixel; 0 skips the pixel.
 constexpr uint32_t TintedAlpha(uint32_t colorAlpha, uint32_t source) {
@@ -122,7 +101,27 @@ void ForEachBlitPixel(uint32_t* dest, int32_t destWidth, const SourcePixels& sou
 
 // Opaque runs are copied and transparent ones skipped by the source's run table; only translucent runs blend.
 void BlitByRuns(uint32_t* dest, int32_t destWidth, const SourcePixels& source, const uint8_t* runs,
-                const BlitRows& rows) {
+                const BlitRows& rows, bool vectors) {
+    if (vectors) {
+        for (int32_t r = 0; r < rows.src.height; ++r) {
+            const size_t from = static_cast<size_t>(rows.src.y + r) * source.Width() + rows.src.x;
+            const uint32_t* bits = source.Bits() + from;
+            const uint8_t* lengths = runs + from;
+            uint32_t* to = dest + static_cast<ptrdiff_t>(rows.y + r) * destWidth + rows.x;
+            int32_t c = 0;
+            while (c < rows.src.width) {
+                const int32_t length = std::min<int32_t>(lengths[c], rows.src.width - c);
+                const uint32_t alpha = AlphaOf(bits[c]);
+                if (alpha == kOpaque) {
+                    std::memcpy(to + c, bits + c, static_cast<size_t>(length) * sizeof(uint32_t));
+                } else if (alpha != 0) {
+                    OverOpaqueRow(to + c, bits + c, static_cast<size_t>(length));
+                }
+                c += length;
+            }
+        }
+        return;
+    }
     source.WithReader([&](const auto& at) {
         for (int32_t r = 0; r < rows.src.height; ++r) {
             const size_t from = static_cast<size_t>(rows.src.y + r) * source.Width() + rows.src.x;
@@ -157,6 +156,9 @@ void MemoryImage::Blt(Image* image, int32_t x, int32_t y, const TRect<int32_t>& 
     const BlitRows rows = ClipBlit(x, y, srcRect, source.Width(), source.Height(), mWidth, mHeight);
     const uint32_t k = PackColor(color);
     const bool white = IsWhite(color);
+    // Rows of the source's own bits blend several pixels at a time. An image drawn into itself keeps the one-by-one
+    // loops: their reads see the pixels that the same row has just written.
+    const bool vectors = source.Bits() != nullptr && sourceImage != this;
 
     if (drawMode == DrawMode::Additive) {
         const uint8_t* saturate = GetSaturationTable();
@@ -168,7 +170,13 @@ void MemoryImage::Blt(Image* image, int32_t x, int32_t y, const TRect<int32_t>& 
         });
     } else if (white && !mHasAlpha && !mHasTransparency) {
         const uint8_t* runs = sourceImage->GetAlphaRuns();
-        if (runs != nullptr && rows.src.width > 0) BlitByRuns(dest, mWidth, source, runs, rows);
+        if (runs != nullptr && rows.src.width > 0) BlitByRuns(dest, mWidth, source, runs, rows, vectors);
+    } else if (white && vectors) {
+        for (int32_t r = 0; r < rows.src.height; ++r) {
+            const size_t from = static_cast<size_t>(rows.src.y + r) * source.Width() + rows.src.x;
+            uint32_t* to = dest + static_cast<ptrdiff_t>(rows.y + r) * mWidth + rows.x;
+            WhiteOverRow(to, source.Bits() + from, static_cast<size_t>(std::max(rows.src.width, 0)));
+        }
     } else if (white) {
         ForEachBlitPixel(dest, mWidth, source, rows, [](uint32_t& d, uint32_t s) {
             if (AlphaOf(s) != 0) d = WhiteOver(d, s);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/app/KavoAppBase.h"
+#include "framework/effects/PIEffect.h"
 #include "framework/foundation/FileDriver.h"
 #include "framework/platform/ios/KavoApplicationDelegate.h"
 #include "framework/platform/ios/PlatformGlue.h"
@@ -102,6 +103,8 @@ void iPhoneOSAppDriver::Init() {
     app.mCenterDisplay = true;
     GetScreenPixelSize(&app.mScreenPixelWidth, &app.mScreenPixelHeight);
     for (const auto& [key, text] : kUpdateCheckTexts) app.SetString(key, text);
+    // Both GL back ends draw pre-transformed arrays, so atlas particle effects go through the shared batch.
+    PIBatchDrawEnabled = true;
 }
 
 void iPhoneOSAppDriver::InitApp() {

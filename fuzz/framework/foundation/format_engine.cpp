@@ -1,6 +1,7 @@
 // Fuzz target for the formatting engine: the input is a format text, run over one fixed list of typed values
 // through the engine's entry points and FormatString, narrow and wide. Whatever the format asks for, the engine
-// must stay inside its buffer and its values, and its result must describe what it wrote.
+// must stay inside its buffer and its values, and its result must describe what it wrote. Formatting with the
+// engine's cache of plans, on a first and a second use, must give what parsing afresh gives.
 //
 // The first byte picks the entry point, the width and the buffer size; the rest is the format, one byte a
 // character, or for wide formats optionally two bytes (low first) a character.
@@ -14,6 +15,7 @@
 
 #include "framework/foundation/Format.h"
 #include "framework/foundation/FormatExtensions.h"
+#include "framework/foundation/FormatPlan.h"
 
 namespace {
 
@@ -54,6 +56,25 @@ void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
+/// The growing form twice with the cache (its plan made, then used), then afresh: all three must agree.
+template <typename Ch>
+void FormatGrowing(const std::basic_string<Ch>& format, const std::vector<xprintf::Arg>& args) {
+    const auto run = [&] {
+        if constexpr (std::is_same_v<Ch, char>) {
+            return Kavo::VFormatString(format.c_str(), args);
+        } else {
+            return Kavo::VFormatWString(format.c_str(), args);
+        }
+    };
+    const std::basic_string<Ch> first = run();
+    const std::basic_string<Ch> second = run();
+    xprintf::UsePlanCache(false);
+    const std::basic_string<Ch> afresh = run();
+    xprintf::UsePlanCache(true);
+    Check(first.size() < 1310720);
+    Check(first == afresh && second == afresh);
+}
+
 template <typename Ch>
 void FormatIntoBuffer(const std::basic_string<Ch>& format, size_t capacity, const std::vector<xprintf::Arg>& args) {
     // One guard character past the capacity catches any write beyond it.
@@ -87,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!wide) {
         const std::string format(reinterpret_cast<const char*>(data + 1), size - 1);
         if (growing) {
-            const std::string text = Kavo::VFormatString(format.c_str(), values.args);
-            Check(text.size() < 1310720);
+            FormatGrowing(format, values.args);
         } else {
             FormatIntoBuffer(format, capacity, values.args);
         }
@@ -101,8 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         format.push_back(static_cast<wchar_t>(low | (high << 8)));
     }
     if (growing) {
-        const std::wstring text = Kavo::VFormatWString(format.c_str(), values.args);
-        Check(text.size() < 1310720);
+        FormatGrowing(format, values.args);
     } else {
         FormatIntoBuffer(format, capacity, values.args);
     }

@@ -1,13 +1,37 @@
 // JSON text read, written compact and indented, and read again: both must give the tree the first read gave, in
-// place or copied, and a failed read must still leave a balanced document with at least one error record.
+// place or copied, and a failed read must still leave a balanced document with at least one error record. The
+// input's leading run of number characters, read as a number token, must give the full conversion's double.
 
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
+#include "framework/readers/JsonNumbers.h"
 #include "framework/readers/JsonWriter.h"
 #include "fuzz/framework/readers/JsonFuzzSupport.h"
 
+namespace {
+
+void RequireSameNumber(const uint8_t* data, size_t size) {
+    size_t length = 0;
+    while (length < size && length < 64 && data[length] != 0 && std::strchr("0123456789.eE+-", data[length])) {
+        ++length;
+    }
+    const std::string_view token(reinterpret_cast<const char*>(data), length);
+    double fast = 0.0;
+    double plain = 0.0;
+    const bool fastRead = Kavo::JsonNumbers::ReadDouble(token, &fast);
+    const bool plainRead = Kavo::JsonNumbers::ReadDoublePlain(token, &plain);
+    if (fastRead != plainRead) abort();
+    if (plainRead && std::bit_cast<uint64_t>(fast) != std::bit_cast<uint64_t>(plain)) abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    RequireSameNumber(data, size);
     Kavo::JsonDocument document;
     Kavo::JsonDocument errors;
     errors.BeginObject();

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "generated/resources/NameHash.h"
+
 namespace catalogue {
 namespace {
 
@@ -116,7 +118,72 @@ class Image;
     return {"ResourceHandles.h", out.str()};
 }
 
-GeneratedFile MakeResourceHandlesSource(const Catalogue& catalogue) {
+/// Where every id name sits in the runtime's perfect table: the displacement of each bucket and the id in each slot.
+struct NameTable {
+    std::vector<uint16_t> displacements;
+    std::vector<uint16_t> slots;
+};
+
+/// Places the buckets fullest first, each at the first displacement that puts all its names in free slots of their
+/// own. False when a bucket finds none, or the ids do not fit the table.
+bool PlaceNames(const Catalogue& catalogue, NameTable& table, std::string& error) {
+    using namespace CatalogueNames;
+    table.displacements.assign(kNameBuckets, 0);
+    table.slots.assign(kNameSlots, kEmptySlot);
+    if (catalogue.ids.size() >= kEmptySlot || catalogue.ids.size() > kNameSlots) {
+        error = "catalogue.txt: too many ids for the table of names (" + std::to_string(catalogue.ids.size()) + ")";
+        return false;
+    }
+    std::vector<std::vector<std::pair<uint64_t, uint16_t>>> buckets(kNameBuckets);
+    for (size_t id = 0; id < catalogue.ids.size(); ++id) {
+        const std::string& name = catalogue.ids[id].name;
+        const uint64_t hash = HashName(name.data(), name.size());
+        buckets[BucketOf(hash)].emplace_back(hash, static_cast<uint16_t>(id));
+    }
+    std::vector<uint32_t> order(kNameBuckets);
+    for (uint32_t b = 0; b < kNameBuckets; ++b) order[b] = b;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t x, uint32_t y) { return buckets[x].size() > buckets[y].size(); });
+    for (const uint32_t bucket : order) {
+        const auto& members = buckets[bucket];
+        if (members.empty()) break;
+        bool placed = false;
+        for (uint32_t displacement = 0; displacement < kEmptySlot && !placed; ++displacement) {
+            std::vector<uint32_t> taken;
+            for (const auto& [hash, id] : members) {
+                const uint32_t slot = SlotOf(hash, displacement);
+                if (table.slots[slot] != kEmptySlot || std::find(taken.begin(), taken.end(), slot) != taken.end()) {
+                    break;
+                }
+                taken.push_back(slot);
+            }
+            if (taken.size() != members.size()) continue;
+            for (size_t i = 0; i < members.size(); ++i) table.slots[taken[i]] = members[i].second;
+            table.displacements[bucket] = static_cast<uint16_t>(displacement);
+            placed = true;
+        }
+        if (!placed) {
+            error = "catalogue.txt: the names of one bucket of the table of names find no free slots (" +
+                    catalogue.ids[members.front().second].name + ")";
+            return false;
+        }
+    }
+    // The check the runtime relies on: each name is found in its own slot and nowhere else.
+    size_t filled = 0;
+    for (const uint16_t id : table.slots) filled += id != kEmptySlot ? 1 : 0;
+    for (size_t id = 0; id < catalogue.ids.size(); ++id) {
+        const std::string& name = catalogue.ids[id].name;
+        const uint64_t hash = HashName(name.data(), name.size());
+        if (table.slots[SlotOf(hash, table.displacements[BucketOf(hash)])] != id) filled = 0;
+    }
+    if (filled != catalogue.ids.size()) {
+        error = "catalogue.txt: the table of names does not hold every name once";
+        return false;
+    }
+    return true;
+}
+
+GeneratedFile MakeResourceHandlesSource(const Catalogue& catalogue, const NameTable& table) {
     std::ostringstream out;
     out << kBanner << R"(
 #include "generated/resources/ResourceHandles.h"
@@ -136,6 +203,12 @@ GeneratedFile MakeResourceHandlesSource(const Catalogue& catalogue) {
     }
     out << "}};\n\nnamespace CatalogueTables {\n\nconst std::array<const char*, kResourceIdCount> kResourceNames = {\n";
     for (const IdRow& row : catalogue.ids) out << "    " << Quoted(row.name) << ",\n";
+    out << "};\n\nconst std::array<uint16_t, kResourceIdCount> kResourceNameLengths = {\n";
+    for (const IdRow& row : catalogue.ids) out << "    " << row.name.size() << ",\n";
+    out << "};\n\nconst std::array<uint16_t, CatalogueNames::kNameBuckets> kNameDisplacements = {\n";
+    for (const uint16_t displacement : table.displacements) out << "    " << displacement << ",\n";
+    out << "};\n\nconst std::array<uint16_t, CatalogueNames::kNameSlots> kNameSlotIds = {\n";
+    for (const uint16_t id : table.slots) out << "    " << id << ",\n";
     out << "};\n\n}  // namespace CatalogueTables\n";
     return {"ResourceHandles.cpp", out.str()};
 }
@@ -326,8 +399,11 @@ bool MakeCatalogueSources(const Catalogue& catalogue, std::vector<GeneratedFile>
     const std::vector<GroupPlace> places = PlaceGroups(leaves, catalogue);
     const std::vector<std::pair<std::string, int>> names = BinderNames(places, leaves);
     if (FindSharedName(names, error)) return false;
-    files = {MakeResourceIds(catalogue), MakeResourceHandlesHeader(catalogue), MakeResourceHandlesSource(catalogue),
-             MakeResourceBindersHeader(names), MakeResourceBindersSource(places, leaves, catalogue, names)};
+    NameTable table;
+    if (!PlaceNames(catalogue, table, error)) return false;
+    files = {MakeResourceIds(catalogue), MakeResourceHandlesHeader(catalogue),
+             MakeResourceHandlesSource(catalogue, table), MakeResourceBindersHeader(names),
+             MakeResourceBindersSource(places, leaves, catalogue, names)};
     return true;
 }
 

@@ -8,7 +8,7 @@
 // The C++ the catalogue's runtime is built with, written from a catalogue that the reader has checked:
 //   ResourceIds.h        the ResourceId enumeration and the id count;
 //   ResourceHandles.h    one global handle per id, at its kind's type;
-//   ResourceHandles.cpp  the handles, ResourceHandleTable and the names by id;
+//   ResourceHandles.cpp  the handles, ResourceHandleTable, the names by id and their perfect table;
 //   ResourceBinders.h    the binder of every group name;
 //   ResourceBinders.cpp  the leaf and dispatcher tables, the binders and their names in byte order.
 
@@ -19,7 +19,8 @@ struct GeneratedFile {
     std::string text;
 };
 
-/// Every file above. False, with "catalogue.txt:LINE: reason", when two binders would share a name.
+/// Every file above. False, with "catalogue.txt:LINE: reason", when two binders would share a name, or with
+/// "catalogue.txt: reason" when the names do not fit their perfect table.
 bool MakeCatalogueSources(const Catalogue& catalogue, std::vector<GeneratedFile>& files, std::string& error);
 
 }  // namespace catalogue

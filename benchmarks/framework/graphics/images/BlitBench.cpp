@@ -1,7 +1,7 @@
 // A sprite blitted in white and normal mode, beside pixman's OVER of the same picture premultiplied. The sprite is
 // shaped like game art: each row transparent at both ends, a translucent rim and an opaque middle (50 %, 10 % and
 // 40 % of its pixels). Onto an opaque committed destination the blit takes its run path; onto one with alpha, the
-// per-pixel white path.
+// per-pixel white path. Both must be at least as fast as the peer.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -54,6 +54,7 @@ void Ours(benchmark::State& state, bool destinationHasAlpha) {
         benchmark::DoNotOptimize(dest.mBits.get());
     }
     state.SetItemsProcessed(state.iterations() * kSpriteSize * kSpriteSize);
+    state.counters["goal"] = 1.0;
 }
 
 uint32_t Premultiplied(uint32_t pixel) {

@@ -157,7 +157,8 @@ TEST_P(Sha256Implementations, UnevenPiecesOfALargeInputEqualOpenSsl) {
 
 INSTANTIATE_TEST_SUITE_P(BlockFunctions, Sha256Implementations,
                          testing::Values(Sha256Digest::Implementation::Plain, Sha256Digest::Implementation::Bmi2,
-                                         Sha256Digest::Implementation::Vector),
+                                         Sha256Digest::Implementation::Vector,
+                                         Sha256Digest::Implementation::Extensions),
                          [](const testing::TestParamInfo<Sha256Digest::Implementation>& info) {
                              switch (info.param) {
                                  case Sha256Digest::Implementation::Plain:
@@ -166,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(BlockFunctions, Sha256Implementations,
                                      return "Bmi2";
                                  case Sha256Digest::Implementation::Vector:
                                      return "Vector";
+                                 case Sha256Digest::Implementation::Extensions:
+                                     return "Extensions";
                                  case Sha256Digest::Implementation::Automatic:
                                      break;
                              }

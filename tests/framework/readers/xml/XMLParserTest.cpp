@@ -189,3 +189,49 @@ TEST(XMLParser, MarkedFilesDecodeAndUnmarkedOnesAreSingleBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Reads the document through, counting its elements; the element that failed is not counted.
+size_t CountElements(XMLParser& parser) {
+    XMLElement element;
+    size_t count = 0;
+    while (parser.NextElement(&element)) ++count;
+    return count;
+}
+
+std::wstring Repeated(const std::wstring& piece, size_t times) {
+    std::wstring text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TEST(XMLParser, NestingStopsAtItsLimitWithTheLineOfTheTagBeyondIt) {
+    // The 4096th open tag is read; the next one fails where it stands, whether it would stay open or close itself.
+    for (const std::wstring& beyond : {std::wstring(L"<a>"), std::wstring(L"<b/>"), std::wstring(L"<a x=\"1\">")}) {
+        XMLParser parser;
+        parser.SetStringSource(Repeated(L"<a>", 4095) + L"\n<a>\n" + beyond + L"</a>");
+        EXPECT_EQ(CountElements(parser), 4096u);
+        EXPECT_TRUE(parser.HasFailed());
+        EXPECT_EQ(parser.GetErrorText(), L"line 3: Nesting Deeper Than 4096 Levels");
+    }
+    // Closed tags give their level back: a document as deep as the limit, many times over, reads whole.
+    XMLParser parser;
+    parser.SetStringSource(Repeated(Repeated(L"<a>", 4095) + L"<b/>t" + Repeated(L"</a>", 4095), 3));
+    EXPECT_EQ(CountElements(parser), 3u * (2 * 4095 + 3));
+    EXPECT_FALSE(parser.HasFailed()) << parser.GetErrorText();
+}
+
+TEST(XMLParser, ADeepDocumentFailsInsteadOfReadingOnAndOn) {
+    // 200,000 open tags, or as many nested pairs, stop at the limit on line 1, long before their ends.
+    for (const std::wstring& document :
+         {Repeated(L"<a>", 200000), Repeated(L"<a>", 200000) + Repeated(L"</a>", 200000)}) {
+        XMLParser parser;
+        parser.SetStringSource(document);
+        EXPECT_EQ(CountElements(parser), 4096u);
+        EXPECT_EQ(parser.GetErrorText(), L"line 1: Nesting Deeper Than 4096 Levels");
+    }
+}
+
+}  // namespace

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/fonts/ImageFont.h"
+#include "game/engine/Drawing.h"
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/EffectSystem.h"
 #include "generated/resources/ResourceCatalogue.h"
 #include "tests/framework/graphics/support/RecordingRenderDevice.h"
 #include "tests/framework/render/gles/support/DeviceTestSupport.h"
+#include "tests/tools/bake/support/BakeFixture.h"
 
 KAVO_APP_TEST_ENVIRONMENT;
 
@@ -51,6 +54,8 @@ using Picture = std::vector<Rgba>;
 
 /// Draws what the device has batched; set while DrawOn runs a drawing.
 std::function<void()> gFlushBatch;
+/// Gives an image's texture back to the device; set while DrawOn runs a drawing.
+std::function<void(MemoryImage*)> gForgetTexture;
 
 /// A fresh frame on the device of the API: the drawing, read back.
 Picture DrawOn(GlesApi api,
@@ -75,8 +80,10 @@ Picture DrawOn(GlesApi api,
         g.SetColor(Color::Black);
         g.FillRect(0, 0, kWidth, kHeight);
         gFlushBatch = [&] { device->Flush(FlushFlag::kBatch); };
+        gForgetTexture = [&](MemoryImage* image) { device->RemoveImageTexture(image); };
         draw(g, app, images);
         gFlushBatch = nullptr;
+        gForgetTexture = nullptr;
         device->Flush(FlushFlag::kBatch);
         picture = ReadFramebuffer(api, kWidth, kHeight);
         device->Flush(FlushFlag::kEndScene);
@@ -354,6 +361,81 @@ TEST(EffectDrawingTest, EffectRecordsCopiedIntoAFreshSystemResolveEveryIdAndDraw
     EXPECT_EQ(pictures[0].size(), pictures[1].size());
     int32_t edges = 0;
     EXPECT_EQ(MaxDifference(pictures[0], pictures[1], false, &edges), 0);
+}
+
+/// The sample font, baked by the real baker into the resource folder of every application of the program.
+void BakeSampleFont() {
+    static const bool baked = [] {
+        const std::filesystem::path content = AppTestEnvironment::Root() / "font-content";
+        std::filesystem::create_directories(content / "fonts");
+        for (const auto& entry : std::filesystem::directory_iterator(FENK_SAMPLE_FONTS)) {
+            std::filesystem::copy_file(entry.path(), content / "fonts" / entry.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        WriteText(content / "resources.xml",
+                  "<?xml version=\"1.0\"?><ResourceManifest version=\"2\"><Resources id=\"Fonts\">"
+                  "<SetDefaults path=\"fonts\" idprefix=\"FONT_\"/>"
+                  "<Font id=\"ANDIKA16\" path=\"Andika16.txt\"/></Resources></ResourceManifest>");
+        return RunBake(content, AppTestEnvironment::ResourceFolder()).exitCode == 0;
+    }();
+    ASSERT_TRUE(baked);
+}
+
+constexpr int32_t kFontId = 0;  // FONT_ONDRELVOSK16, its handle filled with the sample font
+
+void SetFontHandle(Font* font) {
+    *static_cast<Font**>(ResourceHandleTable[static_cast<size_t>(kFontId)].address) = font;
+}
+
+/// A text track drawn through the overlay and its transform, beside the same text through DrawStringMatrix.
+Picture DrawText(bool byReanimation) {
+    return DrawOn(GlesApi::ES20, [byReanimation](Graphics& g, DeviceTestApp&, auto&) {
+        // The font's own application reads its real glyph sheets, which the device test application would not.
+        TestApp fontApp;
+        ImageFont font(&fontApp, "fonts/Andika16.txt", "");
+        ASSERT_TRUE(font.mFontData->mLoaded);
+        ReanimTransform words{60.0f, 90.0f, 20.0f, 20.0f, 2.0f, 2.0f, 1.0f, 0};
+        if (byReanimation) {
+            SetFontHandle(&font);
+            ReanimDefinition definition;
+            definition.fps = 10.0f;
+            definition.frameCount = 1;
+            definition.fontNames = {"FONT_ONDRELVOSK16"};
+            definition.texts = {"Fenk"};
+            words.font = 0;
+            words.text = 0;
+            definition.tracks = {{"words", {}, {words}}};
+            std::string error;
+            ASSERT_TRUE(InstallReanimDefinition(ReanimationType::SQUASH, definition, error)) << error;
+            EffectSystem effects;
+            Reanimation* reanimation = effects.mReanimationHolder.AllocReanimation(10, 20, 0, ReanimationType::SQUASH);
+            reanimation->mColorOverride = Color(255, 200, 100, 255);
+            reanimation->Draw(&g);
+            effects.FreeAll();
+            SetFontHandle(nullptr);
+        } else {
+            KavoMatrix3 matrix;
+            words.ToMatrix(matrix);
+            matrix.m02 += 10.0f;
+            matrix.m12 += 20.0f;
+            ::DrawStringMatrix(&g, &font, L"Fenk", matrix, Color(255, 200, 100, 255));
+        }
+        gFlushBatch();
+        for (ActiveFontLayer& layer : font.mActiveLayers) {
+            if (MemoryImage* image = layer.GetImage() != nullptr ? layer.GetImage()->AsMemoryImage() : nullptr) {
+                gForgetTexture(image);
+            }
+        }
+    });
+}
+
+TEST(EffectDrawingTest, ATextTrackDrawsItsTextThroughItsTransform) {
+    BakeSampleFont();
+    const Picture drawn = DrawText(true);
+    const Picture reference = DrawText(false);
+    EXPECT_GT(Lit(reference), 100);
+    int32_t edges = 0;
+    EXPECT_LE(MaxDifference(reference, drawn, false, &edges), 2);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(EffectStageTest, AMissingRigIsReportedAndTheBakeGoesOn) {
         std::string("--catalogue '") + FENK_SOURCE_ROOT + "/generated/resources/catalogue.txt'";
     const BakeResult result = RunBake(content, out, catalogue);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
-    const std::vector<uint8_t> list = ReadBytes(root / "out-missing.txt");
+    const std::vector<uint8_t> list = ReadBytes(root / "out-missing-effects.txt");
     const std::string missing(list.begin(), list.end());
     EXPECT_NE(missing.find("reanim/zombie.rig"), std::string::npos);
     EXPECT_NE(missing.find("particles/peasplat.xml"), std::string::npos);

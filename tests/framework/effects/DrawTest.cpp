@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/effects/PIEffect.h"
+#include "framework/graphics/Graphics.h"
+#include "tests/framework/effects/support/EffectDrawing.h"
+#include "tests/framework/effects/support/EffectsFixture.h"
+
+namespace Kavo::Testing {
+namespace {
+
+using Primitive = RecordingRenderDevice3D::Primitive;
+
+class Drawing : public EffectsTest {
+protected:
+    std::unique_ptr<PIEffect> Play(const std::string& name, int updates) {
+        auto effect = Load("fx/" + name);
+        EXPECT_TRUE(effect->mLoaded) << name << ": " << effect->mError;
+        for (int i = 0; i < updates; ++i) effect->Update();
+        return effect;
+    }
+    Recording3D drawing;
+};
+
+TEST_F(Drawing, TheBatchFlushesAtOneHundredAndSeventyQuadsAndOnEveryChange) {
+    Image a;
+    Image b;
+    PIEffectBatch.Begin(drawing.g);
+    const TriVertex v;
+    for (int i = 0; i < 171; ++i) PIEffectBatch.AddQuad(&a, 0, v, v, v, v);
+    ASSERT_EQ(drawing.device.mPrimitives.size(), 1u);
+    EXPECT_EQ(drawing.device.mPrimitives[0].vertices.size(), 1020u);
+    EXPECT_EQ(drawing.device.mPrimitives[0].primitiveCount, 340);
+    EXPECT_EQ(drawing.device.mPrimitives[0].texture, &a);
+    EXPECT_EQ(drawing.device.mPrimitives[0].format, VertexFormat::kTransformedVertex);
+    PIEffectBatch.AddQuad(&b, 0, v, v, v, v);
+    ASSERT_EQ(drawing.device.mPrimitives.size(), 2u) << "another texture flushes at once";
+    EXPECT_EQ(drawing.device.mPrimitives[1].vertices.size(), 6u);
+    PIEffectBatch.AddQuad(&b, 1, v, v, v, v);
+    EXPECT_EQ(drawing.device.mPrimitives.size(), 3u) << "so does another mode";
+    TriVertex* room = PIEffectBatch.Reserve(&b, 1, 1017);
+    EXPECT_NE(room, nullptr);
+    EXPECT_EQ(PIEffectBatch.mCount, 1023);
+    PIEffectBatch.Reserve(&b, 1, 3);
+    EXPECT_EQ(drawing.device.mPrimitives.size(), 4u) << "1023 + 3 would pass 1024";
+    PIEffectBatch.Flush();
+    EXPECT_EQ(PIEffectBatch.mCount, 0);
+}
+
+TEST_F(Drawing, ATranslatedContextGivesTheDeviceItsTranslationLessHalfAPixel) {
+    auto effect = Play("half.ppf", 2);
+    BatchDrawing batch;
+    effect->mDef->mUsesAtlas = true;
+    drawing.g.Translate(10, 20);
+    effect->Draw(drawing.g);
+    ASSERT_FALSE(drawing.device.mPrimitives.empty());
+    EXPECT_FLOAT_EQ(drawing.device.mPrimitives[0].tx, 9.5f);
+    EXPECT_FLOAT_EQ(drawing.device.mPrimitives[0].ty, 19.5f);
+    EXPECT_TRUE(drawing.device.mPrimitives[0].linearFilter);
+    // Visibility 0.5 leaves half of every alpha: (128 * 255) >> 8.
+    EXPECT_EQ(drawing.device.mPrimitives[0].vertices[0].color >> 24, 127u);
+    EXPECT_EQ(drawing.device.mPrimitives[0].vertices[0].color & 0xFFFFFFu, 0xFFFFFFu) << "white stays white";
+}
+
+TEST_F(Drawing, AnAdditiveColourPreservingTypeDrawsASilhouetteFirst) {
+    auto effect = Play("passes.ppf", 2);
+    BatchDrawing batch;
+    effect->mDef->mUsesAtlas = true;
+    effect->Draw(drawing.g);
+    // Pass 1: the preserving type alone, black with its alpha, normal blending; pass 2: both types, additively.
+    ASSERT_EQ(drawing.device.mPrimitives.size(), 2u);
+    const Primitive& silhouette = drawing.device.mPrimitives[0];
+    const Primitive& glow = drawing.device.mPrimitives[1];
+    EXPECT_EQ(silhouette.drawMode, DrawMode::Normal);
+    EXPECT_EQ(silhouette.vertices.size(), 6u);
+    EXPECT_EQ(silhouette.vertices[0].color, 0xFF000000u);
+    EXPECT_EQ(glow.drawMode, DrawMode::Additive);
+    EXPECT_EQ(glow.vertices.size(), 12u);
+    EXPECT_EQ(glow.vertices[0].color, 0xFFFFFFFFu);
+}
+
+TEST_F(Drawing, AScaledDrawTransformStretchesOnlyItsAxis) {
+    auto effect = Play("turned.ppf", 1);
+    effect->mDrawTransform.Scale(2.0f, 1.0f);
+    effect->Draw(drawing.g);
+    const PIParticle* r = effect->mLayers[0].mEmitters[0].mGroup.mHead;
+    ASSERT_NE(r, nullptr);
+    // Turned by 90 degrees: the width vector (0, w) stays, the height vector (-h, 0) doubles.
+    const float w = 6.0f * r->mCel->mWidthRatio;
+    const float h = 2.0f * r->mCel->mHeightRatio;
+    EXPECT_NEAR(r->mMatrix.a, 0.0f, 1e-4f);
+    EXPECT_NEAR(r->mMatrix.b, w, 1e-4f);
+    EXPECT_NEAR(r->mMatrix.c, -2.0f * h, 1e-4f);
+    EXPECT_NEAR(r->mMatrix.d, 0.0f, 1e-4f);
+    EXPECT_EQ(drawing.device.mTrianglesTexCalls, 1) << "not an atlas effect: through the context";
+}
+
+TEST_F(Drawing, APlainGroupTakesOneStepPerUpdateWhoeverTakesIt) {
+    auto effect = Play("plain.ppf", 1);
+    PIParticleGroup& group = effect->mLayers[0].mEmitters[0].mGroup;
+    ASSERT_EQ(group.mCount, 1);
+    PIParticle* r = group.mHead;
+    EXPECT_EQ(r->mPosition.y, 0.0f) << "the first update leaves its step to the draw";
+    EXPECT_TRUE(group.mDeferredUpdate);
+    effect->Update();
+    EXPECT_FLOAT_EQ(r->mPosition.y, 1.0f) << "no draw came: the update took the step";
+    EXPECT_TRUE(group.mDeferredUpdate);
+    effect->mLayers[0].mEmitters[0].mOn = true;  // switched off since; a drawn group must be on
+    effect->Draw(drawing.g);
+    EXPECT_FLOAT_EQ(r->mPosition.y, 2.0f) << "the draw took the step still owed";
+    EXPECT_FALSE(group.mDeferredUpdate);
+}
+
+TEST_F(Drawing, ASuperEmittersChildTypeDrawsItsOwnTexture) {
+    for (const char* name : {"sparks.ppf", "sparks.ip3"}) {
+        auto effect = Play(name, 60);
+        BatchDrawing batch;
+        effect->mDef->mUsesAtlas = true;
+        Recording3D device;
+        effect->Draw(device.g);
+        std::set<Image*> drawn;
+        for (const Primitive& primitive : device.device.mPrimitives) drawn.insert(primitive.texture);
+        const PIMultiTexture& dot = *effect->mDef->mTextures.at(1);
+        ASSERT_FALSE(dot.mCels.empty()) << name;
+        EXPECT_EQ(drawn.count(dot.mCels[0].mImage), 1u) << name << ": the child type's texture is drawn";
+        // The tagged form draws the pictures it carried, one per cel.
+        if (!effect->mCompact) {
+            const PIMultiTexture& sheet = *effect->mDef->mTextures.at(0);
+            ASSERT_EQ(sheet.mImages.size(), 2u);
+            EXPECT_EQ(sheet.mCels[1].mImage, sheet.mImages[1].GetImage());
+            EXPECT_TRUE(drawn.count(sheet.mImages[0].GetImage()) + drawn.count(sheet.mImages[1].GetImage()) > 0);
+        }
+    }
+}
+
+TEST_F(Drawing, BothFormsSeededAlikeGiveTheSameQuadsButForTheirTextureCoordinates) {
+    auto quads = [&](const char* name) {
+        ResetPIRandomPairsForTesting();
+        auto effect = Play(name, 0);
+        effect->mRandSeeds = {7};  // the file's list picks by the global generator, which moves between loads
+        for (int i = 0; i < 30; ++i) effect->Update();
+        BatchDrawing batch;
+        effect->mDef->mUsesAtlas = true;
+        Recording3D device;
+        effect->Draw(device.g);
+        std::vector<TriVertex> vertices;
+        for (const Primitive& primitive : device.device.mPrimitives) {
+            vertices.insert(vertices.end(), primitive.vertices.begin(), primitive.vertices.end());
+        }
+        return vertices;
+    };
+    const std::vector<TriVertex> compact = quads("sparks.ppf");
+    const std::vector<TriVertex> tagged = quads("sparks.ip3");
+    ASSERT_EQ(compact.size(), tagged.size());
+    ASSERT_FALSE(compact.empty());
+    for (size_t i = 0; i < compact.size(); ++i) {
+        EXPECT_FLOAT_EQ(compact[i].x, tagged[i].x) << i;
+        EXPECT_FLOAT_EQ(compact[i].y, tagged[i].y) << i;
+        EXPECT_EQ(compact[i].color, tagged[i].color) << i;
+        if (HasFailure()) break;
+    }
+}
+
+TEST_F(Drawing, AContextWithoutA3DInterfaceDrawsTrianglesInsteadOfBatching) {
+    auto effect = Play("half.ppf", 2);
+    BatchDrawing batch;
+    effect->mDef->mUsesAtlas = true;
+    KavoTest::RecordingRenderDevice device;
+    KavoTest::TestDriverDevices devices(nullptr, &device);
+    Image destination;
+    destination.mWidth = 64;
+    destination.mHeight = 64;
+    Graphics g(&destination);
+    ASSERT_TRUE(g.Is3D());
+    ASSERT_EQ(g.Get3D(), nullptr);
+    effect->Draw(g);
+    int triangles = 0;
+    for (const std::string& line : device.mLog) triangles += line.starts_with("BltTrianglesTex(2)") ? 1 : 0;
+    EXPECT_EQ(triangles, 2);
+    EXPECT_EQ(PIEffectBatch.mCount, 0);
+    EXPECT_EQ(PIEffectBatch.mDevice, nullptr);
+}
+
+TEST_F(Drawing, AnEffectWhoseEmittersAreOffDrawsNothing) {
+    auto effect = Play("plain.ppf", 2);
+    ASSERT_EQ(effect->mLayers[0].mEmitters[0].mGroup.mCount, 1);
+    ASSERT_FALSE(effect->mLayers[0].mEmitters[0].mOn);
+    effect->Draw(drawing.g);
+    EXPECT_EQ(drawing.device.mTrianglesTexCalls, 0);
+    EXPECT_TRUE(drawing.device.mPrimitives.empty());
+}
+
+}  // namespace
+}  // namespace Kavo::Testing
