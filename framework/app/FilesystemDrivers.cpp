@@ -35,9 +35,13 @@ bool IsPlainName(const std::string& name) {
 
 // ---- Profiles -------------------------------------------------------------------------------------------------------
 
-FilesystemProfileDriver::FilesystemProfileDriver(KavoAppBase* app) : mApp(app) { ClearProfiles(); }
+FilesystemProfileDriver::FilesystemProfileDriver(KavoAppBase* app) : mApp(app) {
+    ClearProfiles();
+}
 
-ProfileManager* FilesystemProfileDriver::Manager() const { return mApp != nullptr ? mApp->mProfileManager : nullptr; }
+ProfileManager* FilesystemProfileDriver::Manager() const {
+    return mApp != nullptr ? mApp->mProfileManager : nullptr;
+}
 
 std::string FilesystemProfileDriver::ListPath() const {
     return (mApp != nullptr && mApp->mFileDriver != nullptr ? mApp->mFileDriver->GetUserDataFolder() : std::string()) +
@@ -192,9 +196,15 @@ void FilesystemProfileDriver::SaveUsers() {
 FilesystemSaveGameContext::FilesystemSaveGameContext(FrameworkProfile* owner, std::string containerName)
     : mOwner(owner), mContainerName(std::move(containerName)) {}
 
-const std::wstring& FilesystemSaveGameContext::GetTitle() { return kNoWideText; }
-const std::wstring& FilesystemSaveGameContext::GetDescription() { return kNoWideText; }
-const std::string& FilesystemSaveGameContext::GetDetails() { return kNoText; }
+const std::wstring& FilesystemSaveGameContext::GetTitle() {
+    return kNoWideText;
+}
+const std::wstring& FilesystemSaveGameContext::GetDescription() {
+    return kNoWideText;
+}
+const std::string& FilesystemSaveGameContext::GetDetails() {
+    return kNoText;
+}
 
 FilesystemSaveGameDriver::FilesystemSaveGameDriver(KavoAppBase* app) : mApp(app) {}
 

@@ -11,7 +11,9 @@ inline constexpr std::string_view kFenkVersion = "1.9.7";
 int32_t DataVersionTable(std::string_view version);
 
 /// The version this build writes.
-inline int32_t CurrentDataVersion() { return DataVersionTable(kFenkVersion); }
+inline int32_t CurrentDataVersion() {
+    return DataVersionTable(kFenkVersion);
+}
 
 /// Versions that change a stored layout.
 inline constexpr int32_t kDataVersionOldest = 13;

@@ -13,6 +13,8 @@
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/ProfileMgr.h"
+#include "game/engine/FoleyManager.h"
+#include "game/engine/Trace.h"
 
 FenkApp* gFenkApp = nullptr;
 
@@ -52,14 +54,19 @@ FenkApp::FenkApp() {
 FenkApp::~FenkApp() {
     // The loading procedure reads the profile and the groups; it must be over before they go.
     if (mAppDriver != nullptr) mAppDriver->JoinLoadingThread();
+    // Its sound instances belong to the sound manager, which the base deletes after this.
+    mFoleyManager.reset();
     mPlayerInfo = nullptr;
     if (gFenkApp == this) gFenkApp = nullptr;
 }
 
-void FenkApp::DriversCreated() { Kavo::SetIdleTimerDisabled(true); }
+void FenkApp::DriversCreated() {
+    Kavo::SetIdleTimerDisabled(true);
+}
 
 void FenkApp::Init() {
     KavoApp::Init();
+    TraceLog::Configure(this);
     mResourceManager->mCurArtRes = mArtResolution == ArtResolution::High ? kHighArtWidth : 1024;
     mResourceManager->mCurLocSet = Kavo::ResourceManager::ChooseLocale(Kavo::GetPreferredLanguage());
     if (mResStreamsManager != nullptr) mResStreamsManager->Open(kBundleName);
@@ -85,6 +92,8 @@ void FenkApp::UpdateApp() {
     for (int32_t step = 0; step < steps; ++step) {
         if (auto* driver = dynamic_cast<Kavo::iPhoneOSAppDriver*>(mAppDriver)) driver->CheckOtherAudio();
         KavoApp::UpdateApp();
+        if (mFoleyManager == nullptr && mSoundManager != nullptr) mFoleyManager = std::make_unique<FoleyManager>(this);
+        if (mFoleyManager != nullptr) mFoleyManager->Update();
     }
 }
 
@@ -102,6 +111,10 @@ void FenkApp::ApplicationWillResignActive() {
     }
 }
 
+bool FenkApp::CanPause() const {
+    return mBoard != nullptr && mNarratorState == 0 && mGameMode != GameMode::ZenGarden && mDialogMap.empty();
+}
+
 void FenkApp::WriteToRegistry() {
     KavoApp::WriteToRegistry();
     if (mPlayerInfo != nullptr) RegistryWriteString(kCurUserKey, mPlayerInfo->name);
@@ -111,11 +124,10 @@ void FenkApp::WriteToRegistry() {
     if (mPlayerInfo != nullptr) mPlayerInfo->Save();
 }
 
-void FenkApp::PlaySample(int soundId) {
-    if (mSoundEffectsMuted) return;
-    KavoApp::PlaySample(soundId);
+int32_t FenkApp::RandomInt(int32_t range) {
+    return Kavo::RandomInt(range);
 }
 
-int32_t FenkApp::RandomInt(int32_t range) { return Kavo::RandomInt(range); }
-
-int32_t FenkApp::GetMonotonicSeconds() { return static_cast<int32_t>(Kavo::GetTickMs() / 1000); }
+int32_t FenkApp::GetMonotonicSeconds() {
+    return static_cast<int32_t>(Kavo::GetTickMs() / 1000);
+}

@@ -11,7 +11,9 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerFiles.h"
 #include "game/app/PlayerProfile.h"
+#include "game/engine/EffectTypes.h"
 
+class FoleyManager;
 class GameResourceGroups;
 class ProfileMgr;
 
@@ -56,8 +58,27 @@ public:
     void UnloadGameResources();
     void UnloadMenuResources();
 
-    // ---- Sound ----
+    /// A level can be paused: a board is shown, the narrator is off the screen, the garden is not, and no dialog
+    /// is open. The seed chooser's and the level end's own tests join with them.
+    bool CanPause() const;
+
+    // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;
+    void PlayFoley(Foley kind);
+    void PlayFoleyPitch(Foley kind, float semitones);
+    /// The looping effects that follow the music hear of its volume and of every mute.
+    void SetMusicVolume(double volume) override;
+    void Mute(bool automatic) override;
+    void Unmute(bool automatic) override;
+
+    // ---- Texts (FenkAppText.cpp) ----
+    /// The singular key's text for 1, else the plural key's with "{COUNT}" filled in.
+    std::wstring Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey);
+    /// "[STAGE_STRING]" of an adventure level: its area and the level within it.
+    std::wstring GetStageString(int32_t level);
+    std::wstring GetFlagsCompletedString(int32_t flags);
+    /// "[CURRENCY_STRING]" with the symbol and the amount, which is the coins times ten, grouped.
+    std::wstring GetMoneyString(int32_t coins);
 
     // ---- What profiles ask of the application ----
     PlayerFiles& GetPlayerFiles() override { return *mPlayerFiles; }
@@ -76,12 +97,15 @@ public:
     std::unique_ptr<ProfileMgr> mProfileMgr;
     std::unique_ptr<PlayerFiles> mPlayerFiles;
     std::unique_ptr<GameResourceGroups> mResourceGroups;
+    std::unique_ptr<FoleyManager> mFoleyManager;  // made once the sound manager exists; goes before it
     int32_t mRestoreGameMode = 0;
     int32_t mRestoreLocation = 0;
-    bool mInitFailed = false;          // the "Init" group could not be loaded
+    bool mInitFailed = false;  // the "Init" group could not be loaded
     bool mSoundEffectsMuted = false;
     std::atomic<bool> mTitleReady{false};  // the title screen may draw
     bool mDeveloperMode = false;
+    int32_t mNarratorState = 0;  // 0 while the narrator is off the screen; -1 or a message id while it talks
+    int32_t mNarratorCoinBankState = 0;
 
     /// The first failure of the loading procedure, shown once loading is done.
     std::string GetLoadingFailure();

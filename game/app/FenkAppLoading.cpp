@@ -2,10 +2,12 @@
 #include <vector>
 
 #include "framework/foundation/Buffer.h"
+#include "framework/foundation/Log.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
+#include "game/engine/StringTable.h"
 #include "generated/resources/ResourceCatalogue.h"
 
 // The loading procedure, on the loading thread, and the resource groups the game asks for by name.
@@ -19,16 +21,28 @@ constexpr int32_t kUnitsPerDataFile = 1000;
 /// The procedure's groups in order. The first three each need the one before; a failure there ends the procedure.
 constexpr const char* kLoadingBarGroups[] = {"LoadingBar", "LoadingBarFonts", "Qlx_Logo"};
 constexpr const char* kImageGroups[] = {"LoadingImages", "QuickPlay_Backgrounds", "Selector_Backgrounds",
-                                         "LoadingFonts"};
+                                        "LoadingFonts"};
 constexpr const char* kLastGroup = "LoadingSounds";
 
 /// The groups a level unloads when the menu comes back, besides the level's own.
-constexpr const char* kLevelGroups[] = {"SeedPackets", "tombstones", "zombieswon", "ZenGarden", "Qlx_Logo", "Boss",
-                                        "Almanac",     "DelayLoad_ZombieNote", "DelayLoad_ZombieNote1",
-                                        "DelayLoad_ZombieNote2", "DelayLoad_ZombieNote3", "DelayLoad_ZombieNote4",
-                                        "DelayLoad_ZombieFinalNote", "DelayLoad_ZombieNoteHelp",
-                                        "DelayLoad_Divadorazivu", "DelayLoad_credits_note",
-                                        "DelayLoad_GreenHouseGarden", "DelayLoad_MushroomGarden"};
+constexpr const char* kLevelGroups[] = {"SeedPackets",
+                                        "tombstones",
+                                        "zombieswon",
+                                        "ZenGarden",
+                                        "Qlx_Logo",
+                                        "Boss",
+                                        "Almanac",
+                                        "DelayLoad_ZombieNote",
+                                        "DelayLoad_ZombieNote1",
+                                        "DelayLoad_ZombieNote2",
+                                        "DelayLoad_ZombieNote3",
+                                        "DelayLoad_ZombieNote4",
+                                        "DelayLoad_ZombieFinalNote",
+                                        "DelayLoad_ZombieNoteHelp",
+                                        "DelayLoad_Divadorazivu",
+                                        "DelayLoad_credits_note",
+                                        "DelayLoad_GreenHouseGarden",
+                                        "DelayLoad_MushroomGarden"};
 constexpr const char* kMenuGroups[] = {"Selector_Backgrounds", "QuickPlay_Backgrounds", "Selector_Achievements_Hole"};
 
 constexpr GameMode kBossQuickPlay = QuickPlayOfLevel(FenkGameState::kLastLevel);
@@ -41,7 +55,9 @@ bool FenkApp::LoadGameResourceGroup(const std::string& name, bool loadNow) {
     return mResourceGroups->LoadGameResourceGroup(name, loadNow);
 }
 
-void FenkApp::UnloadGameResourceGroup(const std::string& name) { mResourceGroups->UnloadGameResourceGroup(name); }
+void FenkApp::UnloadGameResourceGroup(const std::string& name) {
+    mResourceGroups->UnloadGameResourceGroup(name);
+}
 
 bool FenkApp::IsGameResourceGroupLoaded(const std::string& name) {
     return mResourceGroups->IsGameResourceGroupLoaded(name);
@@ -123,13 +139,14 @@ void FenkApp::LoadLastStandLevels() {
     }
     if (!text.empty() && !levels->Parse(text)) {
         KeepLoadingFailure(levels->GetError());
+        Kavo::LogLine(levels->GetError());
     }
     mLastStandLevels = std::move(levels);
     mCompletedLoadingThreadTasks += kUnitsPerDataFile;
 }
 
 void FenkApp::LoadingThreadProc() {
-    int32_t total = kUnitsPerDataFile;
+    int32_t total = 2 * kUnitsPerDataFile;  // the string file and the level file
     for (const char* group : kLoadingBarGroups) total += CountGroupUnits(group);
     for (const char* group : kImageGroups) total += CountGroupUnits(group);
     total += CountGroupUnits(kLastGroup);
@@ -140,13 +157,17 @@ void FenkApp::LoadingThreadProc() {
     for (const char* group : kLoadingBarGroups) {
         if (!LoadCountedGroup(group)) return;
     }
+    if (!StringTable::Load(this)) KeepLoadingFailure(StringTable::GetErrorText());
+    mCompletedLoadingThreadTasks += kUnitsPerDataFile;
     mTitleReady = true;
     for (const char* group : kImageGroups) LoadCountedGroup(group);
     LoadLastStandLevels();
     LoadCountedGroup(kLastGroup);
 }
 
-void FenkApp::LoadingThreadCompleted() { CheckContentUpdate(); }
+void FenkApp::LoadingThreadCompleted() {
+    CheckContentUpdate();
+}
 
 void FenkApp::CheckContentUpdate() {
     const std::string failure = GetLoadingFailure();

@@ -32,8 +32,8 @@ bool ModeIn(GameMode mode, std::initializer_list<int32_t> modes) {
 
 /// The trophy slot of each mode, as pairs (mode, slot). Survival levels and mini-games share slots 0-5.
 constexpr std::array<std::pair<int32_t, int32_t>, 25> kTrophySlots = {{
-    {1, 0},   {17, 0},  {2, 1},   {29, 1},  {3, 2},   {24, 2},  {4, 3},   {45, 3},  {106, 3},
-    {5, 4},   {31, 4},  {13, 5},  {16, 5},  {19, 6},  {20, 7},  {21, 8},  {22, 9},  {26, 10},
+    {1, 0},   {17, 0},  {2, 1},   {29, 1},  {3, 2},   {24, 2},  {4, 3},   {45, 3}, {106, 3},
+    {5, 4},   {31, 4},  {13, 5},  {16, 5},  {19, 6},  {20, 7},  {21, 8},  {22, 9}, {26, 10},
     {27, 11}, {28, 12}, {30, 13}, {32, 14}, {33, 15}, {34, 16}, {35, 17},
 }};
 
@@ -47,7 +47,9 @@ FenkGameState::FenkGameState()
 
 FenkGameState::~FenkGameState() = default;
 
-int32_t FenkGameState::AdventureLevel() const { return mPlayerInfo != nullptr ? mPlayerInfo->level : 0; }
+int32_t FenkGameState::AdventureLevel() const {
+    return mPlayerInfo != nullptr ? mPlayerInfo->level : 0;
+}
 
 int32_t FenkGameState::ModeRecord(GameMode mode) const {
     const int32_t index = GetChallengeIndex(mode);
@@ -93,7 +95,9 @@ bool FenkGameState::IsScaryPotterPuzzle() const {
 bool FenkGameState::IsIZombieLevel() const {
     return HasBoard() && InModeRange(mGameMode, GameMode::IZombieFirst, GameMode::IZombieEndless);
 }
-bool FenkGameState::IsArtChallenge() const { return HasBoard() && ModeIn(mGameMode, {22, 36, 40}); }
+bool FenkGameState::IsArtChallenge() const {
+    return HasBoard() && ModeIn(mGameMode, {22, 36, 40});
+}
 bool FenkGameState::IsWhackAZombieLevel() const {
     return HasBoard() && (mGameMode == GameMode::WhackAZombie || IsAdventureLevel(15) || ModeIn(mGameMode, {86}));
 }
@@ -114,8 +118,7 @@ bool FenkGameState::IsEndOfAreaLevel() const {
            (IsAdventureLevel(10) || IsAdventureLevel(20) || IsAdventureLevel(30) || ModeIn(mGameMode, {81, 91, 101}));
 }
 bool FenkGameState::IsFinalBossLevel() const {
-    return HasBoard() &&
-           (mGameMode == GameMode::FinalBoss || IsAdventureLevel(kLastLevel) || ModeIn(mGameMode, {121}));
+    return HasBoard() && (mGameMode == GameMode::FinalBoss || IsAdventureLevel(kLastLevel) || ModeIn(mGameMode, {121}));
 }
 bool FenkGameState::HasFixedSeedSelection() const {
     return ModeIn(mGameMode, {19, 31, 43, 71}) || IsWhackAZombieLevel() || IsSquirrelMode() || IsScaryPotterLevel();
@@ -126,7 +129,9 @@ bool FenkGameState::HasSeedPacketPickups() const {
 
 // ---- Speed --------------------------------------------------------------------------------------------------------
 
-bool FenkGameState::IsFastForward() const { return HasBoard() && IsSurvivalMode() && mFastForward; }
+bool FenkGameState::IsFastForward() const {
+    return HasBoard() && IsSurvivalMode() && mFastForward;
+}
 
 // ---- Records, trophies, seeds ---------------------------------------------------------------------------------------
 

@@ -164,11 +164,11 @@ public:
     GameMode mGameMode = GameMode::Adventure;
     GameScene mGameScene = GameScene::Start;
     LevelExitReason mLevelExitReason = LevelExitReason::None;
-    Board* mBoard = nullptr;             // the level shown, owned by the application while it is
+    Board* mBoard = nullptr;               // the level shown, owned by the application while it is
     PlayerProfile* mPlayerInfo = nullptr;  // in the profile manager's map
-    bool mFastForward = false;           // the survival levels' fast-forward switch
-    bool mSlowMode = false;              // one update in four
-    bool mFastMode = false;              // ten updates per step
+    bool mFastForward = false;             // the survival levels' fast-forward switch
+    bool mSlowMode = false;                // one update in four
+    bool mFastMode = false;                // ten updates per step
     /// The best streak the board reports for endless levels; the win records keep the larger.
     int32_t mLevelStreak = 0;
     std::unique_ptr<LastStandLevels> mLastStandLevels;

@@ -45,12 +45,16 @@ enum class GameMode : int32_t {
 /// The largest mode number and the number of per-mode records a player keeps.
 inline constexpr int32_t kGameModeMax = 127;
 
-constexpr int32_t ModeNumber(GameMode mode) { return static_cast<int32_t>(mode); }
+constexpr int32_t ModeNumber(GameMode mode) {
+    return static_cast<int32_t>(mode);
+}
 constexpr bool InModeRange(GameMode mode, GameMode first, GameMode last) {
     return ModeNumber(mode) >= ModeNumber(first) && ModeNumber(mode) <= ModeNumber(last);
 }
 /// The quick-play mode of an adventure level: mode 72 plays level 1.
-constexpr GameMode QuickPlayOfLevel(int32_t level) { return static_cast<GameMode>(ModeNumber(GameMode::IntroScene) + level); }
+constexpr GameMode QuickPlayOfLevel(int32_t level) {
+    return static_cast<GameMode>(ModeNumber(GameMode::IntroScene) + level);
+}
 
 enum class GameScene : int32_t {
     Start = 0,

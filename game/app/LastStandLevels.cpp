@@ -34,7 +34,8 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 int32_t ToInt(std::string_view word) {
     int32_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc{} || end != word.data() + word.size()) throw ParseError{"not a whole number: " + std::string(word)};
+    if (error != std::errc{} || end != word.data() + word.size())
+        throw ParseError{"not a whole number: " + std::string(word)};
     return value;
 }
 

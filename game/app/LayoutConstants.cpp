@@ -65,8 +65,12 @@ const std::vector<LayoutRow>& Rows() {
 
 void WriteRow(const LayoutRow& row) {
     switch (row.kind) {
-        case LayoutKind::Int: *static_cast<int32_t*>(row.target) = row.value[0]; break;
-        case LayoutKind::Float: *static_cast<float*>(row.target) = row.floatValue; break;
+        case LayoutKind::Int:
+            *static_cast<int32_t*>(row.target) = row.value[0];
+            break;
+        case LayoutKind::Float:
+            *static_cast<float*>(row.target) = row.floatValue;
+            break;
         case LayoutKind::Point:
             *static_cast<Kavo::TPoint<int32_t>*>(row.target) = {row.value[0], row.value[1]};
             break;
@@ -78,8 +82,12 @@ void WriteRow(const LayoutRow& row) {
 
 void MultiplyRow(const LayoutRow& row, int32_t factor) {
     switch (row.kind) {
-        case LayoutKind::Int: *static_cast<int32_t*>(row.target) *= factor; break;
-        case LayoutKind::Float: *static_cast<float*>(row.target) *= static_cast<float>(factor); break;
+        case LayoutKind::Int:
+            *static_cast<int32_t*>(row.target) *= factor;
+            break;
+        case LayoutKind::Float:
+            *static_cast<float*>(row.target) *= static_cast<float>(factor);
+            break;
         case LayoutKind::Point: {
             auto& point = *static_cast<Kavo::TPoint<int32_t>*>(row.target);
             point = {point.x * factor, point.y * factor};
@@ -142,13 +150,27 @@ ArtChoice ChooseAndApplyArtResolution(int32_t screenWidth, int32_t screenHeight)
     return choice;
 }
 
-int32_t ScaleByResolutionFactor(int32_t value) { return TruncateProduct(value, static_cast<float>(kResolutionFactor)); }
-float ScaleByResolutionFactorF(float value) { return value * static_cast<float>(kResolutionFactor); }
-int32_t ScaleByArtScale(int32_t value) { return TruncateProduct(value, kArtScale); }
-float ScaleByArtScaleF(float value) { return value * kArtScale; }
-int32_t UnscaleByArtScale(int32_t value) { return TruncateProduct(value, kInverseArtScale); }
-float UnscaleByArtScaleF(float value) { return value * kInverseArtScale; }
-float ScaleByZenPetSpeed(float value) { return value * kZenPetSpeed; }
+int32_t ScaleByResolutionFactor(int32_t value) {
+    return TruncateProduct(value, static_cast<float>(kResolutionFactor));
+}
+float ScaleByResolutionFactorF(float value) {
+    return value * static_cast<float>(kResolutionFactor);
+}
+int32_t ScaleByArtScale(int32_t value) {
+    return TruncateProduct(value, kArtScale);
+}
+float ScaleByArtScaleF(float value) {
+    return value * kArtScale;
+}
+int32_t UnscaleByArtScale(int32_t value) {
+    return TruncateProduct(value, kInverseArtScale);
+}
+float UnscaleByArtScaleF(float value) {
+    return value * kInverseArtScale;
+}
+float ScaleByZenPetSpeed(float value) {
+    return value * kZenPetSpeed;
+}
 
 int32_t CountBoardLayoutRows() {
     int32_t count = 0;

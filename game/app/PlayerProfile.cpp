@@ -21,7 +21,9 @@ constexpr int32_t kGardenPurchaseLast = 29;
 constexpr GameMode kMovedRecordMode = GameMode::VaseBreakerMiniGame;
 constexpr GameMode kMovedRecordSource = static_cast<GameMode>(106);
 
-int32_t RecordIndex(GameMode mode) { return ModeNumber(mode) - 1; }
+int32_t RecordIndex(GameMode mode) {
+    return ModeNumber(mode) - 1;
+}
 
 template <size_t N>
 void SyncInts(Kavo::DataSync& sync, std::array<int32_t, N>& values) {
@@ -34,7 +36,9 @@ void SyncFlags(Kavo::DataSync& sync, std::array<bool, N>& values) {
 
 }  // namespace
 
-PlayerProfile::PlayerProfile(ProfileHost* host) : app(host) { Reset(); }
+PlayerProfile::PlayerProfile(ProfileHost* host) : app(host) {
+    Reset();
+}
 
 void PlayerProfile::Reset() {
     std::string keptName = std::move(name);
@@ -52,20 +56,27 @@ void PlayerProfile::Reset() {
     gardenLeftClock = app != nullptr ? app->GetMonotonicSeconds() : 0;
 }
 
-std::string PlayerProfile::MainFileName() const { return "userdata/user" + std::to_string(id) + ".dat"; }
-std::string PlayerProfile::BackupFileName() const { return "userdata/user" + std::to_string(id) + "_backup.dat"; }
-std::string PlayerProfile::MarkerFileName() const { return "userdata/coins200k" + std::to_string(id) + ".dat"; }
+std::string PlayerProfile::MainFileName() const {
+    return "userdata/user" + std::to_string(id) + ".dat";
+}
+std::string PlayerProfile::BackupFileName() const {
+    return "userdata/user" + std::to_string(id) + "_backup.dat";
+}
+std::string PlayerProfile::MarkerFileName() const {
+    return "userdata/coins200k" + std::to_string(id) + ".dat";
+}
 
 void PlayerProfile::SyncPottedRudivu(Kavo::DataSync& sync) {
+    if (sync.GetWriter() != nullptr) pottedPlantCount = std::clamp(pottedPlantCount, 0, kMaxPottedRudivu);
     sync.SyncLong(&pottedPlantCount);
     // The array holds 200; a file that claims more is damaged, and damaged files take the backup.
     if (pottedPlantCount < 0 || pottedPlantCount > kMaxPottedRudivu) throw Kavo::DataReaderException(L"garden plants");
     for (int32_t i = 0; i < pottedPlantCount; ++i) {
         PottedPlant& plant = pottedRudivu[static_cast<size_t>(i)];
-        for (int32_t* field : {&plant.seedType, &plant.location, &plant.spotX, &plant.spotY, &plant.facing,
-                               &plant.lastCareTime, &plant.stateA, &plant.growthStage, &plant.waterings,
-                               &plant.wateringsNeeded, &plant.need, &plant.timeA, &plant.lastGrowTime, &plant.timeB,
-                               &plant.stateB, &plant.stateC, &plant.needFlag}) {
+        for (int32_t* field :
+             {&plant.seedType, &plant.location, &plant.spotX, &plant.spotY, &plant.facing, &plant.lastCareTime,
+              &plant.stateA, &plant.growthStage, &plant.waterings, &plant.wateringsNeeded, &plant.need, &plant.timeA,
+              &plant.lastGrowTime, &plant.timeB, &plant.stateB, &plant.stateC, &plant.needFlag}) {
             sync.SyncLong(field);
         }
     }
@@ -195,7 +206,9 @@ void PlayerProfile::Load() {
     SaveBackup();
 }
 
-bool PlayerProfile::LoadBackup() { return ReadFile(BackupFileName()); }
+bool PlayerProfile::LoadBackup() {
+    return ReadFile(BackupFileName());
+}
 
 void PlayerProfile::Save() {
     // Marker first: a new player stopped between the two writes must not be credited the starter coins twice.
@@ -203,7 +216,9 @@ void PlayerProfile::Save() {
     WriteFile(MainFileName());
 }
 
-void PlayerProfile::SaveBackup() { WriteFile(BackupFileName()); }
+void PlayerProfile::SaveBackup() {
+    WriteFile(BackupFileName());
+}
 
 void PlayerProfile::DeleteFiles() {
     if (app == nullptr) return;

@@ -12,7 +12,9 @@ bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
     return ::strcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
-ProfileMgr::ProfileMgr(ProfileHost* host) : mHost(host) { Clear(); }
+ProfileMgr::ProfileMgr(ProfileHost* host) : mHost(host) {
+    Clear();
+}
 
 void ProfileMgr::Clear() {
     profiles.clear();
@@ -86,9 +88,15 @@ void ProfileMgr::Load() {
     if (!LoadBackup()) Clear();
 }
 
-bool ProfileMgr::LoadBackup() { return ReadListFile(kBackupFileName); }
-void ProfileMgr::Save() { WriteListFile(kListFileName); }
-void ProfileMgr::SaveBackup() { WriteListFile(kBackupFileName); }
+bool ProfileMgr::LoadBackup() {
+    return ReadListFile(kBackupFileName);
+}
+void ProfileMgr::Save() {
+    WriteListFile(kListFileName);
+}
+void ProfileMgr::SaveBackup() {
+    WriteListFile(kBackupFileName);
+}
 
 PlayerProfile* ProfileMgr::HandOut(PlayerProfile& profile) {
     profile.Load();
@@ -101,7 +109,9 @@ PlayerProfile* ProfileMgr::GetProfile(const std::string& name) {
     return found == profiles.end() ? nullptr : HandOut(found->second);
 }
 
-PlayerProfile* ProfileMgr::GetAnyProfile() { return profiles.empty() ? nullptr : HandOut(profiles.begin()->second); }
+PlayerProfile* ProfileMgr::GetAnyProfile() {
+    return profiles.empty() ? nullptr : HandOut(profiles.begin()->second);
+}
 
 PlayerProfile* ProfileMgr::AddProfile(const std::string& name) {
     const auto [slot, inserted] = profiles.try_emplace(name, mHost);

@@ -28,8 +28,8 @@ void SavedGameSync::SyncRaw(void* bytes, size_t size) {
 }
 
 void SavedGameSync::SyncWord(uint32_t& value) {
-    uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-                        static_cast<uint8_t>(value >> 24)};
+    uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                        static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
     SyncRaw(bytes, sizeof bytes);
     value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
 }
@@ -153,7 +153,8 @@ void SavedGameSync::SyncTrailer() {
 uint32_t SavedGameBuildStamp() {
     static const uint32_t stamp = [] {
         const std::string built = std::string(__DATE__) + __TIME__;
-        return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(built.data()), static_cast<uInt>(built.size())));
+        return static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(built.data()), static_cast<uInt>(built.size())));
     }();
     return stamp;
 }

@@ -5,7 +5,9 @@
 
 namespace {
 
-int32_t Fold(int32_t key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+int32_t Fold(int32_t key) {
+    return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+}
 
 }  // namespace
 

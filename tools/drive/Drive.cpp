@@ -78,11 +78,17 @@ std::string StateLine(FenkApp& app) {
 Driver::Driver(host::HeadlessHost& host, std::string scriptName, CommandSource& source, std::ostream& out)
     : mHost(host), mScriptName(std::move(scriptName)), mSource(source), mOut(out) {}
 
-uint64_t Driver::NowMs() const { return mHost.Clock().ElapsedNs() / 1'000'000; }
+uint64_t Driver::NowMs() const {
+    return mHost.Clock().ElapsedNs() / 1'000'000;
+}
 
-FenkApp* Driver::App() const { return gFenkApp; }
+FenkApp* Driver::App() const {
+    return gFenkApp;
+}
 
-void Driver::Begin() { Reschedule(0); }
+void Driver::Begin() {
+    Reschedule(0);
+}
 
 void Driver::Reschedule(uint64_t delayMs) {
     mHost.At(NowMs() + delayMs, host::script::Call{[this] { Poll(); }});
@@ -163,8 +169,8 @@ bool Driver::Execute(const Command& command) {
         }
         case CommandKind::Type:
             for (const char c : command.text) {
-                const std::optional<uint8_t> key = c == ' ' ? std::optional<uint8_t>(uint8_t(host::KeyCode::Space))
-                                                            : KeyByName(std::string(1, c));
+                const std::optional<uint8_t> key =
+                    c == ' ' ? std::optional<uint8_t>(uint8_t(host::KeyCode::Space)) : KeyByName(std::string(1, c));
                 if (key) mHost.At(now, host::script::Key{host::KeyCode(*key), true});
                 mHost.At(now, host::script::Text{std::string(1, c)});
                 if (key) mHost.At(now, host::script::Key{host::KeyCode(*key), false});

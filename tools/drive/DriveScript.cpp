@@ -16,18 +16,30 @@ constexpr int32_t kMaxWaitTicks = 100000000;
 constexpr int32_t kLastMode = 127;
 
 constexpr std::array<std::pair<std::string_view, host::KeyCode>, 24> kKeyNames = {{
-    {"Backspace", host::KeyCode::Backspace},   {"Tab", host::KeyCode::Tab},
-    {"Enter", host::KeyCode::Enter},           {"Shift", host::KeyCode::Shift},
-    {"Escape", host::KeyCode::Escape},         {"Space", host::KeyCode::Space},
-    {"End", host::KeyCode::End},               {"Home", host::KeyCode::Home},
-    {"Left", host::KeyCode::Left},             {"Up", host::KeyCode::Up},
-    {"Right", host::KeyCode::Right},           {"Down", host::KeyCode::Down},
-    {"Delete", host::KeyCode::Delete},         {"Semicolon", host::KeyCode::Semicolon},
-    {"Equals", host::KeyCode::Equals},         {"Comma", host::KeyCode::Comma},
-    {"Minus", host::KeyCode::Minus},           {"Period", host::KeyCode::Period},
-    {"Slash", host::KeyCode::Slash},           {"Backquote", host::KeyCode::Backquote},
-    {"LeftBracket", host::KeyCode::LeftBracket}, {"Backslash", host::KeyCode::Backslash},
-    {"RightBracket", host::KeyCode::RightBracket}, {"Quote", host::KeyCode::Quote},
+    {"Backspace", host::KeyCode::Backspace},
+    {"Tab", host::KeyCode::Tab},
+    {"Enter", host::KeyCode::Enter},
+    {"Shift", host::KeyCode::Shift},
+    {"Escape", host::KeyCode::Escape},
+    {"Space", host::KeyCode::Space},
+    {"End", host::KeyCode::End},
+    {"Home", host::KeyCode::Home},
+    {"Left", host::KeyCode::Left},
+    {"Up", host::KeyCode::Up},
+    {"Right", host::KeyCode::Right},
+    {"Down", host::KeyCode::Down},
+    {"Delete", host::KeyCode::Delete},
+    {"Semicolon", host::KeyCode::Semicolon},
+    {"Equals", host::KeyCode::Equals},
+    {"Comma", host::KeyCode::Comma},
+    {"Minus", host::KeyCode::Minus},
+    {"Period", host::KeyCode::Period},
+    {"Slash", host::KeyCode::Slash},
+    {"Backquote", host::KeyCode::Backquote},
+    {"LeftBracket", host::KeyCode::LeftBracket},
+    {"Backslash", host::KeyCode::Backslash},
+    {"RightBracket", host::KeyCode::RightBracket},
+    {"Quote", host::KeyCode::Quote},
 }};
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -58,10 +70,10 @@ int32_t Number(std::string_view word, int line, int32_t low, int32_t high, const
 void Arguments(const std::vector<std::string_view>& words, size_t least, size_t most, int line) {
     const size_t count = words.size() - 1;
     if (count < least || count > most) {
-        throw ScriptError{line, std::string(words[0]) + " takes " +
-                                    (least == most ? std::to_string(least) : std::to_string(least) + " or " +
-                                                                                 std::to_string(most)) +
-                                    " argument" + (most == 1 ? "" : "s")};
+        throw ScriptError{
+            line, std::string(words[0]) + " takes " +
+                      (least == most ? std::to_string(least) : std::to_string(least) + " or " + std::to_string(most)) +
+                      " argument" + (most == 1 ? "" : "s")};
     }
 }
 
@@ -107,7 +119,8 @@ std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
         const size_t start = line.find(name) + name.size();
         std::string_view text = line.substr(start);
         while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+            text.remove_suffix(1);
         if (text.empty()) throw ScriptError{lineNumber, "type takes a text"};
         command.kind = CommandKind::Type;
         command.text = std::string(text);

@@ -60,8 +60,9 @@ void ProfileSaveAndLoadAgainstSqlite(benchmark::State& state) {
 
     sqlite3* db = nullptr;
     SqliteOk(sqlite3_open((folder / "peer.db").c_str(), &db), db);
-    SqliteOk(sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
-                              "CREATE TABLE files(name TEXT PRIMARY KEY, data BLOB);",
+    SqliteOk(sqlite3_exec(db,
+                          "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+                          "CREATE TABLE files(name TEXT PRIMARY KEY, data BLOB);",
                           nullptr, nullptr, nullptr),
              db);
     sqlite3_stmt* put = nullptr;

@@ -41,15 +41,16 @@ TEST_F(GameState, ThePredicatesFollowModeLevelAndBoard) {
         int32_t level;
         bool bowling, scaryPotter, whack, bossLevel;
     };
-    for (const Case& c : {Case{17, true, 1, true, false, false, false}, Case{33, true, 1, true, false, false, false},
-                          Case{76, true, 1, true, false, false, false}, Case{0, true, 5, true, false, false, false},
-                          Case{17, false, 1, false, false, false, false}, Case{0, false, 5, false, false, false, false},
-                          Case{50, false, 1, false, true, false, false}, Case{59, false, 1, false, true, false, false},
-                          Case{45, false, 1, false, true, false, false}, Case{106, false, 1, false, true, false, false},
-                          Case{0, false, 35, false, true, false, false}, Case{60, true, 1, false, false, false, false},
-                          Case{29, true, 1, false, false, true, false}, Case{0, true, 15, false, false, true, false},
-                          Case{29, false, 1, false, false, false, false}, Case{0, true, 50, false, false, false, true},
-                          Case{121, true, 1, false, false, false, true}, Case{35, false, 1, false, false, false, false}}) {
+    for (const Case& c :
+         {Case{17, true, 1, true, false, false, false}, Case{33, true, 1, true, false, false, false},
+          Case{76, true, 1, true, false, false, false}, Case{0, true, 5, true, false, false, false},
+          Case{17, false, 1, false, false, false, false}, Case{0, false, 5, false, false, false, false},
+          Case{50, false, 1, false, true, false, false}, Case{59, false, 1, false, true, false, false},
+          Case{45, false, 1, false, true, false, false}, Case{106, false, 1, false, true, false, false},
+          Case{0, false, 35, false, true, false, false}, Case{60, true, 1, false, false, false, false},
+          Case{29, true, 1, false, false, true, false}, Case{0, true, 15, false, false, true, false},
+          Case{29, false, 1, false, false, false, false}, Case{0, true, 50, false, false, false, true},
+          Case{121, true, 1, false, false, false, true}, Case{35, false, 1, false, false, false, false}}) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " board " << c.board << " level " << c.level);
         Play(c.mode, c.board, c.level);
         EXPECT_EQ(state.IsWallnutBowlingLevel(), c.bowling);
@@ -111,7 +112,8 @@ TEST_F(GameState, TrophySlotsSeedsAndCounters) {
 TEST_F(GameState, WonLevelsLeadOnAndAreRecorded) {
     // A first play-through: an award after level 3, and the level moves on.
     Play(0, true, 3);
-    EXPECT_EQ(state.FinishWonLevel(), (LevelEndDecision{LevelEndNext::AwardScreen, AwardScreenKind::LevelAward, false}));
+    EXPECT_EQ(state.FinishWonLevel(),
+              (LevelEndDecision{LevelEndNext::AwardScreen, AwardScreenKind::LevelAward, false}));
     EXPECT_EQ(profile.level, 4);
     // Level 50 finishes the adventure.
     Play(0, true, 50);
@@ -133,7 +135,8 @@ TEST_F(GameState, WonLevelsLeadOnAndAreRecorded) {
 
     // A mini-game's first win earns its trophy; the second goes back to the mode page.
     Play(17, true);
-    EXPECT_EQ(state.FinishWonLevel(), (LevelEndDecision{LevelEndNext::AwardScreen, AwardScreenKind::LevelAward, false}));
+    EXPECT_EQ(state.FinishWonLevel(),
+              (LevelEndDecision{LevelEndNext::AwardScreen, AwardScreenKind::LevelAward, false}));
     EXPECT_TRUE(profile.challengeTrophies[0]);
     EXPECT_EQ(profile.challengeLocksLeft, 13);
     EXPECT_EQ(state.FinishWonLevel(), (LevelEndDecision{LevelEndNext::ModePage, AwardScreenKind::None, false}));

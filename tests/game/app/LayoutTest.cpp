@@ -10,7 +10,9 @@ protected:
     void TearDown() override { InitLayoutConstants(); }
 };
 
-TEST_F(Layout, TheBoardListHoldsEveryRowOnce) { EXPECT_EQ(CountBoardLayoutRows(), 148); }
+TEST_F(Layout, TheBoardListHoldsEveryRowOnce) {
+    EXPECT_EQ(CountBoardLayoutRows(), 148);
+}
 
 TEST_F(Layout, A2048WideScreenTakesTheHighArtScalesTheInterfaceAndLeavesBoardSpaceAndOverridesAlone) {
     const ArtChoice choice = ChooseAndApplyArtResolution(2048, 1536);

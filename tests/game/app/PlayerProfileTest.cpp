@@ -18,7 +18,7 @@ Bytes Version13File(int32_t plants) {
     Bytes file;
     file.Int(13).Int(7).Int(1234).Int(0);
     std::vector<int32_t> records(200, 0);
-    records[44] = 9;  // mode 45, which the upgrade replaces
+    records[44] = 9;   // mode 45, which the upgrade replaces
     records[105] = 4;  // mode 106
     for (int32_t record : records) file.Int(record);
     file.Ints(80, 0);

@@ -18,9 +18,9 @@ namespace fenk_test {
 class TestProfileHost : public ProfileHost {
 public:
     explicit TestProfileHost(const std::string& tag)
-        : folder((std::filesystem::temp_directory_path() / ("fenk-" + tag + "-" + std::to_string(::getpid())))
-                     .string() +
-                 "/"),
+        : folder(
+              (std::filesystem::temp_directory_path() / ("fenk-" + tag + "-" + std::to_string(::getpid()))).string() +
+              "/"),
           files(folder) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
@@ -40,8 +40,8 @@ public:
     }
     void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
         std::filesystem::create_directories(std::filesystem::path(folder + name).parent_path());
-        std::ofstream(folder + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                               static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(folder + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(folder + name); }
 

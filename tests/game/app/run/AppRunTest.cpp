@@ -34,6 +34,19 @@ public:
     int completions = 0;
 };
 
+/// Runs `check` on the loop once the loading thread has finished (it runs in real time, the loop in virtual
+/// time), then closes the run.
+void WhenLoaded(host::HeadlessHost& headless, CountingApp*& app, uint64_t atMs, std::function<void()> check) {
+    headless.At(atMs, host::script::Call{[&headless, &app, atMs, check] {
+                    if (!app->mLoaded) {
+                        WhenLoaded(headless, app, atMs + 10, check);
+                        return;
+                    }
+                    check();
+                    headless.At(atMs + 10, host::script::Close{});
+                }});
+}
+
 class AppRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -129,26 +142,24 @@ TEST_F(AppRun, LoadingRunsToItsTotalOnceAndReadsTheLastStandLevels) {
                                   EXPECT_FALSE(app->mLoadingThreadStarted);
                                   app->StartLoadingThread();
                               }});
-                  headless.At(5000, host::script::Call{[&app] {
-                                  EXPECT_TRUE(app->mLoaded);
-                                  EXPECT_EQ(app->completions, 1);
-                                  EXPECT_GT(app->mNumLoadingThreadTasks, 0);
-                                  EXPECT_EQ(app->mCompletedLoadingThreadTasks, app->mNumLoadingThreadTasks);
-                                  EXPECT_EQ(app->ComputeLoadingThreadProgress(), 1.0);
-                                  EXPECT_TRUE(app->mTitleReady);
-                                  for (const char* group : {"LoadingBar", "LoadingBarFonts", "Qlx_Logo",
-                                                            "LoadingImages", "QuickPlay_Backgrounds",
-                                                            "Selector_Backgrounds", "LoadingFonts", "LoadingSounds"}) {
-                                      EXPECT_TRUE(app->IsGameResourceGroupLoaded(group)) << group;
-                                  }
-                                  // The game's own content holds all six.
-                                  for (int mode = 122; mode <= 127; ++mode) {
-                                      app->mGameMode = static_cast<GameMode>(mode);
-                                      EXPECT_TRUE(app->IsLastStandLevelMode()) << mode;
-                                  }
-                                  EXPECT_TRUE(app->IsLastStandLevelEndless());
-                              }});
-                  headless.At(5100, host::script::Close{});
+                  WhenLoaded(headless, app, 200, [&app] {
+                      EXPECT_EQ(app->completions, 1);
+                      EXPECT_GT(app->mNumLoadingThreadTasks, 0);
+                      EXPECT_EQ(app->mCompletedLoadingThreadTasks, app->mNumLoadingThreadTasks);
+                      EXPECT_EQ(app->ComputeLoadingThreadProgress(), 1.0);
+                      EXPECT_TRUE(app->mTitleReady);
+                      for (const char* group :
+                           {"LoadingBar", "LoadingBarFonts", "Qlx_Logo", "LoadingImages", "QuickPlay_Backgrounds",
+                            "Selector_Backgrounds", "LoadingFonts", "LoadingSounds"}) {
+                          EXPECT_TRUE(app->IsGameResourceGroupLoaded(group)) << group;
+                      }
+                      // The game's own content holds all six.
+                      for (int mode = 122; mode <= 127; ++mode) {
+                          app->mGameMode = static_cast<GameMode>(mode);
+                          EXPECT_TRUE(app->IsLastStandLevelMode()) << mode;
+                      }
+                      EXPECT_TRUE(app->IsLastStandLevelEndless());
+                  });
               }),
               0);
 }
@@ -159,16 +170,13 @@ TEST_F(AppRun, ARefusedLevelFileLeavesNoLastStandLevelAndNamesItsLineInTheErrorB
         "flagfactor 1\nzombie 40 0 1 1 1 1 1 1\n");
     const fs::path logged = root / "log.txt";
     ASSERT_EQ(RunChild([&logged](host::HeadlessHost& headless, CountingApp*& app) {
-                  host::SetLogSink([logged](std::string_view line) {
-                      std::ofstream(logged, std::ios::app) << line << "\n";
-                  });
+                  host::SetLogSink(
+                      [logged](std::string_view line) { std::ofstream(logged, std::ios::app) << line << "\n"; });
                   headless.At(100, host::script::Call{[&app] { app->StartLoadingThread(); }});
-                  headless.At(5000, host::script::Call{[&app] {
-                                  EXPECT_TRUE(app->mLoaded);
-                                  app->mGameMode = GameMode::LastStandFirst;
-                                  EXPECT_FALSE(app->IsLastStandLevelMode());
-                              }});
-                  headless.At(5100, host::script::Close{});
+                  WhenLoaded(headless, app, 200, [&app] {
+                      app->mGameMode = GameMode::LastStandFirst;
+                      EXPECT_FALSE(app->IsLastStandLevelMode());
+                  });
               }),
               0);
     std::ifstream file(logged);
