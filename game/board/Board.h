@@ -125,6 +125,9 @@ public:
 
     // ---- The tick (BoardUpdate.cpp) ----
     void Update() override;
+    /// The frame's pass: animations move by the frame's ticks and the fog grows back.
+    void UpdateElapsed(double stepSeconds, int32_t steps) override;
+    void UpdateFog(int32_t steps);
     void UpdateGame();
     void UpdateGameObjects();
     void UpdateGridItems();
@@ -225,11 +228,19 @@ public:
     int32_t CountIdleFenkMowers() const;
     FenkMower* GetLowestIdleFenkMower() const;
     GridItem* GetGridItemAt(GridItemType type, int32_t column, int32_t row) const;
-    GridItem* GetGraveStoneAt(int32_t column, int32_t row) const { return GetGridItemAt(GridItemType::GraveStone, column, row); }
-    GridItem* GetCraterAt(int32_t column, int32_t row) const { return GetGridItemAt(GridItemType::Crater, column, row); }
-    GridItem* GetLadderAt(int32_t column, int32_t row) const { return GetGridItemAt(GridItemType::Ladder, column, row); }
+    GridItem* GetGraveStoneAt(int32_t column, int32_t row) const {
+        return GetGridItemAt(GridItemType::GraveStone, column, row);
+    }
+    GridItem* GetCraterAt(int32_t column, int32_t row) const {
+        return GetGridItemAt(GridItemType::Crater, column, row);
+    }
+    GridItem* GetLadderAt(int32_t column, int32_t row) const {
+        return GetGridItemAt(GridItemType::Ladder, column, row);
+    }
     GridItem* GetVaseAt(int32_t column, int32_t row) const { return GetGridItemAt(GridItemType::Vase, column, row); }
-    GridItem* GetSquirrelAt(int32_t column, int32_t row) const { return GetGridItemAt(GridItemType::Squirrel, column, row); }
+    GridItem* GetSquirrelAt(int32_t column, int32_t row) const {
+        return GetGridItemAt(GridItemType::Squirrel, column, row);
+    }
     GridItem* GetRake() const;
     int32_t CountGraveStones() const;
     PoolId ZombieGetId(const Zombie* zombie) const { return zombies.GetId(zombie); }

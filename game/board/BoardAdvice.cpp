@@ -14,7 +14,9 @@ constexpr int32_t kLastStandShovelTutorial = 36;
 constexpr int32_t kZeroMalletsTutorial = 35;
 constexpr int32_t kIntroMessageAfterShovel = 37;
 
-int32_t Number(TutorialState tutorial) { return static_cast<int32_t>(tutorial); }
+int32_t Number(TutorialState tutorial) {
+    return static_cast<int32_t>(tutorial);
+}
 
 }  // namespace
 
@@ -85,15 +87,26 @@ void Board::SetTutorialState(int32_t tutorialState) {
             break;
         default:
             switch (tutorialState) {
-                case 14: ClearAdvice(kSlotMachineAdvice); break;
-                case 15: DisplayAdvice(L"[ADVICE_CLICK_SHOVEL]", MessageStyle::HintStay, -1); break;
-                case 16: DisplayAdvice(L"[ADVICE_CLICK_PLANT]", MessageStyle::HintStay, -1); break;
-                case 17: DisplayAdvice(L"[ADVICE_KEEP_DIGGING]", MessageStyle::HintStay, -1); break;
-                case 18: ClearAdvice(-1); break;
+                case 14:
+                    ClearAdvice(kSlotMachineAdvice);
+                    break;
+                case 15:
+                    DisplayAdvice(L"[ADVICE_CLICK_SHOVEL]", MessageStyle::HintStay, -1);
+                    break;
+                case 16:
+                    DisplayAdvice(L"[ADVICE_CLICK_PLANT]", MessageStyle::HintStay, -1);
+                    break;
+                case 17:
+                    DisplayAdvice(L"[ADVICE_KEEP_DIGGING]", MessageStyle::HintStay, -1);
+                    break;
+                case 18:
+                    ClearAdvice(-1);
+                    break;
                 case kLastStandShovelTutorial:
                     DisplayAdvice(L"[TUTORIAL_LASTSTAND_SHOVEL]", MessageStyle::HintLowLong, -1);
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
     }

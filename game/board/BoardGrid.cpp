@@ -10,7 +10,8 @@ namespace {
 using enum BackgroundType;
 
 bool BackgroundIn(int32_t background, std::initializer_list<BackgroundType> kinds) {
-    return std::ranges::any_of(kinds, [background](BackgroundType kind) { return background == static_cast<int32_t>(kind); });
+    return std::ranges::any_of(kinds,
+                               [background](BackgroundType kind) { return background == static_cast<int32_t>(kind); });
 }
 
 bool ModeIn(GameMode mode, std::initializer_list<int32_t> numbers) {
@@ -43,11 +44,15 @@ bool Board::IsZenGardenLayout() const {
            BackgroundIn(state.background, {MushroomGarden, Greenhouse, Aquarium});
 }
 
-int32_t Board::ScreenMarginX() { return kScreenMarginX; }
+int32_t Board::ScreenMarginX() {
+    return kScreenMarginX;
+}
 
 // The zen garden lays out its own grid; until the garden exists its layouts use the field's rules.
 
-int32_t Board::GridToPixelX(int32_t column, int32_t /*row*/) const { return kBoardFieldLeft + column * kColumnWidth; }
+int32_t Board::GridToPixelX(int32_t column, int32_t /*row*/) const {
+    return kBoardFieldLeft + column * kColumnWidth;
+}
 
 int32_t Board::GridToPixelY(int32_t column, int32_t row) const {
     int32_t y;
@@ -84,7 +89,9 @@ int32_t Board::PixelToGridY(int32_t x, int32_t y) const {
     return std::clamp((y - kBoardFieldTop) / kRowHeight, 0, 4);
 }
 
-int32_t Board::PixelToGridXKeepOnBoard(int32_t x, int32_t y) const { return std::max(PixelToGridX(x, y), 0); }
+int32_t Board::PixelToGridXKeepOnBoard(int32_t x, int32_t y) const {
+    return std::max(PixelToGridX(x, y), 0);
+}
 
 int32_t Board::PixelToGridYKeepOnBoard(int32_t x, int32_t y) const {
     return std::max(PixelToGridY(std::max(x, kBoardFieldLeft), y), 0);
@@ -98,13 +105,18 @@ float Board::RowToPixelYAtX(int32_t x, int32_t row) const {
     return y;
 }
 
-bool Board::StageIsNight() const { return BackgroundIn(state.background, {Night, Fog, RoofNight, MushroomGarden}); }
-bool Board::StageHasPool() const { return BackgroundIn(state.background, {Pool, Fog}); }
-bool Board::StageHasRoof() const { return BackgroundIn(state.background, {Roof, RoofNight}); }
+bool Board::StageIsNight() const {
+    return BackgroundIn(state.background, {Night, Fog, RoofNight, MushroomGarden});
+}
+bool Board::StageHasPool() const {
+    return BackgroundIn(state.background, {Pool, Fog});
+}
+bool Board::StageHasRoof() const {
+    return BackgroundIn(state.background, {Roof, RoofNight});
+}
 
 bool Board::StageHasFog() const {
-    return state.background == static_cast<int32_t>(Fog) && !app->IsStormyNightLevel() &&
-           !ModeIn(app->mGameMode, {21});
+    return state.background == static_cast<int32_t>(Fog) && !app->IsStormyNightLevel() && !ModeIn(app->mGameMode, {21});
 }
 
 bool Board::StageHasGraveStones() const {
@@ -119,7 +131,9 @@ bool Board::HasNoShovel() const {
            app->IsBungeeBlitzLevel() || ModeIn(app->mGameMode, {21, 25, 26});
 }
 
-bool Board::IsAdventureOrQuickPlay() const { return app->IsAdventureMode() || app->IsQuickPlayMode(); }
+bool Board::IsAdventureOrQuickPlay() const {
+    return app->IsAdventureMode() || app->IsQuickPlayMode();
+}
 
 int32_t Board::GetFogStartColumn() const {
     if (ModeIn(app->mGameMode, {41})) return 6;
@@ -129,7 +143,9 @@ int32_t Board::GetFogStartColumn() const {
     return 4;
 }
 
-int32_t Board::GetSeedBankSlotX(int32_t index) { return kSeedBankFirstSlotX + index * kSeedPacketWidth; }
+int32_t Board::GetSeedBankSlotX(int32_t index) {
+    return kSeedBankFirstSlotX + index * kSeedPacketWidth;
+}
 
 int32_t Board::GetSeedBankExtraWidth() const {
     const int32_t packets = seedBank->numPackets;
@@ -154,17 +170,27 @@ bool Board::IsZenToolAvailable(int32_t toolIndex) const {
     if (profile == nullptr) return toolIndex == 6;
     auto bought = [profile](int32_t item) { return profile->purchases[static_cast<size_t>(item)] > 0; };
     switch (toolIndex) {
-        case 6: return true;
-        case 7: return bought(21);
-        case 8: return bought(22);
-        case 9: return bought(23);
-        case 10: return bought(29);
-        case 11: return bought(24);
-        case 13: return bought(26);
-        case 15: return profile->purchases[25] != 0 || profile->purchases[28] != 0;
+        case 6:
+            return true;
+        case 7:
+            return bought(21);
+        case 8:
+            return bought(22);
+        case 9:
+            return bought(23);
+        case 10:
+            return bought(29);
+        case 11:
+            return bought(24);
+        case 13:
+            return bought(26);
+        case 15:
+            return profile->purchases[25] != 0 || profile->purchases[28] != 0;
         // The money sign waits for the garden's tutorial pointers, which come with the garden.
-        case 12: return app->HasFinishedAdventure();
-        default: return false;
+        case 12:
+            return app->HasFinishedAdventure();
+        default:
+            return false;
     }
 }
 
@@ -190,8 +216,8 @@ int32_t Board::GetToolForCursor(int32_t cursorType) {
 
 bool Board::HasLiveRivuvov() const {
     return CountLive(zombies, [](const Zombie& zombie) {
-        return zombie.hasHead && !zombie.IsDeadOrDying() && !zombie.hypnotised;
-    }) > 0;
+               return zombie.hasHead && !zombie.IsDeadOrDying() && !zombie.hypnotised;
+           }) > 0;
 }
 
 int32_t Board::CountRivuvovOnBoard() const {
@@ -293,10 +319,10 @@ bool Board::CanAddGraveStoneAt(int32_t column, int32_t row) const {
         return false;
     }
     return CountLive(gridItems, [column, row](const GridItem& item) {
-        return item.gridX == column && item.gridY == row &&
-               (item.gridItemType == GridItemType::GraveStone || item.gridItemType == GridItemType::Crater ||
-                item.gridItemType == GridItemType::Ladder);
-    }) == 0;
+               return item.gridX == column && item.gridY == row &&
+                      (item.gridItemType == GridItemType::GraveStone || item.gridItemType == GridItemType::Crater ||
+                       item.gridItemType == GridItemType::Ladder);
+           }) == 0;
 }
 
 void Board::AddGraveStonesInColumn(int32_t column, int32_t count, Kavo::MersenneTwister& generator) {

@@ -80,7 +80,9 @@ constexpr int32_t kPoolCleanerItem = 14;
 
 }  // namespace
 
-const LastStandLevel* Board::LastStand() const { return app->GetLastStandLevel(); }
+const LastStandLevel* Board::LastStand() const {
+    return app->GetLastStandLevel();
+}
 
 void Board::InitLevel() {
     state.levelTime = 0;
@@ -224,22 +226,33 @@ void Board::PickBackground() {
             break;
         case Night:
         case Roof:
-        case RoofNight: setRows({Grass, Grass, Grass, Grass, Grass, Dirt}); break;
+        case RoofNight:
+            setRows({Grass, Grass, Grass, Grass, Grass, Dirt});
+            break;
         case Pool:
         case Fog:
-        case Aquarium: setRows({Grass, Grass, Water, Water, Grass, Grass}); break;
-        case MushroomGarden: break;
+        case Aquarium:
+            setRows({Grass, Grass, Water, Water, Grass, Grass});
+            break;
+        case MushroomGarden:
+            break;
     }
 
     for (int32_t column = 0; column < kGridColumns; ++column) {
         for (int32_t row = 0; row < kGridRows; ++row) {
             switch (static_cast<RowKind>(state.rowKind[row])) {
-                case Dirt: state.gridSquareType[column][row] = static_cast<int32_t>(GridSquareType::Dirt); break;
-                case Water: state.gridSquareType[column][row] = static_cast<int32_t>(GridSquareType::Water); break;
-                case HighGround:
-                    if (column >= 4) state.gridSquareType[column][row] = static_cast<int32_t>(GridSquareType::HighGround);
+                case Dirt:
+                    state.gridSquareType[column][row] = static_cast<int32_t>(GridSquareType::Dirt);
                     break;
-                case Grass: break;
+                case Water:
+                    state.gridSquareType[column][row] = static_cast<int32_t>(GridSquareType::Water);
+                    break;
+                case HighGround:
+                    if (column >= 4)
+                        state.gridSquareType[column][row] = static_cast<int32_t>(GridSquareType::HighGround);
+                    break;
+                case Grass:
+                    break;
             }
         }
     }
@@ -375,8 +388,8 @@ int32_t Board::GetSurvivalFlagsCompleted() const {
     if (perFlag <= 0) return 0;
     int32_t flags = SurvivalStage() * GetWavesPerSurvivalStage() / perFlag;
     // A flag still being fought is not counted yet.
-    const bool fightingFlag = IsFlagWave(state.currentWave - 1) && state.levelFadeCountdown < 0 &&
-                              state.nextStageCountdown == 0;
+    const bool fightingFlag =
+        IsFlagWave(state.currentWave - 1) && state.levelFadeCountdown < 0 && state.nextStageCountdown == 0;
     flags += fightingFlag ? (state.currentWave - 1) / perFlag : state.currentWave / perFlag;
     return flags;
 }
@@ -420,7 +433,17 @@ const Allowance kAllowance[] = {
     {CONEHEAD_ZOMBIE, {{3, 10}, {12, 50}}},
     {POLE_VAULTING_ZOMBIE, {{6, 7}, {9, 10}, {14, 15}, {24, 24}, {29, 29}, {42, 42}}},
     {BUCKETHEAD_ZOMBIE,
-     {{8, 10}, {12, 12}, {15, 15}, {22, 22}, {24, 24}, {27, 27}, {29, 30}, {37, 37}, {39, 40}, {42, 42}, {45, 45},
+     {{8, 10},
+      {12, 12},
+      {15, 15},
+      {22, 22},
+      {24, 24},
+      {27, 27},
+      {29, 30},
+      {37, 37},
+      {39, 40},
+      {42, 42},
+      {45, 45},
       {49, 50}}},
     {NEWSPAPER_ZOMBIE, {{11, 12}, {15, 15}, {22, 22}, {24, 24}}},
     {SCREEN_DOOR_ZOMBIE, {{13, 14}, {17, 17}, {19, 20}}},
@@ -445,7 +468,8 @@ const Allowance kAllowance[] = {
 bool AllowanceFlag(ZombieType type, int32_t level) {
     for (const Allowance& row : kAllowance) {
         if (row.type != type) continue;
-        return std::ranges::any_of(row.levels, [level](auto range) { return level >= range.first && level <= range.second; });
+        return std::ranges::any_of(row.levels,
+                                   [level](auto range) { return level >= range.first && level <= range.second; });
     }
     return false;
 }

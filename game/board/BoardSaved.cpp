@@ -43,12 +43,34 @@ void SyncBoardFields(RecordImage& image, BoardState& s, int32_t fileVersion) {
     }
     for (auto& wave : s.waveRivuvov) image.Field(wave);
     image.Field(s.zombieAllowed);
-    for (int32_t* field : {&s.sunCountdown, &s.sunDrops, &s.shakeCountdown, &s.shakeX, &s.shakeY, &s.background,
-                           &s.level, &s.introOffset, &s.lastPointerX, &s.lastPointerY, &s.sun, &s.numWaves,
-                           &s.levelTime, &s.mainCounter, &s.drawCount, &s.graveZombieCountdown, &s.sunFlashCountdown,
-                           &s.currentWave, &s.wavesSpawned, &s.tutorialState, &s.pointerParticleId, &s.tutorialTimer,
-                           &s.waveFlagSpare, &s.waveHealthThreshold, &s.waveStartHealth, &s.zombieCountdown,
-                           &s.zombieCountdownStart, &s.hugeWaveCountdown}) {
+    for (int32_t* field : {&s.sunCountdown,
+                           &s.sunDrops,
+                           &s.shakeCountdown,
+                           &s.shakeX,
+                           &s.shakeY,
+                           &s.background,
+                           &s.level,
+                           &s.introOffset,
+                           &s.lastPointerX,
+                           &s.lastPointerY,
+                           &s.sun,
+                           &s.numWaves,
+                           &s.levelTime,
+                           &s.mainCounter,
+                           &s.drawCount,
+                           &s.graveZombieCountdown,
+                           &s.sunFlashCountdown,
+                           &s.currentWave,
+                           &s.wavesSpawned,
+                           &s.tutorialState,
+                           &s.pointerParticleId,
+                           &s.tutorialTimer,
+                           &s.waveFlagSpare,
+                           &s.waveHealthThreshold,
+                           &s.waveStartHealth,
+                           &s.zombieCountdown,
+                           &s.zombieCountdownStart,
+                           &s.hugeWaveCountdown}) {
         image.Field(*field);
     }
     if (current) {
@@ -124,12 +146,14 @@ void Refuse(SavedGameSync& sync, const char* part, const std::string& field) {
     sync.Fail();
 }
 
-bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+bool InRange(int32_t value, int32_t low, int32_t high) {
+    return value >= low && value <= high;
+}
 
 void CheckBoardBlock(SavedGameSync& sync, const BoardState& s, GameMode mode) {
-    const bool backgroundOk = InRange(s.background, 0, static_cast<int32_t>(BackgroundType::RoofNight)) ||
-                              (s.background == static_cast<int32_t>(BackgroundType::Aquarium) &&
-                               ModeNumber(mode) == 44);
+    const bool backgroundOk =
+        InRange(s.background, 0, static_cast<int32_t>(BackgroundType::RoofNight)) ||
+        (s.background == static_cast<int32_t>(BackgroundType::Aquarium) && ModeNumber(mode) == 44);
     if (!backgroundOk) return Refuse(sync, "board", "background");
     if (!InRange(s.numWaves, 0, kMaxWaves)) return Refuse(sync, "board", "numWaves");
     if (!InRange(s.currentWave, 0, s.numWaves)) return Refuse(sync, "board", "currentWave");
@@ -314,13 +338,13 @@ void SyncBoardBlock(SavedGameSync& sync, Board& board, int32_t fileVersion) {
 }
 
 void SyncFenkMowerPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
-    SyncPool(sync, board.mowers, board, fileVersion, kMowerItemBytes, kMowerItemBytes - 8, "mowers", SyncMowerFields, BadMowerField);
+    SyncPool(sync, board.mowers, board, fileVersion, kMowerItemBytes, kMowerItemBytes - 8, "mowers", SyncMowerFields,
+             BadMowerField);
 }
 
 void SyncGridItemPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
-    SyncPool(sync, board.gridItems, board, fileVersion, kGridItemItemBytes, kGridItemItemBytes - 4,
-             "grid items", SyncGridItemFields,
-             BadGridItemField);
+    SyncPool(sync, board.gridItems, board, fileVersion, kGridItemItemBytes, kGridItemItemBytes - 4, "grid items",
+             SyncGridItemFields, BadGridItemField);
 }
 
 namespace {
@@ -361,7 +385,9 @@ void SyncMessageFields(RecordImage& image, MessageWidget& m, int32_t fileVersion
     if (fileVersion >= kMessageListenerVersion) image.Pointer();
 }
 
-bool IsTerminated(const MessageText& text) { return std::find(text.begin(), text.end(), 0) != text.end(); }
+bool IsTerminated(const MessageText& text) {
+    return std::find(text.begin(), text.end(), 0) != text.end();
+}
 
 }  // namespace
 

@@ -30,7 +30,7 @@ struct BoardState {
     std::array<int32_t, kGridRows> iceX{};
     std::array<int32_t, kGridRows> iceCountdown{};
     std::array<int32_t, kGridRows> reservedRows{};
-    std::array<SmoothedWeight, kGridRows> rowPicks{};  // the value is the row
+    std::array<SmoothedWeight, kGridRows> rowPicks{};                             // the value is the row
     std::array<std::array<int32_t, kMaxZombiesInWave>, kMaxWaves> waveRivuvov{};  // ZombieType; -1 ends a list
     std::array<bool, kZombieAllowedSlots> zombieAllowed{};
     int32_t sunCountdown = 0;

@@ -190,8 +190,9 @@ void Board::SpawnRivuvovFromGraves() {
     }
 }
 
-Zombie* Board::AddZombie(ZombieType /*type*/, int32_t /*fromWave*/) { return nullptr; }
-
+Zombie* Board::AddZombie(ZombieType /*type*/, int32_t /*fromWave*/) {
+    return nullptr;
+}
 
 bool Board::IsFinalSurvivalStage() const {
     if (!app->IsSurvivalMode()) return false;
@@ -210,7 +211,9 @@ bool Board::IsFinalOnslaught() const {
     return SurvivalStage() + 1 == lastStand->stages;
 }
 
-bool Board::HasNextSurvivalStage() const { return app->IsSurvivalMode() && !IsFinalSurvivalStage(); }
+bool Board::HasNextSurvivalStage() const {
+    return app->IsSurvivalMode() && !IsFinalSurvivalStage();
+}
 
 bool Board::HasNextOnslaught() const {
     const LastStandLevel* lastStand = LastStand();
@@ -265,12 +268,13 @@ void Board::UpdateProgressMeter() {
                          : 0.0f;
     if (state.waveHealthThreshold != -1) {
         const int32_t range = std::max(state.waveStartHealth - state.waveHealthThreshold, 1);
-        const float share = static_cast<float>(range + state.waveHealthThreshold - GetWaveHealth(state.currentWave - 1)) /
-                            static_cast<float>(range);
+        const float share =
+            static_cast<float>(range + state.waveHealthThreshold - GetWaveHealth(state.currentWave - 1)) /
+            static_cast<float>(range);
         fraction = std::max(fraction, share);
     }
-    const int32_t target = std::clamp(static_cast<int32_t>(std::lround(static_cast<float>(to - from) * fraction)) + from,
-                                      1, kProgressMeterWidth);
+    const int32_t target = std::clamp(
+        static_cast<int32_t>(std::lround(static_cast<float>(to - from) * fraction)) + from, 1, kProgressMeterWidth);
     const int32_t gap = target - state.progressMeter;
     const int32_t step = Step();
     if (gap > perWave) {

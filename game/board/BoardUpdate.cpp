@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
@@ -18,7 +20,9 @@ void CountDown(int32_t& countdown, int32_t step) {
 
 }  // namespace
 
-int32_t Board::Step() const { return app->FastForwardInt(1); }
+int32_t Board::Step() const {
+    return app->FastForwardInt(1);
+}
 
 bool Board::IsLevelEnding() const {
     return state.levelAwarded || state.nextStageCountdown > 0 || state.levelFadeCountdown >= 0;
@@ -53,7 +57,8 @@ void Board::Update() {
     if (state.shakeCountdown > 0) {
         state.shakeCountdown -= step;
         if (state.shakeCountdown > 0) {
-            Move(-GetRestCameraX() + CurveValueAtTimeInt(12, 0, state.shakeCountdown, 0, -state.shakeX, CurveType::UpDown),
+            Move(-GetRestCameraX() +
+                     CurveValueAtTimeInt(12, 0, state.shakeCountdown, 0, -state.shakeX, CurveType::UpDown),
                  CurveValueAtTimeInt(12, 0, state.shakeCountdown, 0, state.shakeY, CurveType::UpDown));
         } else {
             Move(-GetRestCameraX(), 0);
@@ -73,14 +78,16 @@ void Board::UpdateGame() {
     const int32_t step = Step();
 
     if (StageHasFog() && state.fogBlownCountdown > 0) {
-        const float target = 1065.0f - 80.0f * static_cast<float>(GetFogStartColumn()) + static_cast<float>(kBoardOffsetX);
+        const float target =
+            1065.0f - 80.0f * static_cast<float>(GetFogStartColumn()) + static_cast<float>(kBoardOffsetX);
         if (app->mGameScene == GameScene::SeedChoice) {
             state.fogOffsetX = CurveValueAtTime(200, 0, state.fogBlownCountdown, target, 0.0f, CurveType::EaseOut);
         } else if (state.fogBlownCountdown < 2000) {
             state.fogOffsetX = CurveValueAtTime(2000, 0, state.fogBlownCountdown, target, 0.0f, CurveType::EaseOut);
         } else if (state.fogOffsetX < target) {
-            state.fogOffsetX = CurveValueAtTime(-5, static_cast<int32_t>(target), static_cast<int32_t>(state.fogOffsetX * 1.1f),
-                                                0.0f, target, CurveType::Linear);
+            state.fogOffsetX =
+                CurveValueAtTime(-5, static_cast<int32_t>(target), static_cast<int32_t>(state.fogOffsetX * 1.1f), 0.0f,
+                                 target, CurveType::Linear);
         }
     }
 
@@ -136,8 +143,8 @@ void Board::UpdateGridItems() {
 void Board::UpdateRowFlames() {
     if (state.rowFireCountdown <= 0) return;
     state.rowFireCountdown -= Step();
-    const int32_t lit = CurveValueAtTimeInt(kRowFlameFadeTicks, 0, state.rowFireCountdown, kRowFireFlames, 0,
-                                            CurveType::Linear);
+    const int32_t lit =
+        CurveValueAtTimeInt(kRowFlameFadeTicks, 0, state.rowFireCountdown, kRowFireFlames, 0, CurveType::Linear);
     for (auto& row : state.rowFireReanims) {
         for (int32_t flame = 0; flame <= kRowFireFlames - 1 - lit; ++flame) row[static_cast<size_t>(flame)] = 0;
     }
@@ -150,5 +157,27 @@ void Board::UpdateIce() {
         if (countdown == 0) continue;
         countdown -= step;
         if (CounterMet(countdown, 0, step)) state.iceX[static_cast<size_t>(row)] = kIceTrailStartX;
+    }
+}
+
+void Board::UpdateElapsed(double /*stepSeconds*/, int32_t steps) {
+    if (state.paused) return;
+    // The plants' and zombies' animations come with their code; mode 28 runs them twice as fast.
+    UpdateFog(steps);
+}
+
+void Board::UpdateFog(int32_t steps) {
+    if (!StageHasFog()) return;
+    int32_t rate = 3;
+    if (state.fogBlownCountdown >= 2000) {
+        rate = 20;
+    } else if (state.fogBlownCountdown >= 1) {
+        rate = 1;
+    }
+    const int32_t first = GetFogStartColumn();
+    for (int32_t column = std::max(first, 0); column < kGridColumns; ++column) {
+        const int32_t limit = column == first ? 200 : 255;
+        for (int32_t& alpha : state.fogDensity[static_cast<size_t>(column)])
+            alpha = std::min(alpha + rate * steps, limit);
     }
 }

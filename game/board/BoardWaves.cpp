@@ -167,7 +167,8 @@ void Board::ComposeWave(int32_t wave, ZombieType newType, WaveBuilder& builder) 
         int32_t charge = 0;
         if (lastStand != nullptr) {
             for (const LastStandLevelEntry& entry : lastStand->zombies) {
-                if (entry.zombieType == ZombieTypeNumber(type) && state.zombieAllowed[static_cast<size_t>(entry.zombieType)]) {
+                if (entry.zombieType == ZombieTypeNumber(type) &&
+                    state.zombieAllowed[static_cast<size_t>(entry.zombieType)]) {
                     charge = entry.points;
                     break;
                 }
@@ -233,9 +234,9 @@ ZombieType Board::PickLastStandZombieType(int32_t points, int32_t wave) const {
         if (firstWave > n + 1 || entry.points > points) continue;
         int32_t weight = entry.baseWeight;
         for (int32_t step = entry.growthStartWave; step < n - 1; ++step) {
-            weight = std::min(static_cast<int32_t>(static_cast<float>(weight) * entry.growthFactor +
-                                                   static_cast<float>(weight)),
-                              entry.maxWeight);
+            weight = std::min(
+                static_cast<int32_t>(static_cast<float>(weight) * entry.growthFactor + static_cast<float>(weight)),
+                entry.maxWeight);
         }
         candidates.push_back(WeightedChoice{entry.zombieType, weight});
         totalWeight += std::max(weight, 0);

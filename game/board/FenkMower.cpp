@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int32_t kPoolCleanerItem = 14;  // the shop's pool cleaners
-constexpr float kMowerSpeed = 3.33f;       // pixels per tick
+constexpr float kMowerSpeed = 3.33f;      // pixels per tick
 constexpr float kPoolCleanerSpeed = 2.5f;
 constexpr float kSlowestSpeed = 1.0f;
 /// The slow-down after a hit: a first hit from standing, a hit while driving.
@@ -132,7 +132,9 @@ void FenkMower::MowDown(Zombie* /*zombie*/) {
     board->state.achievementFlagG = false;
 }
 
-void FenkMower::Die() { mDead = true; }
+void FenkMower::Die() {
+    mDead = true;
+}
 
 void FenkMower::Squish() {
     mowerState = MowerState::Squished;

@@ -32,22 +32,31 @@ int32_t MessageWidget::DisplayTime(MessageStyle style) {
     switch (style) {
         case MessageStyle::TutorialLevel1Stay:
         case MessageStyle::TutorialLaterStay:
-        case MessageStyle::HintStay: return kShownUntilCleared;
+        case MessageStyle::HintStay:
+            return kShownUntilCleared;
         case MessageStyle::HintLong:
         case MessageStyle::HintTall:
         case MessageStyle::HintLowLong:
         case MessageStyle::ZenGarden:
-        case MessageStyle::HouseOfTerror: return 1500;
+        case MessageStyle::HouseOfTerror:
+            return 1500;
         case MessageStyle::FlagsLine:
-        case MessageStyle::Achievement: return 250;
-        case MessageStyle::HugeWave: return 750;
-        case MessageStyle::SlotMachine: return 300;
-        case MessageStyle::None: return 0;
-        default: return 500;
+        case MessageStyle::Achievement:
+            return 250;
+        case MessageStyle::HugeWave:
+            return 750;
+        case MessageStyle::SlotMachine:
+            return 300;
+        case MessageStyle::None:
+            return 0;
+        default:
+            return 500;
     }
 }
 
-std::wstring MessageWidget::GetText() const { return TextOf(text); }
+std::wstring MessageWidget::GetText() const {
+    return TextOf(text);
+}
 
 void MessageWidget::SetLabel(const std::wstring& label, MessageStyle newStyle) {
     const std::wstring translated = StringTable::Translate(label);
@@ -79,7 +88,9 @@ int32_t MessageWidget::CountLines() const {
     return static_cast<int32_t>(std::count(shown.begin(), shown.end(), L'\n')) + 1;
 }
 
-int32_t MessageWidget::FadeAlpha() const { return std::clamp(remaining * 15, 0, 255); }
+int32_t MessageWidget::FadeAlpha() const {
+    return std::clamp(remaining * 15, 0, 255);
+}
 
 void MessageWidget::ClearLabel() {
     if (letterEffectType != -1) {

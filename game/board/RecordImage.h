@@ -21,7 +21,7 @@ public:
     size_t Offset() const { return mOffset; }
 
     template <typename T>
-        requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
     void Field(T& value) {
         Align(alignof(T));
         if constexpr (std::is_same_v<T, bool>) {

@@ -31,6 +31,7 @@ constexpr int32_t kReanimYeti = 94;
 using enum ZombieType;
 constexpr int32_t kNever = kNeverInAdventure;
 
+// clang-format off
 constexpr std::array<ZombieDefinition, kZombieTypeCount> kZombieDefinitions = {{
     //                 type                    body reanimation    value level wave weight name
     ZombieDefinition{ZOMBIE,                 kReanimZombie,        1,  1,     1,  4000, "ZOMBIE"},
@@ -67,6 +68,7 @@ constexpr std::array<ZombieDefinition, kZombieTypeCount> kZombieDefinitions = {{
     ZombieDefinition{TALLNUT_HEAD_ZOMBIE,    kReanimZombie,        4,  kNever, 10, 2000, "ZOMBIE"},
     ZombieDefinition{REDEYED_GARGANTUAR,     kReanimGargantuar,    10, 48,    15, 6000, "REDEYED_GARGANTUAR"},
 }};
+// clang-format on
 
 }  // namespace
 

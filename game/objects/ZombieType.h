@@ -48,8 +48,12 @@ inline constexpr int32_t kZombieTypeCount = 33;
 /// The starting level of a kind the adventure never introduces.
 inline constexpr int32_t kNeverInAdventure = 99;
 
-constexpr int32_t ZombieTypeNumber(ZombieType type) { return static_cast<int32_t>(type); }
-constexpr ZombieType ZombieTypeOf(int32_t number) { return static_cast<ZombieType>(number); }
+constexpr int32_t ZombieTypeNumber(ZombieType type) {
+    return static_cast<int32_t>(type);
+}
+constexpr ZombieType ZombieTypeOf(int32_t number) {
+    return static_cast<ZombieType>(number);
+}
 
 /// One kind's constant numbers. `zombieValue` is both the wave points the kind costs and its loot value;
 /// `firstAllowedWave` counts waves from 1; a `pickWeight` of 0 keeps the kind out of random picks.

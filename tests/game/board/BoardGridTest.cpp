@@ -50,8 +50,8 @@ TEST_F(BoardGrid, HighGroundRaisesOnlyCellsOfTheGrid) {
 
 TEST_F(BoardGrid, TheBankWidensAndThePacketsCloseUpBeyondSix) {
     Board& board = Make(GameMode::Adventure);
-    for (auto [packets, extra, pitch] : {std::tuple{6, 0, 98}, std::tuple{7, 64, 98}, std::tuple{8, 129, 95},
-                                         std::tuple{9, 194, 90}}) {
+    for (auto [packets, extra, pitch] :
+         {std::tuple{6, 0, 98}, std::tuple{7, 64, 98}, std::tuple{8, 129, 95}, std::tuple{9, 194, 90}}) {
         board.seedBank->numPackets = packets;
         EXPECT_EQ(board.GetSeedBankExtraWidth(), extra) << packets;
         EXPECT_EQ(board.GetSeedPacketPositionX(2), 2 * pitch) << packets;
@@ -65,9 +65,10 @@ TEST_F(BoardGrid, FieldKindsAndCursorTools) {
         BackgroundType background;
         bool night, pool, roof;
     };
-    for (const Case& c : {Case{BackgroundType::Day, false, false, false}, Case{BackgroundType::Night, true, false, false},
-                          Case{BackgroundType::Pool, false, true, false}, Case{BackgroundType::Fog, true, true, false},
-                          Case{BackgroundType::Roof, false, false, true}, Case{BackgroundType::RoofNight, true, false, true}}) {
+    for (const Case& c :
+         {Case{BackgroundType::Day, false, false, false}, Case{BackgroundType::Night, true, false, false},
+          Case{BackgroundType::Pool, false, true, false}, Case{BackgroundType::Fog, true, true, false},
+          Case{BackgroundType::Roof, false, false, true}, Case{BackgroundType::RoofNight, true, false, true}}) {
         board.state.background = static_cast<int32_t>(c.background);
         EXPECT_EQ(board.StageIsNight(), c.night);
         EXPECT_EQ(board.StageHasPool(), c.pool);

@@ -15,7 +15,9 @@ std::vector<int32_t> WaveList(const Board& board, int32_t wave) {
     return {list.begin(), list.begin() + board.CountZombiesInWave(wave)};
 }
 
-std::vector<int32_t> Repeat(int32_t type, int32_t count) { return std::vector<int32_t>(static_cast<size_t>(count), type); }
+std::vector<int32_t> Repeat(int32_t type, int32_t count) {
+    return std::vector<int32_t>(static_cast<size_t>(count), type);
+}
 
 std::vector<int32_t> Join(std::initializer_list<std::vector<int32_t>> parts) {
     std::vector<int32_t> all;

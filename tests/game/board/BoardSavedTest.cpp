@@ -78,15 +78,15 @@ TEST_F(BoardSaved, ALevelInProgressWritesReadsAndWritesTheSameBytes) {
     const std::vector<uint8_t> first = WriteParts(MidLevel());
     // Block length word, then the block: every field at its place.
     EXPECT_EQ(IntAt(first, 0), 22144);
-    EXPECT_EQ(first[4 + 21360], 1);                          // zombieAllowed[0]
-    EXPECT_EQ(first[4 + 21572], 1);                          // adviceShown[0]
-    EXPECT_EQ(IntAt(first, 4 + 22140), 0x0A0B0C0D);          // matchCount
+    EXPECT_EQ(first[4 + 21360], 1);                  // zombieAllowed[0]
+    EXPECT_EQ(first[4 + 21572], 1);                  // adviceShown[0]
+    EXPECT_EQ(IntAt(first, 4 + 22140), 0x0A0B0C0D);  // matchCount
     float fastest;
     std::memcpy(&fastest, first.data() + 4 + 22060, sizeof fastest);
     EXPECT_EQ(fastest, 12.5f);
     EXPECT_EQ(IntAt(first, 4 + 1360), 0);  // waveRivuvov[0][0], a plain zombie
     const size_t mowerWords = 4 + 22144;
-    EXPECT_EQ(IntAt(first, mowerWords + 4), 5);  // used slots
+    EXPECT_EQ(IntAt(first, mowerWords + 4), 5);    // used slots
     EXPECT_EQ(IntAt(first, mowerWords + 16), 76);  // the first item's length
 
     Board& copy = Make(GameMode::Adventure, 20, 1);
@@ -124,9 +124,10 @@ TEST_F(BoardSaved, ABadValueFailsWithOneLineNamingItAndTheRestReadsAsZeros) {
     const size_t firstMower = mowers + 12 + 4 + 4;  // the words, the slot's id, the item's length
     const size_t mowerBytes = 12 + 5 * (4 + 4 + 76);
     const size_t firstGridItem = mowers + mowerBytes + 12 + 4 + 4;
-    for (const Case& c : {Case{"board: bad background", 4 + 21460 + 5 * 4, 9}, Case{"board: bad numWaves", 4 + 21460 + 11 * 4, 101},
-                          Case{"board: bad waveRivuvov", 4 + 1360 + 4 * 7, 40}, Case{"mowers: bad row", firstMower + 20, 7},
-                          Case{"grid items: bad type", firstGridItem + 8, 40}}) {
+    for (const Case& c :
+         {Case{"board: bad background", 4 + 21460 + 5 * 4, 9}, Case{"board: bad numWaves", 4 + 21460 + 11 * 4, 101},
+          Case{"board: bad waveRivuvov", 4 + 1360 + 4 * 7, 40}, Case{"mowers: bad row", firstMower + 20, 7},
+          Case{"grid items: bad type", firstGridItem + 8, 40}}) {
         SCOPED_TRACE(c.field);
         std::vector<uint8_t> bytes = good;
         std::memcpy(bytes.data() + c.offset, &c.value, sizeof c.value);

@@ -72,8 +72,8 @@ TEST_F(BoardWaves, AnEmptyFieldGetsEveryWaveOnTheClockAndTheMeterClimbsToTheEnd)
     EXPECT_EQ(hugeWaveAdviceTick, 7204);
     EXPECT_EQ(flagRaiseAfterWave9, 99);  // set to 100 by the wave, counted once by the meter in the same tick
 
-    const std::vector<std::pair<int32_t, int32_t>> expected = {
-        {1795, Awooga}, {7229, HugeWave}, {7954, Siren}, {13984, HugeWave}, {14709, Siren}, {14769, FinalWave}};
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{1795, Awooga},    {7229, HugeWave}, {7954, Siren},
+                                                               {13984, HugeWave}, {14709, Siren},   {14769, FinalWave}};
     EXPECT_EQ(sounds, expected);
 
     EXPECT_EQ(board.state.currentWave, 20);
