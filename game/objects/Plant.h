@@ -17,6 +17,8 @@ enum class SeedType : int32_t {
     PUFFSHROOM = 8,
     SUNSHROOM = 9,
     GRAVEBUSTER = 11,
+    TORCHWOOD = 22,
+    PLANTERN = 25,
     // The special packets of the modes run from here.
     ZOMBIQUARIUM_SNORKEL = 59,
     ZOMBIQUARIUM_TROPHY = 60,
