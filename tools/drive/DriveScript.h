@@ -18,12 +18,12 @@ enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Quit };
 struct Command {
     CommandKind kind = CommandKind::Wait;
     int line = 0;
-    int32_t ticks = 0;            // wait
-    int32_t x1 = 0, y1 = 0;       // tap, drag
-    int32_t x2 = 0, y2 = 0;       // drag
-    std::string text;             // type: the text; shot: the file
+    int32_t ticks = 0;                 // wait
+    int32_t x1 = 0, y1 = 0;            // tap, drag
+    int32_t x2 = 0, y2 = 0;            // drag
+    std::string text;                  // type: the text; shot: the file
     host::Key key = host::Key::Enter;  // key
-    int32_t mode = 0, level = 1;  // start
+    int32_t mode = 0, level = 1;       // start
 };
 
 /// One line; none for a blank or comment line. A bad line throws `ScriptError`.
