@@ -286,13 +286,23 @@ TEST_F(PictureStage, BakesDoNotDependOnJobsAndAnUnchangedOneDrawsNothing) {
     const fs::path one = root / "one/resources";
     const fs::path eight = root / "eight/resources";
     ASSERT_EQ(Bake("--jobs 1", one).exitCode, 0);
-    ASSERT_EQ(Bake("--jobs 8", eight).exitCode, 0);
+    const BakeResult first = Bake("--jobs 8", eight);
+    ASSERT_EQ(first.exitCode, 0);
     EXPECT_EQ(FileTree(one), FileTree(eight));
     EXPECT_EQ(FileTree(Stage(one)), FileTree(Stage(eight)));
 
+    const auto bundleTime = fs::last_write_time(eight / "main.rsb");
     const BakeResult again = Bake("--jobs 8", eight);
     ASSERT_EQ(again.exitCode, 0);
     EXPECT_NE(again.output.find("rendered 0, from cache 4"), std::string::npos) << again.output;
+    // Nor does it pack or write the resource folder again, and it reports the same counts.
+    EXPECT_EQ(fs::last_write_time(eight / "main.rsb"), bundleTime);
+    auto counts = [](const std::string& output) { return output.substr(0, output.find("bake: ")); };
+    EXPECT_EQ(counts(again.output), counts(first.output));
+    // A resource folder changed since its last bake is baked again whole.
+    fs::remove(eight / "main.rsb");
+    ASSERT_EQ(Bake("--jobs 8", eight).exitCode, 0);
+    EXPECT_EQ(ReadString(eight / "main.rsb"), ReadString(one / "main.rsb"));
 
     // Touching one source draws only its changed pictures again; the leaf's glow, made from an unchanged piece,
     // comes from the cache.
@@ -302,6 +312,7 @@ TEST_F(PictureStage, BakesDoNotDependOnJobsAndAnUnchangedOneDrawsNothing) {
     const BakeResult touched = Bake("--jobs 8", eight);
     ASSERT_EQ(touched.exitCode, 0);
     EXPECT_NE(touched.output.find("rendered 1, from cache 3"), std::string::npos) << touched.output;
+    EXPECT_NE(ReadString(eight / "main.rsb"), ReadString(one / "main.rsb"));
 }
 
 TEST_F(PictureStage, APictureTooLargeForItsPageBecomesAPlainImageAndIsReported) {
