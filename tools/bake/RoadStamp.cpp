@@ -25,7 +25,8 @@ std::vector<std::pair<std::string, fs::path>> FilesBelow(const fs::path& folder)
     std::vector<std::pair<std::string, fs::path>> files;
     std::error_code fault;
     for (fs::recursive_directory_iterator it(folder, fault), end; !fault && it != end; it.increment(fault)) {
-        if (it->is_regular_file(fault)) files.emplace_back(fs::relative(it->path(), folder).generic_string(), it->path());
+        if (it->is_regular_file(fault))
+            files.emplace_back(fs::relative(it->path(), folder).generic_string(), it->path());
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -7,9 +7,9 @@
 #include "tools/bake/Bake.h"
 
 // An unchanged bake skips the catalogue road. The road's outputs depend only on the stage folder, the catalogue, the
-// font faces it rasterises and the baker itself; the stamp keeps the digest of all of them together with what the road left in the
-// resource folder (each file's path, size and time) and its report. While both still hold, the resource folder is
-// what the road would write again, and only the report is taken from the stamp.
+// font faces it rasterises and the baker itself; the stamp keeps the digest of all of them together with what the road
+// left in the resource folder (each file's path, size and time) and its report. While both still hold, the resource
+// folder is what the road would write again, and only the report is taken from the stamp.
 
 namespace bake {
 

@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (authoring && !kept && !bake::KeepRoadStamp(stamp, inputs, bake::RoadOutputsDigest(output), report)) {
+    // Kept after the texts and tunes are written, so that their changes do not send the next bake down the road.
+    if (authoring && !bake::KeepRoadStamp(stamp, inputs, bake::RoadOutputsDigest(output), report)) {
         std::fprintf(stderr, "fenk-bake: %s: cannot be written\n", stamp.c_str());
         return 1;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -165,6 +166,17 @@ TEST_F(PictureStage, LetteringIsFilledPerLanguageAndFittedOrRefused) {
     const std::vector<uint8_t> german = ReferenceRgba(Png(kLettered, 1024, "DEDE"));
     const std::vector<uint8_t> english = ReferenceRgba(Png(kLettered, 1024, "ENUS"));
     EXPECT_NE(german, english);
+    constexpr size_t kWidth = 120, kHeight = 30, kFitEnd = 4 + 112 + 1;  // a pixel of smoothing past the fit width
+    ASSERT_EQ(german.size(), kWidth * kHeight * 4);
+    const size_t fill = (kWidth - 1) * 4;  // the top right pixel: the button's own fill
+    size_t inked = 0;
+    for (size_t y = 0; y < kHeight; ++y) {
+        for (size_t x = kFitEnd; x < kWidth; ++x) {
+            const size_t at = (y * kWidth + x) * 4;
+            if (!std::equal(german.begin() + at, german.begin() + at + 4, german.begin() + fill)) ++inked;
+        }
+    }
+    EXPECT_EQ(inked, 0u) << "the German word passes its fit width";
     // "&" is escaped into the document, not refused by it: the English picture differs from "Zombies Co".
     WriteText(content / "text/ENUS/lettering.txt", "[LETTER_IZOMBIE]\nZombies Co\n");
     ASSERT_EQ(Bake().exitCode, 0);
