@@ -20,6 +20,7 @@ constexpr const char* kMirroredVariant = "MIRRORED";
 }  // namespace
 
 void VornAnim::LoadImageFiles(VAImageData& imageData, const std::string& folder, const std::string& names) {
+    if (gAppBase == nullptr) return;  // no application, no image cache: the records stay without pictures
     if (names.empty()) {
         bool created = false;
         SharedImageHandle handle = gAppBase->GetSharedImage(kWhitePixel, "", &created, true, false);
