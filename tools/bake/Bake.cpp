@@ -21,6 +21,7 @@
 #include "tools/bake/EffectStage.h"
 #include "tools/bake/FontStage.h"
 #include "tools/bake/ManifestScan.h"
+#include "tools/bake/AnimStage.h"
 #include "tools/bake/ParticleStage.h"
 #include "tools/bake/Pixels.h"
 
@@ -134,6 +135,7 @@ bool Baker::Run(BakeReport* report, std::string* error) {
     const bool baked = [&] {
         if (!BakeFonts(mContent, &mGenerated, &mFontSheets, &mError)) return false;
         if (!BakeParticles(mContent, &mGenerated, &mError)) return false;
+        if (!BakeAnimations(mContent, &mGenerated, &mError)) return false;
         const std::string manifest = (mContent / kManifestName).string();
         if (!mOptions.catalogue.empty() &&
             !PrepareCatalogue(mOptions.catalogue, mContent, mGenerated, mFontSheets, &mCatalogue, &mError)) {
