@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/app/FilesystemDrivers.h"
+#include "framework/app/HttpDriver.h"
 #include "framework/app/MusicInterface.h"
 #include "framework/app/PreFlightManager.h"
+#include "framework/app/ProfileManager.h"
 #include "framework/app/SoundManager.h"
 #include "framework/foundation/FileDriver.h"
 #include "framework/foundation/Profiler.h"
@@ -59,7 +62,7 @@ KavoAppBase::KavoAppBase() : mMainThread(std::this_thread::get_id()) {
 }
 
 void KavoAppBase::CreateDrivers() {
-    // The other drivers come with the storage and online work; their fields stay null until then.
+    // The profile and save-game drivers come with the storage work; their fields stay null until then.
     const AppDriverFactory factory = AppDriverFactorySlot();
     mAppDriver = factory != nullptr ? factory(this) : CreateAppDriver(this);
     mAudioDriver = CreateAudioDriver(this);
@@ -67,7 +70,10 @@ void KavoAppBase::CreateDrivers() {
     mLeaderboardDriver = CreateLeaderboardDriver();
     mAchievementDriver = CreateAchievementDriver();
     mDiagDriver = CreateDiagDriver();
+    mHttpDriver = CreateHttpDriver();
     mResStreamsDriver = new iPhoneOSResStreamsDriver();
+    mProfileDriver = new FilesystemProfileDriver(this);
+    mSaveGameDriver = new FilesystemSaveGameDriver(this);
 }
 
 KavoAppBase::~KavoAppBase() {
@@ -118,6 +124,7 @@ void KavoAppBase::DeleteDrivers() {
     DeleteAndClear(mGamepadDriver);
     DeleteAndClear(mSaveGameDriver);
     DeleteAndClear(mProfileDriver);
+    DeleteAndClear(mProfileManager);
     DeleteAndClear(mHttpDriver);
     DeleteAndClear(mDiagDriver);
     DeleteAndClear(mLeaderboardDriver);
@@ -173,6 +180,7 @@ void KavoAppBase::UpdateApp() {
     if (mSoundManager != nullptr) mSoundManager->Update();
     if (mMusicInterface != nullptr) mMusicInterface->Update();
     if (mSaveGameDriver != nullptr) mSaveGameDriver->Update();
+    if (mProfileManager != nullptr) mProfileManager->Update();
     if (mHttpDriver != nullptr) mHttpDriver->Update();
     if (mDiagDriver != nullptr) mDiagDriver->UpdateDiag();
     if (mAchievementDriver != nullptr) mAchievementDriver->UpdateAchievements();
