@@ -91,8 +91,8 @@ public:
     virtual bool PostDrawObject(int32_t id, Graphics* g, VASpriteInst* inst, VAObjectState* state,
                                 const AnimTransform* parentTransform, const Color& parentColor) = 0;
     /// 0 stops further calls for the object, 2 skips the draw, 3 draws and asks again with the next count.
-    virtual int32_t DrawObjectImage(int32_t id, VASpriteInst* inst, VAObjectState* state, const AnimTransform& transform,
-                                    Image* image, Graphics* g, int32_t drawCount) = 0;
+    virtual int32_t DrawObjectImage(int32_t id, VASpriteInst* inst, VAObjectState* state,
+                                    const AnimTransform& transform, Image* image, Graphics* g, int32_t drawCount) = 0;
     virtual void AnimStopped(int32_t id) = 0;
     virtual void Reserved() = 0;  // never called
     /// True when the listener handled the command.
@@ -152,15 +152,14 @@ public:
     void HandleFrameChanges(VASpriteInst* inst, VAPlacement* placement);
     void RunCurrentFrameCommands(VASpriteInst* inst, VAPlacement* placement);
     void RunFrameCommand(VASpriteInst* inst, VAFrameData& frame, VAPlacement* placement);
-    void ComputeObjectPlacement(VASpriteInst* inst, int32_t index, bool frozen, AnimTransform& transform,
-                                Color& color);
+    void ComputeObjectPlacement(VASpriteInst* inst, int32_t index, bool frozen, AnimTransform& transform, Color& color);
     void UpdateParticleEffects(VASpriteInst* inst, VAPlacement* placement);
     void CleanParticleEffects(VASpriteInst* inst, bool removeAll);
 
     // ---- Drawing ----------------------------------------------------------------------------------------------------
     void UpdateTransforms(VASpriteInst* inst, const AnimTransform* parentTransform, const Color& color, bool frozen);
-    void DrawParticleEffects(Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform,
-                             const Color& color, bool front);
+    void DrawParticleEffects(Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform, const Color& color,
+                             bool front);
 
     int32_t id;
     VornAnimListener* listener;  // not owned; may be null
@@ -210,8 +209,8 @@ private:
     PIEffect* FindParticleEffect(const std::string& name, ResourceManager::ResourceRef& resource);
     void DrawImageObject(Graphics* g, VASpriteInst* inst, VAObjectState& state, VAPlacement& placement,
                          const AnimTransform& F, const Color& D, bool additive);
-    void DrawImageObjectBatched(VAPlacement& placement, VAObjectState& state, const AnimTransform& F,
-                                const Color& D, bool additive);
+    void DrawImageObjectBatched(VAPlacement& placement, VAObjectState& state, const AnimTransform& F, const Color& D,
+                                bool additive);
     void DrawImageObjectMirrored(Graphics* g, VAPlacement& placement, const AnimTransform& F, const Color& D,
                                  bool additive);
     AnimTransform WidgetTransform() const;

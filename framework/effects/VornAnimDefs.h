@@ -128,7 +128,7 @@ struct VASpriteData {
     const char* name = nullptr;  // null before version 4
     std::vector<VAFrameData> frames;
     int32_t workAreaStart = 0;
-    int32_t workAreaDuration = 0;  // last frame of the work area minus its start
+    int32_t workAreaDuration = 0;           // last frame of the work area minus its start
     std::map<std::string, int32_t> labels;  // upper-cased label to frame index
     std::vector<VAObjectDef> objectDefs;    // indexed by object id
     float frameRate = 0.0f;                 // frames per second
@@ -138,7 +138,7 @@ struct VASpriteData {
 struct VAImageCel {
     Image* image = nullptr;  // the atlas sheet when the cel's image lives in one
     float texLeft = 0.0f, texTop = 0.0f, texRight = 0.0f, texBottom = 0.0f;
-    float width = 0.0f, height = 0.0f;  // pixels
+    float width = 0.0f, height = 0.0f;             // pixels
     const AlphaMeshTriangle* triangles = nullptr;  // alpha mesh of the cel, in fractions of its image
     int32_t triangleCount = 0;
     // Where the cel sits in the image the mesh fractions refer to, to turn them into the cel's unit square.
@@ -162,7 +162,7 @@ struct VAAnimData {
     VABlockAllocator<VAPlacement> placementPool;
     VABlockAllocator<VAObjectRef> objectRefPool;
     std::unique_ptr<VASpriteData> mainSprite;
-    std::deque<VASpriteData> sprites;  // file order; a deque, so that pointers to sprites stay put
+    std::deque<VASpriteData> sprites;    // file order; a deque, so that pointers to sprites stay put
     std::deque<std::string> stringPool;  // never moved, so the texts' pointers stay valid
     bool usesAtlas = false;
     int32_t holderCount = 0;  // further holders beyond the first

@@ -56,12 +56,15 @@ Color Modulate2(const Color& k, const Color& colour) {
                  k.mAlpha * colour.mAlpha / 255);
 }
 
-bool IsWhite(const Color& c) { return c.mRed == 255 && c.mGreen == 255 && c.mBlue == 255 && c.mAlpha == 255; }
+bool IsWhite(const Color& c) {
+    return c.mRed == 255 && c.mGreen == 255 && c.mBlue == 255 && c.mAlpha == 255;
+}
 
 uint32_t Pack(const Color& c) {
     return static_cast<uint32_t>(std::clamp(c.mAlpha, 0, 255)) << 24 |
            static_cast<uint32_t>(std::clamp(c.mRed, 0, 255)) << 16 |
-           static_cast<uint32_t>(std::clamp(c.mGreen, 0, 255)) << 8 | static_cast<uint32_t>(std::clamp(c.mBlue, 0, 255));
+           static_cast<uint32_t>(std::clamp(c.mGreen, 0, 255)) << 8 |
+           static_cast<uint32_t>(std::clamp(c.mBlue, 0, 255));
 }
 
 bool IsPureRotation(const AnimTransform& m) {
@@ -139,12 +142,11 @@ void VornAnim::UpdateTransforms(VASpriteInst* inst, const AnimTransform* parentT
         if (!record.attachEmitter) continue;
         KavoTransform2D emitter;
         if (record.useTransform) {
-            emitter = ToTransform2D(inst->transform * AnimTransform::Translation(
-                                                          static_cast<float>(record.effect->mWidth) / 2.0f,
-                                                          static_cast<float>(record.effect->mHeight) / 2.0f));
+            emitter = ToTransform2D(inst->transform *
+                                    AnimTransform::Translation(static_cast<float>(record.effect->mWidth) / 2.0f,
+                                                               static_cast<float>(record.effect->mHeight) / 2.0f));
         } else {
-            const TPoint<float> at =
-                inst->transform.Apply(static_cast<float>(record.x), static_cast<float>(record.y));
+            const TPoint<float> at = inst->transform.Apply(static_cast<float>(record.x), static_cast<float>(record.y));
             emitter.Translate(at.x, at.y);
         }
         emitter.Translate(particleOffset.x, particleOffset.y);
@@ -218,7 +220,8 @@ void VornAnim::DrawSprite(Graphics* g, VASpriteInst* inst, const AnimTransform* 
 
 void VornAnim::DrawImageObject(Graphics* g, VASpriteInst* inst, VAObjectState& state, VAPlacement& placement,
                                const AnimTransform& f, const Color& d, bool additiveDraw) {
-    if (placement.objectRef->resourceNum < 0 || static_cast<size_t>(placement.objectRef->resourceNum) >= images.size()) {
+    if (placement.objectRef->resourceNum < 0 ||
+        static_cast<size_t>(placement.objectRef->resourceNum) >= images.size()) {
         return;
     }
     const VAImageData& record = images[static_cast<size_t>(placement.objectRef->resourceNum)];

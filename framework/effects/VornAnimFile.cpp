@@ -20,10 +20,10 @@ namespace Kavo {
 
 namespace {
 
-constexpr float kTranslationScale = 20.0f;        // twentieths of a pixel
-constexpr float kImageMatrixScale = 1310720.0f;   // 20 x 65536
-constexpr float kFixedScale = 65536.0f;           // 16.16
-constexpr float kAngleScale = 1000.0f;            // thousandths of a radian
+constexpr float kTranslationScale = 20.0f;       // twentieths of a pixel
+constexpr float kImageMatrixScale = 1310720.0f;  // 20 x 65536
+constexpr float kFixedScale = 65536.0f;          // 16.16
+constexpr float kAngleScale = 1000.0f;           // thousandths of a radian
 constexpr int32_t kMaxObjectId = 65535;
 constexpr int64_t kMaxTreeInstances = 4096;       // instances under one sprite, itself included
 constexpr int64_t kMaxTreeObjectStates = 262144;  // object-table entries of one such tree
@@ -40,7 +40,9 @@ size_t FindNoCase(const std::string& text, const std::string& part) {
 }
 
 /// Leading white space, an optional sign and decimal digits; no digits give 0.
-int32_t LeadingInt(const std::string& text) { return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10)); }
+int32_t LeadingInt(const std::string& text) {
+    return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
+}
 
 }  // namespace
 

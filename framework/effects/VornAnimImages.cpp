@@ -62,12 +62,12 @@ bool VornAnim::LoadImage(VAImageData& imageData, const std::string& folder, cons
         image->mRows = imageData.rows;
     }
     if (imageData.imageHandles.empty() && imageData.origWidth != -1 && imageData.origHeight != -1) {
-        imageData.transform.tx += (static_cast<float>(imageData.origWidth) * imageScale -
-                                   static_cast<float>(image->mWidth)) /
-                                  static_cast<float>(image->mColumns + 1);
-        imageData.transform.ty += (static_cast<float>(imageData.origHeight) * imageScale -
-                                   static_cast<float>(image->mHeight)) /
-                                  static_cast<float>(image->mRows + 1);
+        imageData.transform.tx +=
+            (static_cast<float>(imageData.origWidth) * imageScale - static_cast<float>(image->mWidth)) /
+            static_cast<float>(image->mColumns + 1);
+        imageData.transform.ty +=
+            (static_cast<float>(imageData.origHeight) * imageScale - static_cast<float>(image->mHeight)) /
+            static_cast<float>(image->mRows + 1);
     }
     imageData.imageHandles.push_back(std::move(handle));
     return true;

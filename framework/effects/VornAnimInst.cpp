@@ -15,8 +15,7 @@ VASpriteInst::~VASpriteInst() {
     effects.clear();
 }
 
-VornAnim::VornAnim(int32_t id, VornAnimListener* listener)
-    : id(id), listener(listener), imageFolders{"images\\", ""} {
+VornAnim::VornAnim(int32_t id, VornAnimListener* listener) : id(id), listener(listener), imageFolders{"images\\", ""} {
     SetClip(false);
     if (gAppBase != nullptr) {
         const ScopedCritSect lock(gAppBase->mCritSect);
@@ -60,7 +59,9 @@ void VornAnim::Clear() {
     mainSpriteInst = nullptr;
 }
 
-void VornAnim::SetZubFileName(const std::string& name) { zubFileName = name; }
+void VornAnim::SetZubFileName(const std::string& name) {
+    zubFileName = name;
+}
 
 void VornAnim::AddRemap(const std::string& pattern, const std::string& replacement) {
     remaps.emplace_back(pattern, replacement);

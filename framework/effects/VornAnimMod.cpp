@@ -29,7 +29,8 @@ bool WildcardMatch(const std::string& name, const std::string& pattern) {
     if (pattern == "*") return true;
     const bool leading = pattern.front() == '*';
     const bool trailing = pattern.back() == '*';
-    if (leading && trailing) return StringToLower(name).find(StringToLower(pattern.substr(1, n - 2))) != std::string::npos;
+    if (leading && trailing)
+        return StringToLower(name).find(StringToLower(pattern.substr(1, n - 2))) != std::string::npos;
     if (leading) return EndsNoCase(name, pattern.substr(1));
     if (trailing) return StartsNoCase(name, pattern.substr(0, n - 1));
     return name == pattern;

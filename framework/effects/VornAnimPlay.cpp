@@ -19,7 +19,9 @@ namespace {
 
 constexpr int32_t kPresimulationStepsPerFrame = 100;
 
-float UpdateInterval() { return gAppBase != nullptr ? gAppBase->mFrameTime : 10.0f; }
+float UpdateInterval() {
+    return gAppBase != nullptr ? gAppBase->mFrameTime : 10.0f;
+}
 
 std::vector<std::string> SplitAtCommas(const std::string& text) {
     std::vector<std::string> items;
@@ -48,8 +50,12 @@ bool AfterPrefix(const std::string& item, const char* prefix, std::string& rest)
     return true;
 }
 
-double ReadDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
-int64_t LeadingInt(const std::string& text) { return std::strtoll(TrimString(text).c_str(), nullptr, 10); }
+double ReadDouble(const std::string& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
+int64_t LeadingInt(const std::string& text) {
+    return std::strtoll(TrimString(text).c_str(), nullptr, 10);
+}
 
 /// The placement at `index` when it shows the same object, else the frame's first placement of it.
 VAPlacement* FindPartner(const VAFrameData& frame, size_t index, int32_t objectId) {
@@ -221,7 +227,8 @@ void VornAnim::RunFrameCommand(VASpriteInst* inst, VAFrameData& frame, VAPlaceme
                 } else if (AfterPrefix(item, "pan=", rest)) {
                     std::string digits;
                     const bool hex = AfterPrefix(rest, "0x", digits);
-                    pan = static_cast<int32_t>(std::strtol(hex ? digits.c_str() : rest.c_str(), nullptr, hex ? 16 : 10));
+                    pan =
+                        static_cast<int32_t>(std::strtol(hex ? digits.c_str() : rest.c_str(), nullptr, hex ? 16 : 10));
                 } else if (AfterPrefix(item, "steps=", rest)) {
                     steps = ReadDouble(rest);
                 }
@@ -341,8 +348,8 @@ void VornAnim::ComputeObjectPlacement(VASpriteInst* inst, int32_t index, bool fr
         const auto n = static_cast<int32_t>(sprite.frames.size());
         const int32_t s = sprite.workAreaStart;
         const int32_t next = IsMainInst(inst) && i >= s ? s + (i - s + 1) % (sprite.workAreaDuration + 1) : (i + 1) % n;
-        const VAPlacement* partner = FindPartner(sprite.frames[static_cast<size_t>(next)],
-                                                 static_cast<size_t>(index), objectId);
+        const VAPlacement* partner =
+            FindPartner(sprite.frames[static_cast<size_t>(next)], static_cast<size_t>(index), objectId);
         if (partner == nullptr) {
             transform = p->transform;
             colour = ColorFromARGB(p->color);
@@ -397,7 +404,8 @@ void VornAnim::UpdateParticleEffects(VASpriteInst* inst, VAPlacement* placement)
         }
         draw.Scale(drawScale, drawScale);
         record.effect->mDrawTransform = draw;
-        if (record.useTransform && placement != nullptr) record.effect->mAnimSpeed = 1.0f / placement->objectRef->timeScale;
+        if (record.useTransform && placement != nullptr)
+            record.effect->mAnimSpeed = 1.0f / placement->objectRef->timeScale;
         record.effect->Update();
         record.updateStamp = mUpdateCnt;
         if (!record.effect->IsActive()) {

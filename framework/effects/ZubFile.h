@@ -66,10 +66,10 @@ struct ZubFrameRecord {
 };
 
 struct ZubSpriteRecord {
-    std::string name;             // versions 4 and 5
-    int32_t frameRate = 0;        // 16.16, versions 4 and 5
-    int16_t workAreaStart = 0;    // version 5
-    int16_t workAreaDuration = 0; // version 5
+    std::string name;              // versions 4 and 5
+    int32_t frameRate = 0;         // 16.16, versions 4 and 5
+    int16_t workAreaStart = 0;     // version 5
+    int16_t workAreaDuration = 0;  // version 5
     std::vector<ZubFrameRecord> frames;
 };
 
@@ -77,9 +77,9 @@ struct ZubImageRecord {
     std::string name;
     int16_t width = -1;  // versions 4 and 5
     int16_t height = -1;
-    int16_t angle = 0;  // version 1
+    int16_t angle = 0;                             // version 1
     int32_t matrix[4] = {1310720, 0, 0, 1310720};  // a, b, c, d in 1/1310720
-    int16_t x = 0;  // twentieths
+    int16_t x = 0;                                 // twentieths
     int16_t y = 0;
 };
 

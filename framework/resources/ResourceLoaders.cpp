@@ -244,8 +244,7 @@ bool ResourceManager::DoLoadVornAnim(VornAnimRes* record) {
     const ScopedCritSect lock(mLoadCrit);
     auto anim = std::make_unique<VornAnim>(0, nullptr);
     // Until the game sets the base resolution the art is taken as authored for the art in use.
-    const float ratio =
-        mBaseArtRes != 0 ? static_cast<float>(mCurArtRes) / static_cast<float>(mBaseArtRes) : 1.0f;
+    const float ratio = mBaseArtRes != 0 ? static_cast<float>(mCurArtRes) / static_cast<float>(mBaseArtRes) : 1.0f;
     anim->drawScale = ratio;
     anim->imageScale = ratio;
     anim->LoadWithMod(record->mPath, false);

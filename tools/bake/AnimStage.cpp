@@ -26,7 +26,9 @@ struct SourceError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void Fail(const std::string& where, const std::string& why) { throw SourceError(where + ": " + why); }
+[[noreturn]] void Fail(const std::string& where, const std::string& why) {
+    throw SourceError(where + ": " + why);
+}
 
 void CheckKeys(const JsonNode& node, const std::string& where, std::initializer_list<const char*> keys) {
     if (!node.IsObject()) Fail(where, "an object is expected");
@@ -45,7 +47,8 @@ double Number(const JsonNode& node, const std::string& where) {
 std::vector<const JsonNode*> Elements(const JsonNode& node, const std::string& where) {
     if (!node.IsArray()) Fail(where, "an array is expected");
     std::vector<const JsonNode*> elements;
-    for (const JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next()) elements.push_back(child);
+    for (const JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next())
+        elements.push_back(child);
     return elements;
 }
 
@@ -73,7 +76,9 @@ bool Flag(const JsonNode& object, const char* key, const std::string& where) {
     return node->AsBool();
 }
 
-int32_t Scaled(double value, double scale) { return static_cast<int32_t>(std::lround(value * scale)); }
+int32_t Scaled(double value, double scale) {
+    return static_cast<int32_t>(std::lround(value * scale));
+}
 
 std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -232,7 +237,8 @@ private:
             }
         }
         if (const JsonNode* adds = node.FindMember("add")) {
-            for (const JsonNode* add : Elements(*adds, where + ".add")) ReadAdd(*add, frame.adds.emplace_back(), where + ".add");
+            for (const JsonNode* add : Elements(*adds, where + ".add"))
+                ReadAdd(*add, frame.adds.emplace_back(), where + ".add");
         }
         if (const JsonNode* moves = node.FindMember("move")) {
             for (const JsonNode* move : Elements(*moves, where + ".move")) {

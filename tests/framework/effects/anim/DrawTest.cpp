@@ -45,7 +45,9 @@ protected:
     Image destination;
 };
 
-std::string Prefix(const std::string& line) { return line.substr(0, line.find(')') + 1); }
+std::string Prefix(const std::string& line) {
+    return line.substr(0, line.find(')') + 1);
+}
 
 TEST_F(Drawing, EachTransformTakesItsDrawPath) {
     ZubMoveRecord shifted = MoveTo(0, 10, 20);
@@ -63,10 +65,10 @@ TEST_F(Drawing, EachTransformTakesItsDrawPath) {
         float nudge;
         std::string call;
     };
-    for (const Case& c : {Case{"almost whole", shifted, 5, 0.0004f, "Blt(10, 20)"},
-                          Case{"fraction", fraction, 5, 0.0f, "BltF(10.4, 20)"},
-                          Case{"x scale", wide, 5, 0.0f, "BltMatrix"}, Case{"quarter turn", turned, 5, 0.0f, "BltRotated"},
-                          Case{"version 1 scale", wide, 1, 0.0f, "BltRotated"}}) {
+    for (const Case& c :
+         {Case{"almost whole", shifted, 5, 0.0004f, "Blt(10, 20)"},
+          Case{"fraction", fraction, 5, 0.0f, "BltF(10.4, 20)"}, Case{"x scale", wide, 5, 0.0f, "BltMatrix"},
+          Case{"quarter turn", turned, 5, 0.0f, "BltRotated"}, Case{"version 1 scale", wide, 1, 0.0f, "BltRotated"}}) {
         SCOPED_TRACE(c.what);
         auto anim = OneObject(c.move, c.version);
         anim->transform.Translate(c.nudge, 0.0f);

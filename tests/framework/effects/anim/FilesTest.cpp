@@ -18,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Res(const std::string& relative) { return AppTestEnvironment::ResourceFolder() / relative; }
+fs::path Res(const std::string& relative) {
+    return AppTestEnvironment::ResourceFolder() / relative;
+}
 
 void Draw(const std::string& args, const std::string& relative) {
     fs::create_directories(Res(relative).parent_path());
@@ -126,9 +128,8 @@ TEST_F(AnimFiles, ModFilesRemapTintAndSetParameters) {
     f.sprites[0].frames[0].commands = {{"playsample", "s1"}, {"playsample", "s2"}};
     f.mainSprite.frames[0].commands = {{"playsample", "m1"}};
     WriteFile(Res("anims/base.zub"), Bytes(f));
-    WriteText("anims/anim.txt",
-              "SetZubFile base.zub\nSetZubFile other.zub\nRemap old_* new_*\n"
-              "SetParam playsample[2] X\nColorize coin* (255, 0, 0)\n");
+    WriteText("anims/anim.txt", "SetZubFile base.zub\nSetZubFile other.zub\nRemap old_* new_*\n"
+                                "SetParam playsample[2] X\nColorize coin* (255, 0, 0)\n");
     auto anim = LoadPath("anims/anim");
     ASSERT_TRUE(anim->loaded) << anim->errorText;
     EXPECT_TRUE(anim->errorText.empty());
@@ -146,8 +147,7 @@ TEST_F(AnimFiles, ModFilesRemapTintAndSetParameters) {
         bool ok;
         const char* error;
     };
-    for (const Case& c : {Case{"SetParam playsample[0] X\n", true, ""},
-                          Case{"Colorize coin* (1, 2)\n", true, ""},
+    for (const Case& c : {Case{"SetParam playsample[0] X\n", true, ""}, Case{"Colorize coin* (1, 2)\n", true, ""},
                           Case{"colorize coin* (1, 2, 3)\n", false, "Unknown Command"},
                           Case{"HueShift nothing* 20\n", false, "Unable to locate specified element"},
                           Case{"SetParam x\n", false, "Invalid Number of Parameters"}}) {

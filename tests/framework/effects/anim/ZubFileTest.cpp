@@ -10,7 +10,9 @@ namespace {
 
 using ZubFileReading = AnimTest;
 
-uint16_t U16At(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint16_t U16At(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
 
 TEST_F(ZubFileReading, WideCountsAndIdsUseTheirEscapes) {
     // Version 3, no images, no sprites: the main sprite's one frame starts at byte 23.
@@ -24,9 +26,9 @@ TEST_F(ZubFileReading, WideCountsAndIdsUseTheirEscapes) {
     ASSERT_EQ(bytes[23], ZubRemoves);
     EXPECT_EQ(bytes[24], 255);
     EXPECT_EQ(U16At(bytes, 25), 300);
-    EXPECT_EQ(U16At(bytes, 27 + 2 * 298), 2046);     // one int16
-    EXPECT_EQ(U16At(bytes, 27 + 2 * 299), 2047);     // the escape ...
-    EXPECT_EQ(U16At(bytes, 27 + 2 * 300), 2047);     // ... then the int32 id
+    EXPECT_EQ(U16At(bytes, 27 + 2 * 298), 2046);  // one int16
+    EXPECT_EQ(U16At(bytes, 27 + 2 * 299), 2047);  // the escape ...
+    EXPECT_EQ(U16At(bytes, 27 + 2 * 300), 2047);  // ... then the int32 id
     EXPECT_EQ(bytes.size(), size_t{27 + 2 * 300 + 4});
     ZubFile back;
     std::string error;
@@ -289,10 +291,10 @@ TEST_F(ZubFileReading, RemapRulesFollowTheirTable) {
     struct Case {
         const char *name, *pattern, *replacement, *result;
     };
-    for (const Case& c : {Case{"old_arm.png", "old_*", "new_*", "new_arm.png"},
-                          Case{"arm_OLD", "*old", "*_new", "arm__new"}, Case{"my_arm_x", "*ARM*", "*leg*", "my_leg_x"},
-                          Case{"arm", "arm", "*_2", "arm_2"}, Case{"arm", "arm", "big_*", "big_arm"},
-                          Case{"arm", "*", "leg", "leg"}}) {
+    for (const Case& c :
+         {Case{"old_arm.png", "old_*", "new_*", "new_arm.png"}, Case{"arm_OLD", "*old", "*_new", "arm__new"},
+          Case{"my_arm_x", "*ARM*", "*leg*", "my_leg_x"}, Case{"arm", "arm", "*_2", "arm_2"},
+          Case{"arm", "arm", "big_*", "big_arm"}, Case{"arm", "*", "leg", "leg"}}) {
         std::string result;
         ASSERT_TRUE(WildcardReplace(c.name, c.pattern, c.replacement, result)) << c.pattern;
         EXPECT_EQ(result, c.result) << c.pattern;
