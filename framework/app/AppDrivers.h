@@ -244,19 +244,71 @@ public:
 /// Decoding of the resource bundle's streamed data: framework/resources/ResStreamsDriver.h.
 class IResStreamsDriver;
 
-/// Player profiles on the platform's storage.
+class ProfileManager;
+class FrameworkProfile;
+
+/// Player profiles on the platform's storage. The driver makes no profile objects itself: it asks the
+/// application's framework profile manager for them (framework/app/ProfileManager.h).
 class IProfileDriver {
 public:
     virtual ~IProfileDriver() = default;
-    virtual void Init() = 0;
+    /// Reads the stored list; false, reading nothing, while the application has no framework profile manager.
+    virtual bool Init() = 0;
+    virtual void Update() = 0;
+    virtual int GetNumProfiles() = 0;
+    /// The index-th profile in name order (0 or less: the first), marked used; none past the end.
+    virtual FrameworkProfile* GetProfileByIndex(int index) = 0;
+    virtual FrameworkProfile* GetProfileByName(const std::wstring& name) = 0;
+    virtual FrameworkProfile* GetAnyProfile() = 0;
+    /// None when the name is taken, in any letter case.
+    virtual FrameworkProfile* AddProfile(const std::wstring& name) = 0;
+    virtual bool DeleteProfile(const std::wstring& name) = 0;
+    virtual bool RenameProfile(const std::wstring& oldName, const std::wstring& newName) = 0;
+    /// Empties the list without telling or deleting the profiles.
+    virtual void ClearProfiles() = 0;
 };
 
-/// Saved games on the platform's storage.
+class Buffer;
+
+/// One container of saved games and the outcome of the operations run through it. Its flags are only ever set.
+class ISaveGameContext {
+public:
+    virtual ~ISaveGameContext() = default;
+    virtual FrameworkProfile* GetOwner() = 0;
+    virtual const std::string& GetContainerName() = 0;
+    /// The file last loaded or saved through the context.
+    virtual const std::string& GetFileName() = 0;
+    virtual bool IsBusy() = 0;
+    virtual bool IsCancelled() = 0;
+    virtual bool IsCorrupt() = 0;
+    virtual void Cancel() = 0;
+    virtual bool HasFailed() = 0;
+    virtual bool HasSucceeded() = 0;
+    /// What a load read.
+    virtual Buffer& GetData() = 0;
+    virtual void SetTitle(const std::wstring& title) = 0;
+    virtual const std::wstring& GetTitle() = 0;
+    virtual void SetDescription(const std::wstring& description) = 0;
+    virtual const std::wstring& GetDescription() = 0;
+    virtual void SetDetails(const std::string& details) = 0;
+    virtual const std::string& GetDetails() = 0;
+    /// Deletes the context.
+    virtual void Release() = 0;
+};
+
+/// Saved games on the platform's storage, one container per owner and name.
 class ISaveGameDriver {
 public:
     virtual ~ISaveGameDriver() = default;
-    virtual void Init() = 0;
+    virtual bool Init() = 0;
     virtual void Update() = 0;
+    /// A new context; the caller releases it.
+    virtual ISaveGameContext* CreateContext(FrameworkProfile* owner, const std::string& containerName, int slots,
+                                            int flags) = 0;
+    virtual bool LoadGame(ISaveGameContext* context, const std::string& fileName, bool flag) = 0;
+    virtual bool SaveGame(ISaveGameContext* context, const std::string& fileName, const Buffer& data) = 0;
+    virtual bool DeleteGame(ISaveGameContext* context, const std::string& fileName) = 0;
+    virtual bool DeleteAllGames(ISaveGameContext* context) = 0;
 };
 
 /// HTTP requests and the network's reachability: framework/app/HttpDriver.h.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/app/FilesystemDrivers.h"
 #include "framework/app/HttpDriver.h"
 #include "framework/app/MusicInterface.h"
 #include "framework/app/PreFlightManager.h"
+#include "framework/app/ProfileManager.h"
 #include "framework/app/SoundManager.h"
 #include "framework/foundation/FileDriver.h"
 #include "framework/foundation/Profiler.h"
@@ -70,6 +72,8 @@ void KavoAppBase::CreateDrivers() {
     mDiagDriver = CreateDiagDriver();
     mHttpDriver = CreateHttpDriver();
     mResStreamsDriver = new iPhoneOSResStreamsDriver();
+    mProfileDriver = new FilesystemProfileDriver(this);
+    mSaveGameDriver = new FilesystemSaveGameDriver(this);
 }
 
 KavoAppBase::~KavoAppBase() {
@@ -120,6 +124,7 @@ void KavoAppBase::DeleteDrivers() {
     DeleteAndClear(mGamepadDriver);
     DeleteAndClear(mSaveGameDriver);
     DeleteAndClear(mProfileDriver);
+    DeleteAndClear(mProfileManager);
     DeleteAndClear(mHttpDriver);
     DeleteAndClear(mDiagDriver);
     DeleteAndClear(mLeaderboardDriver);
@@ -175,6 +180,7 @@ void KavoAppBase::UpdateApp() {
     if (mSoundManager != nullptr) mSoundManager->Update();
     if (mMusicInterface != nullptr) mMusicInterface->Update();
     if (mSaveGameDriver != nullptr) mSaveGameDriver->Update();
+    if (mProfileManager != nullptr) mProfileManager->Update();
     if (mHttpDriver != nullptr) mHttpDriver->Update();
     if (mDiagDriver != nullptr) mDiagDriver->UpdateDiag();
     if (mAchievementDriver != nullptr) mAchievementDriver->UpdateAchievements();

@@ -50,6 +50,7 @@ class IFileDriver;
 class MemoryImage;
 class MusicInterface;
 class PreFlightManager;
+class ProfileManager;
 class ResourceManager;
 class ResStreamsManager;
 class SoundManager;
@@ -343,8 +344,9 @@ public:
     IFileDriver* mFileDriver = nullptr;          // the process-wide one
     IGamepadDriver* mGamepadDriver = nullptr;
     IResStreamsDriver* mResStreamsDriver = nullptr;
-    IProfileDriver* mProfileDriver = nullptr;
-    ISaveGameDriver* mSaveGameDriver = nullptr;
+    IProfileDriver* mProfileDriver = nullptr;    // the file-system one
+    ISaveGameDriver* mSaveGameDriver = nullptr;  // the file-system one
+    ProfileManager* mProfileManager = nullptr;   // owned when set; this program sets none
     IHttpDriver* mHttpDriver = nullptr;
     IDiagDriver* mDiagDriver = nullptr;
     ILeaderboardDriver* mLeaderboardDriver = nullptr;

@@ -238,6 +238,10 @@ enum class ReplaceFileStep : int {
 /// Test seam: every later ReplaceFile fails at `step` as if its system call had reported EIO. None ends it.
 void FailReplaceFileAt(ReplaceFileStep step);
 
+/// Test seam for stop tests: the process kills itself (SIGKILL) at `step` of the `call`-th ReplaceFile from now on
+/// (1 for the next); at Write, after half of the bytes are out. None ends it.
+void KillReplaceFileAt(ReplaceFileStep step, int call);
+
 // ---- Platform clock -----------------------------------------------------------------------------------------------
 
 /// Milliseconds of the tick source (Clock.h); never decreases.

@@ -34,6 +34,7 @@ namespace {
 
 constexpr char kManifestName[] = "resources.xml";
 constexpr char kPropertiesFolder[] = "properties";
+constexpr char kLevelsFolder[] = "levels";
 constexpr char kBundleName[] = "main.rsb";
 constexpr int32_t kDiskOnly = static_cast<int32_t>(PakSearchOrder::DiskOnly);
 constexpr char kMissingListSuffix[] = "-missing.txt";
@@ -156,6 +157,7 @@ bool Baker::Run(BakeReport* report, std::string* error) {
     report->withCatalogue = !mOptions.catalogue.empty();
     report->missing = mCatalogue.missing.size();
     report->wanted = mCatalogue.wanted;
+    report->leftOff = mCatalogue.leftOff;
     return baked;
 }
 
@@ -468,6 +470,16 @@ bool Baker::WriteOutputs(const std::vector<uint8_t>& bundle) {
             std::ifstream file(entry.path(), std::ios::binary);
             const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
             if (!Replace(mOutput / fs::relative(entry.path(), mContent), bytes)) return false;
+        }
+    }
+    // Level data files ("laststand.dat") are read by name from the resource folder's top.
+    const fs::path levels = mContent / kLevelsFolder;
+    if (fs::is_directory(levels)) {
+        for (const auto& entry : fs::directory_iterator(levels)) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            if (!Replace(mOutput / entry.path().filename(), bytes)) return false;
         }
     }
     const std::vector<uint8_t> manifest(mScan.manifest.begin(), mScan.manifest.end());

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -26,6 +27,14 @@ constexpr uint64_t kFileTimeAt1970 = 116444736000000000u;  // 1601-01-01 to 1970
 
 std::atomic<ReplaceFileStep> gFailingStep{ReplaceFileStep::None};
 std::atomic<uint32_t> gTemporaryCounter{0};
+std::atomic<ReplaceFileStep> gKillingStep{ReplaceFileStep::None};
+std::atomic<int> gCallsBeforeKill{0};
+thread_local bool tKillThisCall = false;
+
+// The stop seam: ends the process at once, as a power cut or a kill would, at the chosen step of the chosen call.
+void MaybeKill(ReplaceFileStep step) {
+    if (tKillThisCall && gKillingStep.load(std::memory_order_relaxed) == step) raise(SIGKILL);
+}
 
 // The test seam: answers true (with errno EIO) when the step is to fail as if its system call had.
 bool Fault(ReplaceFileStep step) {
@@ -130,6 +139,11 @@ void FailReplaceFileAt(ReplaceFileStep step) {
     gFailingStep.store(step, std::memory_order_relaxed);
 }
 
+void KillReplaceFileAt(ReplaceFileStep step, int call) {
+    gCallsBeforeKill.store(call, std::memory_order_relaxed);
+    gKillingStep.store(step, std::memory_order_relaxed);
+}
+
 bool ReplaceFile(const std::string& path, const void* bytes, size_t length) {
     const std::string target = ForwardSlashes(path);
     if (target.empty() || target.back() == '/' || (bytes == nullptr && length > 0)) return false;
@@ -139,15 +153,25 @@ bool ReplaceFile(const std::string& path, const void* bytes, size_t length) {
     std::string temporary;
     const int descriptor = OpenTemporary(target, &temporary);
     if (descriptor < 0) return false;
+    tKillThisCall = gKillingStep.load(std::memory_order_relaxed) != ReplaceFileStep::None &&
+                    gCallsBeforeKill.fetch_sub(1, std::memory_order_relaxed) == 1;
 
-    const bool written =
-        !Fault(ReplaceFileStep::Write) && WriteAll(descriptor, static_cast<const uint8_t*>(bytes), length);
+    const auto* data = static_cast<const uint8_t*>(bytes);
+    bool written = !Fault(ReplaceFileStep::Write);
+    if (written && tKillThisCall && gKillingStep.load(std::memory_order_relaxed) == ReplaceFileStep::Write) {
+        WriteAll(descriptor, data, length / 2);
+        MaybeKill(ReplaceFileStep::Write);
+    }
+    written = written && WriteAll(descriptor, data, length);
+    MaybeKill(ReplaceFileStep::Sync);
     const bool synced = written && !Fault(ReplaceFileStep::Sync) && fsync(descriptor) == 0;
     const bool closed = close(descriptor) == 0;
+    MaybeKill(ReplaceFileStep::Rename);
     if (!synced || !closed || Fault(ReplaceFileStep::Rename) || rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;
     }
+    MaybeKill(ReplaceFileStep::SyncFolder);
     // The new bytes are in place; without the folder's sync the rename might not survive a power cut.
     return SyncFolder(folder);
 }

@@ -1,0 +1,138 @@
+#include "game/app/FenkApp.h"
+
+#include <ctime>
+
+#include "framework/foundation/FileDriver.h"
+#include "framework/foundation/Random.h"
+#include "framework/platform/ios/PlatformGlue.h"
+#include "framework/platform/ios/files/PlatformFolders.h"
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "framework/resources/ResStreamsManager.h"
+#include "framework/resources/ResourceManager.h"
+#include "game/app/DataVersion.h"
+#include "game/app/GameResourceGroups.h"
+#include "game/app/LastStandLevels.h"
+#include "game/app/ProfileMgr.h"
+#include "game/engine/EffectSystem.h"
+#include "game/engine/FoleyManager.h"
+#include "game/engine/Trace.h"
+
+FenkApp* gFenkApp = nullptr;
+
+namespace {
+
+constexpr char kBundleName[] = "main.rsb";
+constexpr char kCurUserKey[] = "CurUser";
+constexpr char kRestoreGameModeKey[] = "RestoreGameMode";
+constexpr char kRestoreLocationKey[] = "RestoreLocation";
+
+}  // namespace
+
+FenkApp::FenkApp() {
+    SetBoolean("drivers.ios.use_displaylink", true);
+    SetBoolean("drivers.ios.use_gles20", true);
+    mAutoStartLoadingThread = false;
+    mLaunchTime = static_cast<int64_t>(std::time(nullptr));
+    mDataVersion = CurrentDataVersion();
+    mPreviousDataVersion = mDataVersion;
+
+    // The screen is the tablet's portrait frame: the game's width is the bounds' height, in pixels.
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    Kavo::GetScreenPixelSize(&pixelWidth, &pixelHeight);
+    InitLayoutConstants();
+    const ArtChoice art = ChooseAndApplyArtResolution(pixelHeight, pixelWidth);
+    mArtResolution = art.index;
+    mWidth = art.width;
+    mHeight = art.height;
+    mResolutionName = kArtResolutionNames[static_cast<size_t>(art.index)];
+
+    mEffectSystem = std::make_unique<EffectSystem>();
+    EffectSystem::SetArtScale(kArtScale);
+
+    mPlayerFiles = std::make_unique<FolderPlayerFiles>(Kavo::GetDocumentsFolder());
+    mProfileMgr = std::make_unique<ProfileMgr>(this);
+    mResourceGroups = std::make_unique<GameResourceGroups>(mResourceManager);
+}
+
+FenkApp::~FenkApp() {
+    // The loading procedure reads the profile and the groups; it must be over before they go.
+    if (mAppDriver != nullptr) mAppDriver->JoinLoadingThread();
+    // Its sound instances belong to the sound manager, which the base deletes after this.
+    mFoleyManager.reset();
+    mEffectSystem.reset();
+    mPlayerInfo = nullptr;
+    if (gFenkApp == this) gFenkApp = nullptr;
+}
+
+void FenkApp::DriversCreated() {
+    Kavo::SetIdleTimerDisabled(true);
+}
+
+void FenkApp::Init() {
+    KavoApp::Init();
+    TraceLog::Configure(this);
+    mResourceManager->mCurArtRes = mArtResolution == ArtResolution::High ? kHighArtWidth : 1024;
+    mResourceManager->mCurLocSet = Kavo::ResourceManager::ChooseLocale(Kavo::GetPreferredLanguage());
+    if (mResStreamsManager != nullptr) mResStreamsManager->Open(kBundleName);
+    LoadResourceManifest();
+
+    if (!RegistryReadInteger(kRestoreGameModeKey, &mRestoreGameMode)) mRestoreGameMode = 0;
+    if (!RegistryReadInteger(kRestoreLocationKey, &mRestoreLocation)) mRestoreLocation = 0;
+
+    if (!LoadGameResourceGroup("Init")) {
+        mInitFailed = true;
+        KeepLoadingFailure(mResourceGroups->GetErrorText());
+        return;
+    }
+    mProfileMgr->Load();
+    std::string currentUser;
+    if (RegistryReadString(kCurUserKey, &currentUser)) mPlayerInfo = mProfileMgr->GetProfile(currentUser);
+    if (mPlayerInfo == nullptr) mPlayerInfo = mProfileMgr->GetAnyProfile();
+}
+
+void FenkApp::UpdateApp() {
+    if (mSlowMode && ++mUpdateCounter % kSlowModeDivisor != 0) return;
+    const int32_t steps = mFastMode ? kFastModeSteps : 1;
+    for (int32_t step = 0; step < steps; ++step) {
+        if (auto* driver = dynamic_cast<Kavo::iPhoneOSAppDriver*>(mAppDriver)) driver->CheckOtherAudio();
+        KavoApp::UpdateApp();
+        if (mFoleyManager == nullptr && mSoundManager != nullptr) mFoleyManager = std::make_unique<FoleyManager>(this);
+        if (mFoleyManager != nullptr) mFoleyManager->Update();
+    }
+}
+
+void FenkApp::ApplicationDidBecomeActive() {
+    Kavo::ResetStartTime();
+    KavoApp::ApplicationDidBecomeActive();
+}
+
+void FenkApp::ApplicationWillResignActive() {
+    KavoApp::ApplicationWillResignActive();
+    if (mGameMode == GameMode::ZenGarden && mPlayerInfo != nullptr && mPlayerInfo->gardenOpened) {
+        mPlayerInfo->gardenLeftTime = static_cast<int32_t>(std::time(nullptr));
+        mPlayerInfo->gardenLeftClock = GetMonotonicSeconds();
+        mPlayerInfo->Save();
+    }
+}
+
+bool FenkApp::CanPause() const {
+    return mBoard != nullptr && mNarratorState == 0 && mGameMode != GameMode::ZenGarden && mDialogMap.empty();
+}
+
+void FenkApp::WriteToRegistry() {
+    KavoApp::WriteToRegistry();
+    if (mPlayerInfo != nullptr) RegistryWriteString(kCurUserKey, mPlayerInfo->name);
+    RegistryWriteInteger(kRestoreGameModeKey, ModeNumber(mGameMode));
+    // Only a board that can be saved restores to the level; every board shown so far can.
+    RegistryWriteInteger(kRestoreLocationKey, mBoard != nullptr ? kRestoreOnBoard : 0);
+    if (mPlayerInfo != nullptr) mPlayerInfo->Save();
+}
+
+int32_t FenkApp::RandomInt(int32_t range) {
+    return Kavo::RandomInt(range);
+}
+
+int32_t FenkApp::GetMonotonicSeconds() {
+    return static_cast<int32_t>(Kavo::GetTickMs() / 1000);
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "framework/app/KavoApp.h"
+#include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
+#include "game/app/PlayerFiles.h"
+#include "game/app/PlayerProfile.h"
+#include "game/engine/EffectTypes.h"
+
+class EffectSystem;
+class FoleyManager;
+class ParticleSystem;
+class Reanimation;
+class GameResourceGroups;
+class ProfileMgr;
+
+/// The game's application. It chooses the art resolution and scales the layout while it is constructed, opens the
+/// resources and the player list at start-up, runs the loading procedure on the loading thread, steps the game
+/// every 10 ms and keeps the player's data. It owns everything that lives longer than a screen; `gFenkApp`
+/// reaches it. Its concerns live in files of their own: FenkApp.cpp (life cycle and focus), FenkAppLoading.cpp
+/// (the loading procedure and the resource groups), FenkGameState.cpp (modes, records and the level end).
+class FenkApp : public Kavo::KavoApp, public FenkGameState, public ProfileHost {
+public:
+    /// The restore value of "RestoreLocation" while a board that can be saved is shown.
+    static constexpr int32_t kRestoreOnBoard = 1;
+    /// Slow mode runs one update in this many.
+    static constexpr int32_t kSlowModeDivisor = 4;
+    /// Fast mode runs this many updates per step.
+    static constexpr int32_t kFastModeSteps = 10;
+
+    FenkApp();
+    ~FenkApp() override;
+
+    // ---- Life cycle ----
+    void Init() override;
+    void UpdateApp() override;
+    void DriversCreated() override;
+    void ApplicationDidBecomeActive() override;
+    void ApplicationWillResignActive() override;
+    void WriteToRegistry() override;
+    void LoadingThreadProc() override;
+    void LoadingThreadCompleted() override;
+    /// Shows the loading procedure's first kept failure in the "Error" box.
+    void CheckContentUpdate();
+
+    // ---- Resource groups ----
+    bool LoadGameResourceGroup(const std::string& name, bool loadNow = true);
+    void UnloadGameResourceGroup(const std::string& name);
+    bool IsGameResourceGroupLoaded(const std::string& name);
+    bool AreResourceGroupsLoaded(std::initializer_list<const char*> names);
+    /// Unloads one group and loads another in its place.
+    void SwapResourceGroup(const std::string& unload, const std::string& load);
+    /// The groups a level of the mode draws with.
+    bool LoadGameResources(GameMode mode, bool loadNow);
+    void UnloadGameResources();
+    void UnloadMenuResources();
+
+    // ---- Effects (FenkAppEffects.cpp) ----
+    /// A reanimation at (x, y), which `scalePosition` turns from board space into screen units.
+    Reanimation* AddReanimation(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition);
+    /// A particle system at (x, y) in screen units; null when its definition cannot load.
+    ParticleSystem* AddParticleSystem(float x, float y, int32_t renderOrder, ParticleType type);
+    /// The reanimation of a live id; the caller knows it lives.
+    Reanimation* ReanimationGet(uint32_t id);
+    /// None for 0 or a stale id.
+    Reanimation* ReanimationTryGet(uint32_t id);
+    uint32_t ReanimationGetId(const Reanimation* reanimation);
+    /// Kills the reanimation of the id when it still exists.
+    void RemoveReanimation(uint32_t id);
+    ParticleSystem* ParticleTryGet(uint32_t id);
+    uint32_t ParticleGetId(const ParticleSystem* system);
+
+    /// A level can be paused: a board is shown, the narrator is off the screen, the garden is not, and no dialog
+    /// is open. The seed chooser's and the level end's own tests join with them.
+    bool CanPause() const;
+
+    // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
+    void PlaySample(int soundId) override;
+    void PlayFoley(Foley kind);
+    void PlayFoleyPitch(Foley kind, float semitones);
+    /// The looping effects that follow the music hear of its volume and of every mute.
+    void SetMusicVolume(double volume) override;
+    void Mute(bool automatic) override;
+    void Unmute(bool automatic) override;
+
+    // ---- Texts (FenkAppText.cpp) ----
+    /// The singular key's text for 1, else the plural key's with "{COUNT}" filled in.
+    std::wstring Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey);
+    /// "[STAGE_STRING]" of an adventure level: its area and the level within it.
+    std::wstring GetStageString(int32_t level);
+    std::wstring GetFlagsCompletedString(int32_t flags);
+    /// "[CURRENCY_STRING]" with the symbol and the amount, which is the coins times ten, grouped.
+    std::wstring GetMoneyString(int32_t coins);
+
+    // ---- What profiles ask of the application ----
+    PlayerFiles& GetPlayerFiles() override { return *mPlayerFiles; }
+    int32_t GetCurrentDataVersion() override { return mDataVersion; }
+    void SetPreviousDataVersion(int32_t version) override { mPreviousDataVersion = version; }
+    bool IsZenGardenBoardShown() override { return mBoard != nullptr && mGameMode == GameMode::ZenGarden; }
+    int32_t RandomInt(int32_t range) override;
+    int32_t GetMonotonicSeconds() override;
+
+    // ---- State ----
+    ArtResolution mArtResolution = ArtResolution::Low;
+    std::string mResolutionName;  // "1024x768/" or "2048x1536/"
+    int32_t mDataVersion = 0;
+    int32_t mPreviousDataVersion = 0;
+    int64_t mLaunchTime = 0;  // seconds since 1970
+    std::unique_ptr<ProfileMgr> mProfileMgr;
+    std::unique_ptr<PlayerFiles> mPlayerFiles;
+    std::unique_ptr<GameResourceGroups> mResourceGroups;
+    std::unique_ptr<FoleyManager> mFoleyManager;
+    std::unique_ptr<EffectSystem>
+        mEffectSystem;  // the current one  // made once the sound manager exists; goes before it
+    int32_t mRestoreGameMode = 0;
+    int32_t mRestoreLocation = 0;
+    bool mInitFailed = false;  // the "Init" group could not be loaded
+    bool mSoundEffectsMuted = false;
+    std::atomic<bool> mTitleReady{false};  // the title screen may draw
+    bool mDeveloperMode = false;
+    int32_t mNarratorState = 0;  // 0 while the narrator is off the screen; -1 or a message id while it talks
+    int32_t mNarratorCoinBankState = 0;
+
+    /// The first failure of the loading procedure, shown once loading is done.
+    std::string GetLoadingFailure();
+
+private:
+    void KeepLoadingFailure(const std::string& text);
+    /// A group of the loading procedure, its units counted as it completes; failures are kept.
+    bool LoadCountedGroup(const std::string& name);
+    int32_t CountGroupUnits(const std::string& name);
+    void LoadLastStandLevels();
+
+    std::mutex mFailureLock;
+    std::string mLoadingFailure;
+    uint32_t mUpdateCounter = 0;
+};
+
+/// The one application; set by `main` once constructed, never reset.
+extern FenkApp* gFenkApp;

@@ -1,0 +1,34 @@
+#include "game/app/FenkApp.h"
+#include "game/engine/FoleyManager.h"
+
+// The game's sound calls: samples by resource and effects by kind, all silent while the player has muted them.
+
+void FenkApp::PlaySample(int soundId) {
+    if (mSoundEffectsMuted) return;
+    KavoApp::PlaySample(soundId);
+}
+
+void FenkApp::PlayFoley(Foley kind) {
+    if (mSoundEffectsMuted || mFoleyManager == nullptr) return;
+    mFoleyManager->PlayFoley(kind);
+}
+
+void FenkApp::PlayFoleyPitch(Foley kind, float semitones) {
+    if (mSoundEffectsMuted || mFoleyManager == nullptr) return;
+    mFoleyManager->PlayFoleyPitch(kind, semitones);
+}
+
+void FenkApp::SetMusicVolume(double volume) {
+    KavoApp::SetMusicVolume(volume);
+    if (mFoleyManager != nullptr) mFoleyManager->ApplyMusicVolume();
+}
+
+void FenkApp::Mute(bool automatic) {
+    KavoApp::Mute(automatic);
+    if (mFoleyManager != nullptr) mFoleyManager->ApplyMusicVolume();
+}
+
+void FenkApp::Unmute(bool automatic) {
+    KavoApp::Unmute(automatic);
+    if (mFoleyManager != nullptr) mFoleyManager->ApplyMusicVolume();
+}

@@ -1,0 +1,145 @@
+#include "game/app/GameResourceGroups.h"
+
+#include <array>
+#include <utility>
+
+#include "framework/resources/ResourceManager.h"
+#include "generated/resources/ResourceCatalogue.h"
+
+namespace {
+
+struct Expansion {
+    std::string_view name;
+    std::vector<std::string_view> members;
+};
+
+/// Public names whose members differ from the name itself. Names not listed load the group of the same name.
+const std::vector<Expansion>& ExpansionTable() {
+    static const std::vector<Expansion> table = {
+        {"InGame", {}},
+        {"Init", {"Init_NoAtlas"}},
+        {"LoadingBar", {"LoadingBar_NoAtlas", "LoadingBar_Loading"}},
+        {"LoadingBarFonts", {"LoadingBarFonts_Sounds", "LoadingBarFonts_Fonts"}},
+        {"Qlx_Logo", {"LoadingBarFonts_qlx_logo"}},
+        {"LoadingFonts", {"LoadingFonts_Fonts", "LoadingFonts_Fonts_1"}},
+        {"LoadingImages",
+         {"LoadingImages_Orrindel_1", "LoadingImages_Orrindel_2", "LoadingImages_Doda", "LoadingImages_Dialog",
+          "LoadingImages_Particles8888", "LoadingImages_HouseofTerror16Font", "LoadingImages_Translation",
+          "LoadingImages_Translation_Game", "LoadingImages_Dialog8888", "LoadingImages_Translation8888",
+          "LoadingImages_Achievements"}},
+        {"Almanac", {"LoadingImages_Almanac"}},
+        {"Boss", {"LoadingImages_Boss"}},
+        {"Leaderboards", {"Leaderboards", "Leaderboards_Leaderboard_4444", "Leaderboards_Leaderboard_8888"}},
+        {"LoadingSounds", {"LoadingSounds_Sounds"}},
+        {"Selector_Backgrounds",
+         {"Selector_Backgrounds_MAINMENUATLAS_1", "Selector_Backgrounds_MAINMENUATLAS_2",
+          "Selector_Backgrounds_MAINMENUATLAS_3", "Selector_Backgrounds_MAINMENUATLAS_4"}},
+        {"QuickPlay_Backgrounds", {"QuickPlay_Backgrounds_QUICKPLAY"}},
+        {"SeedPackets", {"SeedPackets_SeedAtlas"}},
+        {"Selector_Achievements_Hole",
+         {"Selector_Achievements_Hole_Goodies",
+          "Selector_Achievements_Hole_selectorscreen_achievements_top_background"}},
+        {"ZenGarden", {"ZenGarden_NoAtlas", "ZenGarden_ZenGarden"}},
+        {"DelayLoad_AchievementsScreen", {"DelayLoad_AchievementsScreen_1", "DelayLoad_AchievementsScreen_2"}},
+        {"DelayLoad_Background1", {"DelayLoad_Background1_NoAtlas"}},
+        {"DelayLoad_Background2", {"DelayLoad_Background2_NoAtlas"}},
+        {"DelayLoad_Background3", {"DelayLoad_Background3_NoAtlas"}},
+        {"DelayLoad_Background4", {"DelayLoad_Background4_NoAtlas"}},
+        {"DelayLoad_Background5", {"DelayLoad_Background5_NoAtlas"}},
+        {"DelayLoad_Background6", {"DelayLoad_Background6_NoAtlas"}},
+        {"DelayLoad_BackgroundUnsodded",
+         {"DelayLoad_BackgroundUnsodded_NoAtlas", "DelayLoad_BackgroundUnsodded_SodRows"}},
+        {"DelayLoad_GreenHouseGarden", {"DelayLoad_GreenHouseGarden_NoAtlas"}},
+        {"DelayLoad_MushroomGarden", {"DelayLoad_MushroomGarden_NoAtlas"}},
+        {"DelayLoad_StoreDay", {"DelayLoad_StoreDay_NoAtlas"}},
+        {"DelayLoad_StoreNight", {"DelayLoad_StoreNight_NoAtlas"}},
+        {"zombieswon", {"DelayLoad_reanim_zombieswon"}},
+        {"tombstones", {"DelayLoad_tombstones"}},
+        {"DelayLoad_ZombieNote", {"DelayLoad_ZombieNote_NoAtlas"}},
+        {"DelayLoad_ZombieNote1", {"DelayLoad_ZombieNote1_zombie_note1"}},
+        {"DelayLoad_ZombieNote2", {"DelayLoad_ZombieNote2_zombie_note2"}},
+        {"DelayLoad_ZombieNote3", {"DelayLoad_ZombieNote3_zombie_note3"}},
+        {"DelayLoad_ZombieNote4", {"DelayLoad_ZombieNote4_zombie_note4"}},
+        {"DelayLoad_ZombieFinalNote", {"DelayLoad_ZombieFinalNote_zombie_final_note"}},
+        {"DelayLoad_ZombieNoteHelp", {"DelayLoad_ZombieNoteHelp_zombie_note_help"}},
+        {"DelayLoad_Divadorazivu", {"DelayLoad_Divadorazivu_NoAtlas"}},
+    };
+    return table;
+}
+
+}  // namespace
+
+GameResourceGroups::GameResourceGroups(Kavo::ResourceManager* manager, Binder binder)
+    : mManager(manager), mBinder(binder != nullptr ? binder : &ExtractResourcesByName) {}
+
+std::vector<std::string> GameResourceGroups::Expand(std::string_view name) {
+    for (const Expansion& expansion : ExpansionTable()) {
+        if (expansion.name == name) return {expansion.members.begin(), expansion.members.end()};
+    }
+    return {std::string(name)};
+}
+
+bool GameResourceGroups::LoadMember(const std::string& member) {
+    {
+        std::unique_lock lock(mStateLock);
+        // Another thread may be loading this very group: wait for its outcome rather than load it twice.
+        mLoadFinished.wait(lock, [&] { return mLoading.count(member) == 0; });
+        if (mLoaded.count(member) != 0) return true;
+        mLoading.insert(member);
+    }
+    bool bound = false;
+    {
+        const std::lock_guard managerLock(mManagerLock);
+        if (mManager->IsGroupLoaded(member)) {
+            bound = true;
+        } else {
+            mManager->LoadResources(member);
+            bound = mBinder(mManager, member.c_str());
+        }
+    }
+    {
+        const std::lock_guard lock(mStateLock);
+        mLoading.erase(member);
+        if (bound) {
+            mLoaded.insert(member);
+        } else if (mError.empty()) {
+            mError = "Failed to bind the resource group " + member;
+        }
+    }
+    mLoadFinished.notify_all();
+    return bound;
+}
+
+bool GameResourceGroups::LoadGameResourceGroup(const std::string& name, bool loadNow) {
+    (void)loadNow;
+    for (const std::string& member : Expand(name)) {
+        if (!LoadMember(member)) return false;
+    }
+    const std::lock_guard lock(mStateLock);
+    mLoaded.insert(name);
+    return true;
+}
+
+void GameResourceGroups::UnloadGameResourceGroup(const std::string& name) {
+    for (const std::string& member : Expand(name)) {
+        {
+            std::unique_lock lock(mStateLock);
+            mLoadFinished.wait(lock, [&] { return mLoading.count(member) == 0; });
+            mLoaded.erase(member);
+        }
+        const std::lock_guard managerLock(mManagerLock);
+        mManager->DeleteResources(member);
+    }
+    const std::lock_guard lock(mStateLock);
+    mLoaded.erase(name);
+}
+
+bool GameResourceGroups::IsGameResourceGroupLoaded(const std::string& name) {
+    const std::lock_guard lock(mStateLock);
+    return mLoaded.count(name) != 0;
+}
+
+std::string GameResourceGroups::GetErrorText() {
+    const std::lock_guard lock(mStateLock);
+    return mError;
+}

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/platform/ios/entry/PlatformMain.h"
+#include "game/app/FenkApp.h"
+#include "game/app/LastStandLevels.h"
+#include "game/app/LayoutConstants.h"
+#include "game/app/ProfileMgr.h"
+#include "host/core/Log.h"
+#include "host/headless/HeadlessHost.h"
+
+// The real application on the headless host. Every run is a process of its own, as a restart is: the child runs
+// the game and answers through its exit code, 0 when every check inside held.
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The application with its loading's completion counted.
+class CountingApp : public FenkApp {
+public:
+    void LoadingThreadCompleted() override {
+        ++completions;
+        FenkApp::LoadingThreadCompleted();
+    }
+    int completions = 0;
+};
+
+/// Runs `check` on the loop once the loading thread has finished (it runs in real time, the loop in virtual
+/// time), then closes the run.
+void WhenLoaded(host::HeadlessHost& headless, CountingApp*& app, uint64_t atMs, std::function<void()> check) {
+    headless.At(atMs, host::script::Call{[&headless, &app, atMs, check] {
+                    if (!app->mLoaded) {
+                        WhenLoaded(headless, app, atMs + 10, check);
+                        return;
+                    }
+                    check();
+                    headless.At(atMs + 10, host::script::Close{});
+                }});
+}
+
+class AppRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("app-run-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        options.userDir = (root / "user").string();
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    /// Runs the game in a child process with `script` adding its events; answers the child's exit status, which
+    /// is 0 when the run ended normally and no check in it failed.
+    int RunChild(const std::function<void(host::HeadlessHost&, CountingApp*&)>& script) {
+        const pid_t child = fork();
+        if (child == 0) {
+            host::HeadlessHost headless(options);
+            CountingApp* app = nullptr;
+            script(headless, app);
+            const int code = Kavo::RunApplication(headless, [&app] {
+                auto made = std::make_unique<CountingApp>();
+                app = made.get();
+                gFenkApp = made.get();
+                return made;
+            });
+            const bool failed = ::testing::Test::HasFailure();
+            _exit(code != 0 ? 10 + code : failed ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    }
+
+    /// A copy of the built resource folder whose "laststand.dat" is `levels`.
+    std::string ResourcesWithLevels(const std::string& levels) {
+        const fs::path folder = root / "resources";
+        fs::copy(FENK_BUILT_RESOURCES, folder, fs::copy_options::recursive);
+        std::ofstream(folder / LastStandLevels::kFileName, std::ios::trunc) << levels;
+        return folder.string() + "/";
+    }
+
+    fs::path root;
+    host::Options options;
+};
+
+TEST_F(AppRun, AtStartTheCurrentPlayerOfThePreferencesComesBack) {
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
+                  headless.At(100, host::script::Call{[&app] {
+                                  EXPECT_EQ(app->mPlayerInfo, nullptr);
+                                  app->mProfileMgr->AddProfile("Ann");
+                                  app->mPlayerInfo = app->mProfileMgr->AddProfile("Bob");
+                                  app->mPlayerInfo->coins = 321;
+                                  app->mProfileMgr->Save();
+                                  app->WriteToRegistry();
+                              }});
+                  headless.At(200, host::script::Close{});
+              }),
+              0);
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
+                  headless.At(100, host::script::Call{[&app] {
+                                  ASSERT_NE(app->mPlayerInfo, nullptr);
+                                  EXPECT_EQ(app->mPlayerInfo->name, "Bob");
+                                  EXPECT_EQ(app->mPlayerInfo->coins, 321);
+                                  EXPECT_EQ(app->mProfileMgr->GetProfileCount(), 2u);
+                                  EXPECT_EQ(app->mWidth, 1024);
+                                  EXPECT_EQ(app->mResolutionName, "1024x768/");
+                                  EXPECT_EQ(kScreenWidth, 1024);
+                              }});
+                  headless.At(200, host::script::Close{});
+              }),
+              0);
+}
+
+TEST_F(AppRun, HighArtMakesTheScreen2048x1536AndScalesTheLayout) {
+    options.art = 2048;
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
+                  headless.At(100, host::script::Call{[&app] {
+                                  EXPECT_EQ(app->mWidth, 2048);
+                                  EXPECT_EQ(app->mHeight, 1536);
+                                  EXPECT_EQ(app->mResolutionName, "2048x1536/");
+                                  EXPECT_EQ(kScreenWidth, 2048);
+                                  EXPECT_EQ(kSeedPacketWidth, 130);
+                                  EXPECT_EQ(kBoardFieldLeft, 255);
+                                  EXPECT_EQ(kInverseArtScale, 0.5f);
+                              }});
+                  headless.At(200, host::script::Close{});
+              }),
+              0);
+}
+
+TEST_F(AppRun, LoadingRunsToItsTotalOnceAndReadsTheLastStandLevels) {
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
+                  headless.At(100, host::script::Call{[&app] {
+                                  EXPECT_FALSE(app->mLoadingThreadStarted);
+                                  app->StartLoadingThread();
+                              }});
+                  WhenLoaded(headless, app, 200, [&app] {
+                      EXPECT_EQ(app->completions, 1);
+                      EXPECT_GT(app->mNumLoadingThreadTasks, 0);
+                      EXPECT_EQ(app->mCompletedLoadingThreadTasks, app->mNumLoadingThreadTasks);
+                      EXPECT_EQ(app->ComputeLoadingThreadProgress(), 1.0);
+                      EXPECT_TRUE(app->mTitleReady);
+                      for (const char* group :
+                           {"LoadingBar", "LoadingBarFonts", "Qlx_Logo", "LoadingImages", "QuickPlay_Backgrounds",
+                            "Selector_Backgrounds", "LoadingFonts", "LoadingSounds"}) {
+                          EXPECT_TRUE(app->IsGameResourceGroupLoaded(group)) << group;
+                      }
+                      // The game's own content holds all six.
+                      for (int mode = 122; mode <= 127; ++mode) {
+                          app->mGameMode = static_cast<GameMode>(mode);
+                          EXPECT_TRUE(app->IsLastStandLevelMode()) << mode;
+                      }
+                      EXPECT_TRUE(app->IsLastStandLevelEndless());
+                  });
+              }),
+              0);
+}
+
+TEST_F(AppRun, ARefusedLevelFileLeavesNoLastStandLevelAndNamesItsLineInTheErrorBox) {
+    options.resources = ResourcesWithLevels(
+        "level 122\nendless 0\nbackground 0\nsun 1\nstages 1\nflags 1\nwavesperflag 1\ninterval 1\npoints 1 1\n"
+        "flagfactor 1\nzombie 40 0 1 1 1 1 1 1\n");
+    const fs::path logged = root / "log.txt";
+    ASSERT_EQ(RunChild([&logged](host::HeadlessHost& headless, CountingApp*& app) {
+                  host::SetLogSink(
+                      [logged](std::string_view line) { std::ofstream(logged, std::ios::app) << line << "\n"; });
+                  headless.At(100, host::script::Call{[&app] { app->StartLoadingThread(); }});
+                  WhenLoaded(headless, app, 200, [&app] {
+                      app->mGameMode = GameMode::LastStandFirst;
+                      EXPECT_FALSE(app->IsLastStandLevelMode());
+                  });
+              }),
+              0);
+    std::ifstream file(logged);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("laststand.dat:11: zombie type 40 unknown"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/drive/DriveScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DriveResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+/// Runs the drive program over a script in a folder of its own, as a player of the tool would.
+DriveResult Drive(const fs::path& folder, const std::string& script) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "script.txt") << script;
+    const std::string command = "cd " + folder.string() + " && " + FENK_DRIVE_PROGRAM + " --user-dir " +
+                                (folder / "user").string() + " script.txt > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    auto read = [&](const char* name) {
+        std::ifstream file(folder / name);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    return {WEXITSTATUS(status), read("out.txt"), read("err.txt")};
+}
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class DriveRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("drive-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    fs::path root;
+};
+
+TEST_F(DriveRun, AScriptRunTwiceGivesTheSameStateAndTheSamePicture) {
+    const std::string script = "wait 200\ntype xbristlog\nkey Escape\nstate\nshot a.png\nquit\n";
+    const DriveResult first = Drive(root / "one", script);
+    const DriveResult second = Drive(root / "two", script);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(first.out.rfind("{\"tick\":", 0), 0u) << first.out;
+    EXPECT_NE(first.out.find("\"mode\":0,\"scene\":0"), std::string::npos) << first.out;
+    const std::string picture = Bytes(root / "one" / "a.png");
+    ASSERT_GT(picture.size(), 24u);
+    EXPECT_EQ(picture, Bytes(root / "two" / "a.png"));
+    // The PNG's header: 1024 by 768.
+    EXPECT_EQ(picture.substr(16, 8), std::string("\0\0\x04\0\0\0\x03\0", 8));
+}
+
+TEST_F(DriveRun, ABadLineStopsTheScriptBeforeAnythingRuns) {
+    const DriveResult run = Drive(root / "bad", "state\ntap 10\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("script.txt:2: tap takes 2 arguments"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(root / "bad" / "user"));
+}
+
+TEST(DriveScript, EachCommandIsCheckedWhole) {
+    struct Case {
+        const char* line;
+        const char* error;  // empty: accepted
+    };
+    for (const Case& c : {
+             Case{"wait 5", ""},
+             Case{"wait -1", "TICKS must be 0 to 100000000"},
+             Case{"tap 1023 767", ""},
+             Case{"tap 1024 0", "X must be 0 to 1023"},
+             Case{"drag 1 2 3", "drag takes 4 arguments"},
+             Case{"type glimmer box", ""},
+             Case{"type", "type takes a text"},
+             Case{"key Escape", ""},
+             Case{"key q", ""},
+             Case{"key Esc", "no key is named Esc"},
+             Case{"shot a.bmp", "shot takes a file name ending in .png"},
+             Case{"start 0 12", ""},
+             Case{"start 128", "MODE must be 0 to 127"},
+             Case{"autopilot", "unknown command autopilot"},
+             Case{"state now", "state takes 0 arguments"},
+         }) {
+        try {
+            drive::ParseLine(c.line, 7);
+            EXPECT_STREQ(c.error, "") << c.line;
+        } catch (const drive::ScriptError& error) {
+            EXPECT_EQ(error.line, 7);
+            EXPECT_EQ(error.reason, c.error) << c.line;
+        }
+    }
+    const std::vector<drive::Command> script = drive::ParseScript("# comment\n\ntype glimmer box  \nkey Left\n");
+    ASSERT_EQ(script.size(), 2u);
+    EXPECT_EQ(script[0].text, "glimmer box");
+    EXPECT_EQ(script[0].line, 3);
+    EXPECT_EQ(script[1].key, 37);
+}
+
+}  // namespace

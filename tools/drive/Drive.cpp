@@ -1,0 +1,222 @@
+#include "tools/drive/Drive.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+#include "framework/graphics/files/ImageLib.h"
+#include "game/app/FenkApp.h"
+#include "host/headless/HeadlessHost.h"
+#include "host/headless/HeadlessView.h"
+
+namespace drive {
+
+namespace {
+
+/// A drag's moves, one update apart, between its down and its up.
+constexpr int kDragMoves = 10;
+constexpr uint64_t kUpdateMs = 10;
+
+std::string JsonText(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string Progress(FenkApp& app) {
+    const double progress = app.ComputeLoadingThreadProgress();
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3f", progress);
+    return text;
+}
+
+}  // namespace
+
+std::vector<StateKey>& StateContributors() {
+    static std::vector<StateKey> keys = {
+        {"tick", [](FenkApp& app) { return std::to_string(app.mUpdateCount); }},
+        // No screen of the game exists yet: the first screen stays empty until the title screen comes.
+        {"screen", [](FenkApp&) { return std::string("\"none\""); }},
+        {"dialogs",
+         [](FenkApp& app) {
+             std::string list = "[";
+             for (const auto& [id, dialog] : app.mDialogMap) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+             return list + "]";
+         }},
+        {"mode", [](FenkApp& app) { return std::to_string(ModeNumber(app.mGameMode)); }},
+        {"scene", [](FenkApp& app) { return std::to_string(static_cast<int32_t>(app.mGameScene)); }},
+        {"level", [](FenkApp& app) { return app.mPlayerInfo ? std::to_string(app.mPlayerInfo->level) : "null"; }},
+        {"player", [](FenkApp& app) { return app.mPlayerInfo ? JsonText(app.mPlayerInfo->name) : "null"; }},
+        {"money",
+         [](FenkApp& app) { return app.mPlayerInfo ? std::to_string(app.mPlayerInfo->GetCoins(false)) : "null"; }},
+        {"loading", Progress},
+    };
+    return keys;
+}
+
+std::string StateLine(FenkApp& app) {
+    std::string line = "{";
+    for (const StateKey& key : StateContributors()) {
+        if (line.size() > 1) line += ",";
+        line += JsonText(key.name) + ":" + key.value(app);
+    }
+    return line + "}";
+}
+
+Driver::Driver(host::HeadlessHost& host, std::string scriptName, CommandSource& source, std::ostream& out)
+    : mHost(host), mScriptName(std::move(scriptName)), mSource(source), mOut(out) {}
+
+uint64_t Driver::NowMs() const {
+    return mHost.Clock().ElapsedNs() / 1'000'000;
+}
+
+FenkApp* Driver::App() const {
+    return gFenkApp;
+}
+
+void Driver::Begin() {
+    Reschedule(0);
+}
+
+void Driver::Reschedule(uint64_t delayMs) {
+    mHost.At(NowMs() + delayMs, host::script::Call{[this] { Poll(); }});
+}
+
+void Driver::Fail(int line, const std::string& reason, int exitCode) {
+    mOut.flush();
+    std::fprintf(stderr, "%s:%d: %s\n", mScriptName.c_str(), line, reason.c_str());
+    mExitCode = exitCode;
+    mFinished = true;
+    mHost.At(NowMs(), host::script::Close{});
+}
+
+void Driver::Poll() {
+    if (mFinished) return;
+    FenkApp* app = App();
+    if (app == nullptr) {
+        Reschedule(kUpdateMs);
+        return;
+    }
+    for (;;) {
+        if (mUpdateTarget && app->mUpdateCount < *mUpdateTarget) break;
+        if (mTimeTarget && NowMs() < *mTimeTarget) break;
+        mUpdateTarget.reset();
+        mTimeTarget.reset();
+        if (mStarting) {
+            if (!app->mLoaded) break;
+            const Command start = *mStarting;
+            mStarting.reset();
+            app->mGameMode = static_cast<GameMode>(start.mode);
+            if (app->mPlayerInfo != nullptr && start.mode == ModeNumber(GameMode::Adventure)) {
+                app->mPlayerInfo->level = start.level;
+            }
+            Fail(start.line, "start: levels cannot begin until the board exists", 1);
+            return;
+        }
+        std::optional<Command> command;
+        try {
+            command = mSource.Next();
+        } catch (const ScriptError& error) {
+            Fail(error.line, error.reason, 2);
+            return;
+        }
+        if (!command) {
+            mFinished = true;
+            mHost.At(NowMs(), host::script::Close{});
+            return;
+        }
+        if (!Execute(*command) || mFinished) {
+            if (mFinished) return;
+        }
+    }
+    Reschedule(kUpdateMs);
+}
+
+bool Driver::Execute(const Command& command) {
+    FenkApp& app = *App();
+    const uint64_t now = NowMs();
+    const auto point = [](int32_t x, int32_t y) { return host::PicturePoint{float(x), float(y)}; };
+    switch (command.kind) {
+        case CommandKind::Wait:
+            mUpdateTarget = app.mUpdateCount + command.ticks;
+            return false;
+        case CommandKind::Tap:
+            mHost.Tap(now, point(command.x1, command.y1));
+            mUpdateTarget = app.mUpdateCount + 1;
+            return false;
+        case CommandKind::Drag: {
+            mHost.At(now, host::script::TouchDown{0, point(command.x1, command.y1)});
+            for (int move = 1; move <= kDragMoves; ++move) {
+                const int32_t x = command.x1 + (command.x2 - command.x1) * move / kDragMoves;
+                const int32_t y = command.y1 + (command.y2 - command.y1) * move / kDragMoves;
+                mHost.At(now + kUpdateMs * move, host::script::TouchMove{0, point(x, y)});
+            }
+            mHost.At(now + kUpdateMs * (kDragMoves + 1), host::script::TouchUp{0, point(command.x2, command.y2)});
+            mTimeTarget = now + kUpdateMs * (kDragMoves + 2);
+            return false;
+        }
+        case CommandKind::Type:
+            for (const char c : command.text) {
+                const std::optional<uint8_t> key =
+                    c == ' ' ? std::optional<uint8_t>(uint8_t(host::KeyCode::Space)) : KeyByName(std::string(1, c));
+                if (key) mHost.At(now, host::script::Key{host::KeyCode(*key), true});
+                mHost.At(now, host::script::Text{std::string(1, c)});
+                if (key) mHost.At(now, host::script::Key{host::KeyCode(*key), false});
+            }
+            mUpdateTarget = app.mUpdateCount + 1;
+            return false;
+        case CommandKind::Key:
+            mHost.At(now, host::script::Key{host::KeyCode(command.key), true});
+            mHost.At(now, host::script::Key{host::KeyCode(command.key), false});
+            mUpdateTarget = app.mUpdateCount + 1;
+            return false;
+        case CommandKind::Shot: {
+            const host::HeadlessView* view = mHost.GetHeadlessView();
+            if (view == nullptr || view->LastFrame().IsEmpty()) {
+                Fail(command.line, "shot: no frame has been shown yet", 1);
+                return false;
+            }
+            const host::Frame& frame = view->LastFrame();
+            ImageLib::Image picture(frame.width, frame.height);
+            uint32_t* bits = picture.GetBits();
+            for (int y = 0; y < frame.height; ++y) {
+                for (int x = 0; x < frame.width; ++x) {
+                    const uint8_t* rgba = frame.At(x, y);
+                    bits[size_t(y) * size_t(frame.width) + size_t(x)] =
+                        uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+                }
+            }
+            if (!ImageLib::WritePNGImage(command.text, picture)) {
+                Fail(command.line, "shot: cannot write " + command.text, 1);
+            }
+            return true;
+        }
+        case CommandKind::State:
+            mOut << StateLine(app) << std::endl;
+            return true;
+        case CommandKind::Start:
+            // What the title screen does on a tap: the loading starts if it has not, and the level waits for it.
+            if (!app.mLoadingThreadStarted) app.StartLoadingThread();
+            mStarting = command;
+            return false;
+        case CommandKind::Quit:
+            mFinished = true;
+            mHost.At(now, host::script::Close{});
+            return false;
+    }
+    return true;
+}
+
+}  // namespace drive

@@ -1,0 +1,174 @@
+#include "tools/drive/DriveScript.h"
+
+#include <array>
+#include <charconv>
+#include <utility>
+
+#include "host/core/Input.h"
+
+namespace drive {
+
+namespace {
+
+constexpr int32_t kPictureWidth = 1024;
+constexpr int32_t kPictureHeight = 768;
+constexpr int32_t kMaxWaitTicks = 100000000;
+constexpr int32_t kLastMode = 127;
+
+constexpr std::array<std::pair<std::string_view, host::KeyCode>, 24> kKeyNames = {{
+    {"Backspace", host::KeyCode::Backspace},
+    {"Tab", host::KeyCode::Tab},
+    {"Enter", host::KeyCode::Enter},
+    {"Shift", host::KeyCode::Shift},
+    {"Escape", host::KeyCode::Escape},
+    {"Space", host::KeyCode::Space},
+    {"End", host::KeyCode::End},
+    {"Home", host::KeyCode::Home},
+    {"Left", host::KeyCode::Left},
+    {"Up", host::KeyCode::Up},
+    {"Right", host::KeyCode::Right},
+    {"Down", host::KeyCode::Down},
+    {"Delete", host::KeyCode::Delete},
+    {"Semicolon", host::KeyCode::Semicolon},
+    {"Equals", host::KeyCode::Equals},
+    {"Comma", host::KeyCode::Comma},
+    {"Minus", host::KeyCode::Minus},
+    {"Period", host::KeyCode::Period},
+    {"Slash", host::KeyCode::Slash},
+    {"Backquote", host::KeyCode::Backquote},
+    {"LeftBracket", host::KeyCode::LeftBracket},
+    {"Backslash", host::KeyCode::Backslash},
+    {"RightBracket", host::KeyCode::RightBracket},
+    {"Quote", host::KeyCode::Quote},
+}};
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
+        size_t end = at;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
+        if (end > at) words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+int32_t Number(std::string_view word, int line, int32_t low, int32_t high, const char* what) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc{} || end != word.data() + word.size()) {
+        throw ScriptError{line, std::string(what) + " is not a whole number: " + std::string(word)};
+    }
+    if (value < low || value > high) {
+        throw ScriptError{line, std::string(what) + " must be " + std::to_string(low) + " to " + std::to_string(high)};
+    }
+    return value;
+}
+
+void Arguments(const std::vector<std::string_view>& words, size_t least, size_t most, int line) {
+    const size_t count = words.size() - 1;
+    if (count < least || count > most) {
+        throw ScriptError{
+            line, std::string(words[0]) + " takes " +
+                      (least == most ? std::to_string(least) : std::to_string(least) + " or " + std::to_string(most)) +
+                      " argument" + (most == 1 ? "" : "s")};
+    }
+}
+
+}  // namespace
+
+std::optional<uint8_t> KeyByName(std::string_view name) {
+    for (const auto& [keyName, code] : kKeyNames) {
+        if (keyName == name) return static_cast<uint8_t>(code);
+    }
+    if (name.size() == 1) {
+        if (const std::optional<host::KeyCode> code = host::KeyCodeForCharacter(name[0])) {
+            return static_cast<uint8_t>(*code);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty()) return std::nullopt;
+    Command command;
+    command.line = lineNumber;
+    const std::string_view name = words[0];
+    if (name == "wait") {
+        Arguments(words, 1, 1, lineNumber);
+        command.kind = CommandKind::Wait;
+        command.ticks = Number(words[1], lineNumber, 0, kMaxWaitTicks, "TICKS");
+    } else if (name == "tap") {
+        Arguments(words, 2, 2, lineNumber);
+        command.kind = CommandKind::Tap;
+        command.x1 = Number(words[1], lineNumber, 0, kPictureWidth - 1, "X");
+        command.y1 = Number(words[2], lineNumber, 0, kPictureHeight - 1, "Y");
+    } else if (name == "drag") {
+        Arguments(words, 4, 4, lineNumber);
+        command.kind = CommandKind::Drag;
+        command.x1 = Number(words[1], lineNumber, 0, kPictureWidth - 1, "X");
+        command.y1 = Number(words[2], lineNumber, 0, kPictureHeight - 1, "Y");
+        command.x2 = Number(words[3], lineNumber, 0, kPictureWidth - 1, "X");
+        command.y2 = Number(words[4], lineNumber, 0, kPictureHeight - 1, "Y");
+    } else if (name == "type") {
+        // The text is the rest of the line, spaces included.
+        const size_t start = line.find(name) + name.size();
+        std::string_view text = line.substr(start);
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+            text.remove_suffix(1);
+        if (text.empty()) throw ScriptError{lineNumber, "type takes a text"};
+        command.kind = CommandKind::Type;
+        command.text = std::string(text);
+    } else if (name == "key") {
+        Arguments(words, 1, 1, lineNumber);
+        const std::optional<uint8_t> key = KeyByName(words[1]);
+        if (!key) throw ScriptError{lineNumber, "no key is named " + std::string(words[1])};
+        command.kind = CommandKind::Key;
+        command.key = *key;
+    } else if (name == "shot") {
+        Arguments(words, 1, 1, lineNumber);
+        const std::string_view file = words[1];
+        if (file.size() < 5 || file.substr(file.size() - 4) != ".png") {
+            throw ScriptError{lineNumber, "shot takes a file name ending in .png"};
+        }
+        command.kind = CommandKind::Shot;
+        command.text = std::string(file);
+    } else if (name == "state") {
+        Arguments(words, 0, 0, lineNumber);
+        command.kind = CommandKind::State;
+    } else if (name == "start") {
+        Arguments(words, 1, 2, lineNumber);
+        command.kind = CommandKind::Start;
+        command.mode = Number(words[1], lineNumber, 0, kLastMode, "MODE");
+        if (words.size() == 3) command.level = Number(words[2], lineNumber, 1, 50, "LEVEL");
+    } else if (name == "quit") {
+        Arguments(words, 0, 0, lineNumber);
+        command.kind = CommandKind::Quit;
+    } else {
+        throw ScriptError{lineNumber, "unknown command " + std::string(name)};
+    }
+    return command;
+}
+
+std::vector<Command> ParseScript(std::string_view text) {
+    std::vector<Command> commands;
+    int lineNumber = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        ++lineNumber;
+        if (std::optional<Command> command = ParseLine(text.substr(at, end - at), lineNumber)) {
+            commands.push_back(std::move(*command));
+        }
+        at = end + 1;
+    }
+    return commands;
+}
+
+}  // namespace drive
