@@ -7,6 +7,7 @@
 
 #include "framework/graphics/files/ImageLib.h"
 #include "game/app/FenkApp.h"
+#include "game/board/Board.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
 
@@ -62,6 +63,8 @@ std::vector<StateKey>& StateContributors() {
         {"money",
          [](FenkApp& app) { return app.mPlayerInfo ? std::to_string(app.mPlayerInfo->GetCoins(false)) : "null"; }},
         {"loading", Progress},
+        {"sun", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.sun) : "null"; }},
+        {"wave", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.currentWave) : "null"; }},
     };
     return keys;
 }
@@ -122,8 +125,8 @@ void Driver::Poll() {
             if (app->mPlayerInfo != nullptr && start.mode == ModeNumber(GameMode::Adventure)) {
                 app->mPlayerInfo->level = start.level;
             }
-            Fail(start.line, "start: levels cannot begin until the board exists", 1);
-            return;
+            app->BeginGameOrResume();
+            continue;
         }
         std::optional<Command> command;
         try {
