@@ -74,7 +74,7 @@ public:
         mCapacity = capacity < pool_detail::kMaxSlots ? capacity : pool_detail::kMaxSlots;
         mSlots.reserve(mCapacity);
         if (!grows && mCapacity > 0) {
-            mBlock = static_cast<std::byte*>(::operator new(size_t{mCapacity} * kNodeStride, kNodeAlign));
+            mBlock = static_cast<std::byte*>(::operator new (size_t{mCapacity} * kNodeStride, kNodeAlign));
             std::memset(mBlock, 0, size_t{mCapacity} * kNodeStride);
         }
         mNextKey = pool_detail::FirstKeyForName(name);
@@ -239,8 +239,8 @@ private:
     static constexpr size_t kNodeSize = kLiveOffset + 1;
     static constexpr std::align_val_t kNodeAlign{alignof(T) > alignof(uint32_t) ? alignof(T) : alignof(uint32_t)};
     /// The distance between two items of a fixed pool's block.
-    static constexpr size_t kNodeStride =
-        (kNodeSize + static_cast<size_t>(kNodeAlign) - 1) / static_cast<size_t>(kNodeAlign) * static_cast<size_t>(kNodeAlign);
+    static constexpr size_t kNodeStride = (kNodeSize + static_cast<size_t>(kNodeAlign) - 1) /
+                                          static_cast<size_t>(kNodeAlign) * static_cast<size_t>(kNodeAlign);
 
     struct Slot {
         std::byte* storage = nullptr;  // the item and its back reference; kept until Dispose
@@ -293,8 +293,7 @@ private:
             // In a block the next item is the next stride and its live byte sits behind it: the walk only moves a
             // pointer, so no step waits on the one before for more than an addition.
             const std::byte* const end = mBlock + size_t{mUsedCount} * kNodeStride;
-            std::byte* storage =
-                cursor == nullptr ? mBlock : reinterpret_cast<std::byte*>(cursor) + kNodeStride;
+            std::byte* storage = cursor == nullptr ? mBlock : reinterpret_cast<std::byte*>(cursor) + kNodeStride;
             for (; storage < end; storage += kNodeStride) {
                 if (storage[kLiveOffset] == std::byte{0}) continue;
                 T* item = std::launder(reinterpret_cast<T*>(storage));
