@@ -11,6 +11,9 @@ void FenkApp::StartGame() {
     DestroyBoard();
     if (mBoardCarry == nullptr) mBoardCarry = std::make_unique<BoardCarry>();
     mBoardCarry->playSample = [this](int32_t sound) { PlaySample(sound); };
+    mBoardCarry->addReanimation = [this](float x, float y, int32_t order, ReanimationType type, bool scalePosition) {
+        return AddReanimation(x, y, order, type, scalePosition);
+    };
     mGameScene = GameScene::Start;
     auto* board = new Board(*this, *mBoardCarry);
     board->Resize(0, 0, mWidth, mHeight);

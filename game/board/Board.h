@@ -15,6 +15,7 @@
 #include "game/board/FenkMower.h"
 #include "game/board/GridItem.h"
 #include "game/board/MessageWidget.h"
+#include "game/engine/EffectTypes.h"
 #include "game/engine/ObjectPool.h"
 #include "game/modes/Challenge.h"
 #include "game/modes/SeedBank.h"
@@ -23,6 +24,7 @@
 #include "game/objects/Zombie.h"
 
 class FenkGameState;
+class Reanimation;
 struct LastStandLevel;
 
 /// What the application keeps for the boards from one level to the next: the stored board seed, its seven
@@ -35,6 +37,12 @@ struct BoardCarry {
     int32_t awardRecord = 0;
     /// Plays a sound by its handle; the application sets it, tests record what the board plays.
     std::function<void(int32_t sound)> playSample;
+
+    // ---- Effects ----
+    /// Adds a reanimation as `FenkApp::AddReanimation` does; the application sets it. Unset (a board over the game
+    /// state alone), the board's effects are not made.
+    std::function<Reanimation*(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition)>
+        addReanimation;
 };
 
 /// The horizontal overlap of two rectangles (x, y, width, height); negative, the gap, when they do not meet.
@@ -302,6 +310,10 @@ private:
     void SetUpSeedBank();
     void PlaySample(int32_t sound) const {
         if (carry->playSample) carry->playSample(sound);
+    }
+    /// A reanimation through the application's hook; none without one.
+    Reanimation* AddReanimation(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition) const {
+        return carry->addReanimation ? carry->addReanimation(x, y, renderOrder, type, scalePosition) : nullptr;
     }
     int32_t Step() const;
 };

@@ -1,6 +1,8 @@
 #include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
+#include "game/engine/Reanimation.h"
 #include "generated/resources/ResourceHandles.h"
 
 PoolId Board::sZombieEnteringHouse = 0;
@@ -54,4 +56,13 @@ void Board::GameOver(Zombie* winner) {
     }
     gameOverMessage = std::move(message);
     PlaySample(SOUND_LOSEMUSIC);
+    // The zombies' picture darkens the screen under the message and holds its last frame.
+    Reanimation* won = AddReanimation(static_cast<float>(kGameOverZombiePos.x - kCameraExtraX),
+                                      static_cast<float>(kGameOverZombiePos.y), kRenderOrderZombiesWon,
+                                      ReanimationType::ZOMBIESWON, false);
+    if (won != nullptr) {
+        won->mLoopType = ReanimLoopType::PlayOnceAndHold;
+        won->GetTrackInstance("fullscreen")->trackColor = Kavo::Color::Black;
+        won->SetFramesForAnim("anim_screen");
+    }
 }

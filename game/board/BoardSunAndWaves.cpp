@@ -156,8 +156,11 @@ void Board::StartNextWaveEffects() {
     bool finalText = state.currentWave + 1 == state.numWaves && !HasNextSurvivalStage() && !ModeIn(mode, {30, 31}) &&
                      !app->IsLastStandLevelEndless();
     if (finalText && lastStand != nullptr && !lastStand->endless) finalText = SurvivalStage() + 1 == lastStand->stages;
-    // The final-wave picture comes with the application's reanimations; its sound is timed from here.
-    if (finalText) state.finalWaveSoundCountdown = kFinalWaveSoundTicks;
+    if (finalText) {
+        AddReanimation(static_cast<float>(kFinalWavePos.x + kBoardOffsetX), static_cast<float>(kFinalWavePos.y),
+                       kRenderOrderFinalWave, ReanimationType::FINALWAVE, false);
+        state.finalWaveSoundCountdown = kFinalWaveSoundTicks;
+    }
 
     if (state.currentWave == 0) {
         PlaySample(SOUND_AWOOGA);

@@ -66,3 +66,7 @@ enum class TutorialState : int32_t {
     SlotMachinePull = 13,
 };
 inline constexpr int32_t kTutorialStateLast = 36;
+
+/// Render orders of the board's screen-wide effects.
+inline constexpr int32_t kRenderOrderFinalWave = 800000;
+inline constexpr int32_t kRenderOrderZombiesWon = 900000;

@@ -46,8 +46,10 @@ bool ImageIsSound(const ObjectPoolWords& words, std::span<const uint32_t> slotId
 /// refilled without allocating.
 ///
 /// A fixed pool (the board's) never grows: its adders test IsFull first, and an Alloc into a full fixed pool ends the
-/// program with the pool's name. A growing pool (the effect system's) doubles its slot array, up to 65536 slots;
-/// items never move, so pointers held during an update stay good.
+/// program with the pool's name. Its items sit side by side in one block taken at Init, so a walk over it reads
+/// memory in order and finds a slot from an item's address. A growing pool (the effect system's) doubles its slot
+/// array, up to 65536 slots, and takes each item's storage on its own; items never move, so pointers held during an
+/// update stay good.
 ///
 /// A type with a `bool mDead` field is skipped by the live iteration while the flag is set; its slot is reclaimed
 /// only when the owner frees it. Not for two threads at once.
@@ -71,6 +73,10 @@ public:
         mGrows = grows;
         mCapacity = capacity < pool_detail::kMaxSlots ? capacity : pool_detail::kMaxSlots;
         mSlots.reserve(mCapacity);
+        if (!grows && mCapacity > 0) {
+            mBlock = static_cast<std::byte*>(::operator new (size_t{mCapacity} * kNodeStride, kNodeAlign));
+            std::memset(mBlock, 0, size_t{mCapacity} * kNodeStride);
+        }
         mNextKey = pool_detail::FirstKeyForName(name);
     }
 
@@ -87,13 +93,14 @@ public:
             if (mSlots.size() < mUsedCount) mSlots.push_back(Slot{});
         }
         Slot& slot = mSlots[index];
-        if (slot.storage == nullptr) slot.storage = static_cast<std::byte*>(::operator new(kNodeSize, kNodeAlign));
+        if (slot.storage == nullptr) slot.storage = StorageFor(index);
         std::memset(slot.storage, 0, kNodeSize);
         T* item = ::new (static_cast<void*>(slot.storage)) T;
         std::memcpy(slot.storage + kBackReferenceOffset, &index, sizeof(index));
         slot.id = index | (uint32_t{mNextKey} << pool_detail::kKeyShift);
         mNextKey = mNextKey == 0xFFFF ? 1 : static_cast<uint16_t>(mNextKey + 1);
         slot.live = true;
+        slot.storage[kLiveOffset] = std::byte{1};
         ++mLiveCount;
         return item;
     }
@@ -105,6 +112,7 @@ public:
         assert(slot.live && ItemAt(index) == item);
         item->~T();
         slot.live = false;
+        slot.storage[kLiveOffset] = std::byte{0};
         slot.id = mFreeListHead;
         mFreeListHead = index;
         --mLiveCount;
@@ -124,6 +132,7 @@ public:
             if (mSlots[index].live) {
                 ItemAt(index)->~T();
                 mSlots[index].live = false;
+                mSlots[index].storage[kLiveOffset] = std::byte{0};
             }
         }
         mUsedCount = 0;
@@ -134,7 +143,11 @@ public:
     /// Frees every item and gives back all the memory; the pool is empty with no room until the next Init.
     void Dispose() {
         FreeAll();
-        for (Slot& slot : mSlots) ::operator delete(slot.storage, kNodeAlign);
+        if (mBlock == nullptr) {
+            for (Slot& slot : mSlots) ::operator delete(slot.storage, kNodeAlign);
+        }
+        ::operator delete(mBlock, kNodeAlign);
+        mBlock = nullptr;
         mSlots.clear();
         mSlots.shrink_to_fit();
         mCapacity = 0;
@@ -206,11 +219,12 @@ public:
             Slot& slot = mSlots[index];
             slot.id = slotIds[index];
             if ((slot.id >> pool_detail::kKeyShift) == 0) continue;
-            if (slot.storage == nullptr) slot.storage = static_cast<std::byte*>(::operator new(kNodeSize, kNodeAlign));
+            if (slot.storage == nullptr) slot.storage = StorageFor(index);
             std::memset(slot.storage, 0, kNodeSize);
             ::new (static_cast<void*>(slot.storage)) T;
             std::memcpy(slot.storage + kBackReferenceOffset, &index, sizeof(index));
             slot.live = true;
+            slot.storage[kLiveOffset] = std::byte{1};
         }
         mUsedCount = words.usedCount;
         mFreeListHead = words.freeListHead;
@@ -220,8 +234,13 @@ public:
     }
 
 private:
-    static constexpr size_t kNodeSize = kBackReferenceOffset + sizeof(uint32_t);
+    /// A byte after the back reference repeats the slot's live flag, so a walk over a block reads only the items.
+    static constexpr size_t kLiveOffset = kBackReferenceOffset + sizeof(uint32_t);
+    static constexpr size_t kNodeSize = kLiveOffset + 1;
     static constexpr std::align_val_t kNodeAlign{alignof(T) > alignof(uint32_t) ? alignof(T) : alignof(uint32_t)};
+    /// The distance between two items of a fixed pool's block.
+    static constexpr size_t kNodeStride = (kNodeSize + static_cast<size_t>(kNodeAlign) - 1) /
+                                          static_cast<size_t>(kNodeAlign) * static_cast<size_t>(kNodeAlign);
 
     struct Slot {
         std::byte* storage = nullptr;  // the item and its back reference; kept until Dispose
@@ -229,9 +248,21 @@ private:
         bool live = false;
     };
 
-    T* ItemAt(uint32_t index) const { return std::launder(reinterpret_cast<T*>(mSlots[index].storage)); }
+    T* ItemAt(uint32_t index) const {
+        std::byte* storage = mBlock != nullptr ? mBlock + size_t{index} * kNodeStride : mSlots[index].storage;
+        return std::launder(reinterpret_cast<T*>(storage));
+    }
 
-    static uint32_t SlotOf(const T* item) {
+    std::byte* StorageFor(uint32_t index) const {
+        if (mBlock != nullptr) return mBlock + size_t{index} * kNodeStride;
+        return static_cast<std::byte*>(::operator new(kNodeSize, kNodeAlign));
+    }
+
+    uint32_t SlotOf(const T* item) const {
+        if (mBlock != nullptr) {
+            return static_cast<uint32_t>(static_cast<size_t>(reinterpret_cast<const std::byte*>(item) - mBlock) /
+                                         kNodeStride);
+        }
         uint32_t index;
         std::memcpy(&index, reinterpret_cast<const std::byte*>(item) + kBackReferenceOffset, sizeof(index));
         return index;
@@ -258,6 +289,20 @@ private:
     }
 
     bool Advance(T*& cursor, bool liveOnly) const {
+        if (mBlock != nullptr) {
+            // In a block the next item is the next stride and its live byte sits behind it: the walk only moves a
+            // pointer, so no step waits on the one before for more than an addition.
+            const std::byte* const end = mBlock + size_t{mUsedCount} * kNodeStride;
+            std::byte* storage = cursor == nullptr ? mBlock : reinterpret_cast<std::byte*>(cursor) + kNodeStride;
+            for (; storage < end; storage += kNodeStride) {
+                if (storage[kLiveOffset] == std::byte{0}) continue;
+                T* item = std::launder(reinterpret_cast<T*>(storage));
+                if (liveOnly && IsDead(*item)) continue;
+                cursor = item;
+                return true;
+            }
+            return false;
+        }
         uint32_t index = cursor == nullptr ? 0 : SlotOf(cursor) + 1;
         for (; index < mUsedCount; ++index) {
             if (!mSlots[index].live) continue;
@@ -270,6 +315,7 @@ private:
     }
 
     std::vector<Slot> mSlots;
+    std::byte* mBlock = nullptr;  // a fixed pool's items, kNodeStride apart; null for a growing pool
     uint32_t mCapacity = 0;
     uint32_t mUsedCount = 0;
     uint32_t mFreeListHead = 0;

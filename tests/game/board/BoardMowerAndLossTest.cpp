@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
+#include "game/engine/Reanimation.h"
 #include "generated/resources/ResourceHandles.h"
 #include "tests/game/board/BoardFixture.h"
 
@@ -132,12 +135,23 @@ TEST_F(BoardLoss, TheMessageModesShowTheirTextOnceAndSurvivalKeepsItsBest) {
     int32_t losses = 0;
     SOUND_LOSEMUSIC = 5;
     carry.playSample = [&losses](int32_t sound) { losses += sound == 5; };
+    // The picture has no definition here: what the loss asks of it is still seen on the reanimation.
+    Reanimation won;
+    std::vector<std::tuple<float, float, int32_t, ReanimationType>> added;
+    carry.addReanimation = [&](float x, float y, int32_t order, ReanimationType type, bool) {
+        added.emplace_back(x, y, order, type);
+        return &won;
+    };
     Board& aquarium = Play(static_cast<GameMode>(44));
     aquarium.GameOver(nullptr);
     aquarium.GameOver(nullptr);  // the box is open: no second loss
     EXPECT_EQ(aquarium.gameOverMessage, "[DIVADORAZIVU_DEATH_MESSAGE]");
     EXPECT_NE(state.mGameScene, GameScene::ZombiesWon);
     EXPECT_EQ(losses, 1);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], std::make_tuple(120.0f, 90.0f, 900000, ReanimationType::ZOMBIESWON));
+    EXPECT_EQ(won.mLoopType, ReanimLoopType::PlayOnceAndHold);
+    carry.addReanimation = nullptr;
     SOUND_LOSEMUSIC = 0;
 
     state.mGameScene = GameScene::Playing;

@@ -24,6 +24,10 @@ protected:
         SOUND_HUGE_WAVE = HugeWave;
         SOUND_FINALWAVE = FinalWave;
         carry.playSample = [this](int32_t sound) { sounds.emplace_back(tick, sound); };
+        carry.addReanimation = [this](float x, float y, int32_t order, ReanimationType type, bool scaled) {
+            reanimations.push_back({tick, type, x, y, order, scaled});
+            return nullptr;
+        };
     }
     ~BoardWaves() override { SOUND_AWOOGA = SOUND_SIREN = SOUND_HUGE_WAVE = SOUND_FINALWAVE = 0; }
 
@@ -38,6 +42,16 @@ protected:
 
     int32_t tick = 0;
     std::vector<std::pair<int32_t, int32_t>> sounds;
+    struct Added {
+        int32_t tick;
+        ReanimationType type;
+        float x;
+        float y;
+        int32_t order;
+        bool scaled;
+        bool operator==(const Added&) const = default;
+    };
+    std::vector<Added> reanimations;
 };
 
 TEST_F(BoardWaves, AnEmptyFieldGetsEveryWaveOnTheClockAndTheMeterClimbsToTheEnd) {
@@ -75,6 +89,8 @@ TEST_F(BoardWaves, AnEmptyFieldGetsEveryWaveOnTheClockAndTheMeterClimbsToTheEnd)
     const std::vector<std::pair<int32_t, int32_t>> expected = {{1795, Awooga},    {7229, HugeWave}, {7954, Siren},
                                                                {13984, HugeWave}, {14709, Siren},   {14769, FinalWave}};
     EXPECT_EQ(sounds, expected);
+    const std::vector<Added> finalText = {{14709, ReanimationType::FINALWAVE, 174.0f, 120.0f, 800000, false}};
+    EXPECT_EQ(reanimations, finalText);
 
     EXPECT_EQ(board.state.currentWave, 20);
     const int32_t standing = board.state.zombieCountdown;

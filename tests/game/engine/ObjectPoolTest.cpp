@@ -202,6 +202,30 @@ TEST(ObjectPool, ARestoredImageResolvesEveryIdAndKeepsTheFreeList) {
     EXPECT_EQ(restored.GetId(restored.Alloc()) & 0xFFFF, 5u);
 }
 
+TEST(ObjectPool, AWalkAfterARestoreOverAFullerPoolMeetsOnlyTheRestoredItems) {
+    ObjectPool<Rivuvo> original;
+    original.Init(8, "rivuvov");
+    std::vector<PoolId> ids;
+    for (int i = 0; i < 5; ++i) ids.push_back(original.GetId(original.Alloc()));
+    original.Free(original.TryGet(ids[1]));
+    original.Free(original.TryGet(ids[3]));
+    const Image image = TakeImage(original);
+
+    // Every slot of the pool taking the image has held an item; a fresh pool has held none.
+    ObjectPool<Rivuvo> used;
+    used.Init(8, "rivuvov");
+    for (int i = 0; i < 8; ++i) used.Alloc()->hitPoints = 99;
+    ObjectPool<Rivuvo> fresh;
+    fresh.Init(8, "rivuvov");
+    for (ObjectPool<Rivuvo>* pool : {&used, &fresh}) {
+        ASSERT_TRUE(pool->Restore(image.words, image.ids, original.NextKey()));
+        std::vector<PoolId> walked;
+        for (Rivuvo* cursor = nullptr; pool->IterateAllocated(cursor);) walked.push_back(pool->GetId(cursor));
+        EXPECT_EQ(walked, (std::vector<PoolId>{ids[0], ids[2], ids[4]}));
+        for (Rivuvo& r : pool->Live()) EXPECT_EQ(r.hitPoints, 0);
+    }
+}
+
 TEST(ObjectPool, ADamagedImageIsRefusedAndThePoolStaysAsItWas) {
     ObjectPool<Rivuvo> source;
     source.Init(8, "rivuvov");
