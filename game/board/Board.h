@@ -460,6 +460,14 @@ public:
     /// The win-condition trackers after a planting.
     void RecordPlanting(SeedType seedType, SeedType imitaterType);
 
+    // ---- Coins (BoardCoins.cpp) ----
+    /// A new coin; none when the pool holds its 1024.
+    Coin* AddCoin(int32_t x, int32_t y, CoinType type, CoinMotion motion);
+    /// The touched coin drawn in front, a later one winning a tie; null when none.
+    Coin* CoinHitTest(int32_t x, int32_t y, HitResult& result) const;
+    void PlayCoinSample(int32_t sound) const { PlaySample(sound); }
+    void PlayCoinFoley(Foley kind) const { PlayFoley(kind); }
+
     // ---- State ----
     FenkGameState* app;
     BoardCarry* carry;

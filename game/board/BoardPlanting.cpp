@@ -226,11 +226,6 @@ void Board::AddSun(int32_t amount) {
     state.sun = std::min(state.sun + amount, kSunLimit);
 }
 
-int32_t Board::CountSunInFlight() const {
-    // Collected sun flies to the counter once the coins move; until then none is in flight.
-    return 0;
-}
-
 void Board::RecordPlanting(SeedType seedType, SeedType imitaterType) {
     const SeedType s = seedType == IMITATER && imitaterType != None ? imitaterType : seedType;
     state.mostSunRudivu = std::max(state.mostSunRudivu, CountSunRudivu());

@@ -83,6 +83,7 @@ bool Board::MouseHitTest(int32_t x, int32_t y, HitResult& result) {
         result = HitResult{};
         return false;
     }
+    if (CoinHitTest(x, y, result) != nullptr) return true;
     if (PlantHitTest(x, y, result)) return true;
     if (app->IsScaryPotterLevel() && app->mGameScene == GameScene::Playing) {
         const int32_t ux = UnscaleByArtScale(x);
