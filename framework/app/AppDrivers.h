@@ -311,12 +311,8 @@ public:
     virtual bool DeleteAllGames(ISaveGameContext* context) = 0;
 };
 
-/// HTTP requests; its update delivers finished transfers on the main thread.
-class IHttpDriver {
-public:
-    virtual ~IHttpDriver() = default;
-    virtual void Update() = 0;
-};
+/// HTTP requests and the network's reachability: framework/app/HttpDriver.h.
+class IHttpDriver;
 
 /// What the diagnostics driver can watch: an instruction, or the bytes at an address as they are read or written.
 enum class WatchKind : uint32_t {

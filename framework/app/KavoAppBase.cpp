@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/app/FilesystemDrivers.h"
+#include "framework/app/HttpDriver.h"
 #include "framework/app/MusicInterface.h"
 #include "framework/app/PreFlightManager.h"
 #include "framework/app/ProfileManager.h"
@@ -61,7 +62,7 @@ KavoAppBase::KavoAppBase() : mMainThread(std::this_thread::get_id()) {
 }
 
 void KavoAppBase::CreateDrivers() {
-    // The other drivers come with the storage and online work; their fields stay null until then.
+    // The profile and save-game drivers come with the storage work; their fields stay null until then.
     const AppDriverFactory factory = AppDriverFactorySlot();
     mAppDriver = factory != nullptr ? factory(this) : CreateAppDriver(this);
     mAudioDriver = CreateAudioDriver(this);
@@ -69,6 +70,7 @@ void KavoAppBase::CreateDrivers() {
     mLeaderboardDriver = CreateLeaderboardDriver();
     mAchievementDriver = CreateAchievementDriver();
     mDiagDriver = CreateDiagDriver();
+    mHttpDriver = CreateHttpDriver();
     mResStreamsDriver = new iPhoneOSResStreamsDriver();
     mProfileDriver = new FilesystemProfileDriver(this);
     mSaveGameDriver = new FilesystemSaveGameDriver(this);

@@ -99,6 +99,8 @@ public:
     void SeekFront() { mReadBitPos = 0; }
     /// Clears, then makes the storage `length` zero bytes of data, for a caller that fills it through GetDataPtr.
     void Allocate(size_t length);
+    /// Makes room for that many bytes in all without changing the contents, so later writes need not move them.
+    void Reserve(size_t length) { mData.reserve(length < kMaxBytes ? length : kMaxBytes); }
     /// Sets the storage and the data size to `length` bytes (new bytes zero), pulling back positions beyond it.
     void Resize(size_t length);
 

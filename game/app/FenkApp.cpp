@@ -14,6 +14,7 @@
 #include "game/app/LastStandLevels.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
+#include "game/engine/EffectSystem.h"
 #include "game/engine/FoleyManager.h"
 #include "game/engine/Trace.h"
 
@@ -47,6 +48,9 @@ FenkApp::FenkApp() {
     mHeight = art.height;
     mResolutionName = kArtResolutionNames[static_cast<size_t>(art.index)];
 
+    mEffectSystem = std::make_unique<EffectSystem>();
+    EffectSystem::SetArtScale(kArtScale);
+
     mPlayerFiles = std::make_unique<FolderPlayerFiles>(Kavo::GetDocumentsFolder());
     mProfileMgr = std::make_unique<ProfileMgr>(this);
     mResourceGroups = std::make_unique<GameResourceGroups>(mResourceManager);
@@ -58,6 +62,7 @@ FenkApp::~FenkApp() {
     DestroyBoard();
     // Its sound instances belong to the sound manager, which the base deletes after this.
     mFoleyManager.reset();
+    mEffectSystem.reset();
     mPlayerInfo = nullptr;
     if (gFenkApp == this) gFenkApp = nullptr;
 }
@@ -121,7 +126,7 @@ void FenkApp::WriteToRegistry() {
     KavoApp::WriteToRegistry();
     if (mPlayerInfo != nullptr) RegistryWriteString(kCurUserKey, mPlayerInfo->name);
     RegistryWriteInteger(kRestoreGameModeKey, ModeNumber(mGameMode));
-    // A board that can be saved comes with the board's own issue; until then none is ever shown.
+    // Only a board that can be saved restores to the level; every board shown so far can.
     RegistryWriteInteger(kRestoreLocationKey, mBoard != nullptr ? kRestoreOnBoard : 0);
     if (mPlayerInfo != nullptr) mPlayerInfo->Save();
 }

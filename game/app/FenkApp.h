@@ -13,8 +13,11 @@
 #include "game/app/PlayerProfile.h"
 #include "game/engine/EffectTypes.h"
 
+class EffectSystem;
 class FoleyManager;
 struct BoardCarry;
+class ParticleSystem;
+class Reanimation;
 class GameResourceGroups;
 class ProfileMgr;
 
@@ -59,6 +62,21 @@ public:
     bool LoadGameResources(GameMode mode, bool loadNow);
     void UnloadGameResources();
     void UnloadMenuResources();
+
+    // ---- Effects (FenkAppEffects.cpp) ----
+    /// A reanimation at (x, y), which `scalePosition` turns from board space into screen units.
+    Reanimation* AddReanimation(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition);
+    /// A particle system at (x, y) in screen units; null when its definition cannot load.
+    ParticleSystem* AddParticleSystem(float x, float y, int32_t renderOrder, ParticleType type);
+    /// The reanimation of a live id; the caller knows it lives.
+    Reanimation* ReanimationGet(uint32_t id);
+    /// None for 0 or a stale id.
+    Reanimation* ReanimationTryGet(uint32_t id);
+    uint32_t ReanimationGetId(const Reanimation* reanimation);
+    /// Kills the reanimation of the id when it still exists.
+    void RemoveReanimation(uint32_t id);
+    ParticleSystem* ParticleTryGet(uint32_t id);
+    uint32_t ParticleGetId(const ParticleSystem* system);
 
     /// A level can be paused: a board is shown, the narrator is off the screen, the garden is not, and no dialog
     /// is open. The seed chooser's and the level end's own tests join with them.
@@ -114,7 +132,9 @@ public:
     std::unique_ptr<ProfileMgr> mProfileMgr;
     std::unique_ptr<PlayerFiles> mPlayerFiles;
     std::unique_ptr<GameResourceGroups> mResourceGroups;
-    std::unique_ptr<FoleyManager> mFoleyManager;  // made once the sound manager exists; goes before it
+    std::unique_ptr<FoleyManager> mFoleyManager;
+    std::unique_ptr<EffectSystem>
+        mEffectSystem;  // the current one  // made once the sound manager exists; goes before it
     int32_t mRestoreGameMode = 0;
     int32_t mRestoreLocation = 0;
     bool mInitFailed = false;  // the "Init" group could not be loaded

@@ -7,6 +7,8 @@
 #include "game/app/FenkApp.h"
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
+#include "game/engine/EffectDefinitionStore.h"
+#include "game/engine/EffectTables.h"
 #include "game/engine/StringTable.h"
 #include "generated/resources/ResourceCatalogue.h"
 
@@ -44,6 +46,19 @@ constexpr const char* kLevelGroups[] = {"SeedPackets",
                                         "DelayLoad_GreenHouseGarden",
                                         "DelayLoad_MushroomGarden"};
 constexpr const char* kMenuGroups[] = {"Selector_Backgrounds", "QuickPlay_Backgrounds", "Selector_Achievements_Hole"};
+
+/// The definition files of each kind: the rows of the effect tables that name one.
+int32_t CountReanimationFiles() {
+    int32_t files = 0;
+    for (const ReanimationRow& row : kReanimationTable) files += row.file != nullptr ? 1 : 0;
+    return files;
+}
+int32_t CountParticleAndTrailFiles() {
+    int32_t files = 0;
+    for (const ParticleRow& row : kParticleTable) files += row.file != nullptr ? 1 : 0;
+    for (const TrailRow& row : kTrailTable) files += row.file != nullptr ? 1 : 0;
+    return files;
+}
 
 constexpr GameMode kBossQuickPlay = QuickPlayOfLevel(FenkGameState::kLastLevel);
 
@@ -147,6 +162,7 @@ void FenkApp::LoadLastStandLevels() {
 
 void FenkApp::LoadingThreadProc() {
     int32_t total = 2 * kUnitsPerDataFile;  // the string file and the level file
+    total += (CountReanimationFiles() + CountParticleAndTrailFiles()) * kUnitsPerResource;
     for (const char* group : kLoadingBarGroups) total += CountGroupUnits(group);
     for (const char* group : kImageGroups) total += CountGroupUnits(group);
     total += CountGroupUnits(kLastGroup);
@@ -159,8 +175,16 @@ void FenkApp::LoadingThreadProc() {
     }
     if (!StringTable::Load(this)) KeepLoadingFailure(StringTable::GetErrorText());
     mCompletedLoadingThreadTasks += kUnitsPerDataFile;
+    for (const ReanimationRow& row : kReanimationTable) {
+        if (row.file == nullptr) continue;
+        ReanimEnsureDefinitionLoaded(row.type, false);
+        mCompletedLoadingThreadTasks += kUnitsPerResource;
+    }
     mTitleReady = true;
     for (const char* group : kImageGroups) LoadCountedGroup(group);
+    LoadTrailDefinitions();
+    LoadParticleDefinitions();
+    mCompletedLoadingThreadTasks += CountParticleAndTrailFiles() * kUnitsPerResource;
     LoadLastStandLevels();
     LoadCountedGroup(kLastGroup);
 }

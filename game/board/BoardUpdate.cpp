@@ -136,8 +136,9 @@ void Board::UpdateGridItems() {
             if (state.gravesRising && item.gridItemCounter < 100) item.gridItemCounter += step;
         } else if (item.gridItemType == GridItemType::Crater && app->mGameScene == GameScene::Playing) {
             if (item.gridItemCounter > 0) item.gridItemCounter -= step;
-            if (item.gridItemCounter == 0) item.mDead = true;
+            if (item.gridItemCounter == 0) item.Die();
         }
+        item.Update();
     }
 }
 

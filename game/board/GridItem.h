@@ -76,4 +76,12 @@ struct GridItem {
     int32_t sunCount = 0;
     std::array<GridItemTrailPoint, kTrailPoints> motionTrailFrames{};
     int32_t motionTrailCount = 0;
+
+    /// Once per tick from the board's grid item pass.
+    void Update();
+    void Die();
+
+private:
+    void UpdateVase();
+    void UpdateBrain();
 };

@@ -1,7 +1,6 @@
 #include "game/engine/Drawing.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <list>
 #include <vector>
@@ -38,18 +37,6 @@ Kavo::TRect<int32_t> CelRect(const Kavo::Image* image, int32_t column, int32_t r
     const int32_t width = image->GetCelWidth();
     const int32_t height = image->GetCelHeight();
     return Kavo::TRect<int32_t>(column * width, row * height, width, height);
-}
-
-/// A font layer's colour rule: the colour multiplied, then added, capped at 255.
-Kavo::Color LayerColor(const Kavo::FontLayer& layer, const Kavo::Color& color) {
-    const auto channel = [](int32_t value, int32_t mult, int32_t add) {
-        return static_cast<int32_t>(
-            std::clamp<int64_t>(int64_t{value} * mult / kChannelMax + add, INT32_MIN, kChannelMax));
-    };
-    return Kavo::Color(channel(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
-                       channel(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
-                       channel(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
-                       channel(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
 }
 
 /// One glyph of one layer, placed with the baseline at (0, 0).
@@ -157,7 +144,7 @@ void DrawStringMatrix(Kavo::Graphics* g, Kavo::ImageFont* font, const std::wstri
         const Kavo::DrawMode mode = layer.mDrawMode == Kavo::FontLayer::kKeepDrawMode
                                         ? g->GetDrawMode()
                                         : static_cast<Kavo::DrawMode>(layer.mDrawMode);
-        DrawImageMatrix(g, image, matrix * place, g->mClipRect, LayerColor(layer, color), mode, glyph.source);
+        DrawImageMatrix(g, image, matrix * place, g->mClipRect, layer.ApplyColorRule(color), mode, glyph.source);
     }
 }
 

@@ -164,9 +164,13 @@ bool StringTable::Load(Kavo::KavoAppBase* app, const std::string& fileName) {
     if (path.empty()) path = fileName;
     Kavo::EncodingParser parser;
     if (!parser.OpenFile(path)) {
-        TableState& state = State();
-        std::lock_guard lock(state.lock);
-        state.error = Where(path, 0) + "the file cannot be opened";
+        const std::string error = Where(path, 0) + "the file cannot be opened";
+        {
+            TableState& state = State();
+            std::lock_guard lock(state.lock);
+            state.error = error;
+        }
+        Kavo::LogLine(error);
         return false;
     }
     return LoadFrom(app, parser, path);

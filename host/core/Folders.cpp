@@ -48,10 +48,12 @@ Folders ResolveFolders(const Options& options, const Environment& environment, c
         folders.documents = AsFolder(base / "data");
         folders.caches = AsFolder(base / "cache");
         folders.config = AsFolder(base / "config");
+        folders.shared = AsFolder(base / "shared");
     } else {
         folders.documents = AsFolder(XdgFolder(environment, "XDG_DATA_HOME", ".local/share") / "fenk");
         folders.caches = AsFolder(XdgFolder(environment, "XDG_CACHE_HOME", ".cache") / "fenk");
         folders.config = AsFolder(XdgFolder(environment, "XDG_CONFIG_HOME", ".config") / "fenk");
+        folders.shared = AsFolder(XdgFolder(environment, "XDG_DATA_HOME", ".local/share") / "kavo-shared");
     }
     if (!options.resources.empty()) {
         folders.resources = AsFolder(fs::absolute(options.resources));

@@ -12,12 +12,14 @@ namespace host {
 /// Documents (player files, "userdata/...", "MetricsCache") go to `$XDG_DATA_HOME/fenk/`, caches to
 /// `$XDG_CACHE_HOME/fenk/` and preferences, one file per domain, to `$XDG_CONFIG_HOME/fenk/`, with the XDG
 /// defaults under the home folder when a variable is unset or not absolute. `--user-dir DIR` puts them all in DIR,
-/// as `DIR/data/`, `DIR/cache/` and `DIR/config/`. The resource folder is `--resources DIR`, else the baked folder
-/// `resources/` beside the program's `bin/` folder.
+/// as `DIR/data/`, `DIR/cache/` and `DIR/config/`. Entries shared with the maker's other programs live below
+/// `$XDG_DATA_HOME/kavo-shared/` (`DIR/shared/`), one folder per access group, made only when written. The resource
+/// folder is `--resources DIR`, else the baked folder `resources/` beside the program's `bin/` folder.
 struct Folders {
     std::string documents;
     std::string caches;
     std::string config;
+    std::string shared;
     std::string resources;
 };
 

@@ -3,6 +3,8 @@
 #include "host/core/Language.h"
 #include "host/core/Log.h"
 
+#include <chrono>
+
 namespace host {
 
 Host::Host(const Options& options, const Environment& environment, std::unique_ptr<Clock> clock)
@@ -31,6 +33,18 @@ void Host::RegisterForRemoteNotifications() {
     loop_.Post([this] {
         if (AppListener* listener = life_.Listener()) listener->DidFailToRegisterForRemoteNotifications(kNoPushService);
     });
+}
+
+void Host::ScheduleLocalNotification(LocalNotification notification) {
+    notifications_.Schedule(std::move(notification));
+    auto fire = [this] {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        if (notifications_.FireDue(std::chrono::duration_cast<std::chrono::seconds>(now).count())) return;
+        loop_.RemoveTimer(notificationTimer_);
+        notificationTimer_ = TimerId::None;
+    };
+    loop_.Post(fire);
+    if (notificationTimer_ == TimerId::None) notificationTimer_ = loop_.AddTimer(1.0, fire);
 }
 
 View& Host::CreateView(const ViewOptions& options) {

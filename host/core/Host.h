@@ -5,8 +5,10 @@
 #include "host/core/Environment.h"
 #include "host/core/Folders.h"
 #include "host/core/LifeCycle.h"
+#include "host/core/LocalNotifications.h"
 #include "host/core/Options.h"
 #include "host/core/Preferences.h"
+#include "host/core/Reachability.h"
 #include "host/core/RunLoop.h"
 #include "host/core/Screen.h"
 #include "host/core/UrlOpener.h"
@@ -40,6 +42,8 @@ public:
     const Options& GetOptions() const { return options_; }
     const Folders& GetFolders() const { return folders_; }
     Preferences& GetPreferences() { return preferences_; }
+    /// What the back end knows of the network.
+    Reachability& GetReachability() { return reachability_; }
     const Screen& GetScreen() const { return screen_; }
     AudioSession& GetAudioSession() { return audio_; }
     /// The sound output (host/audio), or none where the back end has no sound.
@@ -70,6 +74,10 @@ public:
     /// There is no push service: the failure arrives at once, through the run loop.
     void RegisterForRemoteNotifications();
     static constexpr std::string_view kNoPushService = "no push service on this system";
+    /// Schedules a local notification; it is logged and recorded once its date has come (checked every second
+    /// while any is pending, on the system's wall clock).
+    void ScheduleLocalNotification(LocalNotification notification);
+    const LocalNotifications& GetLocalNotifications() const { return notifications_; }
 
     /// The view, made at the first call; later calls answer the same view whatever they ask. A back end that can
     /// make none (no window, no GL context) throws std::runtime_error naming why.
@@ -101,6 +109,9 @@ private:
     RunLoop loop_;
     Folders folders_;
     Preferences preferences_;
+    Reachability reachability_;
+    LocalNotifications notifications_;
+    TimerId notificationTimer_ = TimerId::None;
     Screen screen_;
     AudioSession audio_;
     std::vector<std::string> languages_;

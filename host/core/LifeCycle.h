@@ -37,6 +37,11 @@ public:
     /// The interface turned from one orientation to another (only a headless script turns it).
     virtual void DidRotate(Orientation from, Orientation to) = 0;
     virtual void DidFailToRegisterForRemoteNotifications(std::string_view error) = 0;
+    /// The push service registered the device: its token's bytes. No push service reaches this host; only a
+    /// headless script delivers one.
+    virtual void DidRegisterForRemoteNotifications(const std::string& token) { (void)token; }
+    /// A remote notification arrived; its user info as JSON text.
+    virtual void DidReceiveRemoteNotification(const std::string& userInfoJson) { (void)userInfoJson; }
 };
 
 /// The state machine behind `AppListener`'s life-cycle events. Back ends feed it what their window does; it

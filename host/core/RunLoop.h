@@ -81,6 +81,11 @@ public:
     /// Ends the loop: `RunOnce` answers false from now on. Safe from any thread.
     void Stop();
     bool IsStopped() const { return stopped_.load(); }
+    /// Work under way on other threads that will post to this loop (network transfers): while any is, a loop on a
+    /// virtual clock waits real time for it instead of ending. Safe from any thread.
+    void AddPendingWork() { pendingWork_.fetch_add(1); }
+    void RemovePendingWork() { pendingWork_.fetch_sub(1); }
+    bool HasPendingWork() const { return pendingWork_.load() > 0; }
 
     Clock& GetClock() const { return clock_; }
 
@@ -127,6 +132,7 @@ private:
     mutable std::mutex postedLock_;
     std::deque<std::function<void()>> posted_;
     std::atomic<bool> stopped_{false};
+    std::atomic<int> pendingWork_{0};
 };
 
 }  // namespace host

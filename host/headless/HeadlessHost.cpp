@@ -2,6 +2,7 @@
 
 #include "host/core/Utf8.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace host {
@@ -69,9 +70,41 @@ bool HeadlessHost::WaitUntil(uint64_t deadlineNs) {
     if (woken_.exchange(false)) return true;
     uint64_t next = script_.empty() ? kForever : script_.begin()->first;
     uint64_t target = std::min(deadlineNs, next);
+    if (GetRunLoop().HasPendingWork()) {
+        WaitForOtherThreads(target);
+        return true;
+    }
     if (target == kForever) return false;
     Clock().AdvanceTo(target);
     return true;
+}
+
+void HeadlessHost::WaitForOtherThreads(uint64_t targetNs) {
+    // Another thread will post: wait for it in real time and move the virtual clock by the time waited, so that a
+    // time-out of one second is one real second, and never past the next scripted or timed event.
+    const uint64_t startNs = Clock().NowNs();
+    const auto realStart = std::chrono::steady_clock::now();
+    {
+        std::unique_lock lock(wakeLock_);
+        auto woken = [this] { return woken_.load() || !GetRunLoop().HasPendingWork(); };
+        if (targetNs == kForever) {
+            wakeSignal_.wait(lock, woken);
+        } else if (targetNs > startNs) {
+            wakeSignal_.wait_for(lock, std::chrono::nanoseconds(targetNs - startNs), woken);
+        }
+    }
+    woken_.store(false);
+    const auto waited = uint64_t(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - realStart).count());
+    Clock().AdvanceTo(std::min(targetNs, startNs + waited));
+}
+
+void HeadlessHost::Wake() {
+    {
+        std::lock_guard lock(wakeLock_);
+        woken_.store(true);
+    }
+    wakeSignal_.notify_all();
 }
 
 void HeadlessHost::Apply(script::Event& event) {
@@ -122,6 +155,13 @@ void HeadlessHost::Apply(script::Event& event) {
         void operator()(script::Rotate& e) {
             host.SetStatusBarOrientation(e.to);
             if (app != nullptr) app->DidRotate(e.from, e.to);
+        }
+        void operator()(script::Reachability& e) { host.GetReachability().Report(e.reach); }
+        void operator()(script::DeviceToken& e) {
+            if (app != nullptr) app->DidRegisterForRemoteNotifications(e.bytes);
+        }
+        void operator()(script::RemoteNotification& e) {
+            if (app != nullptr) app->DidReceiveRemoteNotification(e.userInfoJson);
         }
         void operator()(script::Call& e) {
             if (e.run) e.run();

@@ -8,8 +8,10 @@
 #include "host/headless/VirtualClock.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace host {
@@ -21,7 +23,8 @@ namespace host {
 ///
 /// The display refreshes 60 times a second, so a display link of interval 2 fires every 1/30 s, unless the script
 /// gives the stamps. Script times are milliseconds since the clock's start; events of one time keep their order.
-/// When neither the script nor any timer or display link has anything left, the run ends as if closed.
+/// When neither the script nor any timer or display link has anything left, the run ends as if closed. Network
+/// transfers in flight count as something left: the loop then waits real time and the clock moves by it.
 class HeadlessHost final : public Host {
 public:
     explicit HeadlessHost(const Options& options = {}, const Environment& environment = ProcessEnvironment,
@@ -56,7 +59,8 @@ protected:
 private:
     bool DispatchOne() override;
     bool WaitUntil(uint64_t deadlineNs) override;
-    void Wake() override { woken_.store(true); }
+    void Wake() override;
+    void WaitForOtherThreads(uint64_t targetNs);
     double RefreshPeriodNs() const override { return 1e9 / 60; }
 
     void Apply(script::Event& event);
@@ -67,6 +71,8 @@ private:
     HeadlessAudioDevice sound_;
     std::multimap<uint64_t, script::Event> script_;
     std::atomic<bool> woken_{false};
+    std::mutex wakeLock_;
+    std::condition_variable wakeSignal_;
     std::unique_ptr<QuitSignals> quitSignals_;
 };
 

@@ -3,6 +3,7 @@
 #include "host/core/Geometry.h"
 #include "host/core/Input.h"
 #include "host/core/LifeCycle.h"
+#include "host/core/Reachability.h"
 
 #include <functional>
 #include <string>
@@ -60,12 +61,25 @@ struct Rotate {
     Orientation from = Orientation::LandscapeRight;
     Orientation to = Orientation::LandscapeLeft;
 };
+/// The back end's next network report.
+struct Reachability {
+    NetworkReach reach = NetworkReach::Direct;
+};
+/// The push service hands the device its token (raw bytes).
+struct DeviceToken {
+    std::string bytes;
+};
+/// A remote notification arrives, its user info as JSON text.
+struct RemoteNotification {
+    std::string userInfoJson;
+};
 /// Any work of the test's own, on the loop's thread.
 struct Call {
     std::function<void()> run;
 };
 
 using Event = std::variant<TouchDown, TouchMove, TouchUp, CancelTouches, Key, Wheel, Text, Paste, FocusLost,
-                           FocusGained, Minimise, Restore, Close, MemoryWarning, OpenUrl, OtherAudio, Rotate, Call>;
+                           FocusGained, Minimise, Restore, Close, MemoryWarning, OpenUrl, OtherAudio, Rotate,
+                           Reachability, DeviceToken, RemoteNotification, Call>;
 
 }  // namespace host::script

@@ -1,5 +1,7 @@
 #include "host/window/WindowHost.h"
 
+#include "host/net/Routes.h"
+
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <climits>
@@ -39,6 +41,13 @@ WindowHost::WindowHost(const Options& options, const Environment& environment)
     int rate =
         SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : kDefaultRefreshRate;
     refreshPeriodNs_ = 1e9 / rate;
+    PollRoutes();
+    GetRunLoop().AddTimer(kRoutePollSeconds, [this] { PollRoutes(); });
+}
+
+void WindowHost::PollRoutes() {
+    // An unreadable table is no report: the last one stands.
+    if (std::optional<NetworkReach> reach = ReachFromRoutes()) GetReachability().Report(*reach);
 }
 
 WindowHost::~WindowHost() {

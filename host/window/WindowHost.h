@@ -43,6 +43,9 @@ protected:
     void ApplyIdleTimer(bool disabled) override;
 
 private:
+    /// How often the routing table is read again for the network's reachability.
+    static constexpr double kRoutePollSeconds = 2.0;
+    void PollRoutes();
     bool DispatchOne() override;
     bool WaitUntil(uint64_t deadlineNs) override;
     void Wake() override;

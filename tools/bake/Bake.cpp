@@ -157,6 +157,7 @@ bool Baker::Run(BakeReport* report, std::string* error) {
     report->withCatalogue = !mOptions.catalogue.empty();
     report->missing = mCatalogue.missing.size();
     report->wanted = mCatalogue.wanted;
+    report->leftOff = mCatalogue.leftOff;
     return baked;
 }
 

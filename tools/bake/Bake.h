@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // fenk-bake's work: the content folder's resources.xml and the files it names become the resource folder, in both
 // of the game's forms: loose files with "properties/resources.xml", and "main.rsb". With the catalogue, its groups
@@ -19,6 +20,7 @@ struct BakeReport {
     bool withCatalogue = false;
     size_t missing = 0;
     size_t wanted = 0;
+    std::vector<std::string> leftOff;  // "ID PAGE": pictures too large for their leaf's page, declared on their own
 };
 
 /// Bakes; false with the reason (naming the resource) in `error`. Missing content fails nothing.

@@ -1,6 +1,9 @@
 #include "tools/bake/CatalogueContent.h"
 
 #include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "framework/foundation/Buffer.h"
 #include "framework/foundation/PakInterface.h"
@@ -18,6 +21,25 @@ namespace {
 constexpr char kPagesFolder[] = "atlases/";
 constexpr char kPageExtension[] = ".png";
 constexpr int32_t kDiskOnly = static_cast<int32_t>(PakSearchOrder::DiskOnly);
+/// The picture stage's list beside the sources: an image drawn as a grid of cels gives its columns and rows.
+constexpr char kPictureList[] = "pictures.txt";
+
+/// "cols" and "rows" of each picture of more than one cel, by id.
+using CelGrids = std::map<std::string, std::pair<int, int>>;
+
+CelGrids ReadCelGrids(const fs::path& content) {
+    CelGrids grids;
+    std::ifstream list(content / kPictureList);
+    for (std::string line; std::getline(list, line);) {
+        if (line.starts_with('#')) continue;
+        std::istringstream words(line);
+        std::string id, art, locale, source;
+        int x = 0, y = 0, w = 0, h = 0, cols = 1, rows = 1;
+        if (words >> id >> art >> locale >> source >> x >> y >> w >> h >> cols >> rows && (cols > 1 || rows > 1))
+            grids[id] = {cols, rows};
+    }
+    return grids;
+}
 
 /// A picture that goes on a leaf's page, and the id and path of the record it becomes there.
 struct PagePicture {
@@ -49,7 +71,8 @@ class SectionWriter {
 public:
     SectionWriter(const fs::path& content, const catalogue::Catalogue& table, const SourceIndex& found,
                   const GeneratedFiles& generated, const FontSheets& sheets, CatalogueBake* bake)
-        : mContent(content), mTable(table), mFound(found), mGenerated(generated), mSheets(sheets), mBake(bake) {}
+        : mContent(content), mTable(table), mFound(found), mGenerated(generated), mSheets(sheets), mBake(bake),
+          mGrids(ReadCelGrids(content)) {}
 
     bool Run(std::string* error) {
         const std::vector<catalogue::Leaf> leaves = catalogue::Leaves(mTable);
@@ -102,7 +125,8 @@ private:
                     break;
                 case catalogue::IdKind::Image:
                     if (leaf.page < 0) {
-                        images += "<Image" + Attribute("id", row.name) + Attribute("path", path) + "/>\n";
+                        images +=
+                            "<Image" + Attribute("id", row.name) + Attribute("path", path) + Cels(row.name) + "/>\n";
                     } else if (!AddPicture(row.name, path, &pictures)) {
                         return false;
                     }
@@ -144,23 +168,38 @@ private:
         return true;
     }
 
-    /// The page's record, then each picture as a record cut from it.
+    /// The page's record, then each picture as a record cut from it; a picture left off the page is declared as a
+    /// plain image of its own.
     bool Page(const std::string& pageId, const std::vector<PagePicture>& pictures) {
         std::vector<PagePiece> pieces;
-        for (const PagePicture& picture : pictures) pieces.push_back({picture.pixels.get()});
+        for (const PagePicture& picture : pictures) pieces.push_back({picture.pixels.get(), picture.id});
         std::unique_ptr<ImageLib::Image> page = PackPage(pieces);
         if (page == nullptr) return Refuse(pageId + ": its pictures do not fit on one page");
         const std::string path = kPagesFolder + pageId + kPageExtension;
         mText += "<Image" + Attribute("id", pageId) + Attribute("path", path) + Attribute("atlas", "true") + "/>\n";
         for (size_t i = 0; i < pictures.size(); ++i) {
             const ImageLib::Image& pixels = *pictures[i].pixels;
+            if (!pieces[i].onPage) {
+                mText += "<Image" + Attribute("id", pictures[i].id) + Attribute("path", pictures[i].path) +
+                         Cels(pictures[i].id) + "/>\n";
+                mBake->leftOff.push_back(pictures[i].id + " " + pageId);
+                continue;
+            }
             mText += "<Image" + Attribute("id", pictures[i].id) + Attribute("path", pictures[i].path) +
                      Attribute("parent", pageId) + Attribute("ax", std::to_string(pieces[i].x)) +
                      Attribute("ay", std::to_string(pieces[i].y)) + Attribute("aw", std::to_string(pixels.mWidth)) +
-                     Attribute("ah", std::to_string(pixels.mHeight)) + "/>\n";
+                     Attribute("ah", std::to_string(pixels.mHeight)) + Cels(pictures[i].id) + "/>\n";
         }
         mBake->pages[path] = std::move(page);
         return true;
+    }
+
+    /// The cel grid of a picture drawn as one, as the record's attributes.
+    std::string Cels(const std::string& id) const {
+        const auto grid = mGrids.find(id);
+        if (grid == mGrids.end()) return {};
+        return Attribute("cols", std::to_string(grid->second.first)) +
+               Attribute("rows", std::to_string(grid->second.second));
     }
 
     bool Refuse(const std::string& reason) {
@@ -174,6 +213,7 @@ private:
     const GeneratedFiles& mGenerated;
     const FontSheets& mSheets;
     CatalogueBake* mBake;
+    CelGrids mGrids;
     std::string mText;
     std::string mError;
 };

@@ -34,6 +34,7 @@ struct CatalogueBake {
     size_t wanted = 0;                                              // the sources the catalogue names
     std::set<std::string> groupNames;                               // every group and composite of the sections
     std::set<std::string> idNames;                                  // every catalogue id and every id of a record
+    std::vector<std::string> leftOff;  // "ID PAGE" of each picture too large for its leaf's page, in leaf order
 };
 
 /// Reads the catalogue and finds its sources; false, with the reason in `error`, for a bad catalogue, a file among

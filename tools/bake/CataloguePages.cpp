@@ -31,14 +31,18 @@ void Blit(const ImageLib::Image& piece, int32_t x, int32_t y, ImageLib::Image* p
     }
 }
 
-}  // namespace
+/// The pictures the page cache fills at run time: the last to claim room on a full page.
+constexpr char kCachedPrefix[] = "IMAGE_CACHED_";
 
-std::unique_ptr<ImageLib::Image> PackPage(std::vector<PagePiece>& pieces) {
+/// The landed rule: one page as wide as needed, shelves filled in order, tallest first. False when the page would
+/// pass the limit.
+bool PackWhole(std::vector<PagePiece>& pieces, PageLimit limit, int64_t* pageWidth, int64_t* pageHeight) {
     std::vector<size_t> order(pieces.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return pieces[a].picture->mHeight > pieces[b].picture->mHeight; });
     const int64_t width = PageWidth(pieces);
+    if (width > limit.width) return false;
     int64_t x = 0;
     int64_t y = 0;
     int64_t shelf = 0;  // the height of the shelf being filled
@@ -49,15 +53,79 @@ std::unique_ptr<ImageLib::Image> PackPage(std::vector<PagePiece>& pieces) {
             y += shelf + kPieceGap;
             shelf = 0;
         }
-        if (!ImageLib::IsAcceptedSize(width, y + picture.mHeight)) return nullptr;
+        if (y + picture.mHeight > limit.height) return false;
         pieces[index].x = static_cast<int32_t>(x);
         pieces[index].y = static_cast<int32_t>(y);
+        pieces[index].onPage = true;
         x += picture.mWidth + kPieceGap;
         shelf = std::max<int64_t>(shelf, picture.mHeight);
     }
-    auto page = std::make_unique<ImageLib::Image>(static_cast<int32_t>(width), static_cast<int32_t>(y + shelf));
+    *pageWidth = width;
+    *pageHeight = y + shelf;
+    return true;
+}
+
+/// A shelf of the overflow packing: its top, height and the first free column.
+struct Shelf {
+    int64_t y = 0;
+    int64_t height = 0;
+    int64_t x = 0;
+};
+
+/// The overflow rule: a page of the limit's width; each piece goes on the first shelf with room for it, else on a
+/// new shelf below, else is left off.
+void PackOverflow(std::vector<PagePiece>& pieces, PageLimit limit, int64_t* pageHeight) {
+    std::vector<size_t> order(pieces.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto cached = [&](size_t i) { return pieces[i].id.starts_with(kCachedPrefix); };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (cached(a) != cached(b)) return cached(b);
+        if (pieces[a].picture->mHeight != pieces[b].picture->mHeight)
+            return pieces[a].picture->mHeight > pieces[b].picture->mHeight;
+        return pieces[a].id < pieces[b].id;
+    });
+    std::vector<Shelf> shelves;
+    int64_t bottom = 0;  // below the last shelf, gap included
+    *pageHeight = 0;
+    for (const size_t index : order) {
+        PagePiece& piece = pieces[index];
+        const int64_t w = piece.picture->mWidth;
+        const int64_t h = piece.picture->mHeight;
+        piece.onPage = false;
+        for (Shelf& shelf : shelves) {
+            if (h <= shelf.height && shelf.x + w <= limit.width) {
+                piece.x = static_cast<int32_t>(shelf.x);
+                piece.y = static_cast<int32_t>(shelf.y);
+                piece.onPage = true;
+                shelf.x += w + kPieceGap;
+                break;
+            }
+        }
+        if (piece.onPage || w > limit.width || bottom + h > limit.height) continue;
+        shelves.push_back({bottom, h, w + kPieceGap});
+        piece.x = 0;
+        piece.y = static_cast<int32_t>(bottom);
+        piece.onPage = true;
+        bottom += h + kPieceGap;
+        *pageHeight = std::max(*pageHeight, shelves.back().y + h);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<ImageLib::Image> PackPage(std::vector<PagePiece>& pieces, PageLimit limit) {
+    int64_t width = 0;
+    int64_t height = 0;
+    if (!PackWhole(pieces, limit, &width, &height)) {
+        width = limit.width;
+        PackOverflow(pieces, limit, &height);
+        if (height == 0) return nullptr;
+    }
+    auto page = std::make_unique<ImageLib::Image>(static_cast<int32_t>(width), static_cast<int32_t>(height));
     if (page->GetBits() == nullptr) return nullptr;
-    for (const PagePiece& piece : pieces) Blit(*piece.picture, piece.x, piece.y, page.get());
+    for (const PagePiece& piece : pieces) {
+        if (piece.onPage) Blit(*piece.picture, piece.x, piece.y, page.get());
+    }
     return page;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/graphics/files/ImageLib.h"
@@ -14,13 +15,24 @@ namespace bake {
 /// One picture on a page and, once packed, its place there.
 struct PagePiece {
     const ImageLib::Image* picture = nullptr;
+    std::string id;  // orders ties when the leaf overflows its page; "IMAGE_CACHED_" ones go last
     int32_t x = 0;
     int32_t y = 0;
+    bool onPage = true;  // false: left off, to be its own texture
 };
 
-/// Packs the pieces in shelves, tallest first (ties in the given order), with a transparent gap between them, on a
-/// page whose width is a power of two; fills each piece's place and returns the page, or null when it would be
-/// larger than a picture may be.
-std::unique_ptr<ImageLib::Image> PackPage(std::vector<PagePiece>& pieces);
+/// The largest page: a member must come from one texture, and the tablet's ES 2.0 device takes textures up to 2048
+/// a side, at both art sizes.
+struct PageLimit {
+    int32_t width = 2048;
+    int32_t height = 2048;
+};
+
+/// Packs the pieces in shelves with a transparent gap between them, on a page whose width is a power of two. A leaf
+/// that fits within the limit is packed tallest first, ties in the given order. One that does not is packed on a page
+/// of the limit's width in two passes, the cached pictures after all others, each tallest first with ties in id
+/// order; a piece that fits on no shelf is left off (`onPage` false). Fills each piece's place and returns the page;
+/// null only when no piece went on it.
+std::unique_ptr<ImageLib::Image> PackPage(std::vector<PagePiece>& pieces, PageLimit limit = {});
 
 }  // namespace bake

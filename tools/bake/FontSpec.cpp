@@ -35,6 +35,8 @@ bool ParseRange(const std::string& word, std::set<uint32_t>* characters) {
     const auto first = code(std::string_view(word).substr(0, dash));
     const auto last = dash == std::string::npos ? first : code(std::string_view(word).substr(dash + 1));
     if (!first || !last || *first > *last || *last > kLastWritableCharacter) return false;
+    // Surrogate codes are halves of characters, never characters.
+    if (*first <= 0xDFFF && *last >= 0xD800) return false;
     for (uint32_t c = *first; c <= *last; ++c) characters->insert(c);
     return true;
 }

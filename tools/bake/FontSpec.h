@@ -36,8 +36,8 @@ struct FontSpec {
 /// The characters a file names when it names none: printable ASCII.
 inline constexpr uint32_t kFirstDefaultCharacter = 0x20;
 inline constexpr uint32_t kLastDefaultCharacter = 0x7E;
-/// The description is written one byte a character.
-inline constexpr uint32_t kLastWritableCharacter = 0xFF;
+/// The description is written in UTF-8 and its compiled twin stores 16-bit codes: the Basic Multilingual Plane.
+inline constexpr uint32_t kLastWritableCharacter = 0xFFFF;
 
 /// Reads a ".font" file's text; none, with the reason (and its line) in `error`, when it is not well formed.
 std::optional<FontSpec> ParseFontSpec(const std::string& text, std::string* error);

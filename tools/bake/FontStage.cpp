@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
 constexpr int32_t kSheetWidth = 512;  // glyphs wrap to a new row past this
 constexpr int32_t kGlyphGap = 1;  // transparent pixels between glyphs, so a scaled glyph takes none of its neighbour
 constexpr uint32_t kWhite = 0x00FFFFFF;
@@ -114,11 +116,27 @@ LayerSheet BuildSheet(const FontLayerSpec& spec, const RasterFont& font, const s
     return sheet;
 }
 
+/// A character of the Basic Multilingual Plane in UTF-8.
+std::string Utf8(uint32_t code) {
+    std::string text;
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return text;
+}
+
 /// A character as a quoted description text.
 std::string Quoted(uint32_t code) {
     std::string text = "'";
     if (code == '\'' || code == '\\') text += '\\';
-    text += static_cast<char>(code);
+    text += Utf8(code);
     return text + "'";
 }
 
@@ -254,7 +272,8 @@ private:
         const fs::path folder = (Resources() / staged.relative).parent_path();
         fs::create_directories(folder);
 
-        std::string written = "# Made by fenk-bake from " + source.filename().string() + ": " +
+        // The mark makes the description reader take the text as UTF-8, not one byte a character.
+        std::string written = std::string(kUtf8Mark) + "# Made by fenk-bake from " + source.filename().string() + ": " +
                               face->filename().string() + " at " + std::to_string(spec->pixelSize) +
                               " pixels. Bake again rather than editing.\n\n";
         written += "SetDefaultPointSize " + std::to_string(spec->pixelSize) + ";\n";
@@ -315,6 +334,29 @@ private:
 bool BakeFonts(const fs::path& content, GeneratedFiles* generated, FontSheets* sheets, std::string* error) {
     FontStage stage(content, generated, sheets);
     return stage.Run(error);
+}
+
+std::unique_ptr<ImageLib::Image> RenderFontSheet(const fs::path& fontFile, const std::string& layer,
+                                                 std::string* error) {
+    const std::optional<std::string> text = ReadText(fontFile);
+    if (!text) {
+        *error = fontFile.string() + ": cannot be read";
+        return nullptr;
+    }
+    const std::optional<FontSpec> spec = ParseFontSpec(*text, error);
+    if (!spec) return nullptr;
+    const auto face = FindFace(spec->face, fontFile.parent_path());
+    if (!face) {
+        *error = fontFile.string() + ": no face " + spec->face;
+        return nullptr;
+    }
+    const std::optional<RasterFont> font = RasteriseFont(*face, spec->pixelSize, spec->characters, error);
+    if (!font) return nullptr;
+    for (const FontLayerSpec& each : spec->layers) {
+        if (each.name == layer) return BuildSheet(each, *font, fontFile.stem().string()).pixels;
+    }
+    *error = fontFile.string() + ": no layer " + layer;
+    return nullptr;
 }
 
 }  // namespace bake

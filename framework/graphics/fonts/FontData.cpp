@@ -1,11 +1,17 @@
 #include "framework/graphics/fonts/FontData.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/foundation/Saturate.h"
 #include "framework/foundation/StringUtils.h"
+#include "framework/graphics/fonts/FontMath.h"
 
 namespace Kavo {
+
+namespace {
+constexpr int32_t kChannelMax = 255;
+}  // namespace
 
 FontLayer::FontLayer(const FontLayer& other)
     : mOwner(other.mOwner), mExInfo(other.mExInfo), mName(other.mName), mRequiredTags(other.mRequiredTags),
@@ -16,6 +22,18 @@ FontLayer::FontLayer(const FontLayer& other)
       mAscentPadding(other.mAscentPadding), mHeight(other.mHeight), mDefaultHeight(other.mDefaultHeight),
       mLineSpacingOffset(other.mLineSpacingOffset), mBaseOrder(other.mBaseOrder),
       mUseAlphaCorrection(other.mUseAlphaCorrection) {}
+
+Color FontLayer::ApplyColorRule(const Color& color) const {
+    const auto channel = [](int32_t value, int32_t mult, int32_t add) {
+        return std::min(ClampFontSum(int64_t{value} * mult / kChannelMax + add), kChannelMax);
+    };
+    Color result;
+    result.mRed = channel(color.mRed, mColorMult.mRed, mColorAdd.mRed);
+    result.mGreen = channel(color.mGreen, mColorMult.mGreen, mColorAdd.mGreen);
+    result.mBlue = channel(color.mBlue, mColorMult.mBlue, mColorAdd.mBlue);
+    result.mAlpha = channel(color.mAlpha, mColorMult.mAlpha, mColorAdd.mAlpha);
+    return result;
+}
 
 void FontData::Release() {
     if (--mRefCount <= 0) delete this;

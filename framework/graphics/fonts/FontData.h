@@ -69,6 +69,10 @@ public:
     FontLayer(const FontLayer& other);
     FontLayer& operator=(const FontLayer&) = delete;
 
+    /// The drawing colour through the layer's colour rule: multiplied by mColorMult, then mColorAdd added, each
+    /// channel capped at 255 and not floored.
+    Color ApplyColorRule(const Color& color) const;
+
     /// The glyph of the code, made (zeroed) when the layer has none. The reference lives until the next glyph is
     /// made in this layer.
     CharData& GetCharData(uint32_t code) { return *mGlyphs.Find(code, true); }

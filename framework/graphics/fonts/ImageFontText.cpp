@@ -20,7 +20,6 @@ namespace {
 constexpr size_t kGlyphCommandCount = 4096;  // placements one drawing call can hold; later ones are dropped
 constexpr int32_t kOrderBucketCount = 256;
 constexpr int32_t kOrderBucketBias = 128;  // order 0 lands in the middle bucket
-constexpr int32_t kChannelMax = 255;
 
 /// One placed glyph waiting for its bucket to draw.
 struct GlyphCommand {
@@ -70,19 +69,6 @@ std::span<const KerningEntry> KerningRun(const FontLayer& layer, const CharData&
 
 int32_t BucketOf(int32_t order) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{order} + kOrderBucketBias, 0, kOrderBucketCount - 1));
-}
-
-/// The drawing colour through a layer's colour rule: multiplied, then added, capped at 255 and not floored.
-Color LayerColor(const FontLayer& layer, const Color& color) {
-    const auto channel = [](int32_t value, int32_t mult, int32_t add) {
-        return std::min(ClampFontSum(int64_t{value} * mult / kChannelMax + add), kChannelMax);
-    };
-    Color result;
-    result.mRed = channel(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed);
-    result.mGreen = channel(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen);
-    result.mBlue = channel(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue);
-    result.mAlpha = channel(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha);
-    return result;
 }
 
 /// Where one glyph of one layer goes and how far it moves the pen.
@@ -224,7 +210,7 @@ void ImageFont::DrawStringLayered(Graphics* g, int32_t x, int32_t y, const std::
             command.mY = placement.mY;
             command.mSource = active.mGlyphRects[character];
             command.mDrawMode = layer.mDrawMode;
-            command.mColor = LayerColor(layer, color);
+            command.mColor = layer.ApplyColorRule(color);
             command.mNext = nullptr;
             state.mBuckets[BucketOf(placement.mOrder)].Append(&command);
             if (areas != nullptr) {

@@ -5,6 +5,8 @@
 
 #include "framework/app/KavoAppBase.h"
 #include "framework/foundation/Url.h"
+#include "framework/online/MetricsManager.h"
+#include "framework/online/NotificationManager.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/render/gles/ESRenderer.h"
@@ -34,9 +36,15 @@ bool SystemWantsOrientationFix() {
 
 KavoApplicationDelegate::KavoApplicationDelegate() {
     if (gSharedDelegate == nullptr) gSharedDelegate = this;
+    // The notification manager hears the platform's callbacks from the start, before launching has finished.
+    if (gSharedDelegate == this) NotificationManager::Instance();
 }
 
 KavoApplicationDelegate::~KavoApplicationDelegate() {
+    if (gSharedDelegate == this) {
+        MetricsManager::DestroyInstance();
+        NotificationManager::DestroyInstance();
+    }
     releaseTextInput();
     stopTimer();
     stopAnimating();
@@ -175,6 +183,14 @@ void KavoApplicationDelegate::DidFailToRegisterForRemoteNotifications(std::strin
         delegate->didFailToRegisterForRemoteNotifications(error);
     }
     host::Log("Failed to get device token, error: " + std::string(error));
+}
+
+void KavoApplicationDelegate::DidRegisterForRemoteNotifications(const std::string& token) {
+    for (SecondaryAppDelegate* delegate : SecondaryDelegates()) delegate->didRegisterForRemoteNotifications(token);
+}
+
+void KavoApplicationDelegate::DidReceiveRemoteNotification(const std::string& userInfoJson) {
+    for (SecondaryAppDelegate* delegate : SecondaryDelegates()) delegate->didReceiveRemoteNotification(userInfoJson);
 }
 
 std::vector<SecondaryAppDelegate*> KavoApplicationDelegate::SecondaryDelegates() const {

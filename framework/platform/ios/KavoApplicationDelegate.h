@@ -37,6 +37,10 @@ public:
         return std::nullopt;
     }
     virtual void didFailToRegisterForRemoteNotifications(std::string_view error) { (void)error; }
+    /// The push service's device token, as raw bytes.
+    virtual void didRegisterForRemoteNotifications(const std::string& token) { (void)token; }
+    /// A remote notification's user info, as JSON text.
+    virtual void didReceiveRemoteNotification(const std::string& userInfoJson) { (void)userInfoJson; }
 };
 
 /// The object the host talks to: every launch, activation, background, termination, memory, address and
@@ -73,6 +77,8 @@ public:
     void DidReceiveMemoryWarning() override;
     void DidRotate(host::Orientation from, host::Orientation to) override;
     void DidFailToRegisterForRemoteNotifications(std::string_view error) override;
+    void DidRegisterForRemoteNotifications(const std::string& token) override;
+    void DidReceiveRemoteNotification(const std::string& userInfoJson) override;
 
     /// Secondary delegates are told in the order they were added; adding one twice keeps one entry. Not owned.
     void addDelegate(SecondaryAppDelegate* delegate);

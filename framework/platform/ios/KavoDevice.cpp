@@ -8,16 +8,20 @@
 #include <sys/utsname.h>
 #include <utility>
 
+#include "framework/app/HttpDriver.h"
+#include "framework/app/KavoAppBase.h"
+#include "framework/foundation/StringUtils.h"
 #include "framework/platform/ios/PlatformGlue.h"
+#include "host/core/Host.h"
 #include "host/core/Log.h"
+#include "host/net/HttpClient.h"
+#include "host/net/Routes.h"
 
 namespace Kavo {
 
 namespace {
 
-constexpr const char* kRouteTablePath = "/proc/net/route";
-constexpr unsigned long kRouteUp = 0x1;  // RTF_UP
-constexpr int kRouteHexBase = 16;
+constexpr int kProbeTimeoutSeconds = 20;
 
 constexpr std::array<std::pair<std::string_view, DeviceModel>, 12> kModels = {{
     {"iPod1,1", DeviceModel::IPodTouch1},
@@ -84,32 +88,44 @@ int KavoDevice::getSystemVersion() {
 }
 
 bool KavoDevice::HasDefaultRoute(std::string_view routeTable) {
-    // Columns: Iface Destination Gateway Flags ...; the first line names them. Addresses and flags are hexadecimal.
-    std::istringstream lines{std::string(routeTable)};
-    std::string line;
-    std::getline(lines, line);
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string device;
-        std::string destination;
-        std::string gateway;
-        std::string flags;
-        if (!(fields >> device >> destination >> gateway >> flags)) continue;
-        if (destination != "00000000") continue;
-        unsigned long value = 0;
-        const auto [end, error] = std::from_chars(flags.data(), flags.data() + flags.size(), value, kRouteHexBase);
-        if (error == std::errc() && end == flags.data() + flags.size() && (value & kRouteUp) != 0) return true;
-    }
-    return false;
+    return host::HasDefaultRoute(routeTable);
 }
 
 std::optional<std::string> KavoDevice::ReadRouteTable() {
-    std::ifstream file(kRouteTablePath);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return host::ReadRouteTable();
 }
+
+namespace {
+
+/// Ends the probe request: nothing reads its reply, and the transaction goes with its last callback.
+class ProbeListener final : public IHttpListener {
+public:
+    void OnHttpComplete(IHttpTransaction* transaction) override { End(transaction); }
+    void OnHttpError(IHttpTransaction* transaction) override { End(transaction); }
+
+private:
+    void End(IHttpTransaction* transaction) {
+        transaction->Release();
+        delete this;
+    }
+};
+
+void SendProbe() {
+    if (gAppBase == nullptr || gAppBase->mHttpDriver == nullptr) return;
+    const std::string url = WStringToString(gAppBase->GetString(kNetworkProbeUrlKey, L""));
+    if (url.empty()) return;
+    const std::optional<host::HttpAddress> address = host::ParseHttpAddress(url);
+    if (!address || address->scheme != "https") {
+        host::Log("The network probe address is not https; no probe is sent.");
+        return;
+    }
+    IHttpTransaction* probe = gAppBase->mHttpDriver->CreateTransaction("GET", url);
+    probe->SetListener(new ProbeListener());
+    probe->SetTimeout(kProbeTimeoutSeconds);
+    probe->Start();
+}
+
+}  // namespace
 
 bool KavoDevice::connectedToNetwork() {
     const std::optional<std::string> table = ReadRouteTable();
@@ -117,6 +133,8 @@ bool KavoDevice::connectedToNetwork() {
         host::Log("Error. Could not recover network reachability flags");
         return false;
     }
+    // Transactions belong to the main thread, and this may be asked from any thread.
+    if (host::Host* host = GetHost()) host->GetRunLoop().Post(SendProbe);
     return HasDefaultRoute(*table);
 }
 

@@ -6,6 +6,8 @@
 
 namespace Kavo {
 
+inline constexpr const char* kNetworkProbeUrlKey = "drivers.ios.network_probe_url";
+
 /// Device models as the game's code knows them: the tablet family's, the simulator, and everything else.
 enum class DeviceModel : int {
     IPodTouch1 = 0,
@@ -43,7 +45,8 @@ enum class SystemVersion : int {
 /// operations only; the shared instance holds nothing. Any thread.
 ///
 /// The network answer rests on the kernel's routing table: a default route stands for "reachable without a
-/// connection to make first". No request goes out.
+/// connection to make first". Each ask also sends a probe request to the https address of the setting
+/// "drivers.ios.network_probe_url" (empty by default: none), whose reply nothing reads.
 class KavoDevice {
 public:
     static KavoDevice& sharedInstance();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/DataVersion.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/PlayerProfile.h"
@@ -81,6 +82,11 @@ TEST_F(GameState, TrophySlotsSeedsAndCounters) {
              {1, 1}, {4, 4}, {5, 4}, {6, 5}, {48, 39}, {49, 40}, {50, 40}, {0, 1}, {99, 40}}) {
         EXPECT_EQ(FenkGameState::GetSeedsAvailableAtLevel(level), seeds) << level;
     }
+    for (const auto& [version, data] : std::vector<std::pair<const char*, int32_t>>{
+             {"1.0", 13}, {"1.0.5", 13}, {"1.9.2", 23}, {"1.9.5", 26}, {"1.9.7", 28}, {"2.0", 13}, {"", 13}}) {
+        EXPECT_EQ(DataVersionTable(version), data) << version;
+    }
+    EXPECT_EQ(CurrentDataVersion(), 28);
     EXPECT_TRUE(CounterMet(52, 50, 3));
     EXPECT_TRUE(CounterMet(50, 50, 3));
     EXPECT_FALSE(CounterMet(53, 50, 3));

@@ -11,6 +11,8 @@
 #include "framework/foundation/FileDriver.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
+#include "game/app/SavedGameSync.h"
+#include "game/app/SavedLevelFiles.h"
 #include "tests/game/app/ProfileFixture.h"
 
 // A player's files survive the program being killed at any step of any write: each test forks a child that dies by
@@ -126,6 +128,25 @@ TEST(Stops, TheListAndTheBackupAreTheOldOrTheNew) {
             EXPECT_GE(after.GetProfileCount(), 1u);
             if (!killed) break;
         }
+    }
+}
+
+TEST(Stops, ASavedLevelIsTheOldOrTheNew) {
+    const auto level = [](int32_t value) {
+        return [value](SavedGameSync& sync, int32_t) {
+            int32_t stored = value;
+            sync.SyncWord(stored);
+        };
+    };
+    for (const Kavo::ReplaceFileStep step : kSteps) {
+        TestProfileHost host("stop-level");
+        const std::string name = SavedGameFileName(1, 0);
+        ASSERT_TRUE(WriteSavedGameFile(host.files, name, 28, level(111)));
+        ASSERT_TRUE(KilledWhile(step, 1, [&] { WriteSavedGameFile(host.files, name, 28, level(222)); }));
+        int32_t read = 0;
+        EXPECT_TRUE(
+            ReadSavedGameFile(host.files, name, [&read](SavedGameSync& sync, int32_t) { sync.SyncWord(read); }));
+        EXPECT_TRUE(read == 111 || read == 222) << read;
     }
 }
 

@@ -92,3 +92,44 @@ TEST_F(BoardGrid, MowerQueriesFindTheRowAndTheLowestIdleOne) {
 }
 
 }  // namespace
+
+namespace {
+
+class GridItems : public ::testing::Test, public fenk_test::BoardFixture {};
+
+TEST_F(GridItems, AVaseBesideAPlanternClearsInFiftyTicksAndClosesInFifty) {
+    Board& board = Make(GameMode::Adventure);
+    state.mGameScene = GameScene::Playing;
+    GridItem* vase = board.NewGridItem(GridItemType::Vase, 4, 2);
+    Plant* lantern = board.plants.Alloc();
+    lantern->seedType = SeedType::PLANTERN;
+    lantern->plantColumn = 5;
+    lantern->row = 3;
+    for (int32_t t = 0; t < 49; ++t) board.UpdateGridItems();
+    EXPECT_EQ(vase->transparentCounter, 49);
+    for (int32_t t = 0; t < 10; ++t) board.UpdateGridItems();
+    EXPECT_EQ(vase->transparentCounter, 50);
+    lantern->plantColumn = 6;  // two columns off: out of reach
+    for (int32_t t = 0; t < 50; ++t) board.UpdateGridItems();
+    EXPECT_EQ(vase->transparentCounter, 0);
+}
+
+TEST_F(GridItems, AnEatenBrainGoesWhenItsCounterRunsOutAndACraterOnItsLastTick) {
+    Board& board = Make(GameMode::Adventure);
+    state.mGameScene = GameScene::Playing;
+    GridItem* brain = board.NewGridItem(GridItemType::IZombieBrain, 0, 1);
+    brain->gridItemState = static_cast<int32_t>(GridItemState::BrainSquished);
+    brain->gridItemCounter = 3;
+    GridItem* crater = board.AddCrater(2, 2);
+    crater->gridItemCounter = 2;
+    board.UpdateGridItems();
+    board.UpdateGridItems();
+    EXPECT_FALSE(brain->mDead);
+    EXPECT_TRUE(crater->mDead);
+    board.UpdateGridItems();
+    EXPECT_TRUE(brain->mDead);
+    board.RemoveDeadObjects();
+    EXPECT_EQ(board.gridItems.LiveCount(), 0u);
+}
+
+}  // namespace

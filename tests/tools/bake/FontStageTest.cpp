@@ -98,7 +98,9 @@ TEST_F(FontStageTest, AFontFileThatCannotBeBakedIsRefusedWithItsLine) {
         {"a layer named twice", "face Andika-Regular.ttf\nsize 16\nlayer Main\nlayer Main\n", "line 4"},
         {"both a shadow and an outline", "face Andika-Regular.ttf\nsize 16\nlayer M shadow 1 1 outline 1\n", "line 3"},
         {"a colour channel past 255", "face Andika-Regular.ttf\nsize 16\nlayer M colour 0 0 0 256\n", "line 3"},
-        {"a character past one byte", "face Andika-Regular.ttf\nsize 16\ncharacters U+0100\nlayer M\n", "line 3"},
+        {"a character past the Basic Multilingual Plane",
+         "face Andika-Regular.ttf\nsize 16\ncharacters U+10000\nlayer M\n", "line 3"},
+        {"a surrogate code", "face Andika-Regular.ttf\nsize 16\ncharacters U+D800\nlayer M\n", "line 3"},
         {"no layer", "face Andika-Regular.ttf\nsize 16\n", "no layer"},
         {"a face that is nowhere", "face NoSuchFace.ttf\nsize 16\nlayer M\n", "no face NoSuchFace.ttf"},
     };

@@ -1,10 +1,12 @@
 // Sound effects by kind on the real sound manager of the headless host, heard in its output buffer: shared loops,
-// limits, pausing, the music group, a lost audio session, and the game's generator left alone.
+// variants, limits, pausing, the music group, a lost audio session, and the game's generator left alone.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/foundation/Random.h"
 #include "game/engine/FoleyManager.h"
@@ -27,7 +29,14 @@ std::map<std::string, int>& LoadedIds() {
     return ids;
 }
 
+/// The sound names the manager asked for, in order.
+std::vector<std::string>& Requested() {
+    static std::vector<std::string> requested;
+    return requested;
+}
+
 int32_t TestSound(const char* name) {
+    Requested().emplace_back(name);
     const auto found = LoadedIds().find(name);
     return found == LoadedIds().end() ? -1 : found->second;
 }
@@ -37,6 +46,7 @@ protected:
     Foleys() {
         sounds->SetVolume(1.0);
         LoadedIds().clear();
+        Requested().clear();
         int id = 1;
         for (const char* name : {"SOUND_RAIN", "SOUND_SPLAT", "SOUND_SPLAT2", "SOUND_SPLAT3", "SOUND_DANCER"}) {
             const std::string path =
@@ -88,6 +98,19 @@ TEST_F(Foleys, AKindStaysWithinItsLimit) {
     Step();
     EXPECT_EQ(Step(), 0.0);
     EXPECT_FALSE(foley.IsFoleyPlaying(Foley::Splat));
+}
+
+TEST_F(Foleys, EachPlayTakesAnotherVariantThanTheLast) {
+    for (int play = 0; play < 30; ++play) {
+        foley.PlayFoley(Foley::Splat);
+        foley.StopFoley(Foley::Splat);  // below the limit every time
+    }
+    const std::vector<std::string>& names = Requested();
+    ASSERT_EQ(names.size(), 30u);
+    for (size_t i = 1; i < names.size(); ++i) EXPECT_NE(names[i], names[i - 1]) << "play " << i;
+    for (const char* sound : {"SOUND_SPLAT", "SOUND_SPLAT2", "SOUND_SPLAT3"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), sound), names.end()) << sound;
+    }
 }
 
 TEST_F(Foleys, PausingSilencesTheKindsThatPauseAndResumingRestoresThem) {

@@ -138,9 +138,11 @@ TEST_F(StringFile, BadFilesFailWithFileAndLineAndKeepTheTableInUse) {
         EXPECT_FALSE(StringTable::Load(nullptr, Write(c.name, c.bytes)));
         EXPECT_EQ(StringTable::GetErrorText().rfind(mFolder.Path() + "/" + c.where, 0), 0u)
             << StringTable::GetErrorText();
+        EXPECT_EQ(LinesNaming(c.where), 1) << "the failure is logged";
         ExpectTheSampleTable();
     }
     EXPECT_FALSE(StringTable::Load(nullptr, mFolder.Path() + "/absent.txt"));
+    EXPECT_EQ(LinesNaming("absent.txt:0: "), 1) << "a file that cannot be opened is logged as a bad one is";
     ExpectTheSampleTable();
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <list>
 #include <numbers>
 #include <vector>
@@ -15,14 +14,13 @@
 #include "game/engine/Drawing.h"
 #include "tests/framework/graphics/support/RecordingRenderDevice.h"
 #include "tests/framework/render/gles/support/DeviceTestSupport.h"
-#include "tests/tools/bake/support/BakeFixture.h"
+#include "tests/game/engine/support/SampleFontContent.h"
 
 KAVO_APP_TEST_ENVIRONMENT;
 
 namespace {
 
 using namespace Kavo;
-using Kavo::Testing::AppTestEnvironment;
 using Kavo::Testing::GlesTestContext;
 using Kavo::Testing::Rgba;
 using Kavo::Testing::TestApp;
@@ -35,20 +33,7 @@ constexpr int32_t kHeight = 320;
 /// rows from the top.
 class MatrixFrame : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        const std::filesystem::path content = AppTestEnvironment::Root() / "font-content";
-        std::filesystem::create_directories(content / "fonts");
-        for (const auto& entry : std::filesystem::directory_iterator(FENK_SAMPLE_FONTS)) {
-            std::filesystem::copy_file(entry.path(), content / "fonts" / entry.path().filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        Kavo::Testing::WriteText(content / "resources.xml",
-                                 "<?xml version=\"1.0\"?><ResourceManifest version=\"2\"><Resources id=\"Fonts\">"
-                                 "<SetDefaults path=\"fonts\" idprefix=\"FONT_\"/>"
-                                 "<Font id=\"ANDIKA16\" path=\"Andika16.txt\"/></Resources></ResourceManifest>");
-        const auto result = Kavo::Testing::RunBake(content, AppTestEnvironment::ResourceFolder());
-        ASSERT_EQ(result.exitCode, 0) << result.errors;
-    }
+    static void SetUpTestSuite() { engine::testing::BakeSampleFontContent(); }
 
     template <typename Draw>
     std::vector<Rgba> DrawFrame(Draw&& draw) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +16,7 @@
 #include "game/engine/FormattedText.h"
 #include "game/engine/TextStyles.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
-#include "tests/tools/bake/support/BakeFixture.h"
+#include "tests/game/engine/support/SampleFontContent.h"
 
 KAVO_APP_TEST_ENVIRONMENT;
 
@@ -28,7 +27,6 @@ using Kavo::Graphics;
 using Kavo::ImageFont;
 using Kavo::MemoryImage;
 using Kavo::TRect;
-using Kavo::Testing::AppTestEnvironment;
 using Kavo::Testing::TestApp;
 
 constexpr int32_t kCanvasWidth = 320;
@@ -45,20 +43,7 @@ struct Ink {
 
 class FormattedText : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        const std::filesystem::path content = AppTestEnvironment::Root() / "font-content";
-        std::filesystem::create_directories(content / "fonts");
-        for (const auto& entry : std::filesystem::directory_iterator(FENK_SAMPLE_FONTS)) {
-            std::filesystem::copy_file(entry.path(), content / "fonts" / entry.path().filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        Kavo::Testing::WriteText(content / "resources.xml",
-                                 "<?xml version=\"1.0\"?><ResourceManifest version=\"2\"><Resources id=\"Fonts\">"
-                                 "<SetDefaults path=\"fonts\" idprefix=\"FONT_\"/>"
-                                 "<Font id=\"ANDIKA16\" path=\"Andika16.txt\"/></Resources></ResourceManifest>");
-        const auto result = Kavo::Testing::RunBake(content, AppTestEnvironment::ResourceFolder());
-        ASSERT_EQ(result.exitCode, 0) << result.errors;
-    }
+    static void SetUpTestSuite() { engine::testing::BakeSampleFontContent(); }
 
     FormattedText() {
         mCanvas.Reset(kCanvasWidth, kCanvasHeight);

@@ -1,0 +1,93 @@
+#include "tools/bake/StageSupport.h"
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "framework/foundation/Digest.h"
+#include "framework/foundation/FileDriver.h"
+
+namespace bake {
+
+namespace fs = std::filesystem;
+
+std::string ReadTextFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> ReadBinaryFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool WriteIfChanged(const fs::path& path, const void* bytes, size_t length) {
+    std::error_code ignored;
+    if (fs::is_regular_file(path, ignored) && fs::file_size(path, ignored) == length) {
+        const std::vector<uint8_t> old = ReadBinaryFile(path);
+        if (old.size() == length && std::equal(old.begin(), old.end(), static_cast<const uint8_t*>(bytes))) return true;
+    }
+    fs::create_directories(path.parent_path(), ignored);
+    return Kavo::ReplaceFile(path.string(), bytes, length);
+}
+
+std::string DigestOf(const std::vector<std::string_view>& parts) {
+    Sha256Digest digest;
+    for (const std::string_view part : parts) {
+        const uint64_t length = part.size();
+        digest.Update(&length, sizeof length);
+        digest.Update(part.data(), part.size());
+    }
+    uint8_t bytes[Sha256Digest::kDigestSize];
+    digest.Final(bytes);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (const uint8_t b : bytes) {
+        hex += kHex[b >> 4];
+        hex += kHex[b & 15];
+    }
+    return hex;
+}
+
+std::optional<std::vector<uint8_t>> BakeCache::Find(const std::string& digest) const {
+    const fs::path path = mFolder / digest.substr(0, 2) / digest;
+    std::error_code ignored;
+    if (!fs::is_regular_file(path, ignored)) return std::nullopt;
+    // Each entry ends with the digest of its bytes, so a torn or damaged entry is never taken.
+    std::vector<uint8_t> bytes = ReadBinaryFile(path);
+    if (bytes.size() < 64) return std::nullopt;
+    const std::string tail(bytes.end() - 64, bytes.end());
+    bytes.resize(bytes.size() - 64);
+    if (DigestOf({std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())}) != tail)
+        return std::nullopt;
+    return bytes;
+}
+
+void BakeCache::Keep(const std::string& digest, const std::vector<uint8_t>& bytes) const {
+    std::vector<uint8_t> entry = bytes;
+    const std::string tail = DigestOf({std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())});
+    entry.insert(entry.end(), tail.begin(), tail.end());
+    const fs::path path = mFolder / digest.substr(0, 2) / digest;
+    std::error_code ignored;
+    fs::create_directories(path.parent_path(), ignored);
+    Kavo::ReplaceFile(path.string(), entry.data(), entry.size());  // a cache that cannot be written only costs time
+}
+
+void ParallelFor(size_t count, unsigned jobs, const std::function<void(size_t)>& work) {
+    const size_t threads = std::min<size_t>(std::max(1u, jobs), count);
+    if (threads <= 1) {
+        for (size_t i = 0; i < count; ++i) work(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (size_t t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            for (size_t i = next++; i < count; i = next++) work(i);
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+}
+
+}  // namespace bake

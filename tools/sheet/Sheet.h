@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The contact sheet: a bake's staged pictures laid out to be looked at, on one PNG of at most 4096 x 4096 pixels.
+// Five sections: cast (each character file's pieces in their drawn places, on a patch of ground), silhouettes
+// (every cached plant and zombie picture in solid ink, 50 pixels high), states (the rows of sheets/states.txt),
+// grounds (each field of sheets/grounds.txt with its shots, sun and coins on it) and lettering (each lettered
+// picture in the five languages). With pages, every catalogue picture by group with its id, a missing one as an
+// ink-hatched card, on sheets of their own.
+
+namespace sheet {
+
+struct SheetOptions {
+    std::filesystem::path stage;
+    std::filesystem::path output;
+    std::string section;              // "": all five
+    std::filesystem::path pages;      // the resource folder whose missing list the pages show; "": none
+    std::filesystem::path catalogue;  // catalogue.txt, for the pages' groups
+};
+
+struct SheetReport {
+    std::vector<std::filesystem::path> written;
+    size_t hatched = 0;  // missing pictures drawn as cards
+};
+
+bool DrawSheets(const SheetOptions& options, SheetReport* report, std::string* error);
+
+}  // namespace sheet

@@ -1,0 +1,44 @@
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "tools/bake/PictureStage.h"
+#include "tools/sheet/Sheet.h"
+
+// fenk-sheet STAGE OUT.png [--section NAME] [--pages DIR --catalogue FILE]: the contact sheet of a bake's stage
+// folder, for looking at everything the content draws.
+
+int main(int argc, char** argv) {
+    CLI::App app{"Lays a bake's staged pictures on one sheet to look at."};
+    sheet::SheetOptions options;
+    std::string stage, output, pages, catalogue;
+    app.add_option("STAGE", stage, "the bake's stage folder")->required()->check(CLI::ExistingDirectory);
+    app.add_option("OUT", output, "the PNG to write")->required();
+    app.add_option("--section", options.section, "one section: cast, silhouettes, states, grounds, lettering");
+    app.add_option("--pages", pages, "also every picture by group, from this resource folder's missing list")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--catalogue", catalogue, "catalogue.txt, for --pages")->check(CLI::ExistingFile);
+    CLI11_PARSE(app, argc, argv);
+    if (!pages.empty() && catalogue.empty()) {
+        std::fprintf(stderr, "fenk-sheet: --pages needs --catalogue\n");
+        return 1;
+    }
+    options.stage = stage;
+    options.output = output;
+    options.pages = pages;
+    options.catalogue = catalogue;
+    std::string error;
+    // Labels use the bake's own font configuration: Andika and League Spartan only.
+    if (!bake::ConfigurePictureFonts(options.stage.parent_path() / "fontconfig", &error)) {
+        std::fprintf(stderr, "fenk-sheet: %s\n", error.c_str());
+        return 1;
+    }
+    sheet::SheetReport report;
+    if (!sheet::DrawSheets(options, &report, &error)) {
+        std::fprintf(stderr, "fenk-sheet: %s\n", error.c_str());
+        return 1;
+    }
+    for (const auto& path : report.written) std::printf("wrote %s\n", path.c_str());
+    if (!options.pages.empty()) std::printf("hatched cards: %zu\n", report.hatched);
+    return 0;
+}
