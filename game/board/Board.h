@@ -460,6 +460,32 @@ public:
     /// The win-condition trackers after a planting.
     void RecordPlanting(SeedType seedType, SeedType imitaterType);
 
+    // ---- Touch handlers (BoardTouchHandlers.cpp) ----
+    void TouchBegan(const Kavo::Touch& touch) override;
+    void TouchMoved(const Kavo::Touch& touch) override;
+    void TouchEnded(const Kavo::Touch& touch) override;
+    void TouchesCanceled(const Kavo::Touch& touch) override;
+    void OnTouchDown(const Kavo::Touch& touch);
+    void OnTouchDrag(const Kavo::Touch& touch);
+    void OnTouchUp(const Kavo::Touch& touch);
+    void OnTouchCancel();
+    void HandleTouchRelease(const Kavo::Touch& touch);
+    /// Whether the player's touches act: not paused and the level not fading out.
+    bool CanInteract() const;
+    /// A point (board pixels) on the field or below its top left corner.
+    static bool IsInField(int32_t x, int32_t y);
+    void PickUpTool(HitKind kind);
+    void UseToolAt(int32_t x, int32_t y, int32_t tapCount, CursorType cursorType);
+    void DropHeldSeeds();
+    void DropHeldTools() { DropShovelAndMallet(); }
+    void DropShovelAndMallet();
+    void DropCobCannonTargets();
+    void ClearHeldItemAdvice();
+    void RewindTutorialAfterDrop();
+    /// Gives a carried pick-up back to the ground.
+    void ReleaseHeldItem(HeldItemCursor& cursor);
+    void FireCobCannonAt(int32_t x, int32_t y, int32_t flag);
+
     // ---- Coins (BoardCoins.cpp) ----
     /// A new coin; none when the pool holds its 1024.
     Coin* AddCoin(int32_t x, int32_t y, CoinType type, CoinMotion motion);

@@ -33,6 +33,10 @@ constexpr int32_t kSunMargin = 50;
 constexpr int32_t kWhackMargin = 15;
 constexpr int32_t kWhackReachDown = 30;
 constexpr int32_t kCoinAdviceLevel = 11;
+constexpr int32_t kReturnedGroundLimit = 1200;
+/// The shop's chocolate item: 1000 plus the count once the first is found.
+constexpr size_t kPurchaseChocolate = 24;
+constexpr int32_t kToolStockBase = 1000;
 
 bool IsPictureKind(CoinType type) {
     switch (type) {
@@ -327,7 +331,17 @@ int32_t Coin::GetAlpha() const {
     return 255;
 }
 
+void Coin::ReturnFromCursor() {
+    isBeingCollected = false;
+    if (timesDropped == 0) disappearCounter = std::min(disappearCounter, kReturnedGroundLimit);
+    ++timesDropped;
+}
+
 void Coin::UpdateCollected() {
+    if (coinType == UsableSeedPacket) {
+        disappearCounter += app->FastForwardInt(1);
+        return;
+    }
     float targetX = 0.0f;
     float targetY = 0.0f;
     if (IsSun()) {
@@ -419,9 +433,37 @@ void Coin::CollectIfCollectable() {
 
 void Coin::Collect() {
     if (mDead) return;
+    if (coinType == UsableSeedPacket) {
+        // The seed goes to the finger that touched it; collected with no finger it stays where it lies.
+        HeldItemCursor* cursor = board->ActiveCursor();
+        if (cursor == nullptr) return;
+        collectX = posX;
+        collectY = posY;
+        isBeingCollected = true;
+        cursor->seedType = usableSeedType;
+        cursor->cursorType = CursorType::PlantFromPickup;
+        cursor->coinId = board->coins.GetId(this);
+        groundY = static_cast<int32_t>(posY);
+        return;
+    }
     collectX = posX;
     collectY = posY;
     isBeingCollected = true;
+    if (coinType == Chocolate || coinType == AwardChocolate) {
+        ++board->state.coinCounterB;
+        if (PlayerProfile* player = app->mPlayerInfo) {
+            int32_t& count = player->purchases[kPurchaseChocolate];
+            if (count < kToolStockBase) {
+                board->DisplayAdvice(L"[ADVICE_FOUND_CHOCOLATE]", MessageStyle::BigMiddle, -1);
+                count = kToolStockBase + 1;
+            } else {
+                ++count;
+            }
+        }
+        disappearCounter = 0;
+        StartFade();
+        return;
+    }
     if (IsSun() || IsMoney()) {
         if (IsMoney()) board->ShowCoinBank();
         fadeCount = 0;

@@ -363,14 +363,17 @@ SeedType Board::GetHeldSeedType() const {
 }
 
 void Board::ClearCursor(bool allSlots) {
+    ClearHeldItemAdvice();
     if (allSlots || activeTouch == nullptr) {
         for (BoardTouch& slot : touches) slot.cursor.Clear();
     } else {
         activeTouch->cursor.Clear();
     }
+    RewindTutorialAfterDrop();
 }
 
 void Board::ClearCursorAndRelease() {
+    if (HeldItemCursor* cursor = ActiveCursor()) ReleaseHeldItem(*cursor);
     ClearCursor(false);
 }
 

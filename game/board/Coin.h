@@ -92,6 +92,8 @@ struct Coin {
     /// The player touched the coin; a negative touch id does nothing.
     void TouchDown(int32_t x, int32_t y, int32_t touchId);
     void Collect();
+    /// A held seed-packet pick-up goes back to the ground.
+    void ReturnFromCursor();
     void CollectIfCollectable();
     void Score();
     void Die();

@@ -374,8 +374,9 @@ TEST_F(BoardTouches, ASeedReleasedOffTheFieldIsDroppedWithATap) {
     cursor.seedType = LILYPAD;
     board.TryPlantHeldSeed(255 + 2 * 80, 209 + 250, 1);
     EXPECT_EQ(cursor.cursorType, CursorType::Normal);
-    EXPECT_NE(board.messageWidget->GetText().find(L"ADVICE_LILYPAD_ON_WATER"), std::wstring::npos);
-    EXPECT_EQ(board.state.adviceId, 6);
+    // The refusal was shown, then taken off again with the dropped seed.
+    EXPECT_TRUE(board.state.adviceShown[6]);
+    EXPECT_EQ(board.state.adviceId, -1);
 }
 
 TEST_F(BoardTouches, ABankSeedIsPaidForUnlessTheSunFallsShort) {
