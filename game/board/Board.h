@@ -494,6 +494,15 @@ public:
     void PlayCoinSample(int32_t sound) const { PlaySample(sound); }
     void PlayCoinFoley(Foley kind) const { PlayFoley(kind); }
 
+    // ---- Loot and board actions (BoardLoot.cpp) ----
+    /// Shakes the board for 12 ticks by the amplitudes.
+    void ShakeBoard(int32_t x, int32_t y);
+    /// What a dying zombie (or a plant's or mode's gift) leaves: a present, sun or money by the weight, or nothing.
+    void DropLoot(int32_t x, int32_t y, int32_t weight);
+    int32_t CountMoneyInFlight() const;
+    bool CanTakeSunMoney(int32_t amount) const;
+    bool HasUpgradeBasePlant(SeedType seedType) const;
+
     // ---- State ----
     FenkGameState* app;
     BoardCarry* carry;
