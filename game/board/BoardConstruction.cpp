@@ -1,6 +1,5 @@
-#include <ctime>
-
 #include "framework/foundation/Random.h"
+#include "framework/platform/ios/PlatformGlue.h"
 #include "game/app/FenkGameState.h"
 #include "game/board/Board.h"
 
@@ -32,7 +31,7 @@ Board::Board(FenkGameState& application, BoardCarry& boardCarry) : app(&applicat
         }
         state.fogDensity[column].fill(0);
     }
-    state.createdTime = static_cast<int32_t>(std::time(nullptr));
+    state.createdTime = static_cast<int32_t>(Kavo::GetWallClockSeconds());
     state.codeToggles = carry->codeToggles;
 
     messageWidget = std::make_unique<MessageWidget>(app);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -409,6 +411,50 @@ std::string GetApsEnvironment() {
     const ProvisioningProfile* profile = ReadProvisioningPlist();
     if (profile == nullptr) return "production";
     return profile->apsEnvironment.value_or("none");
+}
+
+// ---- Wall clock ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+host::Host* VirtualClockHost() {
+    host::Host* attached = gHost.load(std::memory_order_acquire);
+    if (attached == nullptr) return nullptr;
+    return dynamic_cast<const host::SystemClock*>(&attached->GetClock()) == nullptr ? attached : nullptr;
+}
+
+int64_t HeadlessWallClockStart(const host::Host& attached) {
+    int64_t start = kDefaultHeadlessWallClockStart;
+    for (const auto& [key, value] : attached.GetOptions().settings) {
+        if (key != "host.wall_clock_start") continue;
+        char* end = nullptr;
+        const long long parsed = std::strtoll(value.c_str(), &end, 10);
+        if (end != value.c_str() && *end == '\0') {
+            start = parsed;
+        } else {
+            host::Log("host.wall_clock_start is not a number; the default stands");
+        }
+    }
+    return start;
+}
+
+}  // namespace
+
+int64_t GetWallClockSeconds() {
+    if (const host::Host* attached = VirtualClockHost()) return HeadlessWallClockStart(*attached);
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+void GetLocalDate(int64_t seconds, int* year, int* dayOfYear) {
+    const std::time_t when = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    if (VirtualClockHost() != nullptr) {
+        gmtime_r(&when, &parts);
+    } else {
+        localtime_r(&when, &parts);
+    }
+    if (year != nullptr) *year = parts.tm_year + 1900;
+    if (dayOfYear != nullptr) *dayOfYear = parts.tm_yday;
 }
 
 // ---- Digests ------------------------------------------------------------------------------------------------------

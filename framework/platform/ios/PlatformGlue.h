@@ -166,6 +166,19 @@ std::string GetApplicationIdentifier();
 /// The profile's push environment, "none" when its profile names none; "production" without a profile.
 std::string GetApsEnvironment();
 
+// ---- Wall clock ---------------------------------------------------------------------------------------------------
+
+/// The default of the setting `host.wall_clock_start`: a headless run's wall clock.
+inline constexpr int64_t kDefaultHeadlessWallClockStart = 1780315200;
+
+/// The calendar time in seconds since 1970: the system's clock. A host with a virtual clock (headless) answers the
+/// setting `host.wall_clock_start` (--set, default above) and nothing else, so that a scripted run repeats exactly.
+int64_t GetWallClockSeconds();
+
+/// The year and the day of the year (0..365) of a wall-clock time: local time on the system's clock, UTC on a
+/// virtual one.
+void GetLocalDate(int64_t seconds, int* year, int* dayOfYear);
+
 // ---- Digests ------------------------------------------------------------------------------------------------------
 
 /// The MD5 of the text's bytes as 32 lower-case hexadecimal digits. Safe from any thread.

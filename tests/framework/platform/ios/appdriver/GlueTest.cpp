@@ -1,5 +1,6 @@
 // The platform glue over the host: its clock, the screen and the small answers of the system.
 
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -114,6 +115,36 @@ TEST(PlatformGlue, EachThreadHasItsOwnPoolsAndAStringMadeWithoutOneGoesWithItsTh
     const PlatformString* text = MakePlatformString("main");
     EXPECT_EQ(*text, u"main");
     DrainAutoreleasePool(mainPool);
+}
+
+TEST(PlatformGlue, AHeadlessWallClockStandsWhereTheRunSetsIt) {
+    {
+        host::HeadlessHost headless;
+        AttachHost(&headless);
+        EXPECT_EQ(GetWallClockSeconds(), kDefaultHeadlessWallClockStart);
+        headless.Clock().SleepNs(90'500'000'000ull);
+        EXPECT_EQ(GetWallClockSeconds(), kDefaultHeadlessWallClockStart);
+        AttachHost(nullptr);
+    }
+    host::Options options;
+    options.settings.emplace_back("host.wall_clock_start", "86399");
+    host::HeadlessHost headless(options);
+    AttachHost(&headless);
+    EXPECT_EQ(GetWallClockSeconds(), 86399);
+    // Headless dates are UTC: 86399 is the last second of 1 January 1970, 86400 the first of the 2nd.
+    int year = 0;
+    int day = -1;
+    GetLocalDate(86399, &year, &day);
+    EXPECT_EQ(year, 1970);
+    EXPECT_EQ(day, 0);
+    GetLocalDate(86400 + 365 * 86400, &year, &day);
+    EXPECT_EQ(year, 1971);
+    EXPECT_EQ(day, 1);
+    AttachHost(nullptr);
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = GetWallClockSeconds();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, before + 5);
 }
 
 }  // namespace
