@@ -11,6 +11,7 @@ void FenkApp::StartGame() {
     DestroyBoard();
     if (mBoardCarry == nullptr) mBoardCarry = std::make_unique<BoardCarry>();
     mBoardCarry->playSample = [this](int32_t sound) { PlaySample(sound); };
+    mBoardCarry->playFoley = [this](Foley kind) { PlayFoley(kind); };
     mGameScene = GameScene::Start;
     auto* board = new Board(*this, *mBoardCarry);
     board->Resize(0, 0, mWidth, mHeight);
