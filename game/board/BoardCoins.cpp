@@ -380,10 +380,19 @@ void Coin::UpdateCollected() {
 }
 
 bool Coin::HitTest(int32_t x, int32_t y, HitResult& result) const {
+    const CoinHitLevel level{app->IsWhackAZombieLevel(), app->HasSeedPacketPickups(),
+                             board->ActiveCursorType() != CursorType::Normal};
+    if (!Holds(static_cast<float>(x) * kInverseArtScale, static_cast<float>(y) * kInverseArtScale, level)) {
+        return false;
+    }
+    result.coin = const_cast<Coin*>(this);
+    result.kind = HitKind::Coin;
+    return true;
+}
+
+bool Coin::Holds(float ux, float uy, const CoinHitLevel& level) const {
     if (mDead) return false;
-    const float ux = static_cast<float>(x) * kInverseArtScale;
-    const float uy = static_cast<float>(y) * kInverseArtScale;
-    const bool whack = app->IsWhackAZombieLevel();
+    const bool whack = level.whackAZombie;
     const float shift = IsPresentLifted(coinType) ? -static_cast<float>(kPresentLiftY) : 0.0f;
     int32_t margin = whack ? kWhackMargin : 0;
     if (IsMoney() || coinType == MoneyBag || coinType == DiamondMoneyBag || coinType == AwardPlainPresent) {
@@ -395,19 +404,10 @@ bool Coin::HitTest(int32_t x, int32_t y, HitResult& result) const {
     const float reachDown = whack ? static_cast<float>(kWhackReachDown) : 0.0f;
     const bool inside = ux >= posX - m && ux < posX + static_cast<float>(width) + m && uy >= posY + shift - m &&
                         uy < posY + static_cast<float>(height) + shift + m + reachDown;
-    bool hit = inside;
-    if (isBeingCollected && coinType == UsableSeedPacket && app->HasSeedPacketPickups()) {
-        hit = inside;
-    } else if (coinType == UsableSeedPacket && board->ActiveCursorType() != CursorType::Normal && !whack &&
-               !app->HasSeedPacketPickups()) {
-        hit = false;
-    } else if (isBeingCollected && (coinType == Sun || coinType == SmallSun)) {
-        hit = false;
-    }
-    if (!hit) return false;
-    result.coin = const_cast<Coin*>(this);
-    result.kind = HitKind::Coin;
-    return true;
+    if (!inside) return false;
+    if (isBeingCollected && coinType == UsableSeedPacket && level.seedPacketPickups) return true;
+    if (coinType == UsableSeedPacket && level.holdingSomething && !whack && !level.seedPacketPickups) return false;
+    return !(isBeingCollected && (coinType == Sun || coinType == SmallSun));
 }
 
 void Coin::TouchDown(int32_t /*x*/, int32_t /*y*/, int32_t touchId) {
@@ -544,11 +544,14 @@ int32_t Board::CountSunInFlight() const {
 }
 
 Coin* Board::CoinHitTest(int32_t x, int32_t y, HitResult& result) const {
+    const CoinHitLevel level{app->IsWhackAZombieLevel(), app->HasSeedPacketPickups(),
+                             ActiveCursorType() != CursorType::Normal};
+    const float ux = static_cast<float>(x) * kInverseArtScale;
+    const float uy = static_cast<float>(y) * kInverseArtScale;
     Coin* best = nullptr;
     for (Coin& coin : coins.Live()) {
-        HitResult hit;
-        if (!coin.HitTest(x, y, hit)) continue;
-        if (best == nullptr || coin.renderOrder >= best->renderOrder) best = &coin;
+        if (best != nullptr && coin.renderOrder < best->renderOrder) continue;
+        if (coin.Holds(ux, uy, level)) best = &coin;
     }
     if (best != nullptr) {
         result.coin = best;

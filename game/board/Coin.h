@@ -9,6 +9,13 @@ class Board;
 class FenkGameState;
 struct HitResult;
 
+/// What every coin's hit test asks of the level, taken once per hit test of the board.
+struct CoinHitLevel {
+    bool whackAZombie = false;
+    bool seedPacketPickups = false;
+    bool holdingSomething = false;  // the active touch's cursor holds an item
+};
+
 /// The kinds of collectible. Their numbers are stored in saved levels, so they never change.
 enum class CoinType : int32_t {
     None = 0,
@@ -89,6 +96,8 @@ struct Coin {
     void Init(Board& owner, int32_t x, int32_t y, CoinType type, CoinMotion motion);
     void Update();
     bool HitTest(int32_t x, int32_t y, HitResult& result) const;
+    /// The same test with the level's answers given: x and y already in layout pixels.
+    bool Holds(float x, float y, const CoinHitLevel& level) const;
     /// The player touched the coin; a negative touch id does nothing.
     void TouchDown(int32_t x, int32_t y, int32_t touchId);
     void Collect();
