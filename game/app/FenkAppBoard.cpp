@@ -14,6 +14,7 @@ void FenkApp::StartGame() {
     mBoardCarry->addReanimation = [this](float x, float y, int32_t order, ReanimationType type, bool scalePosition) {
         return AddReanimation(x, y, order, type, scalePosition);
     };
+    mBoardCarry->playFoley = [this](Foley kind) { PlayFoley(kind); };
     mGameScene = GameScene::Start;
     auto* board = new Board(*this, *mBoardCarry);
     board->Resize(0, 0, mWidth, mHeight);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/foundation/Random.h"
+#include "framework/foundation/Touch.h"
 #include "framework/widgets/Widget.h"
 #include "game/board/BoardState.h"
 #include "game/board/BoardTypes.h"
@@ -43,10 +44,66 @@ struct BoardCarry {
     /// state alone), the board's effects are not made.
     std::function<Reanimation*(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition)>
         addReanimation;
+
+    // ---- Touches and planting ----
+    /// Plays a foley kind; the application sets it, tests record what the board plays.
+    std::function<void(Foley kind)> playFoley;
+    /// The developer's free-planting switch: no sun is paid and upgrades need no base plant.
+    bool freePlanting = false;
 };
 
 /// The horizontal overlap of two rectangles (x, y, width, height); negative, the gap, when they do not meet.
 int32_t GetRectOverlap(const std::array<int32_t, 4>& a, const std::array<int32_t, 4>& b);
+
+/// What a finger carries.
+enum class CursorType : int32_t {
+    Normal = 0,
+    PlantFromBank = 1,
+    PlantFromPickup = 2,
+    PlantFromGlove = 3,
+    CobTargetSpare = 4,
+    PlantFromWheelbarrow = 5,
+    Shovel = 6,
+    Mallet = 7,
+    CobCannonTarget = 8,
+    WateringCan = 9,
+    Fertilizer = 10,
+    BugSpray = 11,
+    Phonograph = 12,
+    Chocolate = 13,
+    Glove = 14,
+    MoneySign = 15,
+    Wheelbarrow = 16,
+};
+
+/// The item under a finger: a seed, the shovel, the mallet, a cob cannon's target or a garden tool. Its
+/// position is the slot's, copied each tick.
+struct HeldItemCursor {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 80;
+    int32_t height = 80;
+    bool visible = false;
+    int32_t packetIndex = -1;  // the seed bank's packet for a bank seed
+    SeedType seedType = SeedType::None;
+    SeedType imitaterType = SeedType::None;
+    CursorType cursorType = CursorType::Normal;
+    PoolId coinId = 0;         // the pick-up a seed came from
+    PoolId gardenPlantId = 0;  // the plant moved with the glove
+    PoolId cobCannonId = 0;    // the cob cannon that fires at the target
+    PoolId hammerReanimId = 0;
+    bool consumed = false;
+
+    /// Empties the cursor; the imitated type stays.
+    void Clear() {
+        packetIndex = -1;
+        seedType = SeedType::None;
+        cursorType = CursorType::Normal;
+        coinId = 0;
+        gardenPlantId = 0;
+        cobCannonId = 0;
+    }
+};
 
 /// One finger on the board.
 struct BoardTouch {
@@ -54,6 +111,84 @@ struct BoardTouch {
     int32_t x = -1;  // board coordinates; -1 while free
     int32_t y = -1;
     int32_t touchId = 0;  // the platform's handle; 0 while free
+
+    // ---- What the finger carries ----
+    HeldItemCursor cursor;
+};
+
+/// What a touch lands on.
+enum class HitKind : int32_t {
+    Nothing = 0,
+    Plant = 1,
+    Coin = 3,
+    SeedPacket = 4,
+    Shovel = 5,
+    WateringCan = 6,
+    Fertilizer = 7,
+    BugSpray = 8,
+    Phonograph = 9,
+    Chocolate = 10,
+    Glove = 11,
+    MoneySign = 12,
+    Wheelbarrow = 13,
+    ToolSlot14 = 14,
+    NextGarden = 15,
+    MenuButton = 16,
+    ExtraButton = 17,
+    SlotMachineHandle = 18,
+    Vase = 19,
+    GardenPet = 20,
+};
+
+/// The answer of the board's hit test: the kind and, for the kinds that name one, the object.
+struct HitResult {
+    HitKind kind = HitKind::Nothing;
+    Plant* plant = nullptr;
+    Coin* coin = nullptr;
+    SeedPacket* packet = nullptr;
+    GridItem* gridItem = nullptr;
+
+    void Set(HitKind hitKind) { kind = hitKind; }
+};
+
+/// Why a seed may not go to a cell; `Allowed` lets it.
+enum class PlacementCode : int32_t {
+    Allowed = 0,
+    NotHere = 1,
+    OnlyOnGraves = 2,
+    OnlyInPool = 3,
+    NotOnLilyPad = 4,
+    NeedsPot = 5,
+    NotArtPattern = 6,
+    NotPassedLine = 7,
+    NeedsUpgradeBase = 8,
+    NotOnGrave = 9,
+    NotOnCrater = 10,
+    NotOnWater = 11,
+    NeedsGround = 12,
+    NeedsSleeping = 13,
+};
+
+/// The plants of one cell, one per layer.
+struct CellRudivu {
+    Plant* underPlant = nullptr;  // a flower pot, or a lily pad outside the zen garden
+    Plant* pumpkin = nullptr;
+    Plant* coffeeBean = nullptr;
+    Plant* mainPlant = nullptr;
+};
+
+/// The order `GetTopPlantAt` searches a cell's layers in.
+enum class TopPlant : int32_t {
+    EatingOrder = 0,
+    DiggingOrder = 1,
+    BungeeOrder = 2,
+    CatapultOrder = 3,
+    ZenToolOrder = 4,
+    AnyExceptPumpkin5 = 5,
+    OnlyNormalPosition = 6,
+    OnlyFlying = 7,
+    OnlyPumpkin = 8,
+    OnlyUnderPlant = 9,
 };
 
 /// The wave builder's running counts while the waves of a level are composed.
@@ -268,6 +403,113 @@ public:
     /// A new mower for the row, or null when the pool is full.
     FenkMower* NewFenkMower(int32_t row);
 
+    // ---- Touch slots and hit test (BoardTouches.cpp) ----
+    /// Gives the touch the first free slot; none when all are taken or the touch has id 0.
+    BoardTouch* AddTouch(const Kavo::Touch& touch);
+    BoardTouch* FindTouch(const Kavo::Touch& touch);
+    void RemoveTouch(const Kavo::Touch& touch);
+    void ClearTouches();
+    int32_t CountHeldItems() const;
+    bool IsHoldingShovel() const;
+    /// What lies under the point (board pixels), in the fixed order of priority; false when nothing.
+    bool MouseHitTest(int32_t x, int32_t y, HitResult& result);
+    bool PlantHitTest(int32_t x, int32_t y, HitResult& result) const;
+    /// A pumpkin's rim below its occupant or a coffee bean on top of its plant.
+    Plant* SpecialPlantHitTest(int32_t x, int32_t y) const;
+    /// The cursor of the slot whose event is being handled, or null.
+    HeldItemCursor* ActiveCursor() const;
+    CursorType ActiveCursorType() const;
+    /// The touch slot's index, or -1.
+    int32_t TouchIndex(const BoardTouch* touch) const;
+
+    // ---- Planting rules (BoardPlantingRules.cpp) ----
+    PlacementCode CanPlantAt(int32_t column, int32_t row, SeedType seedType) const;
+    CellRudivu GetRudivuAtCell(int32_t column, int32_t row) const;
+    Plant* GetTopPlantAt(int32_t column, int32_t row, TopPlant priority) const;
+    int32_t CountRudivuOfType(SeedType seedType) const;
+    int32_t CountSunRudivu() const;
+    int32_t CountFreeUnderRudivu(SeedType seedType) const;
+    int32_t CountEmptyFlowerPots() const { return CountFreeUnderRudivu(SeedType::FLOWERPOT); }
+    Plant* GetFlowerPotAt(int32_t column, int32_t row) const;
+    Plant* GetPumpkinAt(int32_t column, int32_t row) const;
+    bool IsPoolCell(int32_t column, int32_t row) const;
+    bool IsIceAt(int32_t column, int32_t row) const;
+    bool IsCobCannonHalfSpot(int32_t column, int32_t row) const;
+    bool IsValidCobCannonSpot(int32_t column, int32_t row) const;
+    bool HasCobCannonSpot() const;
+    int32_t PlantingPixelToGridX(int32_t x, int32_t y, SeedType seedType) const;
+    int32_t PlantingPixelToGridY(int32_t x, int32_t y, SeedType seedType) const;
+    bool IsPointNearPlant(int32_t x, int32_t y, const Plant* plant) const;
+    bool CanClickAt(int32_t x, int32_t y, HitResult& result);
+    void HighlightPlantAt(int32_t x, int32_t y);
+    static bool IsUpgradePlant(SeedType seedType);
+    /// Whether the base plant turns into the seed when it is planted over it.
+    bool CanUpgradeTo(const Plant& base, SeedType seedType) const;
+
+    // ---- The held item (BoardPlantingRules.cpp) ----
+    bool IsHoldingPlant() const;
+    SeedType GetHeldSeedType() const;
+    void ClearCursor(bool allSlots);
+    void ClearCursorAndRelease();
+    bool IsAnyTouchHolding(CursorType cursorType, bool liveTouchOnly) const;
+
+    // ---- Planting (BoardPlanting.cpp) ----
+    void TryPlantHeldSeed(int32_t x, int32_t y, int32_t placeFlag);
+    /// A plant set up for the cell; none until the plants' own set-up exists.
+    Plant* NewPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType);
+    Plant* AddPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType);
+    void DoPlantingEffects(int32_t column, int32_t row, const Plant* plant);
+    int32_t GetCurrentPlantCost(SeedType seedType, SeedType imitaterType) const;
+    /// Pays from the sun counter, counting the sun still flying to it; false with a buzz when short.
+    bool TakeSunMoney(int32_t amount);
+    void AddSun(int32_t amount);
+    int32_t CountSunInFlight() const;
+    /// The win-condition trackers after a planting.
+    void RecordPlanting(SeedType seedType, SeedType imitaterType);
+
+    // ---- Touch handlers (BoardTouchHandlers.cpp) ----
+    void TouchBegan(const Kavo::Touch& touch) override;
+    void TouchMoved(const Kavo::Touch& touch) override;
+    void TouchEnded(const Kavo::Touch& touch) override;
+    void TouchesCanceled(const Kavo::Touch& touch) override;
+    void OnTouchDown(const Kavo::Touch& touch);
+    void OnTouchDrag(const Kavo::Touch& touch);
+    void OnTouchUp(const Kavo::Touch& touch);
+    void OnTouchCancel();
+    void HandleTouchRelease(const Kavo::Touch& touch);
+    /// Whether the player's touches act: not paused and the level not fading out.
+    bool CanInteract() const;
+    /// A point (board pixels) on the field or below its top left corner.
+    static bool IsInField(int32_t x, int32_t y);
+    void PickUpTool(HitKind kind);
+    void UseToolAt(int32_t x, int32_t y, int32_t tapCount, CursorType cursorType);
+    void DropHeldSeeds();
+    void DropHeldTools() { DropShovelAndMallet(); }
+    void DropShovelAndMallet();
+    void DropCobCannonTargets();
+    void ClearHeldItemAdvice();
+    void RewindTutorialAfterDrop();
+    /// Gives a carried pick-up back to the ground.
+    void ReleaseHeldItem(HeldItemCursor& cursor);
+    void FireCobCannonAt(int32_t x, int32_t y, int32_t flag);
+
+    // ---- Coins (BoardCoins.cpp) ----
+    /// A new coin; none when the pool holds its 1024.
+    Coin* AddCoin(int32_t x, int32_t y, CoinType type, CoinMotion motion);
+    /// The touched coin drawn in front, a later one winning a tie; null when none.
+    Coin* CoinHitTest(int32_t x, int32_t y, HitResult& result) const;
+    void PlayCoinSample(int32_t sound) const { PlaySample(sound); }
+    void PlayCoinFoley(Foley kind) const { PlayFoley(kind); }
+
+    // ---- Loot and board actions (BoardLoot.cpp) ----
+    /// Shakes the board for 12 ticks by the amplitudes.
+    void ShakeBoard(int32_t x, int32_t y);
+    /// What a dying zombie (or a plant's or mode's gift) leaves: a present, sun or money by the weight, or nothing.
+    void DropLoot(int32_t x, int32_t y, int32_t weight);
+    int32_t CountMoneyInFlight() const;
+    bool CanTakeSunMoney(int32_t amount) const;
+    bool HasUpgradeBasePlant(SeedType seedType) const;
+
     // ---- State ----
     FenkGameState* app;
     BoardCarry* carry;
@@ -314,6 +556,9 @@ private:
     /// A reanimation through the application's hook; none without one.
     Reanimation* AddReanimation(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition) const {
         return carry->addReanimation ? carry->addReanimation(x, y, renderOrder, type, scalePosition) : nullptr;
+    }
+    void PlayFoley(Foley kind) const {
+        if (carry->playFoley) carry->playFoley(kind);
     }
     int32_t Step() const;
 };

@@ -38,7 +38,8 @@ void Board::UpdateSunFall() {
     state.sunCountdown -= Step();
     if (state.sunCountdown > 0) return;
     // The draws keep their order (place, then interval) so that a level's sun repeats.
-    [[maybe_unused]] const int32_t x = kBoardFieldLeft + Kavo::RandomInt(kSunFallRangeX);
+    const int32_t x = kBoardFieldLeft + Kavo::RandomInt(kSunFallRangeX);
+    AddCoin(x, kSunFallStartY, CoinType::Sun, CoinMotion::FromSky);
     ++state.sunDrops;
     state.sunCountdown = std::min(950, 425 + 10 * state.sunDrops) + Kavo::RandomInt(275);
 }

@@ -114,7 +114,8 @@ void Board::UpdateGame() {
 }
 
 void Board::UpdateGameObjects() {
-    // The plants', zombies', projectiles' and coins' own updates come with their code.
+    // The plants', zombies' and projectiles' own updates come with their code.
+    for (Coin& coin : coins.Live()) coin.Update();
     for (FenkMower& mower : mowers.Live()) mower.Update();
 }
 

@@ -2,10 +2,139 @@
 
 #include <cstdint>
 
-/// A coin, sun or pick-up on the field, a plain record in the board's pool "coins"; the coins' own code
-/// completes it.
+#include "game/engine/ObjectPool.h"
+#include "game/objects/Plant.h"
+
+class Board;
+class FenkGameState;
+struct HitResult;
+
+/// What every coin's hit test asks of the level, taken once per hit test of the board.
+struct CoinHitLevel {
+    bool whackAZombie = false;
+    bool seedPacketPickups = false;
+    bool holdingSomething = false;  // the active touch's cursor holds an item
+};
+
+/// The kinds of collectible. Their numbers are stored in saved levels, so they never change.
+enum class CoinType : int32_t {
+    None = 0,
+    Silver = 1,
+    Gold = 2,
+    Diamond = 3,
+    Sun = 4,
+    SmallSun = 5,
+    LargeSun = 6,
+    FinalSeedPacket = 7,
+    Trophy = 8,
+    Shovel = 9,
+    Almanac = 10,
+    CarKeys = 11,
+    WateringCan = 12,
+    GardenPresent = 13,
+    Taco = 14,
+    Note = 15,
+    UsableSeedPacket = 16,
+    MoneyBag = 17,
+    AwardPresent = 18,
+    DiamondMoneyBag = 19,
+    Chocolate = 20,
+    AwardChocolate = 21,
+    PresentMiniGames = 22,
+    PresentPuzzleMode = 23,
+    PresentMoreWays = 24,
+    AwardPlainPresent = 25,
+    Bacon = 26,
+};
+inline constexpr int32_t kCoinTypeLast = 26;
+
+/// How a coin comes onto the field.
+enum class CoinMotion : int32_t {
+    FromSky = 0,
+    FromSkySlow = 1,
+    FromPlant = 2,
+    Coin = 3,  // dropped by a zombie or an object
+    Collect = 4,
+    FromSpill = 5,
+    FromRight = 6,
+};
+inline constexpr int32_t kCoinMotionLast = 6;
+
+/// A coin, sun or pick-up on the field, a plain record in the board's pool "coins". Its position is `posX`,
+/// `posY`, the top left corner in layout pixels.
 struct Coin {
-    int32_t row = 0;
-    int32_t coinType = 0;
-    bool mDead = false;
+    FenkGameState* app;
+    Board* board;
+    int32_t row;
+    int32_t width;
+    int32_t height;
+    bool visible;
+    int32_t renderOrder;
+    float posX;
+    float posY;
+    float velX;
+    float velY;
+    float scale;
+    bool mDead;
+    int32_t fadeCount;
+    float collectX;
+    float collectY;
+    int32_t groundY;
+    int32_t age;
+    bool isBeingCollected;
+    int32_t disappearCounter;  // ticks on the ground
+    CoinType coinType;
+    CoinMotion coinMotion;
+    PoolId attachmentId;
+    float collectionDistance;
+    SeedType usableSeedType;
+    bool needsArrow;
+    bool hasArrow;
+    bool landed;
+    int32_t timesDropped;  // how often a pick-up seed was given back
+
+    void Init(Board& owner, int32_t x, int32_t y, CoinType type, CoinMotion motion);
+    void Update();
+    bool HitTest(int32_t x, int32_t y, HitResult& result) const;
+    /// The same test with the level's answers given: x and y already in layout pixels.
+    bool Holds(float x, float y, const CoinHitLevel& level) const;
+    /// The player touched the coin; a negative touch id does nothing.
+    void TouchDown(int32_t x, int32_t y, int32_t touchId);
+    void Collect();
+    /// A held seed-packet pick-up goes back to the ground.
+    void ReturnFromCursor();
+    void CollectIfCollectable();
+    void Score();
+    void Die();
+    void StartFade() { fadeCount = kFadeTicks; }
+    int32_t GetDisappearTime() const;
+    /// The alpha the coin is drawn with, 0..255.
+    int32_t GetAlpha() const;
+    void PlayCollectSound() const;
+    void PlayArrivalSound() const;
+    void PlayLandSound() const;
+
+    bool IsSun() const {
+        return coinType == CoinType::Sun || coinType == CoinType::SmallSun || coinType == CoinType::LargeSun;
+    }
+    bool IsMoney() const {
+        return coinType == CoinType::Silver || coinType == CoinType::Gold || coinType == CoinType::Diamond;
+    }
+    bool IsUnlockPresent() const {
+        return coinType == CoinType::PresentMiniGames || coinType == CoinType::PresentPuzzleMode ||
+               coinType == CoinType::PresentMoreWays;
+    }
+    static bool IsLevelAward(CoinType type);
+    bool IsLevelAward() const { return IsLevelAward(coinType); }
+    float GetBaseScale() const;
+    int32_t GetSunValue() const;
+    int32_t GetCoinValue() const;
+
+    static constexpr int32_t kFadeTicks = 15;
+
+private:
+    void UpdateFall();
+    void UpdateFade();
+    void UpdateCollected();
+    bool IsFading() const;
 };

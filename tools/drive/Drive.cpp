@@ -43,6 +43,19 @@ std::string Progress(FenkApp& app) {
     return text;
 }
 
+/// The board's coins in pool order: type and position, the position cut to whole layout pixels.
+std::string CoinList(FenkApp& app) {
+    if (app.mBoard == nullptr) return "null";
+    std::string list = "[";
+    for (const Coin& coin : app.mBoard->coins.Live()) {
+        if (list.size() > 1) list += ",";
+        list += "[" + std::to_string(static_cast<int32_t>(coin.coinType)) + "," +
+                std::to_string(static_cast<int32_t>(coin.posX)) + "," +
+                std::to_string(static_cast<int32_t>(coin.posY)) + "]";
+    }
+    return list + "]";
+}
+
 }  // namespace
 
 std::vector<StateKey>& StateContributors() {
@@ -65,6 +78,7 @@ std::vector<StateKey>& StateContributors() {
         {"loading", Progress},
         {"sun", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.sun) : "null"; }},
         {"wave", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.currentWave) : "null"; }},
+        {"coins", CoinList},
     };
     return keys;
 }

@@ -1,0 +1,561 @@
+#include <algorithm>
+#include <cmath>
+
+#include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
+#include "game/app/PlayerProfile.h"
+#include "game/board/Board.h"
+#include "game/engine/Picks.h"
+#include "generated/resources/ResourceHandles.h"
+
+namespace {
+
+using enum CoinType;
+
+constexpr int32_t kRenderLayerCoin = 600000;
+constexpr int32_t kRenderLayerTop = 800000;
+constexpr int32_t kRenderLayerPickup = 500000;
+constexpr int32_t kBoardRight = 1024;  // the board's width plus its offset
+constexpr int32_t kGroundRandom = 250;
+constexpr float kSlowFallSpeed = 0.33f;
+constexpr int32_t kSpillCollectAge = 80;
+constexpr int32_t kDropLandTop = 80;  // below the board's offset
+constexpr int32_t kDropLandBottom = 440;
+constexpr int32_t kAwardLandRaise = 30;
+constexpr int32_t kDisappearTicks = 750;
+constexpr int32_t kLongDisappearTicks = 1500;
+constexpr int32_t kGardenDisappearTicks = 6000;
+constexpr float kFlightDivisor = 21.0f;
+constexpr float kSunScoreDistance = 8.0f;
+constexpr float kMoneyScoreDistance = 12.0f;
+constexpr int32_t kMoneyMargin = 40;
+constexpr int32_t kSunMargin = 50;
+constexpr int32_t kWhackMargin = 15;
+constexpr int32_t kWhackReachDown = 30;
+constexpr int32_t kCoinAdviceLevel = 11;
+constexpr int32_t kReturnedGroundLimit = 1200;
+/// The shop's chocolate item: 1000 plus the count once the first is found.
+constexpr size_t kPurchaseChocolate = 24;
+constexpr int32_t kToolStockBase = 1000;
+
+bool IsPictureKind(CoinType type) {
+    switch (type) {
+        case FinalSeedPacket:
+        case Trophy:
+        case Shovel:
+        case Almanac:
+        case CarKeys:
+        case WateringCan:
+        case Taco:
+        case Note:
+        case MoneyBag:
+        case DiamondMoneyBag:
+        case Chocolate:
+        case AwardChocolate:
+        case PresentMiniGames:
+        case PresentPuzzleMode:
+        case PresentMoreWays:
+        case Bacon:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool LandsHigher(CoinType type) {
+    switch (type) {
+        case FinalSeedPacket:
+        case Trophy:
+        case Shovel:
+        case Almanac:
+        case CarKeys:
+        case WateringCan:
+        case Taco:
+        case Note:
+        case UsableSeedPacket:
+        case Bacon:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsPresentLifted(CoinType type) {
+    return type == GardenPresent || type == AwardPresent || type == PresentMiniGames || type == PresentPuzzleMode ||
+           type == PresentMoreWays;
+}
+
+}  // namespace
+
+bool Coin::IsLevelAward(CoinType type) {
+    switch (type) {
+        case FinalSeedPacket:
+        case Trophy:
+        case Shovel:
+        case Almanac:
+        case CarKeys:
+        case WateringCan:
+        case Taco:
+        case Note:
+        case MoneyBag:
+        case AwardPresent:
+        case DiamondMoneyBag:
+        case AwardChocolate:
+        case AwardPlainPresent:
+        case Bacon:
+            return true;
+        default:
+            return false;
+    }
+}
+
+float Coin::GetBaseScale() const {
+    if (coinType == SmallSun) return 0.5f;
+    if (coinType == LargeSun) return 2.0f;
+    return 1.0f;
+}
+
+int32_t Coin::GetSunValue() const {
+    switch (coinType) {
+        case Sun:
+            return 25;
+        case SmallSun:
+            return 15;
+        case LargeSun:
+            return 50;
+        default:
+            return 0;
+    }
+}
+
+int32_t Coin::GetCoinValue() const {
+    switch (coinType) {
+        case Silver:
+            return 1;
+        case Gold:
+            return 5;
+        case Diamond:
+            return 100;
+        default:
+            return 0;
+    }
+}
+
+void Coin::Init(Board& owner, int32_t x, int32_t y, CoinType type, CoinMotion motion) {
+    board = &owner;
+    app = owner.app;
+    row = 0;
+    visible = true;
+    mDead = false;
+    isBeingCollected = false;
+    landed = false;
+    needsArrow = false;
+    hasArrow = false;
+    fadeCount = 0;
+    disappearCounter = 0;
+    age = 0;
+    timesDropped = 0;
+    collectionDistance = 0.0f;
+    attachmentId = 0;
+    collectX = 0.0f;
+    collectY = 0.0f;
+    velX = 0.0f;
+    velY = 0.0f;
+    posX = static_cast<float>(x);
+    posY = static_cast<float>(y);
+    width = kCoinSize.x;
+    height = kCoinSize.y;
+    coinType = type;
+    coinMotion = motion;
+    renderOrder = Board::MakeRenderOrder(kRenderLayerCoin, 0, 1);
+    scale = 1.0f;
+    usableSeedType = SeedType::None;
+
+    // The pictures' reanimations join through the application's effect calls.
+    if (type == Silver || type == Gold) {
+        posX -= static_cast<float>(kCoinDropShiftX);
+        posY -= 8.0f;
+    } else if (type == Diamond) {
+        posX -= 15.0f;
+        posY -= 15.0f;
+    }
+    if (app->IsStormyNightLevel()) renderOrder = Board::MakeRenderOrder(kRenderLayerTop, 0, 1);
+    if (IsPictureKind(type)) renderOrder = Board::MakeRenderOrder(kRenderLayerTop, 0, 1);
+    if (type == UsableSeedPacket) renderOrder = Board::MakeRenderOrder(kRenderLayerPickup, 0, 2);
+    if (type == FinalSeedPacket && app->IsFirstTimeAdventure() && board->state.level <= kLastAdventureLevel) {
+        usableSeedType = static_cast<SeedType>(FenkGameState::GetSeedsAvailableAtLevel(board->state.level));
+    }
+
+    switch (motion) {
+        case CoinMotion::FromSky:
+        case CoinMotion::FromSkySlow:
+            velY = motion == CoinMotion::FromSky ? kCoinFallSpeed : kSlowFallSpeed;
+            groundY = kBoardOffsetY + kSunLandYMin + Kavo::RandomInt(kGroundRandom);
+            break;
+        case CoinMotion::FromPlant:
+            velX = -0.4f + Kavo::RandomFloat(0.8f);
+            velY = -1.7f - Kavo::RandomFloat(1.7f);
+            groundY = y + 15 + Kavo::RandomInt(20);
+            scale = 0.4f;
+            break;
+        case CoinMotion::Coin:
+            velX = -0.5f + Kavo::RandomFloat(1.0f);
+            velY = -3.0f - Kavo::RandomFloat(2.0f);
+            groundY =
+                std::clamp(y + 45 + Kavo::RandomInt(20), kBoardOffsetY + kDropLandTop, kBoardOffsetY + kDropLandBottom);
+            if (LandsHigher(type)) groundY -= kAwardLandRaise;
+            break;
+        case CoinMotion::Collect:
+            groundY = 600;
+            Collect();
+            break;
+        case CoinMotion::FromSpill:
+            groundY = 600;
+            renderOrder = Board::MakeRenderOrder(kRenderLayerTop, 0, 1);
+            break;
+        case CoinMotion::FromRight:
+            posX = 750.0f;
+            posY = 375.0f;
+            velX = -3.0f;
+            velY = -5.0f;
+            groundY = 415;
+            break;
+    }
+    posX = std::min(posX, static_cast<float>(kBoardRight) - 1.5f * static_cast<float>(width) * kArtScale);
+    scale *= GetBaseScale();
+    needsArrow =
+        IsLevelAward() || IsUnlockPresent() ||
+        ((type == Silver || type == Gold) && app->IsFirstTimeAdventure() && board->state.level == kCoinAdviceLevel);
+    if (motion != CoinMotion::FromSpill) PlayArrivalSound();
+}
+
+void Coin::Update() {
+    const int32_t step = app->FastForwardInt(1);
+    age += step;
+    const GameScene scene = app->mGameScene;
+    if (scene != GameScene::Playing && scene != GameScene::Award) return;
+    if (IsFading()) {
+        UpdateFade();
+    } else if (isBeingCollected) {
+        UpdateCollected();
+    } else {
+        UpdateFall();
+    }
+}
+
+bool Coin::IsFading() const {
+    const bool fading = app->IsFastForward() ? (fadeCount < 0 || fadeCount > 2) : fadeCount != 0;
+    if (!fading) return false;
+    if (isBeingCollected && coinType == UsableSeedPacket && board->ActiveCursorType() != CursorType::Normal &&
+        !app->IsWhackAZombieLevel()) {
+        return false;
+    }
+    return true;
+}
+
+void Coin::UpdateFall() {
+    const float ff = app->FastForwardFloat(1.0f);
+    const int32_t step = app->FastForwardInt(1);
+    if (coinMotion == CoinMotion::FromSpill) {
+        if (app->IsFastForward()) {
+            posX += 3.0f * velX;
+            posY += 3.0f * velY;
+            velX *= 0.857f;
+            velY *= 0.857f;
+        } else {
+            posX += velX;
+            posY += velY;
+            velX *= 0.95f;
+            velY *= 0.95f;
+        }
+        if (age >= kSpillCollectAge) Collect();
+        return;
+    }
+    if (posY + velY < static_cast<float>(groundY)) {
+        posY += velY * ff;
+        if (coinMotion == CoinMotion::FromPlant) velY += 0.18f * ff;
+        if (coinMotion == CoinMotion::Coin || coinMotion == CoinMotion::FromRight) velY += 0.3f * ff;
+        posX += velX * ff;
+        const float right = static_cast<float>(kBoardRight - UnscaleByArtScale(width));
+        if (posX > right && coinMotion != CoinMotion::FromRight) {
+            posX = right;
+            velX = -(kCoinBounceSpeed + Kavo::RandomFloat(kCoinBounceRandom));
+        } else if (posX < 0.0f) {
+            posX = 0.0f;
+            velX = kCoinBounceSpeed + Kavo::RandomFloat(kCoinBounceRandom);
+        }
+    } else {
+        // The pick-up arrows are attached with the application's effect calls.
+        if (!landed) {
+            landed = true;
+            PlayLandSound();
+        }
+        posY = static_cast<float>(groundY);
+        posX = std::round(posX);
+        const bool endingLastStand = coinType == Sun && app->IsLastStandLevelMode() && board->IsLevelEnding();
+        // Mode 30 also holds the counter until its rules' state reaches 10, with the mode's rules.
+        const bool counts = !IsLevelAward() && !IsUnlockPresent() && !endingLastStand;
+        if (counts) {
+            disappearCounter += step;
+            if (disappearCounter >= GetDisappearTime()) StartFade();
+        }
+    }
+    if (coinMotion == CoinMotion::FromPlant) {
+        scale = scale < GetBaseScale() ? scale + 0.02f * ff : GetBaseScale();
+    }
+}
+
+int32_t Coin::GetDisappearTime() const {
+    if (app->mGameMode == GameMode::ZenGarden) return kGardenDisappearTicks;
+    if (coinType == Diamond || hasArrow || coinType == GardenPresent || coinType == Chocolate) {
+        return kLongDisappearTicks;
+    }
+    if (coinType == UsableSeedPacket && (app->IsScaryPotterLevel() || app->IsSlotMachine())) return kLongDisappearTicks;
+    return kDisappearTicks;
+}
+
+void Coin::UpdateFade() {
+    if (IsLevelAward() && !app->IsIZombieEndless() && !app->IsScaryPotterEndless() && coinType != Note) return;
+    fadeCount -= app->FastForwardInt(1);
+    const bool done = app->IsFastForward() ? fadeCount >= 0 && fadeCount <= 2 : fadeCount == 0;
+    if (!done) return;
+    if (coinType == Silver || coinType == Gold) board->state.coinPickups = 0;
+    Die();
+}
+
+int32_t Coin::GetAlpha() const {
+    if (isBeingCollected && (IsSun() || IsMoney())) {
+        return static_cast<int32_t>(255.0f * std::clamp(collectionDistance * 0.035f, 0.35f, 1.0f));
+    }
+    if (fadeCount > 0) return static_cast<int32_t>(std::lround(255.0 * fadeCount / kFadeTicks));
+    return 255;
+}
+
+void Coin::ReturnFromCursor() {
+    isBeingCollected = false;
+    if (timesDropped == 0) disappearCounter = std::min(disappearCounter, kReturnedGroundLimit);
+    ++timesDropped;
+}
+
+void Coin::UpdateCollected() {
+    if (coinType == UsableSeedPacket) {
+        disappearCounter += app->FastForwardInt(1);
+        return;
+    }
+    float targetX = 0.0f;
+    float targetY = 0.0f;
+    if (IsSun()) {
+        targetX = static_cast<float>(kSunCollectTarget.x);
+        targetY = static_cast<float>(kSunCollectTarget.y);
+    } else if (IsMoney()) {
+        // The shop's dialog moves the target once dialogs exist.
+        targetX = static_cast<float>(kMoneyCollectTarget.x);
+        targetY = static_cast<float>(kMoneyCollectTarget.y);
+        if (app->mGameMode == GameMode::ZenGarden) targetX = static_cast<float>(kMoneyCollectTargetXNarrator);
+    } else if (IsUnlockPresent()) {
+        targetX = static_cast<float>(kAwardCollectTarget.x);
+        targetY = static_cast<float>(kAwardCollectTarget.y);
+    } else {
+        // The awards' glide and the pick-ups' hold come with their own steps.
+        return;
+    }
+    const float ff = app->FastForwardFloat(1.0f);
+    const float dx = std::fabs(posX - targetX);
+    const float dy = std::fabs(posY - targetY);
+    collectionDistance = std::sqrt(dx * dx + dy * dy);
+    if (posX > targetX) {
+        posX -= dx * ff / kFlightDivisor;
+    } else if (posX < targetX) {
+        posX += dx * ff / kFlightDivisor;
+    }
+    if (posY > targetY) {
+        posY -= dy * ff / kFlightDivisor;
+    } else if (posY < targetY) {
+        posY += dy * ff / kFlightDivisor;
+    }
+    if (IsSun() || IsMoney()) {
+        if (collectionDistance < (IsSun() ? kSunScoreDistance : kMoneyScoreDistance)) Score();
+        scale = std::clamp(collectionDistance * 0.05f, 0.5f, 1.0f) * GetBaseScale();
+    }
+}
+
+bool Coin::HitTest(int32_t x, int32_t y, HitResult& result) const {
+    const CoinHitLevel level{app->IsWhackAZombieLevel(), app->HasSeedPacketPickups(),
+                             board->ActiveCursorType() != CursorType::Normal};
+    if (!Holds(static_cast<float>(x) * kInverseArtScale, static_cast<float>(y) * kInverseArtScale, level)) {
+        return false;
+    }
+    result.coin = const_cast<Coin*>(this);
+    result.kind = HitKind::Coin;
+    return true;
+}
+
+bool Coin::Holds(float ux, float uy, const CoinHitLevel& level) const {
+    if (mDead) return false;
+    const bool whack = level.whackAZombie;
+    const float shift = IsPresentLifted(coinType) ? -static_cast<float>(kPresentLiftY) : 0.0f;
+    int32_t margin = whack ? kWhackMargin : 0;
+    if (IsMoney() || coinType == MoneyBag || coinType == DiamondMoneyBag || coinType == AwardPlainPresent) {
+        margin = kMoneyMargin;
+    } else if (coinType == Sun || coinType == SmallSun) {
+        margin = kSunMargin;
+    }
+    const auto m = static_cast<float>(margin);
+    const float reachDown = whack ? static_cast<float>(kWhackReachDown) : 0.0f;
+    const bool inside = ux >= posX - m && ux < posX + static_cast<float>(width) + m && uy >= posY + shift - m &&
+                        uy < posY + static_cast<float>(height) + shift + m + reachDown;
+    if (!inside) return false;
+    if (isBeingCollected && coinType == UsableSeedPacket && level.seedPacketPickups) return true;
+    if (coinType == UsableSeedPacket && level.holdingSomething && !whack && !level.seedPacketPickups) return false;
+    return !(isBeingCollected && (coinType == Sun || coinType == SmallSun));
+}
+
+void Coin::TouchDown(int32_t /*x*/, int32_t /*y*/, int32_t touchId) {
+    if (board->state.paused || app->mGameScene != GameScene::Playing || mDead || isBeingCollected || touchId < 0) {
+        return;
+    }
+    PlayCollectSound();
+    Collect();
+    if (app->IsFirstTimeAdventure() && board->state.level == 1) {
+        board->DisplayAdvice(L"[ADVICE_CLICKED_ON_SUN]", MessageStyle::TutorialLevel1Stay, 1);
+    }
+    // A collected sun is told to the mode's rules once they exist.
+}
+
+void Coin::CollectIfCollectable() {
+    if (isBeingCollected) return;
+    const bool money = IsMoney() && coinMotion != CoinMotion::FromSpill;
+    if (money || IsSun() || coinType == GardenPresent || coinType == Chocolate || IsUnlockPresent()) {
+        PlayCollectSound();
+        Collect();
+    }
+}
+
+void Coin::Collect() {
+    if (mDead) return;
+    if (coinType == UsableSeedPacket) {
+        // The seed goes to the finger that touched it; collected with no finger it stays where it lies.
+        HeldItemCursor* cursor = board->ActiveCursor();
+        if (cursor == nullptr) return;
+        collectX = posX;
+        collectY = posY;
+        isBeingCollected = true;
+        cursor->seedType = usableSeedType;
+        cursor->cursorType = CursorType::PlantFromPickup;
+        cursor->coinId = board->coins.GetId(this);
+        groundY = static_cast<int32_t>(posY);
+        return;
+    }
+    collectX = posX;
+    collectY = posY;
+    isBeingCollected = true;
+    if (coinType == Chocolate || coinType == AwardChocolate) {
+        ++board->state.coinCounterB;
+        if (PlayerProfile* player = app->mPlayerInfo) {
+            int32_t& count = player->purchases[kPurchaseChocolate];
+            if (count < kToolStockBase) {
+                board->DisplayAdvice(L"[ADVICE_FOUND_CHOCOLATE]", MessageStyle::BigMiddle, -1);
+                count = kToolStockBase + 1;
+            } else {
+                ++count;
+            }
+        }
+        disappearCounter = 0;
+        StartFade();
+        return;
+    }
+    if (IsSun() || IsMoney()) {
+        if (IsMoney()) board->ShowCoinBank();
+        fadeCount = 0;
+        // The packets that the sun makes affordable are told with the seed bank's code.
+        if (IsSun() && board->StageHasFog()) renderOrder = Board::MakeRenderOrder(kRenderLayerTop, 0, 2);
+        if ((coinType == Silver || coinType == Gold) && app->IsFirstTimeAdventure() &&
+            board->state.level == kCoinAdviceLevel) {
+            board->DisplayAdvice(L"[ADVICE_CLICKED_ON_COIN]", MessageStyle::HintFast, 2);
+        }
+    }
+}
+
+void Coin::Score() {
+    Die();
+    if (IsSun()) {
+        board->AddSun(GetSunValue());
+        return;
+    }
+    if (!IsMoney()) return;
+    const int32_t value = GetCoinValue();
+    if (app->mPlayerInfo != nullptr) app->mPlayerInfo->AddCoins(value, false);
+    board->state.coinsCollected += value;
+    if (coinType == Diamond) {
+        ++board->state.diamondsCollected;
+    } else {
+        // The thirtieth pick-up in a row earns its achievement once the achievements' grant exists.
+        ++board->state.coinPickups;
+    }
+}
+
+void Coin::Die() {
+    mDead = true;
+}
+
+void Coin::PlayCollectSound() const {
+    if (coinType == UsableSeedPacket) {
+        board->PlayCoinSample(SOUND_SEEDLIFT);
+    } else if (coinType == Silver || coinType == Gold) {
+        board->PlayCoinFoley(Foley::Coin);
+    } else if (coinType == Diamond) {
+        board->PlayCoinSample(SOUND_DIAMOND);
+    } else if (IsSun()) {
+        board->PlayCoinFoley(Foley::Points);
+    } else if (coinType == AwardPresent || coinType == Chocolate || coinType == AwardChocolate || IsUnlockPresent()) {
+        board->PlayCoinFoley(Foley::Prize);
+    }
+}
+
+void Coin::PlayArrivalSound() const {
+    if (coinType == Diamond || coinType == AwardPresent || coinType == Chocolate || coinType == AwardChocolate ||
+        IsUnlockPresent()) {
+        board->PlayCoinFoley(Foley::Chime);
+    }
+}
+
+void Coin::PlayLandSound() const {
+    if (coinType == Gold) board->PlayCoinFoley(Foley::Moneyfalls);
+}
+
+// ---- The board's coins ----
+
+Coin* Board::AddCoin(int32_t x, int32_t y, CoinType type, CoinMotion motion) {
+    if (coins.LiveCount() >= kCoinCapacity || coins.IsFull()) return nullptr;
+    Coin* coin = coins.Alloc();
+    coin->Init(*this, x, y, type, motion);
+    if (app->IsFirstTimeAdventure() && state.level == 1) {
+        DisplayAdvice(L"[ADVICE_CLICK_ON_SUN]", MessageStyle::TutorialLevel1Stay, 0);
+    }
+    return coin;
+}
+
+int32_t Board::CountSunInFlight() const {
+    int32_t sun = 0;
+    for (const Coin& coin : coins.Live()) {
+        if (coin.isBeingCollected && coin.IsSun()) sun += coin.GetSunValue();
+    }
+    return sun;
+}
+
+Coin* Board::CoinHitTest(int32_t x, int32_t y, HitResult& result) const {
+    const CoinHitLevel level{app->IsWhackAZombieLevel(), app->HasSeedPacketPickups(),
+                             ActiveCursorType() != CursorType::Normal};
+    const float ux = static_cast<float>(x) * kInverseArtScale;
+    const float uy = static_cast<float>(y) * kInverseArtScale;
+    Coin* best = nullptr;
+    for (Coin& coin : coins.Live()) {
+        if (best != nullptr && coin.renderOrder < best->renderOrder) continue;
+        if (coin.Holds(ux, uy, level)) best = &coin;
+    }
+    if (best != nullptr) {
+        result.coin = best;
+        result.kind = HitKind::Coin;
+    }
+    return best;
+}

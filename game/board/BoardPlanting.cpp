@@ -1,0 +1,236 @@
+#include <algorithm>
+#include <utility>
+
+#include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
+#include "game/board/Board.h"
+#include "generated/resources/ResourceHandles.h"
+
+namespace {
+
+using enum SeedType;
+using enum PlacementCode;
+
+constexpr int32_t kSunFlashTicks = 70;
+constexpr int32_t kSunLimit = 9990;
+constexpr int32_t kEndlessUpgradeSurcharge = 50;
+constexpr GameMode kColumnPlantingMode = static_cast<GameMode>(26);
+
+/// The refusal advice of a placement code; a null text shows nothing.
+struct Refusal {
+    const wchar_t* text = nullptr;
+    MessageStyle style = MessageStyle::HintFast;
+    int32_t adviceId = -1;
+};
+
+Refusal RefusalFor(PlacementCode code, SeedType s, bool waterSquare, bool aquariumGarden, bool potOnFirstRoof) {
+    switch (code) {
+        case OnlyOnGraves:
+            return {L"[ADVICE_GRAVEBUSTERS_ON_GRAVES]", MessageStyle::HintFast, 5};
+        case OnlyInPool:
+            if (s == LILYPAD) return {L"[ADVICE_LILYPAD_ON_WATER]", MessageStyle::HintFast, 6};
+            if (s == TANGLEKELP) return {L"[ADVICE_TANGLEKELP_ON_WATER]", MessageStyle::HintFast, 7};
+            if (s == SEASHROOM) return {L"[ADVICE_SEASHROOM_ON_WATER]", MessageStyle::HintFast, 8};
+            return {};
+        case NotOnLilyPad:
+            return {L"[ADVICE_POTATO_MINE_ON_LILY]", MessageStyle::HintFast, 9};
+        case NotPassedLine:
+            return {L"[ADVICE_NOT_PASSED_LINE]", MessageStyle::HintFast, 23};
+        case NeedsUpgradeBase:
+            switch (s) {
+                case GATLINGPEA:
+                    return {L"[ADVICE_ONLY_ON_REPEATERS]", MessageStyle::HintFast, 24};
+                case WINTERMELON:
+                    return {L"[ADVICE_ONLY_ON_MELONPULT]", MessageStyle::HintFast, 25};
+                case TWINSUNFLOWER:
+                    return {L"[ADVICE_ONLY_ON_SUNFLOWER]", MessageStyle::HintFast, 26};
+                case SPIKEROCK:
+                    return {L"[ADVICE_ONLY_ON_SPIKEWEED]", MessageStyle::HintFast, 27};
+                case COBCANNON:
+                    return {L"[ADVICE_ONLY_ON_KERNELPULT]", MessageStyle::HintFast, 28};
+                case GOLD_MAGNET:
+                    return {L"[ADVICE_ONLY_ON_MAGNETSHROOM]", MessageStyle::HintFast, 29};
+                case GLOOMSHROOM:
+                    return {L"[ADVICE_ONLY_ON_FUMESHROOM]", MessageStyle::HintFast, 30};
+                case CATTAIL:
+                    return {L"[ADVICE_ONLY_ON_LILYPAD]", MessageStyle::HintFast, 31};
+                default:
+                    return {};
+            }
+        case NotArtPattern:
+            // The pattern's wanted plant names itself once the art challenge's rules exist.
+            return {L"[ADVICE_WRONG_ART_TYPE]", MessageStyle::HintFast, 10};
+        case NeedsPot:
+            return {potOnFirstRoof ? L"[ADVICE_PLANT_NEED_POT1]" : L"[ADVICE_PLANT_NEED_POT2]", MessageStyle::HintFast,
+                    11};
+        case NotOnGrave:
+            return {L"[ADVICE_PLANT_NOT_ON_GRAVE]", MessageStyle::HintFast, 12};
+        case NotOnCrater:
+            if (waterSquare) return {L"[ADVICE_CANT_PLANT_THERE]", MessageStyle::HintFast, 14};
+            return {L"[ADVICE_PLANT_NOT_ON_CRATER]", MessageStyle::HintFast, 13};
+        case NotOnWater:
+            if (aquariumGarden) return {L"[ZEN_ONLY_AQUATIC_RUDIVU]", MessageStyle::BigMiddle, -1};
+            if (s == POTATOMINE) return {L"[ADVICE_CANT_PLANT_THERE]", MessageStyle::HintFast, 14};
+            return {L"[ADVICE_PLANT_NOT_ON_WATER]", MessageStyle::HintFast, 15};
+        case NeedsGround:
+            return {L"[ADVICE_PLANTING_NEEDS_GROUND]", MessageStyle::HintFast, 16};
+        case NeedsSleeping:
+            return {L"[ADVICE_PLANTING_NEED_SLEEPING]", MessageStyle::HintFast, 61};
+        default:
+            return {};
+    }
+}
+
+/// The refusal advice a good planting takes off the banner, in this order.
+constexpr std::array<int32_t, 23> kRefusalAdvice = {61, 14, 16, 15, 13, 12, 11, 10, 31, 29, 30, 28,
+                                                    26, 27, 25, 24, 23, 5,  6,  7,  8,  9,  63};
+
+bool IsPeaPlant(SeedType s) {
+    return s == PEASHOOTER || s == SNOWPEA || s == REPEATER || s == THREEPEATER || s == SPLITPEA || s == GATLINGPEA;
+}
+
+bool IsCatapult(SeedType s) {
+    return s == CABBAGEPULT || s == KERNELPULT || s == MELONPULT || s == WINTERMELON;
+}
+
+bool IsMushroom(SeedType s) {
+    switch (s) {
+        case PUFFSHROOM:
+        case SUNSHROOM:
+        case FUMESHROOM:
+        case HYPNOSHROOM:
+        case SCAREDYSHROOM:
+        case ICESHROOM:
+        case DOOMSHROOM:
+        case SEASHROOM:
+        case MAGNETSHROOM:
+        case GLOOMSHROOM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void Board::TryPlantHeldSeed(int32_t x, int32_t y, int32_t placeFlag) {
+    if (x < 0) {
+        ClearCursorAndRelease();
+        PlayFoley(Foley::Tap2);
+        return;
+    }
+    // The I-Zombie levels place their zombie packets through the mode's rules.
+    if (app->IsIZombieLevel()) return;
+    static_cast<void>(placeFlag);
+
+    HeldItemCursor* cursor = ActiveCursor();
+    if (cursor == nullptr) return;
+    const SeedType s = GetHeldSeedType();
+    const int32_t column = PlantingPixelToGridX(x, y, s);
+    const int32_t row = PlantingPixelToGridY(x, y, s);
+    if (column < 0 || column >= kGridColumns || row < 0 || row >= kGridRows) {
+        ClearCursorAndRelease();
+        PlayFoley(Foley::Tap2);
+        return;
+    }
+
+    const PlacementCode code = CanPlantAt(column, row, s);
+    if (code != Allowed) {
+        const bool aquariumGarden =
+            app->mGameMode == GameMode::ZenGarden && state.background == static_cast<int32_t>(BackgroundType::Aquarium);
+        const bool firstRoof = app->IsFirstTimeAdventure() && app->IsAdventureMode() && state.level == 41;
+        const Refusal refusal = RefusalFor(code, s, IsPoolCell(column, row), aquariumGarden, firstRoof);
+        if (refusal.text != nullptr) DisplayAdvice(refusal.text, refusal.style, refusal.adviceId);
+        if (IsAnyTouchHolding(CursorType::PlantFromGlove, false) || app->IsWhackAZombieLevel()) {
+            ClearCursorAndRelease();
+            PlayFoley(Foley::Tap2);
+        }
+        return;
+    }
+    for (const int32_t advice : kRefusalAdvice) ClearAdvice(advice);
+
+    // Only a packet from the bank is paid for, never on a conveyor level.
+    if (!carry->freePlanting && cursor->cursorType == CursorType::PlantFromBank && !HasNoShovel()) {
+        if (!TakeSunMoney(GetCurrentPlantCost(cursor->seedType, cursor->imitaterType))) {
+            ClearCursorAndRelease();
+            return;
+        }
+    }
+
+    const CursorType held = cursor->cursorType;
+    const SeedType packetSeed = cursor->seedType;
+    const SeedType packetImitater = cursor->imitaterType;
+    const PoolId coinId = std::exchange(cursor->coinId, 0);
+    if (held == CursorType::PlantFromBank || held == CursorType::PlantFromPickup) {
+        AddPlant(column, row, packetSeed, packetImitater);
+        if (held == CursorType::PlantFromPickup) {
+            if (Coin* coin = coins.TryGet(coinId)) coin->mDead = true;
+        }
+    }
+
+    if (state.tutorialState == static_cast<int32_t>(TutorialState::Level1PlantPeashooter)) {
+        SetTutorialState(static_cast<int32_t>(plants.LiveCount() >= 2 ? TutorialState::Level1Completed
+                                                                      : TutorialState::Level1RefreshPeashooter));
+    }
+    if (app->IsWallnutBowlingLevel()) PlaySample(SOUND_BOWLING);
+    ClearCursor(false);
+}
+
+Plant* Board::NewPlant(int32_t /*column*/, int32_t /*row*/, SeedType /*seedType*/, SeedType /*imitaterType*/) {
+    // A plant takes its cell once the plants' own set-up exists.
+    return nullptr;
+}
+
+Plant* Board::AddPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType) {
+    Plant* plant = NewPlant(column, row, seedType, imitaterType);
+    if (plant == nullptr) return nullptr;
+    DoPlantingEffects(column, row, plant);
+    RecordPlanting(seedType, imitaterType);
+    return plant;
+}
+
+void Board::DoPlantingEffects(int32_t column, int32_t row, const Plant* plant) {
+    if (state.background == static_cast<int32_t>(BackgroundType::Greenhouse)) {
+        PlayFoley(Foley::PotPlant);
+        return;
+    }
+    const bool aquarium = state.background == static_cast<int32_t>(BackgroundType::Aquarium);
+    if (plant != nullptr && plant->seedType == INSTANT_COFFEE && !aquarium) {
+        PlayFoley(Foley::Plant);
+        return;
+    }
+    // The dirt and splash particles start with the application's effect calls.
+    PlayFoley(aquarium || IsPoolCell(column, row) ? Foley::PlantWater : Foley::Plant);
+}
+
+int32_t Board::GetCurrentPlantCost(SeedType seedType, SeedType /*imitaterType*/) const {
+    // The plants' cost table joins here with the plants' records; until then a packet's base cost is 0.
+    int32_t cost = 0;
+    if (IsUpgradePlant(seedType) && app->IsSurvivalEndless()) {
+        cost += kEndlessUpgradeSurcharge * CountRudivuOfType(seedType);
+    }
+    return cost;
+}
+
+bool Board::TakeSunMoney(int32_t amount) {
+    if (state.sun + CountSunInFlight() < amount) {
+        PlaySample(SOUND_BUZZER);
+        state.sunFlashCountdown = kSunFlashTicks;
+        return false;
+    }
+    state.sun -= amount;
+    return true;
+}
+
+void Board::AddSun(int32_t amount) {
+    state.sun = std::min(state.sun + amount, kSunLimit);
+}
+
+void Board::RecordPlanting(SeedType seedType, SeedType imitaterType) {
+    const SeedType s = seedType == IMITATER && imitaterType != None ? imitaterType : seedType;
+    state.mostSunRudivu = std::max(state.mostSunRudivu, CountSunRudivu());
+    if (IsPeaPlant(s)) state.peaPlantPlanted = true;
+    if (IsCatapult(s)) state.catapultPlanted = true;
+    if (s != INSTANT_COFFEE && !IsMushroom(s)) state.mushroomsOnly = false;
+    if (IsMushroom(s)) state.mushroomPlanted = true;
+}

@@ -1,0 +1,325 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
+#include "game/app/PlayerProfile.h"
+#include "game/board/Board.h"
+#include "generated/resources/ResourceHandles.h"
+
+namespace {
+
+/// The tutorial steps of the shovel lesson.
+constexpr int32_t kShovelTutorialPickUp = 15;
+constexpr int32_t kShovelTutorialDig = 16;
+constexpr int32_t kShovelTutorialDigMore = 17;
+constexpr int32_t kShovelTutorialDone = 18;
+
+/// The shop's item numbers that hold the garden's consumable tools, 1000 plus the count once bought.
+constexpr size_t kPurchaseFertilizer = 21;
+constexpr size_t kPurchaseBugSpray = 22;
+constexpr size_t kPurchaseChocolate = 24;
+constexpr int32_t kToolStockBase = 1000;
+/// A second tap within this distance of the aim point while the cob cannon's aim delay runs is ignored.
+constexpr int32_t kCobAimSlack = 50;
+
+/// The planting refusals a dropped item takes off the banner.
+constexpr std::array<int32_t, 12> kHeldItemAdvice = {5, 6, 7, 8, 9, 10, 11, 23, 24, 25, 26, 28};
+
+}  // namespace
+
+bool Board::CanInteract() const {
+    // Open dialogs, the mode rules' state 8 and a speaking narrator also stop the touches once they exist.
+    return !state.paused && state.levelFadeCountdown < 0;
+}
+
+bool Board::IsInField(int32_t x, int32_t y) {
+    return x >= ScaleByArtScale(kBoardFieldLeft) && y >= ScaleByArtScale(kBoardFieldTop);
+}
+
+void Board::TouchBegan(const Kavo::Touch& touch) {
+    OnTouchDown(touch);
+}
+
+void Board::TouchMoved(const Kavo::Touch& touch) {
+    OnTouchDrag(touch);
+}
+
+void Board::TouchEnded(const Kavo::Touch& touch) {
+    OnTouchUp(touch);
+}
+
+void Board::TouchesCanceled(const Kavo::Touch& /*touch*/) {
+    OnTouchCancel();
+}
+
+void Board::OnTouchDown(const Kavo::Touch& touch) {
+    BoardTouch* slot = AddTouch(touch);
+    if (slot == nullptr) return;  // no slot: the touch is ignored whole
+    activeTouch = slot;
+    if (app->IsWhackAZombieLevel() && slot->cursor.cursorType == CursorType::Normal &&
+        app->mGameScene == GameScene::Playing) {
+        slot->cursor.cursorType = CursorType::Mallet;
+    }
+    slot->x = touch.mX;
+    slot->y = touch.mY;
+    slot->consumed = !CanInteract();
+
+    HitResult hit;
+    MouseHitTest(touch.mX, touch.mY, hit);
+    switch (hit.kind) {
+        case HitKind::Coin: {
+            if (app->HasSeedPacketPickups()) {
+                if (slot->cursor.cursorType == CursorType::PlantFromPickup) {
+                    bool letGoHit = false;
+                    for (Coin& coin : coins.Live()) {
+                        if (coin.coinType != CoinType::UsableSeedPacket || !coin.isBeingCollected) continue;
+                        coin.ReturnFromCursor();
+                        letGoHit = letGoHit || &coin == hit.coin;
+                    }
+                    ClearCursor(false);
+                    if (letGoHit) {
+                        slot->consumed = true;
+                        return;
+                    }
+                }
+            }
+            if (slot->cursor.cursorType == CursorType::PlantFromBank) ClearCursorAndRelease();
+            hit.coin->TouchDown(touch.mX, touch.mY, 1);
+            slot->consumed = true;
+            break;
+        }
+        case HitKind::Shovel:
+        case HitKind::WateringCan:
+        case HitKind::Fertilizer:
+        case HitKind::BugSpray:
+        case HitKind::Phonograph:
+        case HitKind::Chocolate:
+        case HitKind::Glove:
+        case HitKind::MoneySign:
+        case HitKind::Wheelbarrow:
+        case HitKind::ToolSlot14:
+        case HitKind::SlotMachineHandle: {
+            const bool holdingShovel = slot->cursor.cursorType == CursorType::Shovel;
+            ClearCursorAndRelease();
+            if (!holdingShovel) PickUpTool(hit.kind);
+            break;
+        }
+        default:
+            // Packets, plants and the garden's sign answer with the seed bank, the plants and the garden.
+            break;
+    }
+}
+
+void Board::OnTouchDrag(const Kavo::Touch& touch) {
+    BoardTouch* slot = FindTouch(touch);
+    activeTouch = slot;
+    if (slot == nullptr) return;
+    if (slot->consumed && slot->cursor.cursorType == CursorType::PlantFromPickup) slot->consumed = false;
+    slot->x = touch.mX;
+    slot->y = touch.mY;
+}
+
+void Board::OnTouchUp(const Kavo::Touch& touch) {
+    HandleTouchRelease(touch);
+    RemoveTouch(touch);
+    activeTouch = nullptr;
+    if (touchCount != 0) return;
+    // The whack-a-zombie levels count the bank's held packets once the bank exists.
+    const int32_t held = CountHeldItems();
+    if (held > 1 || (held == 1 && touches[0].cursor.cursorType == CursorType::Normal)) {
+        DropHeldSeeds();
+        DropShovelAndMallet();
+    }
+}
+
+void Board::HandleTouchRelease(const Kavo::Touch& touch) {
+    BoardTouch* slot = FindTouch(touch);
+    activeTouch = slot;
+    if (slot == nullptr) return;
+    if (slot->consumed) {
+        slot->x = -1;
+        slot->y = -1;
+        return;
+    }
+    const int32_t x = slot->x;
+    const int32_t y = slot->y;
+    const bool inField = IsInField(x, y);
+    const CursorType held = slot->cursor.cursorType;
+    if (inField && IsHoldingPlant()) {
+        TryPlantHeldSeed(x, y, 1);
+        if (slot->cursor.cursorType == CursorType::Mallet) slot->cursor.Clear();
+        return;
+    }
+    if (held == CursorType::Shovel) {
+        // Over the seed bank and the shovel's own button the shovel stays in hand.
+        if (inField || (x < ScaleByArtScale(kBoardFieldLeft) && y >= ScaleByArtScale(kBoardFieldTop))) {
+            UseToolAt(x, y, 1, CursorType::Shovel);
+        }
+        return;
+    }
+    if (held == CursorType::CobCannonTarget) {
+        if (inField) {
+            FireCobCannonAt(UnscaleByArtScale(x), UnscaleByArtScale(y), 1);
+            slot->x = -1;
+            slot->y = -1;
+        } else {
+            ClearCursor(false);
+        }
+        return;
+    }
+    slot->x = -1;
+    slot->y = -1;
+}
+
+void Board::OnTouchCancel() {
+    DropShovelAndMallet();
+    DropCobCannonTargets();
+    DropHeldSeeds();
+    ClearTouches();
+}
+
+void Board::PickUpTool(HitKind kind) {
+    if (state.paused || app->mGameScene != GameScene::Playing) return;
+    HeldItemCursor* cursor = ActiveCursor();
+    if (cursor == nullptr) return;
+    const PlayerProfile* player = app->mPlayerInfo;
+    const auto inStock = [](int32_t count) { return count > kToolStockBase; };
+    switch (kind) {
+        case HitKind::Shovel:
+            if (IsHoldingShovel()) {
+                ClearCursor(false);
+                return;
+            }
+            if (state.tutorialState == kShovelTutorialPickUp) {
+                SetTutorialState(kShovelTutorialDig);
+            } else {
+                DropHeldSeeds();
+            }
+            cursor->cursorType = CursorType::Shovel;
+            PlayFoley(Foley::Shovel);
+            break;
+        case HitKind::Fertilizer:
+        case HitKind::BugSpray:
+        case HitKind::Chocolate: {
+            int32_t count = 0;
+            if (player != nullptr) {
+                const size_t item = kind == HitKind::Fertilizer ? kPurchaseFertilizer
+                                    : kind == HitKind::BugSpray ? kPurchaseBugSpray
+                                                                : kPurchaseChocolate;
+                count = player->purchases[item];
+            }
+            if (!inStock(count)) {
+                PlaySample(SOUND_BUZZER);
+                break;
+            }
+            cursor->cursorType = kind == HitKind::Fertilizer ? CursorType::Fertilizer
+                                 : kind == HitKind::BugSpray ? CursorType::BugSpray
+                                                             : CursorType::Chocolate;
+            PlayFoley(Foley::Tap2);
+            break;
+        }
+        case HitKind::WateringCan:
+        case HitKind::Phonograph:
+        case HitKind::Glove:
+        case HitKind::MoneySign:
+        case HitKind::Wheelbarrow:
+            // The garden's watering lesson (state 22) moves on with the garden's tutorial.
+            cursor->cursorType = static_cast<CursorType>(static_cast<int32_t>(kind) + 3);
+            PlayFoley(Foley::Tap2);
+            break;
+        default:
+            break;
+    }
+    cursor->seedType = SeedType::None;
+}
+
+void Board::UseToolAt(int32_t x, int32_t y, int32_t tapCount, CursorType cursorType) {
+    if (tapCount < 0) {
+        ClearCursor(false);
+        PlayFoley(Foley::Tap2);
+        return;
+    }
+    // The zen garden uses its tools with the garden's code.
+    HitResult hit;
+    CanClickAt(x, y, hit);
+    if (hit.kind != HitKind::Plant) {
+        if (hit.kind == HitKind::Coin) return;
+        PlayFoley(Foley::Tap2);
+        ClearCursor(false);
+        return;
+    }
+    if (cursorType == CursorType::Shovel) {
+        // The last stand's sell-or-refund step and the dug plant's removal come with the plants' cost and kill.
+        PlayFoley(Foley::Dig);
+        ++state.digUps;
+        if (state.tutorialState == kShovelTutorialDig || state.tutorialState == kShovelTutorialDigMore) {
+            SetTutorialState(CountRudivuOfType(SeedType::PEASHOOTER) == 0 ? kShovelTutorialDone
+                                                                          : kShovelTutorialDigMore);
+        }
+    }
+    ClearCursor(false);
+}
+
+void Board::ClearHeldItemAdvice() {
+    if (!messageWidget->IsBeingDisplayed()) return;
+    if (std::ranges::find(kHeldItemAdvice, state.adviceId) != kHeldItemAdvice.end()) ClearAdvice(state.adviceId);
+}
+
+void Board::RewindTutorialAfterDrop() {
+    // States 6, 7, 10 and 11 step back by the second packet's readiness, with the seed bank.
+    if (state.tutorialState == static_cast<int32_t>(TutorialState::Level1PlantPeashooter)) {
+        SetTutorialState(static_cast<int32_t>(TutorialState::Level1PickUpPeashooter));
+    } else if (state.tutorialState == kShovelTutorialDig) {
+        SetTutorialState(kShovelTutorialPickUp);
+    }
+}
+
+void Board::DropHeldSeeds() {
+    ClearHeldItemAdvice();
+    for (BoardTouch& slot : touches) {
+        const CursorType held = slot.cursor.cursorType;
+        if (held != CursorType::PlantFromBank && held != CursorType::PlantFromPickup) continue;
+        ReleaseHeldItem(slot.cursor);
+        slot.cursor.Clear();
+    }
+    RewindTutorialAfterDrop();
+}
+
+void Board::DropShovelAndMallet() {
+    for (BoardTouch& slot : touches) {
+        const CursorType held = slot.cursor.cursorType;
+        if (held != CursorType::Shovel && held != CursorType::Mallet) continue;
+        slot.cursor.Clear();
+        slot.x = -1;
+        slot.y = -1;
+    }
+}
+
+void Board::DropCobCannonTargets() {
+    for (BoardTouch& slot : touches) {
+        if (slot.cursor.cursorType != CursorType::CobCannonTarget) continue;
+        slot.cursor.Clear();
+        slot.x = -1;
+        slot.y = -1;
+    }
+}
+
+void Board::ReleaseHeldItem(HeldItemCursor& cursor) {
+    // A bank packet is made ready again with the seed bank's code.
+    if (cursor.cursorType != CursorType::PlantFromPickup) return;
+    if (Coin* coin = coins.TryGet(cursor.coinId)) coin->ReturnFromCursor();
+}
+
+void Board::FireCobCannonAt(int32_t x, int32_t y, int32_t flag) {
+    HeldItemCursor* cursor = ActiveCursor();
+    if (cursor == nullptr) return;
+    if (flag < 0 || y < kBoardFieldTop) {
+        cursor->Clear();
+        return;
+    }
+    const bool nearAim = std::abs(x - state.cobAimX) <= kCobAimSlack && std::abs(y - state.cobAimY) <= kCobAimSlack;
+    if (state.cobAimDelay > 0 && nearAim) return;
+    // The named cob cannon fires with the plants' code; the target is spent either way.
+    cursor->Clear();
+}
