@@ -17,6 +17,7 @@ class EffectSystem;
 class FoleyManager;
 class ParticleSystem;
 class Reanimation;
+class TextStyleTable;
 class GameResourceGroups;
 class ProfileMgr;
 
@@ -84,12 +85,16 @@ public:
     void PlaySample(int soundId) override;
     void PlayFoley(Foley kind);
     void PlayFoleyPitch(Foley kind, float semitones);
+    /// In the seed-rain mode and on a stormy night, starts the rain unless it is already falling.
+    void EnsureRainSound();
     /// The looping effects that follow the music hear of its volume and of every mute.
     void SetMusicVolume(double volume) override;
     void Mute(bool automatic) override;
     void Unmute(bool automatic) override;
 
     // ---- Texts (FenkAppText.cpp) ----
+    /// The named styles formatted text switches between; screens change them in place.
+    TextStyleTable& GetTextStyleTable();
     /// The singular key's text for 1, else the plural key's with "{COUNT}" filled in.
     std::wstring Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey);
     /// "[STAGE_STRING]" of an adventure level: its area and the level within it.
