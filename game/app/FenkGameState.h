@@ -113,6 +113,9 @@ public:
     bool IsCanYouDigIt() const { return HasBoard() && mGameMode == GameMode::CanYouDigIt; }
     bool IsEndOfAreaLevel() const;
     bool IsFinalBossLevel() const;
+    /// A level whose end is not its last wave: the slot machine, the final boss, the two grelmish modes and the
+    /// intro scene.
+    bool IsNonWaveEndingLevel() const;
     bool HasFixedSeedSelection() const;
     bool HasSeedPacketPickups() const;
 
