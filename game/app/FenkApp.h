@@ -55,8 +55,9 @@ public:
     void UnloadGameResourceGroup(const std::string& name);
     bool IsGameResourceGroupLoaded(const std::string& name);
     bool AreResourceGroupsLoaded(std::initializer_list<const char*> names);
-    /// Unloads one group and loads another in its place.
-    void SwapResourceGroup(const std::string& unload, const std::string& load);
+    /// Loads the group and, when its name differs from the group swapped in before, unloads that one: one
+    /// swapped group (a field background) stays in memory at a time.
+    void SwapResourceGroup(const std::string& name);
     /// The groups a level of the mode draws with.
     bool LoadGameResources(GameMode mode, bool loadNow);
     void UnloadGameResources();
@@ -75,6 +76,8 @@ public:
     /// Kills the reanimation of the id when it still exists.
     void RemoveReanimation(uint32_t id);
     ParticleSystem* ParticleTryGet(uint32_t id);
+    /// Kills the particle system of the id when it still exists.
+    void RemoveParticleSystem(uint32_t id);
     uint32_t ParticleGetId(const ParticleSystem* system);
 
     /// A level can be paused: a board is shown, the narrator is off the screen, the garden is not, and no dialog
@@ -142,6 +145,7 @@ private:
     int32_t CountGroupUnits(const std::string& name);
     void LoadLastStandLevels();
 
+    std::string mSwappedGroup;  // the group the last swap loaded
     std::mutex mFailureLock;
     std::string mLoadingFailure;
     uint32_t mUpdateCounter = 0;
