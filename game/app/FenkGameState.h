@@ -162,6 +162,11 @@ public:
     bool CanUsePlumbo() const { return false; }
     bool CanUseHopsy() const { return false; }
     bool CanUseTulipex() const { return false; }
+    /// The drawing switches that board, mower, plant and zombie drawing ask for; none is ever on.
+    bool DrawOptionFlag(int32_t switchNumber) const {
+        (void)switchNumber;
+        return false;
+    }
 
     // ---- State ----
     GameMode mGameMode = GameMode::Adventure;
