@@ -27,20 +27,33 @@ function(fenk_room target)
     set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
-# fenk_tests(<label> LIBS <libraries>...)
+# fenk_test_program_name(<variable>): the name of the calling folder's test program, test_<folder below tests/>.
+function(fenk_test_program_name variable)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" name "test_${rel}")
+    set(${variable} ${name} PARENT_SCOPE)
+endfunction()
+
+# fenk_tests(<label> [BAKER] LIBS <libraries>...)
 # One GoogleTest program of the test sources in the calling folder (a subfolder with its own CMakeLists.txt makes
-# its own program); each test carries the CTest label of the room it exercises.
+# its own program); each test carries the CTest label of the room it exercises. With BAKER the program runs the
+# real baker as a child process: FENK_BAKE names it, and it is built first.
 function(fenk_tests label)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "BAKER" "" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
     endif()
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-    string(REPLACE "/" "_" name "test_${rel}")
+    fenk_test_program_name(name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    # Fixtures of the source tree are found from its root: __FILE__ may be relative to the build folder.
+    target_compile_definitions(${name} PRIVATE FENK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    if(ARG_BAKER)
+        add_dependencies(${name} fenk-bake)
+        target_compile_definitions(${name} PRIVATE FENK_BAKE="$<TARGET_FILE:fenk-bake>")
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label}
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
@@ -75,4 +88,50 @@ function(fenk_benchmarks)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# fenk_window_tests(<program>)
+# The tests of a program that opens windows: they need the X server of the host's fixture (one Xvfb a CTest run),
+# hold it alone (they move the pointer and take the focus), link the window tests' support files and keep
+# LeakSanitizer quiet about what Mesa and SDL hold for the whole process.
+function(fenk_window_tests program)
+    set(support ${PROJECT_SOURCE_DIR}/tests/host/window)
+    if(NOT CMAKE_CURRENT_SOURCE_DIR STREQUAL support)
+        target_sources(${program} PRIVATE ${support}/XServer.cpp ${support}/KeepLibrariesLoaded.cpp
+                                          ${support}/WindowFixture.cpp)
+    endif()
+    set(PROGRAM ${program})
+    set(XVFB_DIR ${CMAKE_BINARY_DIR}/tests/host/window/xvfb)
+    set(LSAN_SUPPRESSIONS ${support}/lsan.supp)
+    configure_file(${support}/WindowTestProperties.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/WindowTestProperties.cmake
+                   @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/WindowTestProperties.cmake)
+endfunction()
+
+# fenk_gl_tests(<label> [LINK_GL] [BAKER] LIBS <libraries>... [WITHOUT <extension> <name> <filter>]...)
+# A fenk_tests program that runs Mesa. Mesa unloads its driver when its display is terminated, and what it keeps for
+# the process would then show as leaks, so the program keeps the libraries loaded. LINK_GL links libEGL and ES 2.0
+# for the test's own GL calls (the back end itself links libEGL alone). Each WITHOUT runs the tests of the filter
+# again as the CTest test <label>.<name> with the extension hidden: Mesa reads its override once per process.
+function(fenk_gl_tests label)
+    cmake_parse_arguments(ARG "LINK_GL;BAKER" "" "LIBS;WITHOUT" ${ARGN})
+    set(libs ${ARG_LIBS})
+    if(ARG_LINK_GL)
+        find_package(PkgConfig REQUIRED)
+        pkg_check_modules(FENK_TEST_GL REQUIRED IMPORTED_TARGET egl glesv2)
+        list(APPEND libs PkgConfig::FENK_TEST_GL)
+    endif()
+    set(baker)
+    if(ARG_BAKER)
+        set(baker BAKER)
+    endif()
+    fenk_tests(${label} ${baker} LIBS ${libs})
+    fenk_test_program_name(program)
+    target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tests/host/window/KeepLibrariesLoaded.cpp)
+    while(ARG_WITHOUT)
+        list(POP_FRONT ARG_WITHOUT extension name filter)
+        add_test(NAME ${label}.${name} COMMAND ${program} --gtest_filter=${filter})
+        set_tests_properties(${label}.${name} PROPERTIES LABELS ${label}
+                             ENVIRONMENT "MESA_EXTENSION_OVERRIDE=-${extension}")
+    endwhile()
 endfunction()

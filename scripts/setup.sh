@@ -24,14 +24,16 @@ fenk_setup() {
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
 }
 
-# fenk_build <preset>: configure (once) and build one preset.
+# fenk_build <preset> [target]: configure (once) and build one preset, whole or only the target.
 fenk_build() {
     local preset="$1"
+    local target=()
+    [ -n "${2:-}" ] && target=(--target "$2")
     local root
     root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
     cd "$root" || return 1
     if [ ! -f "build/$preset/build.ninja" ]; then
         cmake --preset "$preset" > /dev/null || return 1
     fi
-    cmake --build --preset "$preset" -j "$(nproc)"
+    cmake --build --preset "$preset" -j "$(nproc)" "${target[@]}"
 }

@@ -1,6 +1,3 @@
-#include <cstdio>
-#include <vector>
-
 #include "framework/app/KavoAppBase.h"
 #include "framework/foundation/Buffer.h"
 #include "framework/foundation/FileDriver.h"
@@ -21,22 +18,7 @@ bool KavoAppBase::ReadBufferFromFile(const std::string& path, Buffer* buffer, bo
 }
 
 bool KavoAppBase::ReadBufferFromDisk(const std::string& path, Buffer* buffer) {
-    PakFile* file = PakFOpen(path.c_str(), "rb", -1);
-    if (file == nullptr) return false;
-    // Every step is checked: a size taken from a failed seek, or a read that comes up short, would hand the caller
-    // a cut file as if it were whole.
-    std::vector<uint8_t> bytes;
-    bool whole = false;
-    const int32_t size = PakFSeek(file, 0, SEEK_END) < 0 ? -1 : PakFTell(file);
-    if (size >= 0 && PakFSeek(file, 0, SEEK_SET) == 0) {
-        bytes.resize(static_cast<size_t>(size));
-        whole = size == 0 || PakFRead(bytes.data(), 1, size, file) == size;
-    }
-    PakFClose(file);
-    if (!whole) return false;
-    buffer->Clear();
-    buffer->SetData(bytes.data(), bytes.size());
-    return true;
+    return PakReadWholeFile(path, buffer);
 }
 
 bool KavoAppBase::WriteBytesToFile(const std::string& path, const void* bytes, size_t length) {

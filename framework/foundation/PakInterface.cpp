@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <vector>
 
+#include "framework/foundation/Buffer.h"
 #include "framework/foundation/StringUtils.h"
 
 namespace {
@@ -490,6 +493,25 @@ int32_t PakFTell(PakFile* file) {
     if (file == nullptr) return -1;
     if (IsArchiveFile(file)) return GetPakInterface()->FTell(file);
     return file->diskPosition;
+}
+
+bool PakReadWholeFile(const std::string& path, Kavo::Buffer* buffer) {
+    PakFile* file = PakFOpen(path.c_str(), "rb", -1);
+    if (file == nullptr) return false;
+    // Every step is checked: a size taken from a failed seek, or a read that comes up short, would hand the caller
+    // a cut file as if it were whole.
+    std::vector<uint8_t> bytes;
+    bool whole = false;
+    const int32_t size = PakFSeek(file, 0, SEEK_END) < 0 ? -1 : PakFTell(file);
+    if (size >= 0 && PakFSeek(file, 0, SEEK_SET) == 0) {
+        bytes.resize(static_cast<size_t>(size));
+        whole = size == 0 || PakFRead(bytes.data(), 1, size, file) == size;
+    }
+    PakFClose(file);
+    if (!whole) return false;
+    buffer->Clear();
+    buffer->SetData(bytes.data(), bytes.size());
+    return true;
 }
 
 int32_t PakFRead(void* buffer, int32_t itemSize, int32_t count, PakFile* file) {

@@ -10,6 +10,10 @@
 
 #include "framework/foundation/FileDriver.h"
 
+namespace Kavo {
+class Buffer;
+}  // namespace Kavo
+
 // The file access layer: every reader of resource files opens and reads through it. A file is served from a loaded
 // archive (an entry of the interface's table) or from disk through the platform file driver, as a search order
 // chooses. A disk file is read whole when it is opened, so every later read, seek and character read is a memory
@@ -212,6 +216,10 @@ int32_t PakFTell(PakFile* file);
 /// Copies whole items: when fewer than itemSize x count bytes are left, only the whole items left. Returns the item
 /// count copied; an item size below 1 or a negative count copies nothing.
 int32_t PakFRead(void* buffer, int32_t itemSize, int32_t count, PakFile* file);
+
+/// Reads the whole file through PakFOpen into the buffer, which it replaces; false, with the buffer untouched, when
+/// the file cannot be opened, its size cannot be had or a read comes up short.
+bool PakReadWholeFile(const std::string& path, Kavo::Buffer* buffer);
 
 /// The next byte as 0..255, or -1 at the end. Carriage returns come through on disk files.
 int PakFGetC(PakFile* file);

@@ -3,6 +3,7 @@
 #include "host/core/Log.h"
 
 #include <SDL.h>
+#include <alsa/error.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,19 @@ uint64_t SteadyNs() {
             .count());
 }
 
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library prints a dozen lines of its own on a machine without a sound card while SDL looks for a device;
+// SDL's error says the same in one. They are dropped while SDL starts and opens its audio, and only then, so that a
+// later open reports what goes wrong.
+class QuietAlsa {
+public:
+    QuietAlsa() { snd_lib_error_set_handler(DropAlsaMessage); }
+    ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+};
+
 }  // namespace
 
 SdlAudioDevice::~SdlAudioDevice() {
@@ -32,6 +46,7 @@ bool SdlAudioDevice::Open() {
     if (device_ != 0) return true;
     if (triedOpening_) return false;
     triedOpening_ = true;
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log(std::string("No sound: ") + SDL_GetError());
         return false;

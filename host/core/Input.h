@@ -8,39 +8,78 @@
 
 namespace host {
 
-/// Key codes as the widget toolkit numbers them (0 to 254). Digits and letters are their upper-case ASCII codes
-/// ('0' to '9', 'A' to 'Z'); `KeyCodeForCharacter` makes them. Keys outside this set are not reported.
-enum class KeyCode : uint8_t {
-    Backspace = 8,
-    Tab = 9,
-    Enter = 13,
-    Shift = 16,
-    Escape = 27,
-    Space = 32,
-    End = 35,
-    Home = 36,
-    Left = 37,
-    Up = 38,
-    Right = 39,
-    Down = 40,
-    Delete = 46,
-    Semicolon = 186,
-    Equals = 187,
-    Comma = 188,
-    Minus = 189,
-    Period = 190,
-    Slash = 191,
-    Backquote = 192,
-    LeftBracket = 219,
-    Backslash = 220,
-    RightBracket = 221,
-    Quote = 222,
+/// The keys the host reports, in its own names: the window's keyboard and the headless script give these, and the
+/// platform layer gives each its code of the widget toolkit. Keys outside this set are not reported. `Count` is not
+/// a key; it counts them.
+enum class Key : uint8_t {
+    Backspace,
+    Tab,
+    Enter,
+    Shift,
+    Escape,
+    Space,
+    End,
+    Home,
+    Left,
+    Up,
+    Right,
+    Down,
+    Delete,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Semicolon,
+    Equals,
+    Comma,
+    Minus,
+    Period,
+    Slash,
+    Backquote,
+    LeftBracket,
+    Backslash,
+    RightBracket,
+    Quote,
+    Count,
 };
 
-/// The code of a digit or letter key, from either case; none for any other character.
-constexpr std::optional<KeyCode> KeyCodeForCharacter(char c) {
+/// The key of a digit or letter, from either case; none for any other character.
+constexpr std::optional<Key> KeyForCharacter(char c) {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) return KeyCode(c);
+    if (c >= '0' && c <= '9') return Key(int(Key::Digit0) + (c - '0'));
+    if (c >= 'A' && c <= 'Z') return Key(int(Key::A) + (c - 'A'));
     return std::nullopt;
 }
 
@@ -70,8 +109,8 @@ public:
     virtual void TouchesEnded(std::span<const Touch> touches) = 0;
     /// Every touch that is down is cancelled; none of them reports an end.
     virtual void TouchesCancelled() = 0;
-    virtual void KeyDown(KeyCode key) = 0;
-    virtual void KeyUp(KeyCode key) = 0;
+    virtual void KeyDown(Key key) = 0;
+    virtual void KeyUp(Key key) = 0;
     /// One code point of typed text.
     virtual void TextTyped(char32_t character) = 0;
     /// The mouse wheel turned by whole steps with the pointer over a point of the view: positive away from the

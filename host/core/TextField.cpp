@@ -52,13 +52,13 @@ int32_t TextField::Utf16Length() const {
     return Utf16Units(text_);
 }
 
-bool TextField::TakesKey(KeyCode key) {
+bool TextField::TakesKey(Key key) {
     switch (key) {
-        case KeyCode::Tab:
-        case KeyCode::Escape:
-        case KeyCode::Shift:
-        case KeyCode::Up:
-        case KeyCode::Down:
+        case Key::Tab:
+        case Key::Escape:
+        case Key::Shift:
+        case Key::Up:
+        case Key::Down:
             return false;
         default:
             return true;
@@ -118,27 +118,27 @@ void TextField::Paste(std::u32string_view text) {
     if (!text.empty()) Replace(caret_, 0, text);
 }
 
-void TextField::KeyDown(KeyCode key) {
+void TextField::KeyDown(Key key) {
     switch (key) {
-        case KeyCode::Backspace:
+        case Key::Backspace:
             if (caret_ > 0) Replace(caret_ - 1, 1, {});
             break;
-        case KeyCode::Delete:
+        case Key::Delete:
             if (caret_ < text_.size()) Replace(caret_, 1, {});
             break;
-        case KeyCode::Left:
+        case Key::Left:
             caret_ = caret_ > 0 ? caret_ - 1 : 0;
             break;
-        case KeyCode::Right:
+        case Key::Right:
             caret_ = std::min(caret_ + 1, text_.size());
             break;
-        case KeyCode::Home:
+        case Key::Home:
             caret_ = 0;
             break;
-        case KeyCode::End:
+        case Key::End:
             caret_ = text_.size();
             break;
-        case KeyCode::Enter:
+        case Key::Enter:
             if (listener_ != nullptr) listener_->ShouldReturn();
             break;
         default:

@@ -51,13 +51,13 @@ public:
     int32_t Utf16Length() const;
 
     /// Whether a key belongs to the field while it is active.
-    static bool TakesKey(KeyCode key);
+    static bool TakesKey(Key key);
 
     // The view calls these.
     void SetActive(bool active) { active_ = active; }
     void Type(std::u32string_view text);
     void Paste(std::u32string_view text);
-    void KeyDown(KeyCode key);
+    void KeyDown(Key key);
     void EndEditing() {
         if (listener_ != nullptr) listener_->DidEndEditing();
     }

@@ -89,7 +89,7 @@ void View::DeactivateTextField() {
     textField_.EndEditing();
 }
 
-void View::ReportKey(KeyCode key, bool down) {
+void View::ReportKey(Key key, bool down) {
     if (textField_.IsActive() && TextField::TakesKey(key)) {
         if (down) textField_.KeyDown(key);
         return;

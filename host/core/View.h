@@ -153,7 +153,7 @@ public:
 
     /// Delivers a key or typed text to the input listener, or to the active text field; back ends call these.
     /// Text typed at once (an input method's commit) is one edit of the field.
-    void ReportKey(KeyCode key, bool down);
+    void ReportKey(Key key, bool down);
     void ReportText(std::u32string_view text);
     /// Text from the clipboard: one edit of the active text field; nothing otherwise.
     void ReportPaste(std::u32string_view text);

@@ -27,7 +27,7 @@ struct TouchUp {
 };
 struct CancelTouches {};
 struct Key {
-    KeyCode code = KeyCode::Enter;
+    host::Key code = host::Key::Enter;
     bool down = true;
 };
 /// Wheel steps with the pointer over a point; positive turned away from the player.

@@ -7,7 +7,7 @@
 
 namespace host {
 
-/// The toolkit's code of an SDL key (an SDL_Keycode); none for a key the toolkit has no code for.
-std::optional<KeyCode> ToolkitKeyCode(int32_t sdlKey);
+/// The host's key of an SDL key (an SDL_Keycode); none for a key the host does not report.
+std::optional<Key> KeyOfSdl(int32_t sdlKey);
 
 }  // namespace host

@@ -35,6 +35,17 @@ struct PresentQuad {
 /// be larger).
 PresentQuad MakePresentQuad(float sMax, float tMax);
 
+/// The calls of the letterbox, which both APIs spell alike.
+struct LetterboxCalls {
+    void (*viewport)(int x, int y, int width, int height);
+    void (*clearColor)(float red, float green, float blue, float alpha);
+    void (*clear)(unsigned int mask);
+};
+/// Clears the whole drawable to black and sets the viewport to `area` (top-left origin), in that order; gives the
+/// quad of the picture, which the caller binds and draws with its own API.
+PresentQuad BeginPresent(const LetterboxCalls& gl, const FramebufferPicture& picture, const Rect& area,
+                         int drawableWidth, int drawableHeight);
+
 /// A GL entry point of the current API through EGL, null when EGL does not know it.
 void* LookUpGlFunction(const char* name);
 template <typename Function>

@@ -36,16 +36,11 @@ public:
             broken_ = true;  // the window stays black
             return;
         }
-        gl_.viewport(0, 0, drawableWidth, drawableHeight);
-        gl_.clearColor(0, 0, 0, 1);
-        gl_.clear(GL_COLOR_BUFFER_BIT);
-        gl_.viewport(area.x, drawableHeight - area.y - area.height, area.width, area.height);
+        PresentQuad quad =
+            BeginPresent({gl_.viewport, gl_.clearColor, gl_.clear}, picture, area, drawableWidth, drawableHeight);
         gl_.enable(GL_TEXTURE_2D);
         gl_.bindTexture(GL_TEXTURE_2D, picture.texture);
         gl_.texEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        // The texture holds the framebuffer's pixels in its bottom-left corner where it had to be larger.
-        PresentQuad quad = MakePresentQuad(float(picture.width) / float(picture.textureWidth),
-                                           float(picture.height) / float(picture.textureHeight));
         gl_.enableClientState(GL_VERTEX_ARRAY);
         gl_.enableClientState(GL_TEXTURE_COORD_ARRAY);
         gl_.vertexPointer(2, GL_FLOAT, 0, quad.positions);

@@ -75,14 +75,10 @@ public:
             broken_ = true;  // said once in the log; the window stays black
             return;
         }
-        gl_.viewport(0, 0, drawableWidth, drawableHeight);
-        gl_.clearColor(0, 0, 0, 1);
-        gl_.clear(GL_COLOR_BUFFER_BIT);
-        gl_.viewport(area.x, drawableHeight - area.y - area.height, area.width, area.height);
+        PresentQuad quad =
+            BeginPresent({gl_.viewport, gl_.clearColor, gl_.clear}, picture, area, drawableWidth, drawableHeight);
         gl_.useProgram(program_);
         gl_.bindTexture(GL_TEXTURE_2D, picture.texture);
-        PresentQuad quad = MakePresentQuad(float(picture.width) / float(picture.textureWidth),
-                                           float(picture.height) / float(picture.textureHeight));
         gl_.vertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, quad.positions);
         gl_.vertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, 0, quad.texcoords);
         gl_.enableVertexAttribArray(kPositionAttribute);

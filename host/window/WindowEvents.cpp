@@ -131,7 +131,7 @@ void WindowHost::HandleKey(const SDL_Event& event) {
         if (event.type == SDL_KEYDOWN) Paste(*view);
         return;
     }
-    auto code = ToolkitKeyCode(key.sym);
+    auto code = KeyOfSdl(key.sym);
     if (view != nullptr && code) view->ReportKey(*code, event.type == SDL_KEYDOWN);
 }
 

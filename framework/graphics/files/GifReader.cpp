@@ -70,36 +70,48 @@ bool FrameInsideScreen(const GifFileType* gif) {
            int64_t{frame.Left} + frame.Width <= gif->SWidth && int64_t{frame.Top} + frame.Height <= gif->SHeight;
 }
 
-// The frame's rows in file order, each checked against the colour map and painted onto the canvas.
-bool ReadFrame(GifFileType* gif, int transparentIndex, Image& canvas) {
+// The frame's indices in display order, each checked against the colour map. Rows are kept as they arrive, so
+// that a file whose data ends early costs what it holds, not what its header declares.
+bool ReadFrameIndices(GifFileType* gif, const ColorMapObject& map, std::vector<GifPixelType>& indices) {
     const GifImageDesc& frame = gif->Image;
-    const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-    if (map == nullptr || map->Colors == nullptr) return false;
-    std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
-    const auto paintRow = [&](int row) {
-        if (DGifGetLine(gif, line.data(), frame.Width) != GIF_OK) return false;
-        uint32_t* out = canvas.GetBits() + static_cast<size_t>(frame.Top + row) * canvas.mWidth + frame.Left;
-        for (int x = 0; x < frame.Width; ++x) {
-            const int index = line[static_cast<size_t>(x)];
-            if (index >= map->ColorCount) return false;
-            if (index == transparentIndex) continue;
-            const GifColorType& c = map->Colors[index];
-            out[x] = kOpaque | uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue;
+    const auto width = static_cast<size_t>(frame.Width);
+    std::vector<GifPixelType> line(width);
+    std::vector<int> rowOrder;
+    if (frame.Interlace) {
+        for (size_t pass = 0; pass < kPassStart.size(); ++pass) {
+            for (int row = kPassStart[pass]; row < frame.Height; row += kPassStep[pass]) rowOrder.push_back(row);
         }
-        return true;
-    };
-    if (!frame.Interlace) {
-        for (int row = 0; row < frame.Height; ++row) {
-            if (!paintRow(row)) return false;
-        }
-        return true;
     }
-    for (size_t pass = 0; pass < kPassStart.size(); ++pass) {
-        for (int row = kPassStart[pass]; row < frame.Height; row += kPassStep[pass]) {
-            if (!paintRow(row)) return false;
+    std::vector<std::vector<GifPixelType>> rows;
+    for (int i = 0; i < frame.Height; ++i) {
+        if (DGifGetLine(gif, line.data(), frame.Width) != GIF_OK) return false;
+        for (GifPixelType index : line) {
+            if (index >= map.ColorCount) return false;
         }
+        rows.push_back(line);
+    }
+    indices.resize(width * static_cast<size_t>(frame.Height));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const size_t row = frame.Interlace ? static_cast<size_t>(rowOrder[i]) : i;
+        std::copy(rows[i].begin(), rows[i].end(), indices.begin() + static_cast<ptrdiff_t>(row * width));
     }
     return true;
+}
+
+// The frame's opaque pixels onto the canvas; the transparent index leaves the canvas's 0.
+void PaintFrame(const GifImageDesc& frame, const ColorMapObject& map, const std::vector<GifPixelType>& indices,
+                int transparentIndex, Image& canvas) {
+    const auto width = static_cast<size_t>(frame.Width);
+    for (int row = 0; row < frame.Height; ++row) {
+        uint32_t* out = canvas.GetBits() + static_cast<size_t>(frame.Top + row) * canvas.mWidth + frame.Left;
+        const GifPixelType* in = indices.data() + static_cast<size_t>(row) * width;
+        for (size_t x = 0; x < width; ++x) {
+            const int index = in[x];
+            if (index == transparentIndex) continue;
+            const GifColorType& c = map.Colors[index];
+            out[x] = kOpaque | uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue;
+        }
+    }
 }
 
 std::unique_ptr<Image> DecodeFirstFrame(GifFileType* gif) {
@@ -114,8 +126,15 @@ std::unique_ptr<Image> DecodeFirstFrame(GifFileType* gif) {
         }
         if (record != IMAGE_DESC_RECORD_TYPE) return nullptr;
         if (DGifGetImageDesc(gif) != GIF_OK || !FrameInsideScreen(gif)) return nullptr;
+        const GifImageDesc& frame = gif->Image;
+        const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
+        if (map == nullptr || map->Colors == nullptr) return nullptr;
+        // The whole frame is read before the canvas of the screen's size is made.
+        std::vector<GifPixelType> indices;
+        if (!ReadFrameIndices(gif, *map, indices)) return nullptr;
         auto canvas = std::make_unique<Image>(gif->SWidth, gif->SHeight);
-        if (canvas->GetBits() == nullptr || !ReadFrame(gif, transparentIndex, *canvas)) return nullptr;
+        if (canvas->GetBits() == nullptr) return nullptr;
+        PaintFrame(frame, *map, indices, transparentIndex, *canvas);
         return canvas;
     }
 }

@@ -11,13 +11,25 @@
 
 // PNG through libpng: every colour type and depth becomes 8-bit BGRA (palettes and small greys expanded, 16 bits
 // stripped, 0xFF filled in where the file has no alpha); no gamma is applied. Errors jump back here and the codec's
-// memory is released on every path.
+// memory is released on every path. libpng's own limits are the reader's: no side past kMaxSide, and no chunk or
+// row buffer past the bytes of the largest accepted picture, so that a damaged header fails before it allocates.
 
 namespace ImageLib {
 
 namespace Detail {
 
 namespace {
+
+// The most bytes one chunk may ask libpng for (the pixels of the largest accepted picture), and the most ancillary
+// chunks kept; the reader uses none of them.
+constexpr png_alloc_size_t kMaxChunkBytes = static_cast<png_alloc_size_t>(kMaxPixels) * sizeof(uint32_t);
+constexpr png_uint_32 kMaxCachedChunks = 128;
+
+// The ancillary chunks whose whole length libpng would buffer (text, profiles, palettes of suggestions, calibration
+// and EXIF data) are skipped unread: no transform the reader asks for uses them, and the chunk limit above is not
+// checked for them, so a damaged length could make libpng allocate it whole.
+constexpr png_byte kSkippedChunks[] = "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0eXIf\0pCAL\0sCAL";  // five bytes each
+constexpr int kSkippedChunkCount = static_cast<int>(sizeof(kSkippedChunks) / 5);
 
 struct MemorySource {
     std::span<const uint8_t> bytes;
@@ -94,6 +106,10 @@ std::unique_ptr<Image> DecodePng(std::span<const uint8_t> bytes, size_t* consume
     png_infop info = png_create_info_struct(codec);
     std::unique_ptr<Image> image;
     if (info != nullptr) {
+        png_set_user_limits(codec, static_cast<png_uint_32>(kMaxSide), static_cast<png_uint_32>(kMaxSide));
+        png_set_chunk_malloc_max(codec, kMaxChunkBytes);
+        png_set_chunk_cache_max(codec, kMaxCachedChunks);
+        png_set_keep_unknown_chunks(codec, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
         png_set_read_fn(codec, &source, ReadFromMemory);
         image = Decode(codec, info);
     }

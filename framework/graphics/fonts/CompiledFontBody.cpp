@@ -331,7 +331,7 @@ CompiledBodyRead ImageFont::ReadCompiledBody(const uint8_t* data, size_t length)
     body.Flag(mIgnoreTags);
     mLayersValid = false;
 
-    if (!body.Ok()) return CompiledBodyRead::Damaged;
+    if (!body.Ok() || !RescaledLayersFit()) return CompiledBodyRead::Damaged;
     return imagesFound ? CompiledBodyRead::Read : CompiledBodyRead::ImageMissing;
 }
 

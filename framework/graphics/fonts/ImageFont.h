@@ -103,6 +103,9 @@ private:
     /// Drops everything a damaged compiled body left in the font: the FontData (for a fresh one, keeping the image
     /// folder), the metrics, tags, flags and scale.
     void DiscardCompiledBody();
+    /// False when a layer that the point size and scale rescale would pass the memory image's pixel cap or the
+    /// filtered stretch's grid bound; a body that reads so is damaged.
+    bool RescaledLayersFit() const;
     /// Reads the body of the first compiled twin of the description that is current; true when the font is read.
     bool ReadCompiledTwin(KavoAppBase* app, const std::string& path);
     /// Whether a twin's digest may be trusted: always with the bundle open, else when it matches the description.

@@ -138,6 +138,36 @@ void ShareLayerImage(const ImageFont& font, ActiveFontLayer& active) {
     }
 }
 
+/// Whether the layer, rescaled as BuildRescaledLayer would rescale it for the font's point size and scale, fits: its
+/// image within the memory image's pixel cap and each glyph's filtered stretch within its grid bound. Works on the
+/// glyphs as they are after a normalisation, without making the strip.
+bool RescaledLayerFits(const ImageFont& font, const FontLayer& layer) {
+    if (!NeedsRescale(font, layer)) return true;
+    const double ratio = LayerRatio(font, layer);
+    const VerticalExtent extent = MeasureVerticalExtent(layer);
+    const int32_t stripHeight = ClampFontSum(int64_t{extent.mBottom} - extent.mTop);
+    int64_t width = 0;
+    int64_t tallest = 0;
+    for (const CharData& glyph : layer.mGlyphs.Records()) {
+        int32_t left = glyph.mOffset.x;
+        int32_t top = glyph.mOffset.y;
+        int32_t sourceWidth = glyph.mImageRect.width;
+        int32_t sourceHeight = glyph.mImageRect.height;
+        if (!extent.mAligned) {
+            left = ClampFontSum(int64_t{left} - kStripPadding);
+            top = extent.mTop;
+            sourceWidth = ClampFontSum(int64_t{sourceWidth} + 2 * kStripPadding);
+            sourceHeight = stripHeight;
+        }
+        const int32_t destWidth = ScaledSpan(left, sourceWidth, ratio);
+        const int32_t destHeight = ScaledSpan(top, sourceHeight, ratio);
+        if (!MemoryImage::FilteredStretchFits(destWidth, destHeight, sourceHeight)) return false;
+        width += destWidth;
+        tallest = std::max<int64_t>(tallest, destHeight);
+    }
+    return width * tallest <= static_cast<int64_t>(kMaxPixelCount);
+}
+
 /// Stretches every glyph of the layer by the ratio into one row of a new palette image that the active layer holds.
 void BuildRescaledLayer(const ImageFont& font, ActiveFontLayer& active, double ratio) {
     FontLayer& layer = *active.mBaseLayer;
@@ -213,6 +243,12 @@ std::wstring ImageFont::GetDefine(const std::wstring& name) {
     const DataElement* value = mFontData->FindDefine(name);
     if (value == nullptr) return {};
     return DescParser::DataElementToString(*value, true);
+}
+
+bool ImageFont::RescaledLayersFit() const {
+    return std::ranges::all_of(mFontData->mLayers, [&](const FontLayer& layer) {
+        return !InPointRange(layer, mPointSize) || RescaledLayerFits(*this, layer);
+    });
 }
 
 void ImageFont::RebuildActiveLayers() {

@@ -164,8 +164,12 @@ public:
     };
     static StretchMapping MapStretch(const TRect<int32_t>& destRect, const TRect<int32_t>& srcRect,
                                      const TRect<int32_t>& clipRect, bool mirror);
-    /// The filtered and the fast stretch of source into dest (as MapStretch gives them), drawn unmirrored.
+    /// The filtered and the fast stretch of source into dest (as MapStretch gives them), drawn unmirrored. A
+    /// filtered stretch whose working grids would not fit (FilteredStretchFits) draws nothing.
     void StretchFiltered(MemoryImage& source, const StretchMapping& mapping);
+    /// True when the filtered stretch of sourceRows rows onto a destWidth x destHeight area keeps its working grids
+    /// within the bytes of the largest memory image (kMaxPixelCount pixels).
+    static bool FilteredStretchFits(int32_t destWidth, int32_t destHeight, int32_t sourceRows);
     void StretchFast(MemoryImage& source, const StretchMapping& mapping);
 
     /// The pixel count of a width by height image, 0 for a negative size.

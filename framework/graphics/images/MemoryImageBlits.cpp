@@ -383,6 +383,14 @@ void ResampleColumns(CellGrid& out, CellGrid& rows, int32_t y0, int32_t sh, cons
 
 }  // namespace
 
+bool MemoryImage::FilteredStretchFits(int32_t destWidth, int32_t destHeight, int32_t sourceRows) {
+    if (destWidth < 1 || destHeight < 1 || sourceRows < 1) return true;
+    const uint64_t columns = uint64_t{static_cast<uint32_t>(destWidth)} + kGridMargin;
+    const uint64_t cells = columns * static_cast<uint32_t>(sourceRows) +
+                           columns * (uint64_t{static_cast<uint32_t>(destHeight)} + kGridMargin);
+    return cells <= kMaxPixelCount * sizeof(uint32_t) / sizeof(Cell);
+}
+
 void MemoryImage::StretchFiltered(MemoryImage& sourceImage, const StretchMapping& mapping) {
     uint32_t* dest = AccessBits();
     const SourcePixels source(sourceImage);
@@ -399,6 +407,7 @@ void MemoryImage::StretchFiltered(MemoryImage& sourceImage, const StretchMapping
     sw = static_cast<int32_t>(std::min<int64_t>(sw, int64_t{source.Width()} - x0));
     sh = static_cast<int32_t>(std::min<int64_t>(sh, int64_t{source.Height()} - y0));
     if (sw < 1 || sh < 1 || d.width < 1 || d.height < 1) return;
+    if (!FilteredStretchFits(d.width, d.height, sh)) return;
 
     CellGrid rows(d.width + kGridMargin, sh);
     for (int32_t j = 0; j < sh; ++j) ResampleRow(rows, j, source, x0, y0, sw, s, d.width);

@@ -145,21 +145,7 @@ bool iPhoneOSAppDriver::WriteBufferToFile(const std::string& path, const Buffer&
 }
 
 bool iPhoneOSAppDriver::ReadBufferFromFile(const std::string& path, Buffer* buffer) {
-    PakFile* file = PakFOpen(path.c_str(), "rb", -1);
-    if (file == nullptr) return false;
-    // Every step is checked, so that a failed seek or a short read never hands the caller a cut file as whole.
-    std::vector<uint8_t> bytes;
-    bool whole = false;
-    const int32_t size = PakFSeek(file, 0, SEEK_END) < 0 ? -1 : PakFTell(file);
-    if (size >= 0 && PakFSeek(file, 0, SEEK_SET) == 0) {
-        bytes.resize(size_t(size));
-        whole = size == 0 || PakFRead(bytes.data(), 1, size, file) == size;
-    }
-    PakFClose(file);
-    if (!whole) return false;
-    buffer->Clear();
-    buffer->SetData(bytes.data(), bytes.size());
-    return true;
+    return PakReadWholeFile(path, buffer);
 }
 
 bool iPhoneOSAppDriver::CheckSignature(const Buffer& buffer, const std::string& fileName) {

@@ -32,11 +32,11 @@ void GameView::TouchesCancelled() {
     if (mEventDelegate != nullptr) mEventDelegate->touchesCancelled();
 }
 
-void GameView::KeyDown(host::KeyCode key) {
+void GameView::KeyDown(host::Key key) {
     if (mEventDelegate != nullptr) mEventDelegate->keyDown(key);
 }
 
-void GameView::KeyUp(host::KeyCode key) {
+void GameView::KeyUp(host::Key key) {
     if (mEventDelegate != nullptr) mEventDelegate->keyUp(key);
 }
 

@@ -18,8 +18,8 @@ public:
     virtual void touchesMoved(std::span<const host::Touch> touches) = 0;
     virtual void touchesEnded(std::span<const host::Touch> touches) = 0;
     virtual void touchesCancelled() = 0;
-    virtual void keyDown(host::KeyCode key) = 0;
-    virtual void keyUp(host::KeyCode key) = 0;
+    virtual void keyDown(host::Key key) = 0;
+    virtual void keyUp(host::Key key) = 0;
     virtual void textTyped(char32_t character) = 0;
     virtual void wheelTurned(host::ViewPoint at, int steps) = 0;
 
@@ -54,8 +54,8 @@ public:
     void TouchesMoved(std::span<const host::Touch> touches) override;
     void TouchesEnded(std::span<const host::Touch> touches) override;
     void TouchesCancelled() override;
-    void KeyDown(host::KeyCode key) override;
-    void KeyUp(host::KeyCode key) override;
+    void KeyDown(host::Key key) override;
+    void KeyUp(host::Key key) override;
     void TextTyped(char32_t character) override;
     void WheelTurned(host::ViewPoint at, int steps) override;
 

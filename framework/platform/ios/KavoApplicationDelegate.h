@@ -123,8 +123,8 @@ public:
     void touchesMoved(std::span<const host::Touch> touches) override;
     void touchesEnded(std::span<const host::Touch> touches) override;
     void touchesCancelled() override;
-    void keyDown(host::KeyCode key) override;
-    void keyUp(host::KeyCode key) override;
+    void keyDown(host::Key key) override;
+    void keyUp(host::Key key) override;
     void textTyped(char32_t character) override;
     /// Wheel steps under a view point; the point reaches the driver in view pixels, as touches do.
     void wheelTurned(host::ViewPoint at, int steps) override;

@@ -4,6 +4,7 @@
 #include "framework/foundation/Saturate.h"
 #include "framework/foundation/Touch.h"
 #include "framework/platform/ios/KavoApplicationDelegate.h"
+#include "framework/platform/ios/KeyMap.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "host/core/Host.h"
@@ -144,12 +145,12 @@ void KavoApplicationDelegate::touchesCancelled() {
     if (mAppDriver != nullptr) mAppDriver->TouchesCanceled();
 }
 
-void KavoApplicationDelegate::keyDown(host::KeyCode key) {
-    if (mAppDriver != nullptr) mAppDriver->KeyDown(static_cast<KeyCode>(static_cast<int32_t>(key)));
+void KavoApplicationDelegate::keyDown(host::Key key) {
+    if (mAppDriver != nullptr) mAppDriver->KeyDown(ToolkitKeyCode(key));
 }
 
-void KavoApplicationDelegate::keyUp(host::KeyCode key) {
-    if (mAppDriver != nullptr) mAppDriver->KeyUp(static_cast<KeyCode>(static_cast<int32_t>(key)));
+void KavoApplicationDelegate::keyUp(host::Key key) {
+    if (mAppDriver != nullptr) mAppDriver->KeyUp(ToolkitKeyCode(key));
 }
 
 void KavoApplicationDelegate::textTyped(char32_t character) {

@@ -173,6 +173,23 @@ public:
 protected:
     BaseOpenGLRenderDevice(iPhoneOSGraphicsDriver* graphicsDriver, std::unique_ptr<StateManager> stateManager);
 
+    /// The body of both devices' BindFramebuffer. On a change it draws the batch and forgets the target image, then
+    /// asks `systemFramebuffer()` for the view's framebuffer and calls `bindOnGl(name)` (the API's bind, with what it
+    /// does on leaving a framebuffer) only when GL's binding changes: 0 and the system framebuffer are one target.
+    template <typename SystemFramebuffer, typename BindOnGl>
+    bool SwitchFramebuffer(GLuint framebuffer, SystemFramebuffer&& systemFramebuffer, BindOnGl&& bindOnGl) {
+        if (!BeginScene()) return false;
+        if (framebuffer == this->mCurrentFramebuffer) return true;
+        this->FlushBatch();
+        this->mCurrentTargetImage = nullptr;
+        const GLuint system = systemFramebuffer();
+        const GLuint current = this->mCurrentFramebuffer;
+        const bool reachesGl = framebuffer != 0 ? current != 0 || framebuffer != system : current != system;
+        if (reachesGl) bindOnGl(framebuffer != 0 ? framebuffer : system);
+        this->mCurrentFramebuffer = framebuffer;
+        return true;
+    }
+
     RenderDeviceContext* GetCurrentDeviceContext() const;
     /// Stage 0 without texture, as the untextured operations draw.
     void ClearTextureStage0();

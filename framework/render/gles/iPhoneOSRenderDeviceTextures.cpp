@@ -31,13 +31,6 @@ constexpr TextureStorage kOpaqueStorage{GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
 /// the colour is the picture drawn so far (a render target's, or the screen's frame).
 constexpr GLenum kDiscardedAttachments[] = {GL_DEPTH_ATTACHMENT};
 
-/// Whether GL must bind when the device goes from the current framebuffer to the wanted one: 0 and the system
-/// framebuffer are the same target.
-constexpr bool ReachesGl(GLuint current, GLuint wanted, GLuint system) {
-    if (wanted != 0) return current != 0 || wanted != system;
-    return current != system;
-}
-
 template <typename Device>
 void BindFramebufferOnGl(GLuint framebuffer) {
     if constexpr (Device::kApi == GlesApi::ES20) {
@@ -128,20 +121,13 @@ void iPhoneOSRenderDeviceES20::DeleteFramebuffer(ImageRenderData* /*data*/, GLEx
 }
 
 bool iPhoneOSRenderDeviceES20::BindFramebuffer(GLuint framebuffer) {
-    if (!BeginScene()) return false;
-    if (framebuffer == mCurrentFramebuffer) return true;
-    FlushBatch();
-    mCurrentTargetImage = nullptr;
-    const GLuint system = GetSystemFramebuffer();
-    if (ReachesGl(mCurrentFramebuffer, framebuffer, system)) {
+    return SwitchFramebuffer(framebuffer, GetSystemFramebuffer, [this](GLuint name) {
         if (mDiscardFramebuffer) {
             Gles2().DiscardFramebufferEXT(GL_FRAMEBUFFER, static_cast<GLsizei>(std::size(kDiscardedAttachments)),
                                           kDiscardedAttachments);
         }
-        GLStateCache::BindFramebuffer(GL_FRAMEBUFFER, framebuffer != 0 ? framebuffer : system);
-    }
-    mCurrentFramebuffer = framebuffer;
-    return true;
+        GLStateCache::BindFramebuffer(GL_FRAMEBUFFER, name);
+    });
 }
 
 // ---- OpenGL ES 1.1 ------------------------------------------------------------------------------------------------
@@ -156,16 +142,8 @@ void iPhoneOSRenderDeviceES11::DeleteFramebuffer(ImageRenderData* /*data*/, GLEx
 }
 
 bool iPhoneOSRenderDeviceES11::BindFramebuffer(GLuint framebuffer) {
-    if (!BeginScene()) return false;
-    if (framebuffer == mCurrentFramebuffer) return true;
-    FlushBatch();
-    mCurrentTargetImage = nullptr;
-    const GLuint system = GetSystemFramebuffer();
-    if (ReachesGl(mCurrentFramebuffer, framebuffer, system)) {
-        Gles1().BindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer != 0 ? framebuffer : system);
-    }
-    mCurrentFramebuffer = framebuffer;
-    return true;
+    return SwitchFramebuffer(framebuffer, GetSystemFramebuffer,
+                             [](GLuint name) { Gles1().BindFramebufferOES(GL_FRAMEBUFFER_OES, name); });
 }
 
 }  // namespace Kavo

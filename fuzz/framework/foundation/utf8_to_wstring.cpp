@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) std::abort();
         Encode(code, encoded);
     }
-    if (encoded.size() > size || (size != 0 && std::memcmp(encoded.data(), data, encoded.size()) != 0)) std::abort();
+    if (encoded.size() > size || (!encoded.empty() && std::memcmp(encoded.data(), data, encoded.size()) != 0))
+        std::abort();
     return 0;
 }

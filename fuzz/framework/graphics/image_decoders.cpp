@@ -7,19 +7,34 @@
 #include <memory>
 #include <span>
 
+#if defined(__has_include)
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
 #include "framework/foundation/Buffer.h"
 #include "framework/graphics/files/ImageDecoders.h"
 #include "framework/graphics/files/ImageLib.h"
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FENK_FUZZ_ASAN 1
+#endif
+#endif
+
 void Check(const std::unique_ptr<ImageLib::Image>& image) {
     if (!image) return;
     if (!ImageLib::IsAcceptedSize(image->GetWidth(), image->GetHeight()) || image->GetBits() == nullptr) std::abort();
-    // Read every pixel, so that a short allocation shows under the sanitizers.
-    uint32_t sum = 0;
-    for (size_t i = 0; i < image->GetPixelCount(); ++i) sum += image->GetBits()[i];
-    [[maybe_unused]] volatile uint32_t sink = sum;
+    // A short allocation shows without reading every pixel: a large screen with a small frame costs what the file
+    // holds. Under AddressSanitizer the block's own size is asked; the last pixel is read in any case.
+    const size_t count = image->GetPixelCount();
+#ifdef FENK_FUZZ_ASAN
+    if (__sanitizer_get_allocated_size(image->GetBits()) < count * sizeof(uint32_t)) std::abort();
+#endif
+    [[maybe_unused]] volatile uint32_t sink = image->GetBits()[0] + image->GetBits()[count - 1];
 }
 
 }  // namespace

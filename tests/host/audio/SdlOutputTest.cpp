@@ -1,10 +1,18 @@
-// The window's sound output on SDL's dummy driver: it opens, and its callbacks drive the sources.
+// The window's sound output on SDL's dummy driver: it opens, and its callbacks drive the sources. On ALSA it says
+// in one line of its own why it has no sound.
 
+#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "host/audio/MusicQueue.h"
@@ -38,6 +46,39 @@ TEST(SdlOutput, CallbacksComeOnTheirOwnThreadOnceOpenedAndStopReachingADetachedS
     const uint64_t after = source.frames_.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(source.frames_.load(), after);
+}
+
+/// What the process writes to its standard error while `run` runs.
+std::string StandardErrorOf(const std::function<void()>& run) {
+    std::fflush(stderr);
+    char path[] = "/tmp/fenk-stderr-XXXXXX";
+    const int file = mkstemp(path);
+    const int saved = dup(STDERR_FILENO);
+    dup2(file, STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(file);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    unlink(path);
+    return text.str();
+}
+
+TEST(SdlOutput, AlsaSaysNothingWhileSdlOpensButAfterwardsSpeaksAgain) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    SdlAudioDevice device;
+    const std::string opening = StandardErrorOf([&] { device.Open(); });
+    EXPECT_EQ(opening.find("ALSA lib"), std::string::npos) << opening;
+    // A later error of the library itself still reaches the terminal.
+    const std::string later = StandardErrorOf([] {
+        snd_pcm_t* pcm = nullptr;
+        if (snd_pcm_open(&pcm, "fenk_no_such_device", SND_PCM_STREAM_PLAYBACK, 0) == 0) snd_pcm_close(pcm);
+    });
+    EXPECT_NE(later.find("ALSA lib"), std::string::npos) << later;
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 /// Hands every finished buffer back until `rounds` buffers have been decoded, then lets the queue play out.

@@ -133,17 +133,18 @@ TEST_F(HeadlessHostTest, TheScriptDrivesTheWindowsLifeAndTheDevicesAnswers) {
     host.At(70, script::OpenUrl{"https://example.org/news"});
     host.At(80, script::MemoryWarning{});
     host.At(90, script::OtherAudio{true});
-    host.At(100, script::Key{KeyCode::Enter, true});
-    host.At(100, script::Key{KeyCode::Enter, false});
+    host.At(100, script::Key{Key::Enter, true});
+    host.At(100, script::Key{Key::Enter, false});
     host.At(110, script::Text{"h\xC3\xA9\xFF!"});
     host.At(120, script::Call{[&] { host.RegisterForRemoteNotifications(); }});
     host.At(130, script::Close{});
     host.Run(app);
     EXPECT_EQ(app.events,
-              (std::vector<std::string>{"launch", "active", "url https://example.org/launch", "touches cancelled",
-                                        "resign", "active", "resign", "background", "foreground", "active",
-                                        "rotate 3 4", "url https://example.org/news", "memory", "down 13", "up 13",
-                                        "push failed: no push service on this system", "terminate"}));
+              (std::vector<std::string>{
+                  "launch", "active", "url https://example.org/launch", "touches cancelled", "resign", "active",
+                  "resign", "background", "foreground", "active", "rotate 3 4", "url https://example.org/news",
+                  "memory", "down " + std::to_string(int(Key::Enter)), "up " + std::to_string(int(Key::Enter)),
+                  "push failed: no push service on this system", "terminate"}));
     EXPECT_EQ(app.typed, U"h\u00e9!");
     EXPECT_EQ(host.StatusBarOrientation(), Orientation::LandscapeLeft);
     EXPECT_TRUE(host.GetAudioSession().OtherAudioIsPlaying());

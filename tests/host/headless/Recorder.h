@@ -52,8 +52,8 @@ public:
     void TouchesMoved(std::span<const Touch> t) override { Add("moved", t); }
     void TouchesEnded(std::span<const Touch> t) override { Add("ended", t); }
     void TouchesCancelled() override { events.push_back("touches cancelled"); }
-    void KeyDown(KeyCode key) override { events.push_back("down " + std::to_string(int(key))); }
-    void KeyUp(KeyCode key) override { events.push_back("up " + std::to_string(int(key))); }
+    void KeyDown(Key key) override { events.push_back("down " + std::to_string(int(key))); }
+    void KeyUp(Key key) override { events.push_back("up " + std::to_string(int(key))); }
     void TextTyped(char32_t c) override { typed.push_back(c); }
     void WheelTurned(ViewPoint at, int steps) override {
         events.push_back("wheel " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + " " +

@@ -1,6 +1,7 @@
 #include "host/window/WindowHost.h"
 #include "host/core/Bundle.h"
 #include "tests/host/headless/Recorder.h"
+#include "tests/host/window/WindowFixture.h"
 #include "tests/host/window/XServer.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,10 @@ class WindowHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!test::XServerReady()) GTEST_SKIP() << "no X server could be started";
-        userDir = fs::temp_directory_path() / ("host-window-" + std::to_string(::getpid()));
-        fs::remove_all(userDir);
-        options.userDir = userDir.string();
     }
     void TearDown() override {
         app.reset();
         host.reset();
-        fs::remove_all(userDir);
     }
 
     /// Opens the window and runs until the application is active.
@@ -44,34 +41,20 @@ protected:
         ASSERT_TRUE(Await([&] { return Saw("active"); })) << ::testing::PrintToString(app->events);
     }
     /// Runs the loop until `done` or ten seconds have passed; the test fails on the time-out.
-    bool Await(const std::function<bool()>& done) {
-        uint64_t limit = host->GetClock().NowNs() + 10'000'000'000;
-        while (!done() && host->GetClock().NowNs() < limit) host->RunUntil(host->GetClock().NowNs() + 20'000'000);
-        return done();
-    }
+    bool Await(const std::function<bool()>& done) { return test::AwaitOn(*host, done); }
     bool Saw(const std::string& event) const {
         return std::find(app->events.begin(), app->events.end(), event) != app->events.end();
     }
     EglView& View() { return *host->GetWindowView(); }
-    std::string Window() { return std::to_string(View().X11Window()); }
-    /// Also moves the window to the screen's corner, so that all of it is on the screen for a screenshot.
-    void ResizeTo(int width, int height) {
-        ASSERT_EQ(RunProgram({"xdotool", "windowmove", Window(), "0", "0"}), 0);
-        ASSERT_EQ(RunProgram({"xdotool", "windowsize", Window(), std::to_string(width), std::to_string(height)}), 0);
-        ASSERT_TRUE(Await([&] {
-            int w = 0;
-            int h = 0;
-            SDL_GetWindowSize(View().Window(), &w, &h);
-            return w == width && h == height;
-        }));
-    }
+    std::string Window() { return test::WindowName(*host); }
+    void ResizeTo(int width, int height) { ASSERT_TRUE(test::MoveAndResize(*host, width, height)); }
     void Push(SDL_Event event) {
         event.common.timestamp = SDL_GetTicks();
         SDL_PushEvent(&event);
     }
 
-    fs::path userDir;
-    Options options;
+    test::WindowTestSupport support{"host-window"};
+    Options& options = support.HostOptions();
     std::unique_ptr<WindowHost> host;
     std::unique_ptr<Recorder> app;
 };
@@ -137,7 +120,7 @@ TEST_F(WindowHostTest, TheWheelTurnsUnderThePointerUpAwayFromThePlayer) {
     EXPECT_TRUE(app->touches.empty());
 }
 
-TEST_F(WindowHostTest, KeysArriveInTheToolkitsCodesAndTypedTextAsCodePoints) {
+TEST_F(WindowHostTest, KeysArriveAsTheHostsKeysAndTypedTextAsCodePoints) {
     Launch();
     ASSERT_EQ(RunProgram({"xdotool", "windowfocus", "--sync", Window()}), 0);
     ASSERT_EQ(RunProgram({"xdotool", "key", "a", "Return", "BackSpace", "F5", "KP_Enter"}), 0);
@@ -147,7 +130,10 @@ TEST_F(WindowHostTest, KeysArriveInTheToolkitsCodesAndTypedTextAsCodePoints) {
     for (const std::string& e : app->events) {
         if (e.starts_with("down") || e.starts_with("up")) keys.push_back(e);
     }
-    std::vector<std::string> expected = {"down 65", "up 65", "down 13", "up 13", "down 8", "up 8", "down 13", "up 13"};
+    const auto down = [](Key key) { return "down " + std::to_string(int(key)); };
+    const auto up = [](Key key) { return "up " + std::to_string(int(key)); };
+    std::vector<std::string> expected = {down(Key::A),         up(Key::A),         down(Key::Enter), up(Key::Enter),
+                                         down(Key::Backspace), up(Key::Backspace), down(Key::Enter), up(Key::Enter)};
     ASSERT_GE(keys.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 8), expected);  // F5 sends nothing
     EXPECT_EQ(app->typed, U"aHi");

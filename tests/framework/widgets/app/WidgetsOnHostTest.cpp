@@ -224,8 +224,8 @@ TEST_F(WidgetsOnHost, NestedModalDialogsShutOutTheScreenTakeItsKeysAndUnwindToIt
                screenUpdatesBefore = mApp->mScreen.mUpdateCnt;
            }});
     run.Tap(200, {10, 10});  // on the screen, far from the dialogs
-    run.At(210, Key{host::KeyCode::Escape, true});
-    run.At(220, Key{host::KeyCode::Escape, false});
+    run.At(210, Key{host::Key::Escape, true});
+    run.At(220, Key{host::Key::Escape, false});
     run.At(250, Call{[&] {
                screenUpdatesAfter = mApp->mScreen.mUpdateCnt;
                whileOpen = Events();

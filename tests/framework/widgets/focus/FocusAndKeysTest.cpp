@@ -6,6 +6,7 @@
 
 #include "framework/widgets/WidgetAppLink.h"
 #include "framework/widgets/WidgetManager.h"
+#include "tests/framework/widgets/support/RecordedWidgets.h"
 #include "tests/framework/widgets/support/RecordingWidget.h"
 
 namespace Kavo {
@@ -29,24 +30,21 @@ public:
 class FocusAndKeys : public ::testing::Test {
 protected:
     RecordingWidget* Add(const std::string& name, TRect<int32_t> rect = {}) {
-        mWidgets.push_back(std::make_unique<RecordingWidget>(mLog, name));
-        mWidgets.back()->Resize(rect);
-        mManager.AddWidget(mWidgets.back().get());
-        return mWidgets.back().get();
+        RecordingWidget* widget = mRecorded.Make(name, rect);
+        mManager.AddWidget(widget);
+        return widget;
     }
+    std::vector<std::string> Drain() { return mRecorded.Drain(); }
 
-    std::vector<std::string> Drain() { return std::exchange(mLog, {}); }
-
-    std::vector<std::string> mLog;
     FakeApp mApp;
     WidgetManager mManager{&mApp};
-    std::vector<std::unique_ptr<RecordingWidget>> mWidgets;
+    Testing::RecordedWidgets mRecorded;
 };
 
 TEST_F(FocusAndKeys, SetFocusTellsTheOldWidgetThenTheNewAndIgnoresTheSameWidgetAndStrangers) {
     RecordingWidget* a = Add("A");
     RecordingWidget* b = Add("B");
-    RecordingWidget stranger(mLog, "S");
+    RecordingWidget stranger(mRecorded.mLog, "S");
 
     mManager.SetFocus(a);
     mManager.SetFocus(a);
@@ -73,7 +71,7 @@ public:
 };
 
 TEST_F(FocusAndKeys, ALosingWidgetThatMovesTheFocusOrRemovesItsHeirLeavesNoHalfToldWidget) {
-    HandOverWidget leaving(mLog, "A");
+    HandOverWidget leaving(mRecorded.mLog, "A");
     mManager.AddWidget(&leaving);
     RecordingWidget* heir = Add("B");
     RecordingWidget* chosen = Add("C");
@@ -157,7 +155,7 @@ TEST_F(FocusAndKeys, GamepadEventsOfOtherPlayersThanTheFilterAreDropped) {
 
 TEST_F(FocusAndKeys, RemovingTheFocusWidgetOrAnAncestorLeavesNoFocus) {
     RecordingWidget* parent = Add("P");
-    auto child = std::make_unique<RecordingWidget>(mLog, "C");
+    auto child = std::make_unique<RecordingWidget>(mRecorded.mLog, "C");
     parent->AddWidget(child.get());
     mManager.SetFocus(child.get());
     mManager.RemoveWidget(parent);

@@ -9,6 +9,7 @@
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ProxyWidget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "tests/framework/widgets/support/RecordedWidgets.h"
 #include "tests/framework/widgets/support/RecordingWidget.h"
 
 namespace Kavo {
@@ -29,18 +30,13 @@ protected:
     }
 
     RecordingWidget* Make(const std::string& name, TRect<int32_t> rect, int32_t priority = 0) {
-        mWidgets.push_back(std::make_unique<RecordingWidget>(mLog, name));
-        mWidgets.back()->Resize(rect);
-        mWidgets.back()->mPriority = priority;
-        return mWidgets.back().get();
+        return mRecorded.Make(name, rect, priority);
     }
+    std::vector<std::string> Drain() { return mRecorded.Drain(); }
 
-    std::vector<std::string> Drain() { return std::exchange(mLog, {}); }
-
-    std::vector<std::string> mLog;
     Image mScreen;
     WidgetManager mManager{nullptr};
-    std::vector<std::unique_ptr<RecordingWidget>> mWidgets;
+    Testing::RecordedWidgets mRecorded;
 };
 
 TEST_F(DrawingLayout, AWidgetAtTheLargestPriorityIsDrawnLastAndHitFirst) {

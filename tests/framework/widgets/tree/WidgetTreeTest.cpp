@@ -7,6 +7,7 @@
 
 #include "framework/graphics/Image.h"
 #include "framework/widgets/WidgetManager.h"
+#include "tests/framework/widgets/support/RecordedWidgets.h"
 #include "tests/framework/widgets/support/RecordingWidget.h"
 
 namespace Kavo {
@@ -24,18 +25,12 @@ protected:
         mManager.SetImage(&mScreen);
     }
 
-    RecordingWidget* Make(const std::string& name, int32_t priority = 0) {
-        mWidgets.push_back(std::make_unique<RecordingWidget>(mLog, name));
-        mWidgets.back()->mPriority = priority;
-        return mWidgets.back().get();
-    }
+    RecordingWidget* Make(const std::string& name, int32_t priority = 0) { return mRecorded.Make(name, priority); }
+    std::vector<std::string> Drain() { return mRecorded.Drain(); }
 
-    std::vector<std::string> Drain() { return std::exchange(mLog, {}); }
-
-    std::vector<std::string> mLog;
     Image mScreen;
     WidgetManager mManager{nullptr};
-    std::vector<std::unique_ptr<RecordingWidget>> mWidgets;  // destroyed before the manager
+    Testing::RecordedWidgets mRecorded;  // its widgets are destroyed before the manager
 };
 
 TEST_F(WidgetTree, DrawsAndUpdatesInAscendingPriorityParentsBeforeChildrenEqualsInAddingOrder) {
@@ -153,7 +148,7 @@ public:
 };
 
 TEST_F(WidgetTree, AWidgetRemovingItselfAndASiblingInUpdateEndsTheirCallsForThatPass) {
-    auto actor = std::make_unique<ActingWidget>(mLog, "actor");
+    auto actor = std::make_unique<ActingWidget>(mRecorded.mLog, "actor");
     RecordingWidget* before = Make("before", -1);
     RecordingWidget* actorChild = Make("actorChild");
     RecordingWidget* sibling = Make("sibling", 1);
@@ -176,7 +171,7 @@ TEST_F(WidgetTree, AWidgetRemovingItselfAndASiblingInUpdateEndsTheirCallsForThat
 }
 
 TEST_F(WidgetTree, AWidgetMovedBehindTheRunningPassIsNotVisitedTwice) {
-    auto actor = std::make_unique<ActingWidget>(mLog, "actor");
+    auto actor = std::make_unique<ActingWidget>(mRecorded.mLog, "actor");
     RecordingWidget* other = Make("other");
     mManager.AddWidget(actor.get());
     mManager.AddWidget(other);
@@ -190,7 +185,7 @@ TEST_F(WidgetTree, AWidgetMovedBehindTheRunningPassIsNotVisitedTwice) {
 TEST_F(WidgetTree, AWidgetThatMovesBehindItsEqualsAndThenLeavesGetsNoCallsInsideItForThatPass) {
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed" : "removed");
-        auto* actor = new ActingWidget(mLog, "actor");
+        auto* actor = new ActingWidget(mRecorded.mLog, "actor");
         RecordingWidget* actorChild = Make("actorChild");
         RecordingWidget* other = Make("other");
         mManager.AddWidget(actor);
@@ -272,7 +267,7 @@ TEST_F(WidgetTree, RemoveAllWidgetsDeletesOnlyWithDeleteAndRecursesOnlyWithRecur
 TEST_F(WidgetTree, DestroyingAWidgetTakesItOutOfItsParentAndDetachesItsChildren) {
     RecordingWidget* child = Make("child");
     {
-        RecordingWidget parent(mLog, "parent");
+        RecordingWidget parent(mRecorded.mLog, "parent");
         mManager.AddWidget(&parent);
         parent.AddWidget(child);
     }

@@ -140,7 +140,8 @@ int32_t MaxDifference(const Picture& reference, const Picture& other, bool skipE
     return worst;
 }
 
-void DrawReanimation(Graphics& g, DeviceTestApp& app, std::vector<std::unique_ptr<MemoryImage>>& images) {
+void DrawReanimationPosedOrNot(Graphics& g, DeviceTestApp& app, std::vector<std::unique_ptr<MemoryImage>>& images,
+                               bool basePose) {
     SetHandle(kImageA, NewImage(app, images, 24, 12, 0xFFFF0000));
     SetHandle(kImageB, NewImage(app, images, 16, 16, 0xFF00FF00));
     EffectSystem effects;
@@ -148,8 +149,18 @@ void DrawReanimation(Graphics& g, DeviceTestApp& app, std::vector<std::unique_pt
     ASSERT_TRUE(InstallReanimDefinition(ReanimationType::CHOMPER, TwoParts(), error)) << error;
     Reanimation* reanimation = effects.mReanimationHolder.AllocReanimation(0, 0, 0, ReanimationType::CHOMPER);
     reanimation->SetFramesForAnim("anim_idle");
+    // The base pose is the space things riding on the tracks are placed in; the parts themselves stay where they are.
+    if (basePose) reanimation->SetBasePoseFromAnim("anim_idle");
     reanimation->Draw(&g);
     effects.FreeAll();
+}
+
+void DrawReanimation(Graphics& g, DeviceTestApp& app, std::vector<std::unique_ptr<MemoryImage>>& images) {
+    DrawReanimationPosedOrNot(g, app, images, false);
+}
+
+void DrawPosedReanimation(Graphics& g, DeviceTestApp& app, std::vector<std::unique_ptr<MemoryImage>>& images) {
+    DrawReanimationPosedOrNot(g, app, images, true);
 }
 
 /// The same two images through the context's own matrix blit: track × T(w/2, h/2), worked out in double.
@@ -181,6 +192,9 @@ TEST(EffectDrawingTest, AReanimationDrawsAsItsTracksThroughTheMatrixBlit) {
     EXPECT_EQ(Lit(drawn), Lit(reference));
     int32_t edges = 0;
     EXPECT_LE(MaxDifference(reference, drawn, false, &edges), 2);
+    const Picture posed = DrawOn(GlesApi::ES20, DrawPosedReanimation);
+    ASSERT_EQ(posed.size(), reference.size());
+    EXPECT_LE(MaxDifference(reference, posed, false, &edges), 2);
 
     const Picture es11 = DrawOn(GlesApi::ES11, DrawReanimation);
     ASSERT_EQ(es11.size(), drawn.size());
@@ -233,8 +247,8 @@ TEST(EffectDrawingTest, ParticlesBatchedAndOneByOneGiveOnePicture) {
     EXPECT_LE(MaxDifference(single, batched, false, &edges), 2);
 }
 
-TEST(EffectDrawingTest, AStraightTrailCoversItsWidthAndNoMore) {
-    const Picture picture = DrawOn(GlesApi::ES20, [](Graphics& g, DeviceTestApp& app, auto& images) {
+Picture DrawStraightTrail(GlesApi api) {
+    return DrawOn(api, [](Graphics& g, DeviceTestApp& app, auto& images) {
         SetHandle(kImageA, NewImage(app, images, 8, 8, 0xFFFFFFFF));
         TrailDefinition definition;
         definition.imageName = "IMAGE_TITLESCREEN";
@@ -251,6 +265,10 @@ TEST(EffectDrawingTest, AStraightTrailCoversItsWidthAndNoMore) {
         trail->Draw(&g);
         effects.FreeAll();
     });
+}
+
+TEST(EffectDrawingTest, AStraightTrailCoversItsWidthAndNoMore) {
+    const Picture picture = DrawStraightTrail(GlesApi::ES20);
     ASSERT_EQ(picture.size(), size_t{kWidth} * kHeight);
     const auto lit = [&](int32_t x, int32_t y) {
         const Rgba& p = picture[static_cast<size_t>(y * kWidth + x)];
@@ -261,6 +279,10 @@ TEST(EffectDrawingTest, AStraightTrailCoversItsWidthAndNoMore) {
         EXPECT_FALSE(lit(x, 92)) << x;
         EXPECT_FALSE(lit(x, 107)) << x;
     }
+    const Picture es11 = DrawStraightTrail(GlesApi::ES11);
+    ASSERT_EQ(es11.size(), picture.size());
+    int32_t edges = 0;
+    EXPECT_LE(MaxDifference(picture, es11, true, &edges), 8);
 }
 
 /// A pool rebuilt in another from its words, its slots' id words and each item copied member by member, as the

@@ -60,8 +60,8 @@ TEST(TextField, LocationsAndLengthsCountUtf16Units) {
     TextField field;
     field.SetListener(&listener);
     field.SetText(U"\U0001F600b");
-    field.KeyDown(KeyCode::Left);
-    field.KeyDown(KeyCode::Backspace);
+    field.KeyDown(Key::Left);
+    field.KeyDown(Key::Backspace);
     field.Type(U"\U0001F601");
     EXPECT_EQ(listener.offers, (std::vector<Agreeing::Offer>{{0, 2, u""}, {0, 0, u"\U0001F601"}}));
     EXPECT_EQ(field.Text(), U"\U0001F601b");
@@ -78,8 +78,8 @@ TEST(TextField, TheViewRoutesKeysAndTextToTheFieldOnlyWhileItIsActive) {
     EXPECT_TRUE(listener.offers.empty());
     view.ActivateTextField({0, 0, 10, 10});
     view.ReportText(U"ab");
-    view.ReportKey(KeyCode::Enter, true);
-    view.ReportKey(KeyCode::Enter, false);
+    view.ReportKey(Key::Enter, true);
+    view.ReportKey(Key::Enter, false);
     EXPECT_EQ(listener.offers, (std::vector<Agreeing::Offer>{{0, 0, u"ab"}}));
     EXPECT_EQ(listener.returns, 1);
     view.DeactivateTextField();

@@ -21,8 +21,8 @@ public:
     void TouchesMoved(std::span<const Touch> t) override { Add('m', t); }
     void TouchesEnded(std::span<const Touch> t) override { Add('e', t); }
     void TouchesCancelled() override { reports.push_back({'c', {}}); }
-    void KeyDown(KeyCode) override {}
-    void KeyUp(KeyCode) override {}
+    void KeyDown(Key) override {}
+    void KeyUp(Key) override {}
     void TextTyped(char32_t) override {}
 
     std::string Kinds() const {

@@ -4,44 +4,57 @@
 
 #include <SDL2/SDL_keyboard.h>
 
+#include <optional>
+
 namespace host {
 namespace {
 
-TEST(KeyTable, GivesTheToolkitsCodesAndNothingForOtherKeys) {
+TEST(KeyTable, GivesTheHostsKeysAndNothingForOtherKeys) {
     struct Case {
-        SDL_Keycode key;
-        int code;  // -1: no code
+        SDL_Keycode sdl;
+        std::optional<Key> key;
     };
     const Case cases[] = {
-        {SDLK_BACKSPACE, 8},   {SDLK_TAB, 9},
-        {SDLK_RETURN, 13},     {SDLK_KP_ENTER, 13},
-        {SDLK_LSHIFT, 16},     {SDLK_RSHIFT, 16},
-        {SDLK_ESCAPE, 27},     {SDLK_SPACE, 32},
-        {SDLK_END, 35},        {SDLK_HOME, 36},
-        {SDLK_LEFT, 37},       {SDLK_UP, 38},
-        {SDLK_RIGHT, 39},      {SDLK_DOWN, 40},
-        {SDLK_DELETE, 46},     {SDLK_0, 48},
-        {SDLK_9, 57},          {SDLK_a, 65},
-        {SDLK_q, 81},          {SDLK_z, 90},
-        {SDLK_SEMICOLON, 186}, {SDLK_EQUALS, 187},
-        {SDLK_COMMA, 188},     {SDLK_MINUS, 189},
-        {SDLK_PERIOD, 190},    {SDLK_SLASH, 191},
-        {SDLK_BACKQUOTE, 192}, {SDLK_LEFTBRACKET, 219},
-        {SDLK_BACKSLASH, 220}, {SDLK_RIGHTBRACKET, 221},
-        {SDLK_QUOTE, 222},     {SDLK_F5, -1},
-        {SDLK_LCTRL, -1},      {SDLK_KP_5, -1},
-        {SDLK_INSERT, -1},     {SDLK_PAGEUP, -1},
-        {SDLK_CAPSLOCK, -1},   {SDLK_EXCLAIM, -1},
+        {SDLK_BACKSPACE, Key::Backspace},
+        {SDLK_TAB, Key::Tab},
+        {SDLK_RETURN, Key::Enter},
+        {SDLK_KP_ENTER, Key::Enter},
+        {SDLK_LSHIFT, Key::Shift},
+        {SDLK_RSHIFT, Key::Shift},
+        {SDLK_ESCAPE, Key::Escape},
+        {SDLK_SPACE, Key::Space},
+        {SDLK_END, Key::End},
+        {SDLK_HOME, Key::Home},
+        {SDLK_LEFT, Key::Left},
+        {SDLK_UP, Key::Up},
+        {SDLK_RIGHT, Key::Right},
+        {SDLK_DOWN, Key::Down},
+        {SDLK_DELETE, Key::Delete},
+        {SDLK_0, Key::Digit0},
+        {SDLK_9, Key::Digit9},
+        {SDLK_a, Key::A},
+        {SDLK_q, Key::Q},
+        {SDLK_z, Key::Z},
+        {SDLK_SEMICOLON, Key::Semicolon},
+        {SDLK_EQUALS, Key::Equals},
+        {SDLK_COMMA, Key::Comma},
+        {SDLK_MINUS, Key::Minus},
+        {SDLK_PERIOD, Key::Period},
+        {SDLK_SLASH, Key::Slash},
+        {SDLK_BACKQUOTE, Key::Backquote},
+        {SDLK_LEFTBRACKET, Key::LeftBracket},
+        {SDLK_BACKSLASH, Key::Backslash},
+        {SDLK_RIGHTBRACKET, Key::RightBracket},
+        {SDLK_QUOTE, Key::Quote},
+        {SDLK_F5, std::nullopt},
+        {SDLK_LCTRL, std::nullopt},
+        {SDLK_KP_5, std::nullopt},
+        {SDLK_INSERT, std::nullopt},
+        {SDLK_PAGEUP, std::nullopt},
+        {SDLK_CAPSLOCK, std::nullopt},
+        {SDLK_EXCLAIM, std::nullopt},
     };
-    for (const Case& c : cases) {
-        auto code = ToolkitKeyCode(c.key);
-        if (c.code < 0) {
-            EXPECT_FALSE(code) << SDL_GetKeyName(c.key);
-        } else {
-            ASSERT_TRUE(code) << SDL_GetKeyName(c.key);
-            EXPECT_EQ(int(*code), c.code) << SDL_GetKeyName(c.key);
-        }
-    }
+    for (const Case& c : cases) EXPECT_EQ(KeyOfSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 }
 
 }  // namespace

@@ -218,6 +218,22 @@ FileTest::Bytes WithPngSize(FileTest::Bytes png, uint32_t width, uint32_t height
     return png;
 }
 
+// The PNG with a chunk of the type and declared length after its header, holding `data` (the rest of a longer
+// declared length is missing).
+FileTest::Bytes WithChunkAfterHeader(const FileTest::Bytes& png, const char* type, uint32_t length,
+                                     const std::string& data) {
+    FileTest::Bytes chunk(8, 0);
+    PutBigEndian(chunk, 0, length);
+    std::copy(type, type + 4, chunk.begin() + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    chunk.resize(chunk.size() + 4);
+    PutBigEndian(chunk, chunk.size() - 4, Crc32(chunk.data() + 4, chunk.size() - 8));
+    FileTest::Bytes out = png;
+    constexpr size_t kAfterHeader = 8 + 25;  // the signature, then IHDR's length, type, 13 bytes and CRC
+    out.insert(out.begin() + kAfterHeader, chunk.begin(), chunk.end());
+    return out;
+}
+
 // A 2x1 GIF with a global map of two colours whose pixels are the two LZW-coded indices.
 FileTest::Bytes TwoPixelGif(uint8_t lzwLow, uint8_t lzwHigh) {
     return {'G',  'I', 'F',    '8',     '9', 'a',  2, 0, 1, 0, 0x80, 0, 0,  // screen 2x1, a global map of 2 colours
@@ -239,6 +255,12 @@ TEST(Decoding, DamagedAndHostileFilesGiveNothingAndAllocateLittle) {
     // Codes 4, 0, 1, 5 (clear, red, blue, end) and 4, 0, 3, 5: the second names a colour the map does not have.
     const FileTest::Bytes goodGif = TwoPixelGif(0x44, 0x0A);
     const FileTest::Bytes pastMap = TwoPixelGif(0xC4, 0x0A);
+    // A screen and frame of 8192 x 8192 whose data holds two pixels: the frame is read before any canvas is made.
+    FileTest::Bytes hugeScreen = TwoPixelGif(0x44, 0x0A);
+    for (size_t at : {6, 8, 24, 26}) {
+        hugeScreen[at] = 0x00;
+        hugeScreen[at + 1] = 0x20;
+    }
     const long before = PeakKilobytes();
 
     const auto decode = [](const FileTest::Bytes& bytes) {
@@ -252,6 +274,15 @@ TEST(Decoding, DamagedAndHostileFilesGiveNothingAndAllocateLittle) {
     const auto goodGifImage = decode(goodGif);
     ASSERT_NE(goodGifImage, nullptr);
     EXPECT_EQ(PixelsOf(*goodGifImage), (std::vector<uint32_t>{0xFFFF0000, 0xFF0000FF}));
+    // Text and profile chunks are skipped unread: a whole one changes no pixel.
+    const auto plain = decode(png);
+    ASSERT_NE(plain, nullptr);
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP"}) {
+        SCOPED_TRACE(type);
+        const auto withText = decode(WithChunkAfterHeader(png, type, 9, std::string("Title\0abc", 9)));
+        ASSERT_NE(withText, nullptr);
+        EXPECT_EQ(PixelsOf(*withText), PixelsOf(*plain));
+    }
 
     const std::vector<std::pair<const char*, FileTest::Bytes>> hostile = {
         {"truncated png", half(png)},
@@ -260,6 +291,9 @@ TEST(Decoding, DamagedAndHostileFilesGiveNothingAndAllocateLittle) {
         {"png of 100000 x 100000", WithPngSize(png, 100000, 100000)},
         {"png of 0 x 17", WithPngSize(png, 0, 17)},
         {"gif index past its map", pastMap},
+        {"gif of 8192 x 8192 holding two pixels", hugeScreen},
+        {"png text chunk of 906 MB", WithChunkAfterHeader(png, "tEXt", 0x36000025, "Title")},
+        {"png profile chunk of 1 GB", WithChunkAfterHeader(png, "iCCP", 0x40000000, "icc")},
         {"empty", {}},
     };
     for (const auto& [name, bytes] : hostile) {

@@ -19,6 +19,7 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/resources/ResourceRecords.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
+#include "tests/framework/graphics/fonts/support/Md5Sum.h"
 #include "tests/framework/resources/support/MemoryStreamsDriver.h"
 #include "tests/tools/bake/support/BakeFixture.h"
 
@@ -40,17 +41,7 @@ std::string TwinOf(const std::string& description) {
     return description + ImageFont::kCompiledExtension;
 }
 
-/// The digest `md5sum` reports for the file, as 16 bytes.
-Bytes Md5SumOf(const fs::path& path) {
-    const std::string command = "md5sum '" + path.string() + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    char hex[33] = {};
-    if (!pipe || std::fscanf(pipe.get(), "%32s", hex) != 1) return {};
-    Bytes digest;
-    for (int i = 0; i < 32; i += 2)
-        digest.push_back(static_cast<uint8_t>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
-    return digest;
-}
+using KavoTest::Md5SumOf;
 
 void WriteBytes(const fs::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)

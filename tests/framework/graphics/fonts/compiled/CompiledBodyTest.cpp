@@ -9,6 +9,7 @@
 #include "framework/graphics/RenderDevice.h"
 #include "framework/graphics/fonts/FontData.h"
 #include "framework/graphics/fonts/ImageFont.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
 #include "tests/framework/graphics/fonts/support/HandMadeFont.h"
 
@@ -215,6 +216,34 @@ TEST(CompiledBody, CountsFlagsKerningRunsAndGlyphRectanglesThatDoNotFitAreRefuse
     std::vector<uint8_t> longer = good;
     longer.push_back(0);
     EXPECT_EQ(ImageFont().ReadCompiledBody(longer.data(), longer.size()), CompiledBodyRead::Read);
+}
+
+// The main layer (A is 12 x 20) is drawn at 24 points from its own 28, times the scale: large enough, its rescaled
+// image or a glyph's filtered stretch would ask for more than the largest memory image holds before anything is
+// drawn, and the body counts as damaged.
+TEST(CompiledBody, ALayerTooLargeOnceRescaledIsRefused) {
+    FontImageApp app;
+    const struct {
+        double scale;
+        CompiledBodyRead expected;
+        const char* why;
+    } cases[] = {
+        {100.0, CompiledBodyRead::Read, "A stretched to 1028 x 1714"},
+        {250.0, CompiledBodyRead::Damaged, "A's grid of 2575 x 4290 cells passes the bytes of the largest image"},
+        {4000.0, CompiledBodyRead::Damaged, "the rescaled layer passes the pixel cap"},
+    };
+    for (const auto& c : cases) {
+        ImageFont font;
+        FillFont(font);
+        font.mScale = c.scale;
+        const std::vector<uint8_t> body = BodyOf(font);
+        ImageFont read;
+        EXPECT_EQ(read.ReadCompiledBody(body.data(), body.size()), c.expected) << c.why;
+    }
+    EXPECT_TRUE(MemoryImage::FilteredStretchFits(2048, 1536, 2048));  // the largest screen of the game
+    EXPECT_FALSE(MemoryImage::FilteredStretchFits(2571, 4286, 20));
+    EXPECT_FALSE(MemoryImage::FilteredStretchFits(1, 1, 0x7FFFFFFF));
+    EXPECT_TRUE(MemoryImage::FilteredStretchFits(0, 5000000, 5000000));  // an empty area draws nothing
 }
 
 TEST(CompiledBody, TheDataCacheKeepsNothingOnThisPlatform) {

@@ -11,6 +11,7 @@
 #include "framework/graphics/Image.h"
 #include "framework/graphics/fonts/ImageFont.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
+#include "tests/framework/graphics/fonts/support/Md5Sum.h"
 
 KAVO_APP_TEST_ENVIRONMENT;
 
@@ -31,17 +32,7 @@ Bytes BytesOf(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
-/// The digest `md5sum` reports for the file, as 16 bytes.
-Bytes Md5SumOf(const std::filesystem::path& path) {
-    const std::string command = "md5sum '" + path.string() + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    char hex[33] = {};
-    if (!pipe || std::fscanf(pipe.get(), "%32s", hex) != 1) return {};
-    Bytes digest;
-    for (int i = 0; i < 32; i += 2)
-        digest.push_back(static_cast<uint8_t>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
-    return digest;
-}
+using KavoTest::Md5SumOf;
 
 const char* const kDescription =
     "SetDefaultPointSize 12;\n"

@@ -105,9 +105,9 @@ TEST_F(NativeText, PlacingSizesCentresTurnsAndSetsTheFontByLayoutAndOrientation)
 
 TEST_F(NativeText, TypingReachesTheFocusedBoxAsReplacementsAndReturnEndsEditingOnce) {
     Focus();
-    Script({host::script::Text{"a"}, host::script::Text{"b"}, host::script::Key{host::KeyCode::Backspace, true},
-            host::script::Key{host::KeyCode::Backspace, false}, host::script::Key{host::KeyCode::Enter, true},
-            host::script::Key{host::KeyCode::Enter, false}});
+    Script({host::script::Text{"a"}, host::script::Text{"b"}, host::script::Key{host::Key::Backspace, true},
+            host::script::Key{host::Key::Backspace, false}, host::script::Key{host::Key::Enter, true},
+            host::script::Key{host::Key::Enter, false}});
 
     EXPECT_EQ(mBox->mChanges, (std::vector<Change>{{0, 0, "a"}, {1, 0, "b"}, {1, 1, ""}}));
     EXPECT_EQ(mBox->mEditingEnded, 1);
@@ -119,9 +119,9 @@ TEST_F(NativeText, TypingReachesTheFocusedBoxAsReplacementsAndReturnEndsEditingO
 
 TEST_F(NativeText, TheCaretKeysMoveWhereTheNextReplacementGoesAndOtherKeysStillReachTheTree) {
     Focus();
-    Script({host::script::Text{"ac"}, host::script::Key{host::KeyCode::Left, true}, host::script::Text{"b"},
-            host::script::Key{host::KeyCode::Home, true}, host::script::Key{host::KeyCode::Delete, true},
-            host::script::Key{host::KeyCode::End, true}, host::script::Key{host::KeyCode::Escape, true}});
+    Script({host::script::Text{"ac"}, host::script::Key{host::Key::Left, true}, host::script::Text{"b"},
+            host::script::Key{host::Key::Home, true}, host::script::Key{host::Key::Delete, true},
+            host::script::Key{host::Key::End, true}, host::script::Key{host::Key::Escape, true}});
 
     EXPECT_EQ(mBox->mChanges, (std::vector<Change>{{0, 0, "ac"}, {1, 0, "b"}, {0, 1, ""}}));
     EXPECT_EQ(Field().Field().Text(), U"bc");

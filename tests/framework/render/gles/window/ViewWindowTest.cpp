@@ -16,6 +16,7 @@
 #include "host/window/WindowHost.h"
 #include "tests/framework/render/gles/view/ViewRun.h"
 #include "tests/host/headless/Recorder.h"
+#include "tests/host/window/WindowFixture.h"
 #include "tests/host/window/XServer.h"
 
 namespace fs = std::filesystem;
@@ -49,14 +50,10 @@ protected:
     void SetUp() override {
         // The window is what these show: without an X server they fail rather than pass unseen.
         ASSERT_TRUE(host::test::XServerReady()) << "no X server could be started";
-        userDir = fs::temp_directory_path() / ("render-window-" + std::to_string(::getpid()));
-        fs::remove_all(userDir);
-        options.userDir = userDir.string();
     }
     void TearDown() override {
         listener.reset();
         windowHost.reset();
-        fs::remove_all(userDir);
     }
 
     void Launch(float scale = 1) {
@@ -67,28 +64,12 @@ protected:
             return std::find(listener->events.begin(), listener->events.end(), "active") != listener->events.end();
         }));
     }
-    bool Await(const std::function<bool()>& done) {
-        const uint64_t limit = windowHost->GetClock().NowNs() + 10'000'000'000;
-        while (!done() && windowHost->GetClock().NowNs() < limit) {
-            windowHost->RunUntil(windowHost->GetClock().NowNs() + 20'000'000);
-        }
-        return done();
-    }
+    bool Await(const std::function<bool()>& done) { return host::test::AwaitOn(*windowHost, done); }
     host::EglView& View() { return *windowHost->GetWindowView(); }
-    std::string Window() { return std::to_string(View().X11Window()); }
-    void ResizeTo(int width, int height) {
-        ASSERT_EQ(RunProgram({"xdotool", "windowmove", Window(), "0", "0"}), 0);
-        ASSERT_EQ(RunProgram({"xdotool", "windowsize", Window(), std::to_string(width), std::to_string(height)}), 0);
-        ASSERT_TRUE(Await([&] {
-            int w = 0;
-            int h = 0;
-            SDL_GetWindowSize(View().Window(), &w, &h);
-            return w == width && h == height;
-        }));
-    }
+    void ResizeTo(int width, int height) { ASSERT_TRUE(host::test::MoveAndResize(*windowHost, width, height)); }
 
-    fs::path userDir;
-    host::Options options;
+    host::test::WindowTestSupport support{"render-window"};
+    host::Options& options = support.HostOptions();
     std::unique_ptr<host::WindowHost> windowHost;
     std::unique_ptr<ShowingListener> listener;
 };
