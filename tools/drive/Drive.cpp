@@ -169,17 +169,16 @@ bool Driver::Execute(const Command& command) {
         }
         case CommandKind::Type:
             for (const char c : command.text) {
-                const std::optional<uint8_t> key =
-                    c == ' ' ? std::optional<uint8_t>(uint8_t(host::KeyCode::Space)) : KeyByName(std::string(1, c));
-                if (key) mHost.At(now, host::script::Key{host::KeyCode(*key), true});
+                const std::optional<host::Key> key = c == ' ' ? host::Key::Space : host::KeyForCharacter(c);
+                if (key) mHost.At(now, host::script::Key{*key, true});
                 mHost.At(now, host::script::Text{std::string(1, c)});
-                if (key) mHost.At(now, host::script::Key{host::KeyCode(*key), false});
+                if (key) mHost.At(now, host::script::Key{*key, false});
             }
             mUpdateTarget = app.mUpdateCount + 1;
             return false;
         case CommandKind::Key:
-            mHost.At(now, host::script::Key{host::KeyCode(command.key), true});
-            mHost.At(now, host::script::Key{host::KeyCode(command.key), false});
+            mHost.At(now, host::script::Key{command.key, true});
+            mHost.At(now, host::script::Key{command.key, false});
             mUpdateTarget = app.mUpdateCount + 1;
             return false;
         case CommandKind::Shot: {

@@ -15,31 +15,31 @@ constexpr int32_t kPictureHeight = 768;
 constexpr int32_t kMaxWaitTicks = 100000000;
 constexpr int32_t kLastMode = 127;
 
-constexpr std::array<std::pair<std::string_view, host::KeyCode>, 24> kKeyNames = {{
-    {"Backspace", host::KeyCode::Backspace},
-    {"Tab", host::KeyCode::Tab},
-    {"Enter", host::KeyCode::Enter},
-    {"Shift", host::KeyCode::Shift},
-    {"Escape", host::KeyCode::Escape},
-    {"Space", host::KeyCode::Space},
-    {"End", host::KeyCode::End},
-    {"Home", host::KeyCode::Home},
-    {"Left", host::KeyCode::Left},
-    {"Up", host::KeyCode::Up},
-    {"Right", host::KeyCode::Right},
-    {"Down", host::KeyCode::Down},
-    {"Delete", host::KeyCode::Delete},
-    {"Semicolon", host::KeyCode::Semicolon},
-    {"Equals", host::KeyCode::Equals},
-    {"Comma", host::KeyCode::Comma},
-    {"Minus", host::KeyCode::Minus},
-    {"Period", host::KeyCode::Period},
-    {"Slash", host::KeyCode::Slash},
-    {"Backquote", host::KeyCode::Backquote},
-    {"LeftBracket", host::KeyCode::LeftBracket},
-    {"Backslash", host::KeyCode::Backslash},
-    {"RightBracket", host::KeyCode::RightBracket},
-    {"Quote", host::KeyCode::Quote},
+constexpr std::array<std::pair<std::string_view, host::Key>, 24> kKeyNames = {{
+    {"Backspace", host::Key::Backspace},
+    {"Tab", host::Key::Tab},
+    {"Enter", host::Key::Enter},
+    {"Shift", host::Key::Shift},
+    {"Escape", host::Key::Escape},
+    {"Space", host::Key::Space},
+    {"End", host::Key::End},
+    {"Home", host::Key::Home},
+    {"Left", host::Key::Left},
+    {"Up", host::Key::Up},
+    {"Right", host::Key::Right},
+    {"Down", host::Key::Down},
+    {"Delete", host::Key::Delete},
+    {"Semicolon", host::Key::Semicolon},
+    {"Equals", host::Key::Equals},
+    {"Comma", host::Key::Comma},
+    {"Minus", host::Key::Minus},
+    {"Period", host::Key::Period},
+    {"Slash", host::Key::Slash},
+    {"Backquote", host::Key::Backquote},
+    {"LeftBracket", host::Key::LeftBracket},
+    {"Backslash", host::Key::Backslash},
+    {"RightBracket", host::Key::RightBracket},
+    {"Quote", host::Key::Quote},
 }};
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -79,15 +79,11 @@ void Arguments(const std::vector<std::string_view>& words, size_t least, size_t 
 
 }  // namespace
 
-std::optional<uint8_t> KeyByName(std::string_view name) {
-    for (const auto& [keyName, code] : kKeyNames) {
-        if (keyName == name) return static_cast<uint8_t>(code);
+std::optional<host::Key> KeyByName(std::string_view name) {
+    for (const auto& [keyName, key] : kKeyNames) {
+        if (keyName == name) return key;
     }
-    if (name.size() == 1) {
-        if (const std::optional<host::KeyCode> code = host::KeyCodeForCharacter(name[0])) {
-            return static_cast<uint8_t>(*code);
-        }
-    }
+    if (name.size() == 1) return host::KeyForCharacter(name[0]);
     return std::nullopt;
 }
 
@@ -126,7 +122,7 @@ std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
         command.text = std::string(text);
     } else if (name == "key") {
         Arguments(words, 1, 1, lineNumber);
-        const std::optional<uint8_t> key = KeyByName(words[1]);
+        const std::optional<host::Key> key = KeyByName(words[1]);
         if (!key) throw ScriptError{lineNumber, "no key is named " + std::string(words[1])};
         command.kind = CommandKind::Key;
         command.key = *key;

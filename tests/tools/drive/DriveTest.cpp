@@ -111,7 +111,7 @@ TEST(DriveScript, EachCommandIsCheckedWhole) {
     ASSERT_EQ(script.size(), 2u);
     EXPECT_EQ(script[0].text, "glimmer box");
     EXPECT_EQ(script[0].line, 3);
-    EXPECT_EQ(script[1].key, 37);
+    EXPECT_EQ(script[1].key, host::Key::Left);
 }
 
 }  // namespace
