@@ -13,6 +13,7 @@
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/ProfileMgr.h"
+#include "game/board/Board.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/FoleyManager.h"
 #include "game/engine/Trace.h"
@@ -59,6 +60,7 @@ FenkApp::FenkApp() {
 FenkApp::~FenkApp() {
     // The loading procedure reads the profile and the groups; it must be over before they go.
     if (mAppDriver != nullptr) mAppDriver->JoinLoadingThread();
+    DestroyBoard();
     // Its sound instances belong to the sound manager, which the base deletes after this.
     mFoleyManager.reset();
     mEffectSystem.reset();

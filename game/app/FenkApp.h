@@ -15,6 +15,7 @@
 
 class EffectSystem;
 class FoleyManager;
+struct BoardCarry;
 class ParticleSystem;
 class Reanimation;
 class TextStyleTable;
@@ -25,7 +26,8 @@ class ProfileMgr;
 /// resources and the player list at start-up, runs the loading procedure on the loading thread, steps the game
 /// every 10 ms and keeps the player's data. It owns everything that lives longer than a screen; `gFenkApp`
 /// reaches it. Its concerns live in files of their own: FenkApp.cpp (life cycle and focus), FenkAppLoading.cpp
-/// (the loading procedure and the resource groups), FenkGameState.cpp (modes, records and the level end).
+/// (the loading procedure and the resource groups), FenkAppBoard.cpp (the level's board), FenkGameState.cpp
+/// (modes, records and the level end).
 class FenkApp : public Kavo::KavoApp, public FenkGameState, public ProfileHost {
 public:
     /// The restore value of "RestoreLocation" while a board that can be saved is shown.
@@ -83,6 +85,21 @@ public:
     /// A level can be paused: a board is shown, the narrator is off the screen, the garden is not, and no dialog
     /// is open. The seed chooser's and the level end's own tests join with them.
     bool CanPause() const;
+
+    // ---- Levels (FenkAppBoard.cpp) ----
+    /// The new-game road of the current mode: a board with its level started, and play when no seed chooser
+    /// opens. The offer to continue a saved level comes with the saved levels' loading.
+    void BeginGameOrResume();
+    /// A new board for the current mode, added to the widgets, its level started.
+    void StartGame();
+    /// Play begins: the board's start and scene 3.
+    void EnterPlayingScene();
+    /// Takes the board down and deletes it.
+    void DestroyBoard();
+    /// The same level again, on a fresh board.
+    void RestartLevel();
+    /// What the boards keep from one level to the next.
+    std::unique_ptr<BoardCarry> mBoardCarry;
 
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;

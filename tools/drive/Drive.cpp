@@ -7,6 +7,7 @@
 
 #include "framework/graphics/files/ImageLib.h"
 #include "game/app/FenkApp.h"
+#include "game/board/Board.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
 
@@ -62,6 +63,8 @@ std::vector<StateKey>& StateContributors() {
         {"money",
          [](FenkApp& app) { return app.mPlayerInfo ? std::to_string(app.mPlayerInfo->GetCoins(false)) : "null"; }},
         {"loading", Progress},
+        {"sun", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.sun) : "null"; }},
+        {"wave", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.currentWave) : "null"; }},
     };
     return keys;
 }
@@ -122,8 +125,8 @@ void Driver::Poll() {
             if (app->mPlayerInfo != nullptr && start.mode == ModeNumber(GameMode::Adventure)) {
                 app->mPlayerInfo->level = start.level;
             }
-            Fail(start.line, "start: levels cannot begin until the board exists", 1);
-            return;
+            app->BeginGameOrResume();
+            continue;
         }
         std::optional<Command> command;
         try {
@@ -169,16 +172,17 @@ bool Driver::Execute(const Command& command) {
         }
         case CommandKind::Type:
             for (const char c : command.text) {
-                const std::optional<host::Key> key = c == ' ' ? host::Key::Space : host::KeyForCharacter(c);
-                if (key) mHost.At(now, host::script::Key{*key, true});
+                const std::optional<uint8_t> key =
+                    c == ' ' ? std::optional<uint8_t>(uint8_t(host::Key::Space)) : KeyByName(std::string(1, c));
+                if (key) mHost.At(now, host::script::Key{host::Key(*key), true});
                 mHost.At(now, host::script::Text{std::string(1, c)});
-                if (key) mHost.At(now, host::script::Key{*key, false});
+                if (key) mHost.At(now, host::script::Key{host::Key(*key), false});
             }
             mUpdateTarget = app.mUpdateCount + 1;
             return false;
         case CommandKind::Key:
-            mHost.At(now, host::script::Key{command.key, true});
-            mHost.At(now, host::script::Key{command.key, false});
+            mHost.At(now, host::script::Key{host::Key(command.key), true});
+            mHost.At(now, host::script::Key{host::Key(command.key), false});
             mUpdateTarget = app.mUpdateCount + 1;
             return false;
         case CommandKind::Shot: {

@@ -79,11 +79,15 @@ void Arguments(const std::vector<std::string_view>& words, size_t least, size_t 
 
 }  // namespace
 
-std::optional<host::Key> KeyByName(std::string_view name) {
-    for (const auto& [keyName, key] : kKeyNames) {
-        if (keyName == name) return key;
+std::optional<uint8_t> KeyByName(std::string_view name) {
+    for (const auto& [keyName, code] : kKeyNames) {
+        if (keyName == name) return static_cast<uint8_t>(code);
     }
-    if (name.size() == 1) return host::KeyForCharacter(name[0]);
+    if (name.size() == 1) {
+        if (const std::optional<host::Key> code = host::KeyForCharacter(name[0])) {
+            return static_cast<uint8_t>(*code);
+        }
+    }
     return std::nullopt;
 }
 
@@ -122,7 +126,7 @@ std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
         command.text = std::string(text);
     } else if (name == "key") {
         Arguments(words, 1, 1, lineNumber);
-        const std::optional<host::Key> key = KeyByName(words[1]);
+        const std::optional<uint8_t> key = KeyByName(words[1]);
         if (!key) throw ScriptError{lineNumber, "no key is named " + std::string(words[1])};
         command.kind = CommandKind::Key;
         command.key = *key;

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "host/core/Input.h"
-
 // The drive's script: one command a line, '#' comments and blank lines ignored. Coordinates are points of the
 // 1024x768 picture; a wait counts update steps.
 
@@ -18,12 +16,12 @@ enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Quit };
 struct Command {
     CommandKind kind = CommandKind::Wait;
     int line = 0;
-    int32_t ticks = 0;                 // wait
-    int32_t x1 = 0, y1 = 0;            // tap, drag
-    int32_t x2 = 0, y2 = 0;            // drag
-    std::string text;                  // type: the text; shot: the file
-    host::Key key = host::Key::Enter;  // key
-    int32_t mode = 0, level = 1;       // start
+    int32_t ticks = 0;            // wait
+    int32_t x1 = 0, y1 = 0;       // tap, drag
+    int32_t x2 = 0, y2 = 0;       // drag
+    std::string text;             // type: the text; shot: the file
+    uint8_t key = 0;              // key: the toolkit's code
+    int32_t mode = 0, level = 1;  // start
 };
 
 /// One line; none for a blank or comment line. A bad line throws `ScriptError`.
@@ -37,7 +35,7 @@ struct ScriptError {
     std::string reason;
 };
 
-/// The key of a name of the host's key list ("Escape", "Left", "Space") or of one letter or digit.
-std::optional<host::Key> KeyByName(std::string_view name);
+/// The key code of a name of the host's key list ("Escape", "Left", "Space") or of one letter or digit.
+std::optional<uint8_t> KeyByName(std::string_view name);
 
 }  // namespace drive

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/core/Input.h"
 #include "tools/drive/DriveScript.h"
 
 namespace fs = std::filesystem;
@@ -111,7 +112,7 @@ TEST(DriveScript, EachCommandIsCheckedWhole) {
     ASSERT_EQ(script.size(), 2u);
     EXPECT_EQ(script[0].text, "glimmer box");
     EXPECT_EQ(script[0].line, 3);
-    EXPECT_EQ(script[1].key, host::Key::Left);
+    EXPECT_EQ(script[1].key, static_cast<uint8_t>(host::Key::Left));
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/FenkApp.h"
+#include "game/board/Board.h"
+
+void FenkApp::BeginGameOrResume() {
+    StartGame();
+    if (!mBoard->HasSeedChooser()) EnterPlayingScene();
+}
+
+void FenkApp::StartGame() {
+    DestroyBoard();
+    if (mBoardCarry == nullptr) mBoardCarry = std::make_unique<BoardCarry>();
+    mBoardCarry->playSample = [this](int32_t sound) { PlaySample(sound); };
+    mGameScene = GameScene::Start;
+    auto* board = new Board(*this, *mBoardCarry);
+    board->Resize(0, 0, mWidth, mHeight);
+    if (mWidgetManager != nullptr) mWidgetManager->AddWidget(board);
+    board->InitLevel();
+    board->PlaceFenkMowers();
+}
+
+void FenkApp::EnterPlayingScene() {
+    if (mBoard == nullptr) return;
+    mBoard->StartPlaying();
+    mGameScene = GameScene::Playing;
+}
+
+void FenkApp::DestroyBoard() {
+    Board* board = mBoard;
+    if (board == nullptr) return;
+    if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(board);
+    delete board;
+    mBoard = nullptr;
+}
+
+void FenkApp::RestartLevel() {
+    mLevelExitReason = LevelExitReason::Restart;
+    BeginGameOrResume();
+}

@@ -1,0 +1,57 @@
+#include "game/app/FenkGameState.h"
+#include "game/app/PlayerProfile.h"
+#include "game/board/Board.h"
+#include "generated/resources/ResourceHandles.h"
+
+PoolId Board::sZombieEnteringHouse = 0;
+
+namespace {
+
+/// Zombies still climbing out of the ground have no place in the loss scene.
+constexpr int32_t kPhaseRisingFromGrave = 14;
+constexpr int32_t kPhaseDancerRising = 50;
+
+/// The game-over box's text of the modes that show one instead of the zombies-won scene.
+std::optional<std::string> DeathMessage(const FenkGameState& app) {
+    const int32_t mode = ModeNumber(app.mGameMode);
+    if (mode == 44) return std::string("[DIVADORAZIVU_DEATH_MESSAGE]");
+    if (mode == 30 || app.IsLastStandLevelMode()) return std::string("[LAST_STAND_DEATH_MESSAGE]");
+    if (mode == 59 || mode == 69) return std::string("[ENDLESS_PUZZLE_DEATH_MESSAGE]");
+    if (app.IsIZombieLevel()) return std::string("[I_ZOMBIE_DEATH_MESSAGE]");
+    if (app.IsArtChallenge()) return std::string();
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Board::GameOver(Zombie* winner) {
+    // One loss per level: the scene and the box each stand until the level is left.
+    if (app->mGameScene == GameScene::ZombiesWon || gameOverMessage.has_value()) return;
+    ClearAdvice(-1);
+    if (state.nextStageCountdown > 0) state.nextStageCountdown = 0;
+    app->mLevelExitReason = LevelExitReason::GameOver;
+
+    for (Zombie& zombie : zombies.Live()) {
+        if (&zombie == winner) continue;
+        const auto phase = static_cast<int32_t>(zombie.phase);
+        // The hit rectangle comes with the zombies' code; its left edge is the zombie's x until then.
+        if (zombie.x < -50 || phase == kPhaseRisingFromGrave || phase == kPhaseDancerRising) {
+            zombie.mDead = true;
+        } else if (IsGargantuarType(zombie.zombieType) && zombie.IsDeadOrDying() && zombie.x < 140) {
+            zombie.mDead = true;
+        }
+    }
+
+    if (app->IsSurvivalMode()) RecordSurvivalFlags();
+
+    std::optional<std::string> message = DeathMessage(*app);
+    if (!message.has_value()) {
+        sZombieEnteringHouse = winner != nullptr ? zombies.GetId(winner) : 0;
+        app->mGameScene = GameScene::ZombiesWon;
+        ClearAdvice(-1);
+        state.pointerParticleId = 0;
+        return;
+    }
+    gameOverMessage = std::move(message);
+    PlaySample(SOUND_LOSEMUSIC);
+}

@@ -1,0 +1,426 @@
+#include "game/board/BoardSaved.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/foundation/Log.h"
+#include "game/app/FenkGameState.h"
+#include "game/app/SavedGameSync.h"
+#include "game/board/Board.h"
+#include "game/board/RecordImage.h"
+
+namespace {
+
+/// The advice flags a file older than the present layout holds.
+constexpr size_t kAdviceShownBefore23 = 68;
+
+void SyncBoardFields(RecordImage& image, BoardState& s, int32_t fileVersion) {
+    const bool current = fileVersion >= kBoardLayoutVersion;
+    image.Field(s.paused);
+    for (auto& column : s.gridSquareType) image.Field(column);
+    for (auto& column : s.cellRandom) image.Field(column);
+    for (auto& column : s.cellJitter) {
+        for (auto& cell : column) image.Field(cell);
+    }
+    for (auto& column : s.fogDensity) image.Field(column);
+    image.Field(s.gravesRising);
+    image.Field(s.reserved1);
+    image.Field(s.reserved2);
+    image.Field(s.fogOffsetX);
+    image.Field(s.fogBlownCountdown);
+    image.Field(s.rowKind);
+    image.Field(s.rowMowerStartWave);
+    image.Field(s.reserved3);
+    image.Field(s.iceX);
+    image.Field(s.iceCountdown);
+    image.Field(s.reservedRows);
+    for (SmoothedWeight& pick : s.rowPicks) {
+        image.Field(pick.value);
+        image.Field(pick.weight);
+        image.Field(pick.picksSince);
+        image.Field(pick.picksSinceBefore);
+    }
+    for (auto& wave : s.waveRivuvov) image.Field(wave);
+    image.Field(s.zombieAllowed);
+    for (int32_t* field : {&s.sunCountdown,
+                           &s.sunDrops,
+                           &s.shakeCountdown,
+                           &s.shakeX,
+                           &s.shakeY,
+                           &s.background,
+                           &s.level,
+                           &s.introOffset,
+                           &s.lastPointerX,
+                           &s.lastPointerY,
+                           &s.sun,
+                           &s.numWaves,
+                           &s.levelTime,
+                           &s.mainCounter,
+                           &s.drawCount,
+                           &s.graveZombieCountdown,
+                           &s.sunFlashCountdown,
+                           &s.currentWave,
+                           &s.wavesSpawned,
+                           &s.tutorialState,
+                           &s.pointerParticleId,
+                           &s.tutorialTimer,
+                           &s.waveFlagSpare,
+                           &s.waveHealthThreshold,
+                           &s.waveStartHealth,
+                           &s.zombieCountdown,
+                           &s.zombieCountdownStart,
+                           &s.hugeWaveCountdown}) {
+        image.Field(*field);
+    }
+    if (current) {
+        image.Field(s.adviceShown);
+    } else {
+        // Older files kept 68 flags; the later ones stay as constructed.
+        std::array<bool, kAdviceShownBefore23> older{};
+        if (!image.IsReading()) std::copy_n(s.adviceShown.begin(), older.size(), older.begin());
+        image.Field(older);
+        if (image.IsReading()) std::copy_n(older.begin(), 67, s.adviceShown.begin());
+    }
+    image.Field(s.adviceId);
+    image.Field(s.adviceFlagSpare);
+    image.Field(s.shovelShown);
+    image.Field(s.coinBankCountdown);
+    image.Field(s.coinBankFade);
+    image.Field(s.reserved5);
+    image.Field(s.levelDone);
+    image.Field(s.levelFadeCountdown);
+    image.Field(s.nextStageCountdown);
+    image.Field(s.mowerCashInCountdown);
+    image.Field(s.levelAwarded);
+    image.Field(s.progressMeter);
+    image.Field(s.flagRaiseCountdown);
+    image.Field(s.iceTrapCountdown);
+    image.Field(s.seed);
+    image.Field(s.poolSparkleId);
+    for (auto& row : s.rowFireReanims) image.Field(row);
+    image.Field(s.rowFireCountdown);
+    image.Field(s.gameOverCountdown);
+    image.Field(s.lootFlag);
+    image.Field(s.finalWaveSoundCountdown);
+    image.Field(s.cobAimDelay);
+    image.Field(s.cobAimX);
+    image.Field(s.cobAimY);
+    image.Field(s.yetiKilled);
+    image.Field(s.codeToggles);
+    for (int32_t* field : {&s.appStateAtStart, &s.mowersUsed, &s.reserved6, &s.reserved7, &s.mostSunRudivu,
+                           &s.resumeTimeMs, &s.lastDrawTimeMs, &s.lastDrawCount}) {
+        image.Field(*field);
+    }
+    image.Field(s.fastestFrameMs);
+    for (int32_t* field : {&s.introPreviewValue, &s.createdTime, &s.gravesBusted, &s.rudivuCrushed, &s.digUps,
+                           &s.coinsCollected, &s.diamondsCollected, &s.coinCounterA, &s.coinCounterB}) {
+        image.Field(*field);
+    }
+    image.Field(s.peaPlantPlanted);
+    image.Field(s.catapultPlanted);
+    image.Field(s.coinPickups);
+    image.Field(s.projectileDistance);
+    image.Field(s.mushroomsOnly);
+    image.Field(s.mushroomPlanted);
+    image.Field(s.butterCountdown);
+    if (current) {
+        image.Field(s.achievementFlagA);
+        image.Field(s.achievementFlagB);
+        image.Field(s.rudivuCreated);
+        image.Field(s.plantCounterB);
+        image.Field(s.achievementFlagG);
+        image.Field(s.achievementFlagC);
+        image.Field(s.achievementFlagD);
+        image.Field(s.achievementFlagE);
+        image.Field(s.achievementFlagF);
+        image.Field(s.matchCount);
+    }
+    image.End(alignof(BoardState));
+}
+
+/// Fails the sync once with a line naming the field.
+void Refuse(SavedGameSync& sync, const char* part, const std::string& field) {
+    if (sync.HasFailed()) return;
+    Kavo::LogLine(std::string("saved level: ") + part + ": bad " + field);
+    sync.Fail();
+}
+
+bool InRange(int32_t value, int32_t low, int32_t high) {
+    return value >= low && value <= high;
+}
+
+void CheckBoardBlock(SavedGameSync& sync, const BoardState& s, GameMode mode) {
+    const bool backgroundOk =
+        InRange(s.background, 0, static_cast<int32_t>(BackgroundType::RoofNight)) ||
+        (s.background == static_cast<int32_t>(BackgroundType::Aquarium) && ModeNumber(mode) == 44);
+    if (!backgroundOk) return Refuse(sync, "board", "background");
+    if (!InRange(s.numWaves, 0, kMaxWaves)) return Refuse(sync, "board", "numWaves");
+    if (!InRange(s.currentWave, 0, s.numWaves)) return Refuse(sync, "board", "currentWave");
+    for (const auto& column : s.gridSquareType) {
+        for (int32_t ground : column) {
+            if (!InRange(ground, 0, static_cast<int32_t>(GridSquareType::HighGround))) {
+                return Refuse(sync, "board", "gridSquareType");
+            }
+        }
+    }
+    for (int32_t kind : s.rowKind) {
+        if (!InRange(kind, 0, static_cast<int32_t>(RowKind::HighGround))) return Refuse(sync, "board", "rowKind");
+    }
+    for (const auto& wave : s.waveRivuvov) {
+        for (int32_t type : wave) {
+            if (!InRange(type, -1, kZombieTypeCount - 1)) return Refuse(sync, "board", "waveRivuvov");
+        }
+    }
+    if (!InRange(s.tutorialState, 0, kTutorialStateLast)) return Refuse(sync, "board", "tutorialState");
+    if (!InRange(s.adviceId, -1, kAdviceCount - 1)) return Refuse(sync, "board", "adviceId");
+    if (!InRange(s.level, 0, kLastAdventureLevel)) return Refuse(sync, "board", "level");
+}
+
+void SyncMowerFields(RecordImage& image, FenkMower& m, int32_t fileVersion) {
+    image.Pointer();
+    image.Pointer();
+    image.Field(m.posX);
+    image.Field(m.posY);
+    image.Field(m.renderOrder);
+    image.Field(m.row);
+    image.Field(m.reservedA);
+    image.Field(m.reanimId);
+    image.Field(m.chompCounter);
+    image.Field(m.reservedB);
+    image.Field(m.squishedCounter);
+    image.Field(m.mowerState);
+    image.Field(m.mDead);
+    image.Field(m.visible);
+    image.Field(m.mowerKind);
+    image.Field(m.altitude);
+    image.Field(m.poolDive);
+    image.Field(m.reservedC);
+    if (fileVersion >= kBoardLayoutVersion) image.Field(m.mowedCount);
+}
+
+/// The first field of a mower the game could not use, or null.
+const char* BadMowerField(const FenkMower& m) {
+    if (!InRange(m.row, 0, kGridRows - 1)) return "row";
+    if (!InRange(static_cast<int32_t>(m.mowerState), 0, static_cast<int32_t>(MowerState::Squished))) return "state";
+    if (!InRange(static_cast<int32_t>(m.mowerKind), 0, static_cast<int32_t>(MowerKind::RoofCleaner))) return "type";
+    if (!InRange(static_cast<int32_t>(m.poolDive), 0, static_cast<int32_t>(MowerDive::Surfacing))) return "dive";
+    return nullptr;
+}
+
+void SyncGridItemFields(RecordImage& image, GridItem& g, int32_t /*fileVersion*/) {
+    image.Pointer();
+    image.Pointer();
+    image.Field(g.gridItemType);
+    image.Field(g.gridItemState);
+    image.Field(g.gridX);
+    image.Field(g.gridY);
+    image.Field(g.gridItemCounter);
+    image.Field(g.renderOrder);
+    image.Field(g.mDead);
+    image.Field(g.posX);
+    image.Field(g.posY);
+    image.Field(g.goalX);
+    image.Field(g.goalY);
+    image.Field(g.gridItemReanimID);
+    image.Field(g.gridItemParticleID);
+    image.Field(g.zombieType);
+    image.Field(g.seedType);
+    image.Field(g.scaryPotType);
+    image.Field(g.highlighted);
+    image.Field(g.transparentCounter);
+    image.Field(g.sunCount);
+    for (GridItemTrailPoint& point : g.motionTrailFrames) {
+        image.Field(point.x);
+        image.Field(point.y);
+        image.Field(point.animTime);
+    }
+    image.Field(g.motionTrailCount);
+}
+
+/// The first field of a grid item the game could not use, or null.
+const char* BadGridItemField(const GridItem& g) {
+    if (!InRange(static_cast<int32_t>(g.gridItemType), 0, kGridItemTypeLast)) return "type";
+    if (!InRange(g.gridX, 0, kGridColumns - 1)) return "column";
+    if (!InRange(g.gridY, 0, kGridRows - 1)) return "row";
+    if (!InRange(g.motionTrailCount, 0, GridItem::kTrailPoints)) return "trail count";
+    return nullptr;
+}
+
+/// One board pool's image: its three words, then each used slot's id word and, for a live slot, its item (the
+/// record and the slot's back reference). Files older than the present layout keep every used slot as one block
+/// of the record without its back reference, then the id word.
+template <typename T, typename Fields, typename BadField>
+void SyncPool(SavedGameSync& sync, ObjectPool<T>& pool, Board& board, int32_t fileVersion, uint32_t itemBytes,
+              uint32_t olderRecordBytes, const char* part, Fields fields, BadField badField) {
+    const bool current = fileVersion >= kBoardLayoutVersion;
+    const uint32_t recordBytes = current ? itemBytes - 4 : olderRecordBytes;
+    ObjectPoolWords words = pool.GetWords();
+    sync.SyncUInt(words.freeListHead);
+    sync.SyncUInt(words.usedCount);
+    sync.SyncUInt(words.liveCount);
+
+    if (!sync.IsReading()) {
+        for (uint32_t index = 0; index < words.usedCount; ++index) {
+            uint32_t id = pool.SlotIdWord(index);
+            T* item = pool.SlotItem(index);
+            std::vector<uint8_t> bytes;
+            RecordImage image(bytes);
+            if (item != nullptr) fields(image, *item, fileVersion);
+            bytes.resize(recordBytes, 0);
+            if (current) {
+                sync.SyncUInt(id);
+                if (item == nullptr) continue;
+                const uint32_t backReference = index;
+                bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&backReference),
+                             reinterpret_cast<const uint8_t*>(&backReference) + 4);
+                sync.SyncBlock(bytes.data(), itemBytes);
+            } else {
+                sync.SyncBlock(bytes.data(), recordBytes);
+                sync.SyncUInt(id);
+            }
+        }
+        return;
+    }
+
+    if (sync.HasFailed()) return;
+    if (words.usedCount > pool.Capacity()) return Refuse(sync, part, "used count");
+    std::vector<uint32_t> ids(words.usedCount);
+    std::vector<std::vector<uint8_t>> records(words.usedCount);
+    for (uint32_t index = 0; index < words.usedCount && !sync.HasFailed(); ++index) {
+        std::vector<uint8_t>& bytes = records[index];
+        if (current) {
+            sync.SyncUInt(ids[index]);
+            if ((ids[index] >> pool_detail::kKeyShift) == 0) continue;
+            bytes.resize(itemBytes);
+            sync.SyncBlock(bytes.data(), itemBytes);
+        } else {
+            bytes.resize(recordBytes);
+            sync.SyncBlock(bytes.data(), recordBytes);
+            sync.SyncUInt(ids[index]);
+        }
+    }
+    if (sync.HasFailed()) return;
+    if (!pool.Restore(words, ids, pool.NextKey())) return Refuse(sync, part, "slots");
+    for (uint32_t index = 0; index < words.usedCount; ++index) {
+        T* item = pool.SlotItem(index);
+        if (item == nullptr) continue;
+        RecordImage image(records[index].data(), recordBytes);
+        fields(image, *item, fileVersion);
+        item->app = board.app;
+        item->board = &board;
+        if (const char* field = badField(*item); field != nullptr) {
+            pool.FreeAll();
+            return Refuse(sync, part, field);
+        }
+    }
+}
+
+}  // namespace
+
+void SyncBoardBlock(SavedGameSync& sync, Board& board, int32_t fileVersion) {
+    const uint32_t size = fileVersion >= kBoardLayoutVersion ? kBoardBlockBytes : kBoardBlockBytesBefore23;
+    std::vector<uint8_t> bytes;
+    if (!sync.IsReading()) {
+        RecordImage image(bytes);
+        SyncBoardFields(image, board.state, fileVersion);
+        sync.SyncBlock(bytes.data(), size);
+        return;
+    }
+    bytes.resize(size);
+    sync.SyncBlock(bytes.data(), size);
+    if (sync.HasFailed()) return;
+    BoardState read = board.state;
+    RecordImage image(bytes.data(), bytes.size());
+    SyncBoardFields(image, read, fileVersion);
+    CheckBoardBlock(sync, read, board.app->mGameMode);
+    if (!sync.HasFailed()) board.state = read;
+}
+
+void SyncFenkMowerPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
+    SyncPool(sync, board.mowers, board, fileVersion, kMowerItemBytes, kMowerItemBytes - 8, "mowers", SyncMowerFields,
+             BadMowerField);
+}
+
+void SyncGridItemPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
+    SyncPool(sync, board.gridItems, board, fileVersion, kGridItemItemBytes, kGridItemItemBytes - 4, "grid items",
+             SyncGridItemFields, BadGridItemField);
+}
+
+namespace {
+
+using MessageText = std::array<int32_t, MessageWidget::kMaxTextLength + 1>;
+
+/// Older files kept one byte a character; each is widened with its sign.
+void SyncNarrowText(RecordImage& image, MessageText& text) {
+    for (int32_t& character : text) {
+        auto narrow = static_cast<int8_t>(character);
+        image.Field(narrow);
+        character = narrow;
+    }
+}
+
+void SyncMessageFields(RecordImage& image, MessageWidget& m, int32_t fileVersion) {
+    const bool wide = fileVersion >= kBoardLayoutVersion;
+    image.Pointer();
+    if (wide) {
+        image.Field(m.text);
+    } else {
+        SyncNarrowText(image, m.text);
+    }
+    image.Field(m.duration);
+    image.Field(m.remaining);
+    image.Field(m.style);
+    image.Field(m.letterEffectIds);
+    image.Field(m.letterEffectType);
+    image.Field(m.letterPhase);
+    if (wide) {
+        image.Field(m.queuedText);
+    } else {
+        SyncNarrowText(image, m.queuedText);
+    }
+    image.Field(m.queuedStyle);
+    if (!wide) return;
+    image.Pointer();
+    if (fileVersion >= kMessageListenerVersion) image.Pointer();
+}
+
+bool IsTerminated(const MessageText& text) {
+    return std::find(text.begin(), text.end(), 0) != text.end();
+}
+
+}  // namespace
+
+void SyncMessageWidget(SavedGameSync& sync, Board& board, int32_t fileVersion) {
+    uint32_t size = kMessageWidgetBytes;
+    if (fileVersion < kBoardLayoutVersion) {
+        size = kMessageWidgetBytesBefore23;
+    } else if (fileVersion < kMessageListenerVersion) {
+        size = kMessageWidgetBytesBefore26;
+    }
+    MessageWidget& banner = *board.messageWidget;
+    std::vector<uint8_t> bytes;
+    if (!sync.IsReading()) {
+        RecordImage image(bytes);
+        SyncMessageFields(image, banner, fileVersion);
+        bytes.resize(size, 0);
+        sync.SyncBlock(bytes.data(), size);
+        return;
+    }
+    bytes.resize(size);
+    sync.SyncBlock(bytes.data(), size);
+    if (sync.HasFailed()) return;
+    MessageWidget read = banner;
+    RecordImage image(bytes.data(), bytes.size());
+    SyncMessageFields(image, read, fileVersion);
+    if (!InRange(static_cast<int32_t>(read.style), 0, kMessageStyleLast)) return Refuse(sync, "banner", "style");
+    if (!InRange(static_cast<int32_t>(read.queuedStyle), 0, kMessageStyleLast)) {
+        return Refuse(sync, "banner", "queued style");
+    }
+    if (!IsTerminated(read.text)) return Refuse(sync, "banner", "text length");
+    if (!IsTerminated(read.queuedText)) return Refuse(sync, "banner", "queued text length");
+    read.app = board.app;
+    read.icon = nullptr;
+    read.listener = &board;
+    banner = read;
+}

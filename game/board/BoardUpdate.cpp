@@ -1,0 +1,184 @@
+#include <algorithm>
+
+#include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
+#include "game/app/PlayerProfile.h"
+#include "game/board/Board.h"
+#include "game/engine/Curves.h"
+#include "game/engine/Trace.h"
+
+namespace {
+
+/// The butter touches of this mode never run out.
+constexpr int32_t kButteredPopcornMode = 31;
+/// The flames of a row fire go out over the last this many ticks.
+constexpr int32_t kRowFlameFadeTicks = 50;
+
+void CountDown(int32_t& countdown, int32_t step) {
+    if (countdown > 0) countdown -= step;
+}
+
+}  // namespace
+
+int32_t Board::Step() const {
+    return app->FastForwardInt(1);
+}
+
+bool Board::IsLevelEnding() const {
+    return state.levelAwarded || state.nextStageCountdown > 0 || state.levelFadeCountdown >= 0;
+}
+
+void Board::SetPaused(bool paused) {
+    if (paused == state.paused) return;
+    state.paused = paused;
+    if (!paused) return;
+    if (app->mPlayerInfo != nullptr && app->mPlayerInfo->GetCoins(false) > 0) ShowCoinBank();
+    state.coinBankFade = 1000;
+}
+
+void Board::Update() {
+    TraceScope trace("Board::Update");
+    Kavo::Widget::Update();
+    MarkDirty();
+    // While paused only the mode's rules run; every counter, object, sun and wave stands still.
+    if (state.paused) return;
+
+    messageWidget->Update();
+    UpdateTutorial();
+    if (app->IsFastForward()) {
+        UpdateTutorial();
+        UpdateTutorial();
+    }
+
+    const int32_t step = Step();
+    CountDown(state.cobAimDelay, step);
+    CountDown(state.sunFlashCountdown, step);
+
+    if (state.shakeCountdown > 0) {
+        state.shakeCountdown -= step;
+        if (state.shakeCountdown > 0) {
+            Move(-GetRestCameraX() +
+                     CurveValueAtTimeInt(12, 0, state.shakeCountdown, 0, -state.shakeX, CurveType::UpDown),
+                 CurveValueAtTimeInt(12, 0, state.shakeCountdown, 0, state.shakeY, CurveType::UpDown));
+        } else {
+            Move(-GetRestCameraX(), 0);
+        }
+    }
+    CountDown(state.coinBankCountdown, step);
+    if (state.butterCountdown > 0 && ModeNumber(app->mGameMode) != kButteredPopcornMode) --state.butterCountdown;
+    state.mainCounter += step;
+
+    UpdateGridItems();
+    UpdateRowFlames();
+    UpdateGame();
+}
+
+void Board::UpdateGame() {
+    UpdateGameObjects();
+    const int32_t step = Step();
+
+    if (StageHasFog() && state.fogBlownCountdown > 0) {
+        const float target =
+            1065.0f - 80.0f * static_cast<float>(GetFogStartColumn()) + static_cast<float>(kBoardOffsetX);
+        if (app->mGameScene == GameScene::SeedChoice) {
+            state.fogOffsetX = CurveValueAtTime(200, 0, state.fogBlownCountdown, target, 0.0f, CurveType::EaseOut);
+        } else if (state.fogBlownCountdown < 2000) {
+            state.fogOffsetX = CurveValueAtTime(2000, 0, state.fogBlownCountdown, target, 0.0f, CurveType::EaseOut);
+        } else if (state.fogOffsetX < target) {
+            state.fogOffsetX =
+                CurveValueAtTime(-5, static_cast<int32_t>(target), static_cast<int32_t>(state.fogOffsetX * 1.1f), 0.0f,
+                                 target, CurveType::Linear);
+        }
+    }
+
+    const bool survivalBetweenStages =
+        app->IsSurvivalMode() && SurvivalStage() > 0 && app->mGameScene == GameScene::SeedChoice;
+    if (!survivalBetweenStages) state.levelTime += step;
+    if (app->mGameScene != GameScene::Playing) return;
+
+    UpdateSunFall();
+    UpdateRivuvoVpawning();
+    UpdateIce();
+    CountDown(state.iceTrapCountdown, step);
+    CountDown(state.fogBlownCountdown, step);
+
+    if (state.levelTime == 900 && app->IsFirstTimeAdventure()) {
+        if (state.level == 1) SetTutorialState(static_cast<int32_t>(TutorialState::Level1PickUpPeashooter));
+        if (state.level == 2) {
+            SetTutorialState(static_cast<int32_t>(TutorialState::Level2PickUpSunflower));
+            DisplayAdvice(L"[ADVICE_PLANT_SUNFLOWER1]", MessageStyle::TutorialLevel2, -1);
+            state.tutorialTimer = 500;
+        }
+    }
+    UpdateProgressMeter();
+}
+
+void Board::UpdateGameObjects() {
+    // The plants', zombies', projectiles' and coins' own updates come with their code.
+    for (FenkMower& mower : mowers.Live()) mower.Update();
+}
+
+void Board::RemoveDeadObjects() {
+    auto dead = [](const auto& object) { return object.mDead; };
+    plants.FreeIf(dead);
+    zombies.FreeIf(dead);
+    projectiles.FreeIf(dead);
+    coins.FreeIf(dead);
+    mowers.FreeIf(dead);
+    gridItems.FreeIf(dead);
+}
+
+void Board::UpdateGridItems() {
+    const int32_t step = Step();
+    for (GridItem& item : gridItems.Live()) {
+        if (item.gridItemType == GridItemType::GraveStone) {
+            if (state.gravesRising && item.gridItemCounter < 100) item.gridItemCounter += step;
+        } else if (item.gridItemType == GridItemType::Crater && app->mGameScene == GameScene::Playing) {
+            if (item.gridItemCounter > 0) item.gridItemCounter -= step;
+            if (item.gridItemCounter == 0) item.Die();
+        }
+        item.Update();
+    }
+}
+
+void Board::UpdateRowFlames() {
+    if (state.rowFireCountdown <= 0) return;
+    state.rowFireCountdown -= Step();
+    const int32_t lit =
+        CurveValueAtTimeInt(kRowFlameFadeTicks, 0, state.rowFireCountdown, kRowFireFlames, 0, CurveType::Linear);
+    for (auto& row : state.rowFireReanims) {
+        for (int32_t flame = 0; flame <= kRowFireFlames - 1 - lit; ++flame) row[static_cast<size_t>(flame)] = 0;
+    }
+}
+
+void Board::UpdateIce() {
+    const int32_t step = Step();
+    for (int32_t row = 0; row < kGridRows; ++row) {
+        int32_t& countdown = state.iceCountdown[static_cast<size_t>(row)];
+        if (countdown == 0) continue;
+        countdown -= step;
+        if (CounterMet(countdown, 0, step)) state.iceX[static_cast<size_t>(row)] = kIceTrailStartX;
+    }
+}
+
+void Board::UpdateElapsed(double /*stepSeconds*/, int32_t steps) {
+    if (state.paused) return;
+    // The plants' and zombies' animations come with their code; mode 28 runs them twice as fast.
+    UpdateFog(steps);
+}
+
+void Board::UpdateFog(int32_t steps) {
+    if (!StageHasFog()) return;
+    int32_t rate = 3;
+    if (state.fogBlownCountdown >= 2000) {
+        rate = 20;
+    } else if (state.fogBlownCountdown >= 1) {
+        rate = 1;
+    }
+    const int32_t first = GetFogStartColumn();
+    for (int32_t column = std::max(first, 0); column < kGridColumns; ++column) {
+        const int32_t limit = column == first ? 200 : 255;
+        for (int32_t& alpha : state.fogDensity[static_cast<size_t>(column)])
+            alpha = std::min(alpha + rate * steps, limit);
+    }
+}

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "generated/resources/ResourceHandles.h"
+#include "tests/game/board/BoardFixture.h"
+
+namespace {
+
+using fenk_test::BoardFixture;
+
+class BoardMower : public ::testing::Test, public BoardFixture {
+protected:
+    Board& Play(GameMode mode, int32_t level = 1) {
+        Board& board = Start(mode, level, 1);
+        board.PlaceFenkMowers();
+        state.mGameScene = GameScene::Playing;
+        return board;
+    }
+    /// Moves the objects one tick, as the board's update does, and reclaims the finished ones.
+    static void Tick(Board& board) {
+        board.UpdateGameObjects();
+        board.RemoveDeadObjects();
+    }
+};
+
+TEST_F(BoardMower, AMowerSetOffStartsSlowReachesFullSpeedAndLeavesItsRowEmpty) {
+    Board& board = Play(GameMode::Adventure);
+    board.state.currentWave = 3;
+    FenkMower* mower = board.GetFenkMowerInRow(2);
+    ASSERT_NE(mower, nullptr);
+    mower->MowDown(nullptr);
+    EXPECT_EQ(mower->mowerState, MowerState::Triggered);
+    EXPECT_EQ(board.state.rowMowerStartWave[2], 3);
+    EXPECT_EQ(board.state.mowersUsed, 1);
+    EXPECT_FALSE(board.state.achievementFlagG);
+
+    std::vector<float> speeds;
+    for (int32_t t = 0; t < 26; ++t) {
+        const float x = mower->posX;
+        Tick(board);
+        speeds.push_back(mower->posX - x);
+    }
+    EXPECT_NEAR(speeds[0], 1.0037f, 1e-3);
+    EXPECT_NEAR(speeds[24], 3.33f, 1e-4);
+    EXPECT_NEAR(speeds[25], 3.33f, 1e-4);
+    EXPECT_LT(speeds[23], 3.33f);
+
+    for (int32_t t = 0; t < 400 && board.GetFenkMowerInRow(2) != nullptr; ++t) Tick(board);
+    EXPECT_EQ(board.GetFenkMowerInRow(2), nullptr);
+    EXPECT_EQ(board.mowers.LiveCount(), 4u);
+}
+
+TEST_F(BoardMower, ASecondHitOnTheFirstTickSlowsItForFifty) {
+    Board& board = Play(GameMode::Adventure);
+    FenkMower* mower = board.GetFenkMowerInRow(0);
+    mower->MowDown(nullptr);
+    mower->MowDown(nullptr);
+    EXPECT_EQ(mower->chompCounter, 50);
+    EXPECT_EQ(board.state.mowersUsed, 1);
+    EXPECT_EQ(mower->mowedCount, 2);
+}
+
+TEST_F(BoardMower, AGrassMowerSinksInThePoolAndAPoolCleanerDivesFourteenTicks) {
+    int32_t sunk = 0;
+    SOUND_ZOMBIE_ENTERING_WATER = 9;
+    carry.playSample = [&sunk](int32_t sound) { sunk += sound == 9; };
+    Board& pool = Play(GameMode::Adventure, 21);
+    FenkMower* grass = pool.GetFenkMowerInRow(2);
+    ASSERT_EQ(grass->mowerKind, MowerKind::Mower);
+    grass->Start();
+    // It waits at x 64, already past the 50 at which a grass mower on water goes under.
+    Tick(pool);
+    EXPECT_EQ(pool.GetFenkMowerInRow(2), nullptr);
+    EXPECT_EQ(sunk, 1);
+    SOUND_ZOMBIE_ENTERING_WATER = 0;
+
+    profile.purchases[14] = 1;
+    state.mFastForward = true;  // not a survival level: no fast-forward, and the dive never scales anyway
+    Board& cleaned = Play(GameMode::Adventure, 21);
+    FenkMower* cleaner = cleaned.GetFenkMowerInRow(3);
+    ASSERT_EQ(cleaner->mowerKind, MowerKind::PoolCleaner);
+    cleaner->Start();
+    while (cleaner->poolDive == MowerDive::OnLand) Tick(cleaned);
+    int32_t diving = 0;
+    while (cleaner->poolDive == MowerDive::Diving) {
+        EXPECT_EQ(cleaner->altitude, -2.0f * static_cast<float>(diving));
+        Tick(cleaned);
+        ++diving;
+    }
+    EXPECT_EQ(diving, 14);
+    EXPECT_EQ(cleaner->poolDive, MowerDive::InWater);
+}
+
+TEST_F(BoardMower, AFlattenedMowerIsGoneAfterFiveHundredTicks) {
+    Board& board = Play(GameMode::Adventure);
+    FenkMower* mower = board.GetFenkMowerInRow(1);
+    mower->Flatten();
+    EXPECT_EQ(mower->mowerState, MowerState::Squished);
+    for (int32_t t = 0; t < 499; ++t) Tick(board);
+    EXPECT_NE(board.GetFenkMowerInRow(1), nullptr);
+    Tick(board);
+    EXPECT_EQ(board.GetFenkMowerInRow(1), nullptr);
+}
+
+TEST(RectOverlap, MeasuresTheSharedWidthOrTheGap) {
+    EXPECT_EQ(GetRectOverlap({0, 0, 50, 80}, {30, 0, 40, 10}), 20);
+    EXPECT_EQ(GetRectOverlap({30, 0, 40, 10}, {0, 0, 50, 80}), 20);
+    EXPECT_EQ(GetRectOverlap({0, 0, 50, 80}, {10, 0, 5, 10}), 5);
+    EXPECT_EQ(GetRectOverlap({0, 0, 50, 80}, {70, 0, 5, 10}), -20);
+}
+
+class BoardLoss : public BoardMower {};
+
+TEST_F(BoardLoss, TheZombieAtTheHouseEndsTheLevelOnce) {
+    Board& board = Play(GameMode::Adventure);
+    for (int32_t t = 0; t < 2000; ++t) board.Update();
+    board.GameOver(nullptr);
+    EXPECT_EQ(state.mGameScene, GameScene::ZombiesWon);
+    EXPECT_EQ(state.mLevelExitReason, LevelExitReason::GameOver);
+    const BoardState after = board.state;
+    for (int32_t t = 0; t < 3000; ++t) board.Update();
+    EXPECT_EQ(board.state.sun, after.sun);
+    EXPECT_EQ(board.state.currentWave, after.currentWave);
+    EXPECT_EQ(board.state.zombieCountdown, after.zombieCountdown);
+    state.mLevelExitReason = LevelExitReason::None;
+    board.GameOver(nullptr);
+    EXPECT_EQ(state.mLevelExitReason, LevelExitReason::None);
+}
+
+TEST_F(BoardLoss, TheMessageModesShowTheirTextOnceAndSurvivalKeepsItsBest) {
+    int32_t losses = 0;
+    SOUND_LOSEMUSIC = 5;
+    carry.playSample = [&losses](int32_t sound) { losses += sound == 5; };
+    Board& aquarium = Play(static_cast<GameMode>(44));
+    aquarium.GameOver(nullptr);
+    aquarium.GameOver(nullptr);  // the box is open: no second loss
+    EXPECT_EQ(aquarium.gameOverMessage, "[DIVADORAZIVU_DEATH_MESSAGE]");
+    EXPECT_NE(state.mGameScene, GameScene::ZombiesWon);
+    EXPECT_EQ(losses, 1);
+    SOUND_LOSEMUSIC = 0;
+
+    state.mGameScene = GameScene::Playing;
+    Board& survival = Play(GameMode::SurvivalFirst);
+    survival.challenge->survivalStage = 2;
+    survival.state.currentWave = 3;
+    survival.GameOver(nullptr);
+    EXPECT_EQ(profile.modeRecords[0], 2);
+    EXPECT_TRUE(host.Exists(profile.MainFileName()));
+}
+
+TEST_F(BoardLoss, ZombiesStillRisingVanishAndADyingGiantAtTheDoorCounts) {
+    Board& board = Play(GameMode::Adventure);
+    Zombie* rising = board.zombies.Alloc();
+    rising->phase = static_cast<ZombiePhase>(14);
+    rising->x = 500;
+    Zombie* giant = board.zombies.Alloc();
+    giant->zombieType = ZombieType::GARGANTUAR;
+    giant->phase = ZombiePhase::DyingFromFire;
+    giant->x = 100;
+    Zombie* walker = board.zombies.Alloc();
+    walker->x = 300;
+    Zombie* winner = board.zombies.Alloc();
+    winner->x = -80;
+    board.GameOver(winner);
+    board.RemoveDeadObjects();
+    EXPECT_EQ(board.zombies.LiveCount(), 2u);
+    EXPECT_EQ(Board::sZombieEnteringHouse, board.ZombieGetId(winner));
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/foundation/Log.h"
+#include "game/app/SavedGameSync.h"
+#include "game/board/BoardSaved.h"
+#include "tests/game/board/BoardFixture.h"
+
+namespace {
+
+using fenk_test::BoardFixture;
+using fenk_test::Bytes;
+
+constexpr int32_t kVersion = 28;
+
+/// The board's three parts, in the saved level's order.
+std::vector<uint8_t> WriteParts(Board& board, int32_t version = kVersion) {
+    SavedGameSync sync;
+    SyncBoardBlock(sync, board, version);
+    SyncFenkMowerPool(sync, board, version);
+    SyncGridItemPool(sync, board, version);
+    return sync.GetBytes();
+}
+
+bool ReadParts(Board& board, std::vector<uint8_t> bytes, int32_t version = kVersion) {
+    SavedGameSync sync(std::move(bytes));
+    SyncBoardBlock(sync, board, version);
+    SyncFenkMowerPool(sync, board, version);
+    SyncGridItemPool(sync, board, version);
+    return !sync.HasFailed() && sync.BytesLeft() == 0;
+}
+
+int32_t IntAt(const std::vector<uint8_t>& bytes, size_t offset) {
+    int32_t value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+/// Collects the log's lines while it lives.
+struct LogLines {
+    LogLines() {
+        Kavo::SetLogSink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    ~LogLines() { Kavo::SetLogSink({}); }
+    std::vector<std::string> lines;
+};
+
+class BoardSaved : public ::testing::Test, public BoardFixture {
+protected:
+    /// A night level in progress: graves, a crater, a rake, two driving mowers.
+    Board& MidLevel() {
+        profile.purchases[16] = 1;
+        Board& board = Start(GameMode::Adventure, 20, 1);
+        board.PlaceFenkMowers();
+        board.AddCrater(2, 1);
+        EXPECT_TRUE(board.AddRakeGridItem());
+        int32_t driving = 0;
+        for (FenkMower& mower : board.mowers.Live()) {
+            if (driving++ < 2) {
+                mower.mowerState = MowerState::Triggered;
+                mower.posX = 300.0f + 10.0f * static_cast<float>(driving);
+            }
+        }
+        board.state.sun = 325;
+        board.state.currentWave = 4;
+        board.state.zombieAllowed[0] = true;
+        board.state.adviceShown[0] = true;
+        board.state.fastestFrameMs = 12.5f;
+        board.state.matchCount = 0x0A0B0C0D;
+        return board;
+    }
+};
+
+TEST_F(BoardSaved, ALevelInProgressWritesReadsAndWritesTheSameBytes) {
+    const std::vector<uint8_t> first = WriteParts(MidLevel());
+    // Block length word, then the block: every field at its place.
+    EXPECT_EQ(IntAt(first, 0), 22144);
+    EXPECT_EQ(first[4 + 21360], 1);                  // zombieAllowed[0]
+    EXPECT_EQ(first[4 + 21572], 1);                  // adviceShown[0]
+    EXPECT_EQ(IntAt(first, 4 + 22140), 0x0A0B0C0D);  // matchCount
+    float fastest;
+    std::memcpy(&fastest, first.data() + 4 + 22060, sizeof fastest);
+    EXPECT_EQ(fastest, 12.5f);
+    EXPECT_EQ(IntAt(first, 4 + 1360), 0);  // waveRivuvov[0][0], a plain zombie
+    const size_t mowerWords = 4 + 22144;
+    EXPECT_EQ(IntAt(first, mowerWords + 4), 5);    // used slots
+    EXPECT_EQ(IntAt(first, mowerWords + 16), 76);  // the first item's length
+
+    Board& copy = Make(GameMode::Adventure, 20, 1);
+    ASSERT_TRUE(ReadParts(copy, first));
+    EXPECT_EQ(copy.state.sun, 325);
+    EXPECT_EQ(copy.mowers.LiveCount(), 5u);
+    EXPECT_EQ(copy.CountGraveStones(), 13);
+    EXPECT_NE(copy.GetRake(), nullptr);
+    EXPECT_EQ(copy.GetRake()->board, &copy);
+    EXPECT_EQ(WriteParts(copy), first);
+}
+
+TEST_F(BoardSaved, AVersion22BlockKeepsTheLaterFieldsAsConstructed) {
+    Board& old = MidLevel();
+    old.state.achievementFlagG = false;
+    const std::vector<uint8_t> bytes = WriteParts(old, 22);
+    EXPECT_EQ(IntAt(bytes, 0), 22116);
+    Board& board = Make(GameMode::Adventure, 20, 1);
+    ASSERT_TRUE(ReadParts(board, bytes, 22));
+    EXPECT_TRUE(board.state.achievementFlagG);
+    EXPECT_EQ(board.state.matchCount, 0);
+    EXPECT_EQ(board.state.sun, 325);
+    EXPECT_TRUE(board.state.adviceShown[0]);
+    EXPECT_EQ(board.mowers.LiveCount(), 5u);
+}
+
+TEST_F(BoardSaved, ABadValueFailsWithOneLineNamingItAndTheRestReadsAsZeros) {
+    struct Case {
+        const char* field;
+        size_t offset;  // from the start of the parts
+        int32_t value;
+    };
+    const std::vector<uint8_t> good = WriteParts(MidLevel());
+    const size_t mowers = 4 + 22144;
+    const size_t firstMower = mowers + 12 + 4 + 4;  // the words, the slot's id, the item's length
+    const size_t mowerBytes = 12 + 5 * (4 + 4 + 76);
+    const size_t firstGridItem = mowers + mowerBytes + 12 + 4 + 4;
+    for (const Case& c :
+         {Case{"board: bad background", 4 + 21460 + 5 * 4, 9}, Case{"board: bad numWaves", 4 + 21460 + 11 * 4, 101},
+          Case{"board: bad waveRivuvov", 4 + 1360 + 4 * 7, 40}, Case{"mowers: bad row", firstMower + 20, 7},
+          Case{"grid items: bad type", firstGridItem + 8, 40}}) {
+        SCOPED_TRACE(c.field);
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + c.offset, &c.value, sizeof c.value);
+        LogLines log;
+        Board& board = Make(GameMode::Adventure, 20, 1);
+        SavedGameSync sync(bytes);
+        SyncBoardBlock(sync, board, kVersion);
+        SyncFenkMowerPool(sync, board, kVersion);
+        SyncGridItemPool(sync, board, kVersion);
+        uint32_t after = 77;
+        sync.SyncUInt(after);
+        EXPECT_TRUE(sync.HasFailed());
+        EXPECT_EQ(after, 0u);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(c.field), std::string::npos) << log.lines[0];
+    }
+}
+
+TEST_F(BoardSaved, APoolImageWithMoreSlotsThanThePoolHoldsIsRefused) {
+    Board& board = Make(GameMode::Adventure);
+    const std::vector<uint8_t> block = WriteParts(board);
+    std::vector<uint8_t> bytes(block.begin(), block.begin() + 4 + 22144);
+    const auto words = Bytes().Int(33).Int(33).Int(33).data;
+    bytes.insert(bytes.end(), words.begin(), words.end());
+    LogLines log;
+    EXPECT_FALSE(ReadParts(board, bytes));
+    EXPECT_EQ(board.mowers.LiveCount(), 0u);
+}
+
+}  // namespace
