@@ -47,8 +47,9 @@ def run(program: Path, env_extra: dict, timeout: float) -> list:
         raise BrokenProgram(f"{program.name} printed output that cannot be read ({error})") from error
 
 
-def figures(benchmarks: list) -> list:
-    """Every figure of one run, in name order: (name, text, ratio, goal)."""
+def figures(program: Path, benchmarks: list) -> list:
+    """Every figure of one run, in name order: (name, text, ratio, goal). A goal without its peer's figure cannot
+    be judged, and breaks the run as unreadable output does."""
     try:
         times = {b["name"]: b for b in benchmarks if b.get("run_type", "iteration") == "iteration"}
         found = []
@@ -61,6 +62,8 @@ def figures(benchmarks: list) -> list:
                 continue
             peer = times.get("/".join([parts[0], "peer"] + parts[2:]))
             if peer is None:
+                if ours.get("goal") is not None:
+                    raise BrokenProgram(f"{program.name}: {name} has a goal but no peer figure to judge it by")
                 found.append((name, f"{ours['real_time']:.1f} {ours['time_unit']} (no peer)", None, None))
                 continue
             ratio = peer["cpu_time"] / ours["cpu_time"] if ours["cpu_time"] else float("inf")
@@ -68,7 +71,7 @@ def figures(benchmarks: list) -> list:
             found.append((name, text, ratio, ours.get("goal")))
         return found
     except (KeyError, TypeError, ValueError, AttributeError) as error:
-        raise BrokenProgram(f"a benchmark record cannot be read ({error!r})") from error
+        raise BrokenProgram(f"{program.name}: a benchmark record cannot be read ({error!r})") from error
 
 
 def missed(found: list) -> bool:
@@ -77,11 +80,11 @@ def missed(found: list) -> bool:
 
 def judge(program: Path, env_extra: dict, label: str, timeout: float) -> bool:
     """Runs the program once (three times when a goal is missed) and prints its figures; false on a miss."""
-    runs = [figures(run(program, env_extra, timeout))]
+    runs = [figures(program, run(program, env_extra, timeout))]
     if missed(runs[0]):
         print(f"  {program.name}{label}: a goal was missed; running it {RUNS_FOR_A_MISS - 1} more times")
         while len(runs) < RUNS_FOR_A_MISS:
-            runs.append(figures(run(program, env_extra, timeout)))
+            runs.append(figures(program, run(program, env_extra, timeout)))
     ok = True
     for name, text, ratio, goal in runs[0]:
         if ratio is None:

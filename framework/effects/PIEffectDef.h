@@ -163,7 +163,7 @@ struct PITextureCel {
     Image* mImage = nullptr;   // the image the coordinates refer to: the texture's own, or its atlas sheet
     float mWidthRatio = 1.0f;  // cel width / larger side, negated for a flipped axis
     float mHeightRatio = 1.0f;
-    float mPivotOffsetX = 0.0f;  // pixels
+    float mPivotOffsetX = 0.0f;  // centre shift in half-extents of the quad, from the type's pivot
     float mPivotOffsetY = 0.0f;
     float mLeft = 0.0f;
     float mTop = 0.0f;

@@ -583,8 +583,10 @@ void PIEffectReader::FinishParticleType(PIParticleType& type) {
         type.mCels = mDef.mTextures[type.mTextureIndex]->mCels;
     }
     for (PITextureCel& cel : type.mCels) {
-        cel.mPivotOffsetX = -type.mPivot.x * cel.mLargerSide;
-        cel.mPivotOffsetY = -type.mPivot.y * cel.mLargerSide;
+        // The quad spans its centre plus or minus one half-extent on each axis, so the pivot point sits on the
+        // particle's position when the centre moves by (1 - 2 pivot) half-extents: none for a centred pivot.
+        cel.mPivotOffsetX = 1.0f - 2.0f * type.mPivot.x;
+        cel.mPivotOffsetY = 1.0f - 2.0f * type.mPivot.y;
         if (type.mFlipX) cel.mWidthRatio = -cel.mWidthRatio;
         if (type.mFlipY) cel.mHeightRatio = -cel.mHeightRatio;
     }

@@ -65,6 +65,11 @@ class RunBenchmarks(unittest.TestCase):
             ("bench_hang", "sleep 30", "bench_hang ran past its time limit of 1 s"),
             ("bench_garbage", "echo 'Lookup/ours 12 ns'", "bench_garbage printed output that cannot be read"),
             ("bench_no_list", "echo '{\"context\": {}}'", "bench_no_list printed output that cannot be read"),
+            ("bench_bad_record", "echo '{\"benchmarks\": [{\"name\": \"Lookup/ours\"}]}'",
+             "bench_bad_record: a benchmark record cannot be read"),
+            ("bench_no_peer", "echo '{\"benchmarks\": [{\"name\": \"Lookup/ours\", \"real_time\": 1, "
+                              "\"time_unit\": \"ns\", \"goal\": 0.5}]}'",
+             "bench_no_peer: Lookup/ours has a goal but no peer figure to judge it by"),
         ]
         for name, body, text in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as tmp:

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "framework/foundation/Digest.h"
@@ -12,14 +11,31 @@ namespace bake {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+/// The file whole in one read: an unchanged bake reads every staged and cached file, so byte-wise reading shows.
+template <typename Bytes>
+Bytes ReadWhole(const fs::path& path) {
+    Bytes bytes;
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return bytes;
+    const std::streamoff size = file.tellg();
+    if (size <= 0) return bytes;
+    bytes.resize(static_cast<size_t>(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    return bytes;
+}
+
+}  // namespace
+
 std::string ReadTextFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return ReadWhole<std::string>(path);
 }
 
 std::vector<uint8_t> ReadBinaryFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return ReadWhole<std::vector<uint8_t>>(path);
 }
 
 bool WriteIfChanged(const fs::path& path, const void* bytes, size_t length) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "tools/bake/Bake.h"
 #include "tools/bake/ContentStages.h"
 #include "tools/bake/KeyScan.h"
+#include "tools/bake/RoadStamp.h"
 #include "tools/bake/StageSupport.h"
 
 // fenk-bake [--catalogue FILE] CONTENT OUT: bakes the content folder into the resource folder OUT. A content folder
@@ -22,6 +24,14 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kReportSuffix[] = "-report.txt";
+constexpr char kRoadStampName[] = "road-stamp.txt";  // beside the stage folder
+
+/// The running baker's program file, whose size and time are part of what the road depends on.
+fs::path ProgramFile(const char* argument) {
+    std::error_code fault;
+    const fs::path self = fs::read_symlink("/proc/self/exe", fault);
+    return fault ? fs::absolute(argument) : self;
+}
 
 std::string ReportPath(const std::string& output) {
     const std::string missing = bake::MissingListPath(output);
@@ -109,8 +119,18 @@ int main(int argc, char** argv) {
         }
         source = stages.stage.string();
     }
+    // An unchanged stage folder over an untouched resource folder needs no second pass of the road.
+    const fs::path stamp = authoring ? stages.stage.parent_path() / kRoadStampName : fs::path();
+    std::string inputs;
+    std::optional<bake::BakeReport> kept;
+    if (authoring) {
+        inputs = bake::RoadInputsDigest(stages.stage, options.catalogue, ProgramFile(argv[0]));
+        kept = bake::FindRoadStamp(stamp, inputs, bake::RoadOutputsDigest(output));
+    }
     bake::BakeReport report;
-    if (!bake::Bake(source, output, options, &report, &error)) {
+    if (kept) {
+        report = *kept;
+    } else if (!bake::Bake(source, output, options, &report, &error)) {
         std::fprintf(stderr, "fenk-bake: %s\n", error.c_str());
         return 1;
     }
@@ -120,6 +140,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "fenk-bake: %s: cannot be written\n", (fs::path(output) / relative).c_str());
             return 1;
         }
+    }
+    // Kept after the texts and tunes are written, so that their changes do not send the next bake down the road.
+    if (authoring && !bake::KeepRoadStamp(stamp, inputs, bake::RoadOutputsDigest(output), report)) {
+        std::fprintf(stderr, "fenk-bake: %s: cannot be written\n", stamp.c_str());
+        return 1;
     }
     // Content still to be made is listed, not refused: the game reports each missing resource when it binds it.
     if (!report.withCatalogue) return 0;

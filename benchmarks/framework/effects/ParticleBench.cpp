@@ -65,8 +65,6 @@ std::unique_ptr<Kavo::PIEffect> MakeEffect(Kavo::Image* picture) {
     // No application here to load the picture: the cel is a plain image of the size, the batch's texture.
     Kavo::PITextureCel cel;
     cel.mImage = picture;
-    cel.mPivotOffsetX = -0.5f;
-    cel.mPivotOffsetY = -0.5f;
     effect->mDef->mEmitterTypes[0]->mParticleTypes[0].mCels = {cel};
     effect->mDef->mUsesAtlas = true;
     effect->mError.clear();

@@ -100,6 +100,17 @@ TEST_F(Drawing, AScaledDrawTransformStretchesOnlyItsAxis) {
     EXPECT_EQ(drawing.device.mTrianglesTexCalls, 1) << "not an atlas effect: through the context";
 }
 
+TEST_F(Drawing, ThePivotPointOfTheCelSitsOnTheParticle) {
+    auto effect = Play("pivot.ppf", 1);  // pivot [0, 1]: the left bottom corner
+    effect->Draw(drawing.g);
+    const PIParticle* r = effect->mLayers[0].mEmitters[0].mGroup.mHead;
+    ASSERT_NE(r, nullptr);
+    const PIMatrix& m = r->mMatrix;
+    EXPECT_GT(m.a, 1.0f);
+    EXPECT_NEAR(m.tx - m.a, r->mSpawnPoint.x + r->mPosition.x, 1e-4f);
+    EXPECT_NEAR(m.ty + m.d, r->mSpawnPoint.y + r->mPosition.y, 1e-4f);
+}
+
 TEST_F(Drawing, APlainGroupTakesOneStepPerUpdateWhoeverTakesIt) {
     auto effect = Play("plain.ppf", 1);
     PIParticleGroup& group = effect->mLayers[0].mEmitters[0].mGroup;

@@ -134,7 +134,7 @@ TEST_F(EffectsTest, BothFormsOfOneSourceGiveTheSameRecords) {
         const PIParticleType& red = effect->mDef->mEmitterTypes[0]->mParticleTypes[0];
         EXPECT_FLOAT_EQ(red.mPivot.x, 0.5f);
         ASSERT_EQ(red.mCels.size(), 2u);
-        EXPECT_FLOAT_EQ(red.mCels[1].mPivotOffsetX, -8.0f);
+        EXPECT_FLOAT_EQ(red.mCels[1].mPivotOffsetX, 0.0f) << "a centred pivot leaves the quad centred";
         EXPECT_EQ(red.mColorPoints.size(), 2u);
         // Notes: a blank before the colon stays in the key; seeds are trimmed.
         EXPECT_FALSE(effect->mEmitAfter);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -165,6 +166,17 @@ TEST_F(PictureStage, LetteringIsFilledPerLanguageAndFittedOrRefused) {
     const std::vector<uint8_t> german = ReferenceRgba(Png(kLettered, 1024, "DEDE"));
     const std::vector<uint8_t> english = ReferenceRgba(Png(kLettered, 1024, "ENUS"));
     EXPECT_NE(german, english);
+    constexpr size_t kWidth = 120, kHeight = 30, kFitEnd = 4 + 112 + 1;  // a pixel of smoothing past the fit width
+    ASSERT_EQ(german.size(), kWidth * kHeight * 4);
+    const size_t fill = (kWidth - 1) * 4;  // the top right pixel: the button's own fill
+    size_t inked = 0;
+    for (size_t y = 0; y < kHeight; ++y) {
+        for (size_t x = kFitEnd; x < kWidth; ++x) {
+            const size_t at = (y * kWidth + x) * 4;
+            if (!std::equal(german.begin() + at, german.begin() + at + 4, german.begin() + fill)) ++inked;
+        }
+    }
+    EXPECT_EQ(inked, 0u) << "the German word passes its fit width";
     // "&" is escaped into the document, not refused by it: the English picture differs from "Zombies Co".
     WriteText(content / "text/ENUS/lettering.txt", "[LETTER_IZOMBIE]\nZombies Co\n");
     ASSERT_EQ(Bake().exitCode, 0);
@@ -286,13 +298,23 @@ TEST_F(PictureStage, BakesDoNotDependOnJobsAndAnUnchangedOneDrawsNothing) {
     const fs::path one = root / "one/resources";
     const fs::path eight = root / "eight/resources";
     ASSERT_EQ(Bake("--jobs 1", one).exitCode, 0);
-    ASSERT_EQ(Bake("--jobs 8", eight).exitCode, 0);
+    const BakeResult first = Bake("--jobs 8", eight);
+    ASSERT_EQ(first.exitCode, 0);
     EXPECT_EQ(FileTree(one), FileTree(eight));
     EXPECT_EQ(FileTree(Stage(one)), FileTree(Stage(eight)));
 
+    const auto bundleTime = fs::last_write_time(eight / "main.rsb");
     const BakeResult again = Bake("--jobs 8", eight);
     ASSERT_EQ(again.exitCode, 0);
     EXPECT_NE(again.output.find("rendered 0, from cache 4"), std::string::npos) << again.output;
+    // Nor does it pack or write the resource folder again, and it reports the same counts.
+    EXPECT_EQ(fs::last_write_time(eight / "main.rsb"), bundleTime);
+    auto counts = [](const std::string& output) { return output.substr(0, output.find("bake: ")); };
+    EXPECT_EQ(counts(again.output), counts(first.output));
+    // A resource folder changed since its last bake is baked again whole.
+    fs::remove(eight / "main.rsb");
+    ASSERT_EQ(Bake("--jobs 8", eight).exitCode, 0);
+    EXPECT_EQ(ReadString(eight / "main.rsb"), ReadString(one / "main.rsb"));
 
     // Touching one source draws only its changed pictures again; the leaf's glow, made from an unchanged piece,
     // comes from the cache.
@@ -302,6 +324,7 @@ TEST_F(PictureStage, BakesDoNotDependOnJobsAndAnUnchangedOneDrawsNothing) {
     const BakeResult touched = Bake("--jobs 8", eight);
     ASSERT_EQ(touched.exitCode, 0);
     EXPECT_NE(touched.output.find("rendered 1, from cache 3"), std::string::npos) << touched.output;
+    EXPECT_NE(ReadString(eight / "main.rsb"), ReadString(one / "main.rsb"));
 }
 
 TEST_F(PictureStage, APictureTooLargeForItsPageBecomesAPlainImageAndIsReported) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "framework/effects/PIEffect.h"
 #include "framework/foundation/FileDriver.h"
 #include "tests/framework/platform/ios/appdriver/AppDriverFixture.h"
 
@@ -17,6 +18,16 @@ TEST(PlatformGlue, EveryFrameworkClockReadsTheHostsClock) {
     headless.Clock().SleepNs(1234 * 1'000'000ull);
     EXPECT_EQ(GetTickMs() - before, 1234u);
     AttachHost(nullptr);
+}
+
+TEST(PlatformGlue, TheStartingDriverSendsAtlasParticleEffectsThroughTheSharedBatch) {
+    PIBatchDrawEnabled = false;
+    {
+        TempFolder folder;
+        AppRun run(folder.Path());
+        EXPECT_TRUE(PIBatchDrawEnabled);
+    }
+    PIBatchDrawEnabled = false;
 }
 
 TEST(PlatformGlue, TheScreenFollowsTheArtAndTheInterfaceStartsInLandscapeRight) {
