@@ -54,6 +54,7 @@ class ProfileManager;
 class ResourceManager;
 class ResStreamsManager;
 class SoundManager;
+class VornAnim;
 class Widget;
 class WidgetManager;
 
@@ -487,10 +488,11 @@ public:
     ResStreamsManager* mResStreamsManager = nullptr;  // owned; null when the file driver failed
     PreFlightManager* mPreFlightManager = nullptr;    // owned; null when the file driver failed
     VornLoc mLocalization;
+    std::set<VornAnim*> mVornAnims;  // every live vector animation; they add and remove themselves under mCritSect
 
     // ---- Locks -----------------------------------------------------------------------------------------------------
 
-    CritSect mCritSect;             // guards the shared-image cache
+    CritSect mCritSect;             // guards the shared-image cache and mVornAnims
     CritSect mImageLoadCritSect;    // held while an image is made from a file
     CritSect mMemoryImageCritSect;  // guards mMemoryImageSet
     Condition mImageLoadWakeup;     // signalled when a shared image has finished loading

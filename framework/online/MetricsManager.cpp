@@ -49,7 +49,6 @@ std::vector<uint8_t> SamplingBytes(double sampling) {
     return bytes;
 }
 
-/// An upload reply that is worth sending again later: the server's own trouble, a time-out, or too many requests.
 /// The cache is small; anything past this is no cache of ours.
 constexpr std::streamsize kMaxCacheBytes = std::streamsize(64) * 1024 * 1024;
 
@@ -66,6 +65,7 @@ bool ReadWholeFile(const std::string& path, Buffer& bytes) {
     return true;
 }
 
+/// An upload reply that is worth sending again later: the server's own trouble, a time-out, or too many requests.
 bool IsRetryable(int status) {
     return status == 0 || status == 408 || status == 429 || (status >= 500 && status <= 599);
 }

@@ -30,6 +30,15 @@ constexpr std::array kSettings = {
     SettingRow{OnlineSetting::AllowSlackCerts, "online.allow_slack_certs", "false"},
 };
 
+// Rows are looked up by the setting's number, so each must sit at its own.
+constexpr bool RowsInOrder() {
+    for (size_t i = 0; i < kSettings.size(); ++i) {
+        if (static_cast<size_t>(kSettings[i].setting) != i) return false;
+    }
+    return true;
+}
+static_assert(RowsInOrder());
+
 const SettingRow& Row(OnlineSetting setting) {
     return kSettings[static_cast<size_t>(setting)];
 }

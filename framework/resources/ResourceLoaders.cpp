@@ -10,6 +10,7 @@
 #include "framework/app/PreFlightManager.h"
 #include "framework/app/SoundManager.h"
 #include "framework/effects/PIEffect.h"
+#include "framework/effects/VornAnim.h"
 #include "framework/foundation/Format.h"
 #include "framework/foundation/Paths.h"
 #include "framework/foundation/StringUtils.h"
@@ -77,10 +78,6 @@ bool ResourceManager::DoLoadGenericResFile(GenericResFileRes* record) {
     record->mGenericResFile = std::make_unique<std::string>(record->mPath);
     record->WriteGlobal<std::string*>(record->mGenericResFile.get());
     return true;
-}
-
-bool ResourceManager::FailUnloadable(const BaseRes* record, const char* kind) {
-    return Fail(FormatString("%s resources cannot be loaded yet: %s", kind, record->mId));
 }
 
 bool ResourceManager::DoLoadImage(ImageRes* record) {
@@ -244,7 +241,19 @@ bool ResourceManager::PrepareBitmapFont(FontRes* record, Font* font) {
 }
 
 bool ResourceManager::DoLoadVornAnim(VornAnimRes* record) {
-    return FailUnloadable(record, "VornAnim");
+    const ScopedCritSect lock(mLoadCrit);
+    auto anim = std::make_unique<VornAnim>(0, nullptr);
+    // Until the game sets the base resolution the art is taken as authored for the art in use.
+    const float ratio = mBaseArtRes != 0 ? static_cast<float>(mCurArtRes) / static_cast<float>(mBaseArtRes) : 1.0f;
+    anim->drawScale = ratio;
+    anim->imageScale = ratio;
+    anim->LoadWithMod(record->mPath, false);
+    if (!anim->errorText.empty()) {
+        return Fail("VornAnim loading error: " + anim->errorText + " on file " + record->mPath);
+    }
+    record->mVornAnim = std::move(anim);
+    record->WriteGlobal<VornAnim*>(record->mVornAnim.get());
+    return true;
 }
 
 bool ResourceManager::DoLoadPIEffect(PIEffectRes* record) {

@@ -239,7 +239,7 @@ Font* ResourceManager::GetFontChecked(const std::string& id, int32_t expectedArt
 
 VornAnim* ResourceManager::GetVornAnimChecked(const std::string& id) {
     return FindLoadedChecked<VornAnimRes, VornAnim>(ResType_VornAnim, id, "VornAnim resource not found: %s",
-                                                    [](VornAnimRes* r) { return r->mVornAnim; });
+                                                    [](VornAnimRes* r) { return r->mVornAnim.get(); });
 }
 
 PIEffect* ResourceManager::GetPIEffectChecked(const std::string& id) {

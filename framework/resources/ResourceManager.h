@@ -304,8 +304,6 @@ private:
     template <typename Record, typename Object>
     Object* FindLoadedChecked(ResType type, const std::string& id, const char* missingFormat,
                               Object* (*loaded)(Record*));
-    /// The failure of a record whose kind has no loader in this build.
-    bool FailUnloadable(const BaseRes* record, const char* kind);
     /// A font's file: the record's path, or its "path<art resolution>" attribute when it has one.
     std::string FontFileName(const FontRes& record) const;
     /// The bitmap font of a record: from its image and width list, a duplicate of an alias's target, or from its

@@ -7,6 +7,7 @@
 #include "framework/app/KavoAppBase.h"
 #include "framework/app/SoundManager.h"
 #include "framework/effects/PIEffect.h"
+#include "framework/effects/VornAnim.h"
 #include "framework/graphics/fonts/ImageFont.h"
 #include "framework/graphics/images/DeviceImage.h"
 
@@ -97,6 +98,18 @@ void ResourceManager::ImageRes::DeleteResource() {
     mResourceRef.Release();
     mImage.Release();
     WriteGlobal<Image*>(nullptr);
+}
+
+ResourceManager::VornAnimRes::VornAnimRes() : BaseRes(ResType_VornAnim) {}
+ResourceManager::VornAnimRes::~VornAnimRes() = default;
+
+void ResourceManager::VornAnimRes::DeleteResource() {
+    if (IsAlias()) {
+        mResourceRef.Release();
+    } else {
+        mVornAnim.reset();
+    }
+    WriteGlobal<VornAnim*>(nullptr);
 }
 
 ResourceManager::PIEffectRes::~PIEffectRes() = default;

@@ -131,9 +131,11 @@ public:
 
 class ResourceManager::VornAnimRes : public BaseRes {
 public:
-    VornAnimRes() : BaseRes(ResType_VornAnim) {}
+    VornAnimRes();
+    ~VornAnimRes() override;
+    void DeleteResource() override;
 
-    VornAnim* mVornAnim = nullptr;
+    std::unique_ptr<VornAnim> mVornAnim;
 };
 
 class ResourceManager::PIEffectRes : public BaseRes {

@@ -22,7 +22,6 @@ constexpr int kPollMs = 1000;
 /// Body bytes a transfer may have posted ahead of the loop, and the level at which a paused one goes on.
 constexpr size_t kMaxBacklog = size_t(64) * 1024;
 constexpr size_t kResumeBacklog = size_t(16) * 1024;
-constexpr long kHttpsOnly = 1;
 
 void InitCurlOnce() {
     static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
@@ -245,8 +244,10 @@ void HttpClient::Shared::Begin(std::unique_ptr<Transfer> transfer) {
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, kHttpsOnly);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // A proxy's answer to CONNECT is no response of the server's: the head parser must never see it as one.
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // A connection is never kept for a later transfer: cancelling one closes it, and the server sees that.
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);

@@ -8,8 +8,9 @@ namespace host {
 
 namespace {
 
+/// The transfer follows every 3xx reply that names a "Location", whatever its code.
 bool IsFollowedRedirect(int status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    return status >= 300 && status <= 399;
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -47,7 +48,7 @@ ResponseHeadParser::Step ResponseHeadParser::Line(std::string_view raw) {
         if (status >= 100 && status < 200) return Step::Interim;
         if (IsFollowedRedirect(status)) {
             for (const auto& [name, value] : head_.fields) {
-                if (EqualsIgnoringCase(name, "Location")) return Step::Redirect;
+                if (EqualsIgnoringCase(name, "Location") && !value.empty()) return Step::Redirect;
             }
         }
         return Step::Final;

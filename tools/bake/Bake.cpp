@@ -15,6 +15,7 @@
 #include "framework/graphics/fonts/ImageFont.h"
 #include "framework/resources/NameTrie.h"
 #include "framework/resources/ResourceRecords.h"
+#include "tools/bake/AnimStage.h"
 #include "tools/bake/BundleWriter.h"
 #include "tools/bake/CatalogueContent.h"
 #include "tools/bake/CatalogueSources.h"
@@ -135,6 +136,7 @@ bool Baker::Run(BakeReport* report, std::string* error) {
     const bool baked = [&] {
         if (!BakeFonts(mContent, &mGenerated, &mFontSheets, &mError)) return false;
         if (!BakeParticles(mContent, &mGenerated, &mError)) return false;
+        if (!BakeAnimations(mContent, &mGenerated, &mError)) return false;
         const std::string manifest = (mContent / kManifestName).string();
         if (!mOptions.catalogue.empty() &&
             !PrepareCatalogue(mOptions.catalogue, mContent, mGenerated, mFontSheets, &mCatalogue, &mError)) {

@@ -93,19 +93,23 @@ TEST_F(HttpTransaction, ABodyArrivesInBlocksOfAtMost2048BytesThenOneCompletion) 
 }
 
 TEST_F(HttpTransaction, ARedirectChainReportsTheFinalStatusAndFields) {
-    LoopbackServer server([](const testnet::SeenRequest& request) {
-        if (request.target == "/first") return Reply::Redirect(302, "/second");
-        Reply reply = Reply::Text(200, "OK", "text/plain", "there");
-        reply.fields.emplace_back("X-Final", "yes");
-        return reply;
-    });
-    Recorder recorder;
-    RunToEnd(server.Url("/first"), recorder);
-    EXPECT_EQ(recorder.starts, 1);
-    EXPECT_EQ(recorder.status, 200);
-    EXPECT_EQ(recorder.finalField, "yes");
-    EXPECT_EQ(recorder.body, "there");
-    EXPECT_EQ(server.RequestCount(), 2u);
+    // Every 3xx with a "Location" is followed, not only the usual five.
+    for (const int code : {302, 300, 305, 307}) {
+        SCOPED_TRACE(code);
+        LoopbackServer server([code](const testnet::SeenRequest& request) {
+            if (request.target == "/first") return Reply::Redirect(code, "/second");
+            Reply reply = Reply::Text(200, "OK", "text/plain", "there");
+            reply.fields.emplace_back("X-Final", "yes");
+            return reply;
+        });
+        Recorder recorder;
+        RunToEnd(server.Url("/first"), recorder);
+        EXPECT_EQ(recorder.starts, 1);
+        EXPECT_EQ(recorder.status, 200);
+        EXPECT_EQ(recorder.finalField, "yes");
+        EXPECT_EQ(recorder.body, "there");
+        EXPECT_EQ(server.RequestCount(), 2u);
+    }
 }
 
 TEST_F(HttpTransaction, SilenceAfterTheHeadTimesOutAfterAboutOneRealSecond) {

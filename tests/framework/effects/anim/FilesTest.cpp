@@ -1,0 +1,223 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "framework/app/KavoAppBase.h"
+#include "framework/graphics/Image.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/resources/ResourceRecords.h"
+#include "tests/framework/effects/anim/AnimFixture.h"
+
+// Animations loaded from files of the resource folder: image lookup, mod files and the resource manager's records.
+// The pictures are drawn by ImageMagick.
+
+namespace Kavo::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Res(const std::string& relative) {
+    return AppTestEnvironment::ResourceFolder() / relative;
+}
+
+void Draw(const std::string& args, const std::string& relative) {
+    fs::create_directories(Res(relative).parent_path());
+    const std::string command = "convert " + args + " PNG32:'" + Res(relative).string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void WriteText(const std::string& relative, const std::string& text) {
+    fs::create_directories(Res(relative).parent_path());
+    std::ofstream(Res(relative)) << text;
+}
+
+/// A file whose one image record has the name given and one object showing it.
+ZubFile WithImage(const std::string& name) {
+    ZubFile f = MinimalFile();
+    f.images[0].name = name;
+    f.mainSprite.frames[0].adds = {AddImage(0)};
+    return f;
+}
+
+class AnimFiles : public AnimTest {
+protected:
+    static void SetUpTestSuite() {
+        Draw("-size 80x40 xc:red", "anims/images/arm.png");
+        Draw("-size 80x40 xc:blue", "anims/arm.png");  // shadowed by the images folder
+        Draw("-size 40x20 xc:lime", "anims/images/new_arm.png");
+        Draw("-size 64x32 xc:white", "anims/images/coin.png");
+        for (const char* n : {"a", "b", "c", "d"}) Draw("-size 8x4 xc:gray", std::string("anims/images/") + n + ".png");
+        Draw("-size 4x2 xc:red -size 4x2 xc:blue +append", "anims/images/half.png");
+    }
+
+    std::unique_ptr<VornAnim> LoadPath(const std::string& path, bool mirror = false) {
+        auto anim = std::make_unique<VornAnim>(0, nullptr);
+        anim->LoadWithMod(path, mirror);
+        return anim;
+    }
+};
+
+TEST_F(AnimFiles, ImagesComeFromTheImagesFolderFirstAndAreCutByTheirGrid) {
+    WriteFile(Res("anims/arm.zub"), Bytes(WithImage("arm.png")));
+    auto arm = LoadPath("anims/arm.zub");
+    ASSERT_TRUE(arm->loaded) << arm->errorText;
+    ASSERT_EQ(arm->images[0].imageHandles.size(), 1u);
+    const Image* image = arm->images[0].imageHandles[0].GetImage();
+    EXPECT_EQ(image->mWidth, 80);
+    EXPECT_NE(image->mFilePath.find("images"), std::string::npos) << image->mFilePath;
+
+    WriteFile(Res("anims/coin.zub"), Bytes(WithImage("coin[4,2].png")));
+    auto coin = LoadPath("anims/coin.zub");
+    ASSERT_EQ(coin->images[0].cels.size(), 8u);
+    EXPECT_EQ(coin->images[0].cels[5].width, 16.0f);
+    EXPECT_FLOAT_EQ(coin->images[0].cels[5].texLeft, 0.25f);
+    EXPECT_FLOAT_EQ(coin->images[0].cels[5].texTop, 0.5f);
+
+    WriteFile(Res("anims/multi.zub"), Bytes(WithImage("a.png,b.png,c.png,d.png[2,2]")));
+    auto multi = LoadPath("anims/multi.zub");
+    ASSERT_EQ(multi->images[0].cels.size(), 4u);
+    for (const VAImageCel& cel : multi->images[0].cels) {
+        EXPECT_EQ(cel.width, 8.0f);
+        EXPECT_EQ(cel.texRight, 1.0f);
+    }
+    EXPECT_EQ(multi->images[0].cels[3].image, multi->images[0].imageHandles[3].GetImage());
+}
+
+TEST_F(AnimFiles, AMissingFileOfARecordLeavesTheOthersTheirCels) {
+    WriteFile(Res("anims/gap.zub"), Bytes(WithImage("a.png,missing.png,c.png[3,1]")));
+    auto gap = LoadPath("anims/gap.zub");
+    ASSERT_TRUE(gap->loaded) << gap->errorText;
+    ASSERT_EQ(gap->images[0].cels.size(), 2u);
+    EXPECT_EQ(gap->images[0].cels[1].image, gap->images[0].imageHandles[1].GetImage());
+    EXPECT_NE(gap->images[0].imageHandles[1].GetImage()->mFilePath.find("c.png"), std::string::npos);
+
+    WriteFile(Res("anims/none.zub"), Bytes(WithImage("missing.png")));
+    auto none = LoadPath("anims/none.zub");
+    EXPECT_TRUE(none->loaded);
+    EXPECT_TRUE(none->errorText.empty());
+    EXPECT_TRUE(none->images[0].cels.empty());
+}
+
+TEST_F(AnimFiles, TheAuthoredSizeShiftsTheFirstFile) {
+    ZubFile f = WithImage("arm.png");
+    f.images[0].width = 100;
+    f.images[0].height = 40;
+    WriteFile(Res("anims/shift.zub"), Bytes(f));
+    auto anim = LoadPath("anims/shift.zub");
+    EXPECT_FLOAT_EQ(anim->images[0].transform.tx, 10.0f);  // (100 - 80) / 2
+    EXPECT_FLOAT_EQ(anim->images[0].transform.ty, 0.0f);
+}
+
+TEST_F(AnimFiles, AMirroredImageIsMirroredOnceWhenFirstLoaded) {
+    WriteFile(Res("anims/half.zub"), Bytes(WithImage("half.png")));
+    auto first = LoadPath("anims/half.zub", true);
+    auto second = LoadPath("anims/half.zub", true);
+    MemoryImage* image = first->images[0].imageHandles[0].GetImage()->AsMemoryImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(second->images[0].imageHandles[0].GetImage(), image);
+    EXPECT_EQ(image->AccessBits()[0] & 0xFFFFFF, 0x0000FFu) << "blue first: mirrored once";
+}
+
+TEST_F(AnimFiles, ModFilesRemapTintAndSetParameters) {
+    ZubFile f = WithImage("old_arm.png");
+    f.images.push_back(f.images[0]);
+    f.images[1].name = "coin.png";
+    f.sprites = {SpriteOf(1)};
+    f.sprites[0].frames[0].commands = {{"playsample", "s1"}, {"playsample", "s2"}};
+    f.mainSprite.frames[0].commands = {{"playsample", "m1"}};
+    WriteFile(Res("anims/base.zub"), Bytes(f));
+    WriteText("anims/anim.txt", "SetZubFile base.zub\nSetZubFile other.zub\nRemap old_* new_*\n"
+                                "SetParam playsample[2] X\nColorize coin* (255, 0, 0)\n");
+    auto anim = LoadPath("anims/anim");
+    ASSERT_TRUE(anim->loaded) << anim->errorText;
+    EXPECT_TRUE(anim->errorText.empty());
+    EXPECT_EQ(anim->zubFileName, "base.zub");
+    EXPECT_EQ(anim->images[0].name, "new_arm.png");
+    EXPECT_EQ(anim->images[0].imageHandles[0].GetImage()->mWidth, 40);
+    EXPECT_EQ(anim->animData->mainSprite->frames[0].commands[0].param, "m1");
+    EXPECT_EQ(anim->animData->sprites[0].frames[0].commands[0].param, "X");
+    EXPECT_EQ(anim->animData->sprites[0].frames[0].commands[1].param, "s2");
+    const uint32_t tinted = anim->images[1].imageHandles[0].GetImage()->AsMemoryImage()->AccessBits()[0];
+    EXPECT_EQ(tinted & 0xFFFFFF, 0xFE0000u);  // each channel (c x k) >> 8: white under red
+
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* error;
+    };
+    for (const Case& c : {Case{"SetParam playsample[0] X\n", true, ""}, Case{"Colorize coin* (1, 2)\n", true, ""},
+                          Case{"colorize coin* (1, 2, 3)\n", false, "Unknown Command"},
+                          Case{"HueShift nothing* 20\n", false, "Unable to locate specified element"},
+                          Case{"SetParam x\n", false, "Invalid Number of Parameters"}}) {
+        SCOPED_TRACE(c.text);
+        WriteText("anims/case.txt", std::string("SetZubFile base.zub\n") + c.text);
+        auto loaded = LoadPath("anims/case.txt");
+        EXPECT_EQ(loaded->errorText.empty(), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(loaded->errorText, c.error);
+        }
+    }
+    auto missing = LoadPath("anims/neither");
+    EXPECT_FALSE(missing->errorText.empty());
+}
+
+class AnimResources : public AnimFiles {
+protected:
+    AnimResources() : appResources(std::exchange(app.mResourceManager, &resources)) {}
+    ~AnimResources() override { app.mResourceManager = appResources; }
+
+    ResourceManager* appResources;
+    ResourceManager resources{&app};
+};
+
+TEST_F(AnimResources, TheManifestLoadsScalesAndReportsAnimations) {
+    ZubFile good = WithImage("gone.png");  // a missing picture is logged, not fatal
+    WriteFile(Res("anims/good.zub"), Bytes(good));
+    std::vector<uint8_t> bad = Bytes(good);
+    bad[0] ^= 1;
+    WriteFile(Res("anims/x.zub"), bad);
+    std::vector<uint8_t> six = Bytes(good);
+    six[4] = 6;
+    WriteFile(Res("anims/six.zub"), six);
+    ASSERT_TRUE(resources.ParseResourcesText(
+        L"<ResourceManifest version=\"2\"><Resources id=\"Good\"><VornAnim id=\"GOOD\" path=\"anims/good.zub\"/>"
+        L"</Resources><Resources id=\"Bad\"><VornAnim id=\"X\" path=\"anims/x.zub\"/></Resources>"
+        L"<Resources id=\"Six\"><VornAnim id=\"SIX\" path=\"anims/six.zub\"/></Resources>"
+        L"<Resources id=\"Gone\"><VornAnim id=\"NOFILE\" path=\"anims/nofile.zub\"/></Resources>"
+        L"</ResourceManifest>"))
+        << resources.GetErrorText();
+    struct Case {
+        const char* group;
+        const char* error;
+    };
+    for (const Case& c : {Case{"Bad", "VornAnim loading error: Invalid header on file anims/x.zub"},
+                          Case{"Six", "VornAnim loading error: Invalid version on file anims/six.zub"},
+                          Case{"Gone", "VornAnim loading error: Unable to load file: anims/nofile.zub on file "
+                                       "anims/nofile.zub"}}) {
+        ResourceManager fresh(&app);
+        ASSERT_TRUE(fresh.ParseResourcesText(
+            L"<ResourceManifest version=\"2\"><Resources id=\"Bad\"><VornAnim id=\"X\" path=\"anims/x.zub\"/>"
+            L"</Resources><Resources id=\"Six\"><VornAnim id=\"SIX\" path=\"anims/six.zub\"/></Resources>"
+            L"<Resources id=\"Gone\"><VornAnim id=\"NOFILE\" path=\"anims/nofile.zub\"/></Resources>"
+            L"</ResourceManifest>"));
+        EXPECT_FALSE(fresh.LoadResources(c.group));
+        EXPECT_EQ(fresh.GetErrorText(), c.error);
+    }
+    for (const auto& [current, scale] : {std::pair{1024, 0.5f}, std::pair{2048, 1.0f}}) {
+        resources.mBaseArtRes = 2048;
+        resources.mCurArtRes = current;
+        ASSERT_TRUE(resources.LoadResources("Good")) << resources.GetErrorText();
+        VornAnim* anim = resources.GetVornAnimChecked("GOOD");
+        ASSERT_NE(anim, nullptr);
+        EXPECT_EQ(anim->drawScale, scale);
+        EXPECT_EQ(anim->imageScale, scale);
+        const size_t live = app.mVornAnims.size();
+        resources.DeleteResources("Good");
+        EXPECT_EQ(app.mVornAnims.size(), live - 1) << "unloading the group deletes the widget";
+    }
+}
+
+}  // namespace
+}  // namespace Kavo::Testing
