@@ -17,6 +17,7 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/FoleyManager.h"
 #include "game/engine/Trace.h"
+#include "game/online/OnlineStartup.h"
 
 FenkApp* gFenkApp = nullptr;
 
@@ -82,15 +83,17 @@ void FenkApp::Init() {
     if (!RegistryReadInteger(kRestoreGameModeKey, &mRestoreGameMode)) mRestoreGameMode = 0;
     if (!RegistryReadInteger(kRestoreLocationKey, &mRestoreLocation)) mRestoreLocation = 0;
 
-    if (!LoadGameResourceGroup("Init")) {
+    if (LoadGameResourceGroup("Init")) {
+        mProfileMgr->Load();
+        std::string currentUser;
+        if (RegistryReadString(kCurUserKey, &currentUser)) mPlayerInfo = mProfileMgr->GetProfile(currentUser);
+        if (mPlayerInfo == nullptr) mPlayerInfo = mProfileMgr->GetAnyProfile();
+    } else {
         mInitFailed = true;
         KeepLoadingFailure(mResourceGroups->GetErrorText());
-        return;
     }
-    mProfileMgr->Load();
-    std::string currentUser;
-    if (RegistryReadString(kCurUserKey, &currentUser)) mPlayerInfo = mProfileMgr->GetProfile(currentUser);
-    if (mPlayerInfo == nullptr) mPlayerInfo = mProfileMgr->GetAnyProfile();
+    // The online services start even when the game's own resources failed: they need none of them.
+    Fenk::StartOnlineServices();
 }
 
 void FenkApp::UpdateApp() {

@@ -18,6 +18,7 @@ class FoleyManager;
 struct BoardCarry;
 class ParticleSystem;
 class Reanimation;
+class TextStyleTable;
 class GameResourceGroups;
 class ProfileMgr;
 
@@ -56,8 +57,9 @@ public:
     void UnloadGameResourceGroup(const std::string& name);
     bool IsGameResourceGroupLoaded(const std::string& name);
     bool AreResourceGroupsLoaded(std::initializer_list<const char*> names);
-    /// Unloads one group and loads another in its place.
-    void SwapResourceGroup(const std::string& unload, const std::string& load);
+    /// Loads the group and, when its name differs from the group swapped in before, unloads that one: one
+    /// swapped group (a field background) stays in memory at a time.
+    void SwapResourceGroup(const std::string& name);
     /// The groups a level of the mode draws with.
     bool LoadGameResources(GameMode mode, bool loadNow);
     void UnloadGameResources();
@@ -76,6 +78,8 @@ public:
     /// Kills the reanimation of the id when it still exists.
     void RemoveReanimation(uint32_t id);
     ParticleSystem* ParticleTryGet(uint32_t id);
+    /// Kills the particle system of the id when it still exists.
+    void RemoveParticleSystem(uint32_t id);
     uint32_t ParticleGetId(const ParticleSystem* system);
 
     /// A level can be paused: a board is shown, the narrator is off the screen, the garden is not, and no dialog
@@ -101,12 +105,16 @@ public:
     void PlaySample(int soundId) override;
     void PlayFoley(Foley kind);
     void PlayFoleyPitch(Foley kind, float semitones);
+    /// In the seed-rain mode and on a stormy night, starts the rain unless it is already falling.
+    void EnsureRainSound();
     /// The looping effects that follow the music hear of its volume and of every mute.
     void SetMusicVolume(double volume) override;
     void Mute(bool automatic) override;
     void Unmute(bool automatic) override;
 
     // ---- Texts (FenkAppText.cpp) ----
+    /// The named styles formatted text switches between; screens change them in place.
+    TextStyleTable& GetTextStyleTable();
     /// The singular key's text for 1, else the plural key's with "{COUNT}" filled in.
     std::wstring Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey);
     /// "[STAGE_STRING]" of an adventure level: its area and the level within it.
@@ -154,6 +162,7 @@ private:
     int32_t CountGroupUnits(const std::string& name);
     void LoadLastStandLevels();
 
+    std::string mSwappedGroup;  // the group the last swap loaded
     std::mutex mFailureLock;
     std::string mLoadingFailure;
     uint32_t mUpdateCounter = 0;

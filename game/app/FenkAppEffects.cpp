@@ -37,6 +37,10 @@ ParticleSystem* FenkApp::ParticleTryGet(uint32_t id) {
     return ParticleSystemTryGet(id);
 }
 
+void FenkApp::RemoveParticleSystem(uint32_t id) {
+    if (ParticleSystem* system = ParticleSystemTryGet(id)) system->Die();
+}
+
 uint32_t FenkApp::ParticleGetId(const ParticleSystem* system) {
     return EffectIdOf(system);
 }

@@ -85,9 +85,10 @@ bool FenkApp::AreResourceGroupsLoaded(std::initializer_list<const char*> names) 
     return true;
 }
 
-void FenkApp::SwapResourceGroup(const std::string& unload, const std::string& load) {
-    UnloadGameResourceGroup(unload);
-    LoadGameResourceGroup(load);
+void FenkApp::SwapResourceGroup(const std::string& name) {
+    LoadGameResourceGroup(name);
+    if (!mSwappedGroup.empty() && mSwappedGroup != name) UnloadGameResourceGroup(mSwappedGroup);
+    mSwappedGroup = name;
 }
 
 bool FenkApp::LoadGameResources(GameMode mode, bool loadNow) {

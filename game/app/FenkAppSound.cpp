@@ -18,6 +18,12 @@ void FenkApp::PlayFoleyPitch(Foley kind, float semitones) {
     mFoleyManager->PlayFoleyPitch(kind, semitones);
 }
 
+void FenkApp::EnsureRainSound() {
+    if (mGameMode != GameMode::SeedRain && !IsStormyNightLevel()) return;
+    if (mFoleyManager == nullptr || mFoleyManager->IsFoleyPlaying(Foley::Rain)) return;
+    PlayFoley(Foley::Rain);
+}
+
 void FenkApp::SetMusicVolume(double volume) {
     KavoApp::SetMusicVolume(volume);
     if (mFoleyManager != nullptr) mFoleyManager->ApplyMusicVolume();

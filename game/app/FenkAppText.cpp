@@ -4,6 +4,7 @@
 #include "framework/foundation/StringUtils.h"
 #include "game/app/FenkApp.h"
 #include "game/engine/StringTable.h"
+#include "game/engine/TextStyles.h"
 
 // The texts the game builds from its string table.
 
@@ -15,6 +16,10 @@ constexpr int32_t kAreaCount = 6;
 constexpr int32_t kCurrencyPerCoin = 10;
 
 }  // namespace
+
+TextStyleTable& FenkApp::GetTextStyleTable() {
+    return ::GetTextStyleTable();
+}
 
 std::wstring FenkApp::Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey) {
     if (count == 1) return StringTable::Translate(oneKey);

@@ -120,6 +120,10 @@ bool FenkGameState::IsEndOfAreaLevel() const {
 bool FenkGameState::IsFinalBossLevel() const {
     return HasBoard() && (mGameMode == GameMode::FinalBoss || IsAdventureLevel(kLastLevel) || ModeIn(mGameMode, {121}));
 }
+bool FenkGameState::IsNonWaveEndingLevel() const {
+    return IsSlotMachine() || IsFinalBossLevel() || mGameMode == GameMode::Grelmish ||
+           mGameMode == GameMode::GrelmishTwist || mGameMode == GameMode::IntroScene;
+}
 bool FenkGameState::HasFixedSeedSelection() const {
     return ModeIn(mGameMode, {19, 31, 43, 71}) || IsWhackAZombieLevel() || IsSquirrelMode() || IsScaryPotterLevel();
 }

@@ -113,6 +113,9 @@ public:
     bool IsCanYouDigIt() const { return HasBoard() && mGameMode == GameMode::CanYouDigIt; }
     bool IsEndOfAreaLevel() const;
     bool IsFinalBossLevel() const;
+    /// A level whose end is not its last wave: the slot machine, the final boss, the two grelmish modes and the
+    /// intro scene.
+    bool IsNonWaveEndingLevel() const;
     bool HasFixedSeedSelection() const;
     bool HasSeedPacketPickups() const;
 
@@ -159,6 +162,11 @@ public:
     bool CanUsePlumbo() const { return false; }
     bool CanUseHopsy() const { return false; }
     bool CanUseTulipex() const { return false; }
+    /// The drawing switches that board, mower, plant and zombie drawing ask for; none is ever on.
+    bool DrawOptionFlag(int32_t switchNumber) const {
+        (void)switchNumber;
+        return false;
+    }
 
     // ---- State ----
     GameMode mGameMode = GameMode::Adventure;

@@ -11,5 +11,7 @@ class PlayerFiles;
 std::string SavedGameFileName(uint32_t profileId, int32_t mode);
 
 /// Files of data version 13 and older number the quick-play and last-stand modes one lower: moves this player's
-/// saved levels of modes 71 to 127 up by one mode, the highest first so that none is overwritten.
-void ShiftSavedLevelFiles(PlayerFiles& files, uint32_t profileId);
+/// saved levels of modes 71 to 127 up by one mode, the highest first so that none is overwritten. Stops at the
+/// first move that fails, which would otherwise let the next lower mode's file replace the one left in place, and
+/// answers false.
+bool ShiftSavedLevelFiles(PlayerFiles& files, uint32_t profileId);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/app/DataVersion.h"
@@ -58,6 +59,15 @@ TEST_F(GameState, ThePredicatesFollowModeLevelAndBoard) {
         EXPECT_EQ(state.IsScaryPotterLevel(), c.scaryPotter);
         EXPECT_EQ(state.IsWhackAZombieLevel(), c.whack);
         EXPECT_EQ(state.IsFinalBossLevel(), c.bossLevel);
+    }
+    // The levels that end on something other than their last wave.
+    for (const auto& [mode, board, level, nonWaveEnding] :
+         {std::tuple{18, true, 1, true}, std::tuple{18, false, 1, false}, std::tuple{35, true, 1, true},
+          std::tuple{0, true, 50, true}, std::tuple{0, true, 49, false}, std::tuple{20, false, 1, true},
+          std::tuple{23, false, 1, true}, std::tuple{71, false, 1, true}, std::tuple{19, true, 1, false},
+          std::tuple{21, true, 1, false}}) {
+        Play(mode, board, level);
+        EXPECT_EQ(state.IsNonWaveEndingLevel(), nonWaveEnding) << "mode " << mode << " level " << level;
     }
     state.mPlayerInfo = nullptr;
     Play(0, true, 5);

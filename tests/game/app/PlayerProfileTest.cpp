@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/app/PlayerProfile.h"
@@ -203,6 +204,33 @@ TEST_F(Profile, ResetKeepsTheIdentityAndTheLastAwardAndDeleteKeepsTheBackup) {
     EXPECT_FALSE(host.Exists("userdata/coins200k1.dat"));
     EXPECT_FALSE(host.Exists(SavedGameFileName(1, 128)));
     EXPECT_TRUE(host.Exists("userdata/user1_backup.dat"));
+}
+
+/// The folder store, but the move of one name fails.
+class FailingRenameFiles : public FolderPlayerFiles {
+public:
+    FailingRenameFiles(std::string folder, std::string failing)
+        : FolderPlayerFiles(std::move(folder)), mFailing(std::move(failing)) {}
+    bool Rename(const std::string& from, const std::string& to) override {
+        return from != mFailing && FolderPlayerFiles::Rename(from, to);
+    }
+
+private:
+    std::string mFailing;
+};
+
+TEST_F(Profile, AShiftOfSavedLevelsStopsAtAMoveThatFailsAndLosesNoFile) {
+    for (int32_t mode : {79, 80, 81}) host.WriteBytes(SavedGameFileName(1, mode), {static_cast<uint8_t>(mode)});
+    FailingRenameFiles files(host.folder, SavedGameFileName(1, 80));
+
+    EXPECT_FALSE(ShiftSavedLevelFiles(files, 1));
+    // 81 moved; 80 stayed where it was and 79 was not moved over it.
+    EXPECT_EQ(host.ReadBytes(SavedGameFileName(1, 82)), std::vector<uint8_t>{81});
+    EXPECT_EQ(host.ReadBytes(SavedGameFileName(1, 80)), std::vector<uint8_t>{80});
+    EXPECT_EQ(host.ReadBytes(SavedGameFileName(1, 79)), std::vector<uint8_t>{79});
+
+    FolderPlayerFiles plain(host.folder);
+    EXPECT_TRUE(ShiftSavedLevelFiles(plain, 2));  // nothing to move
 }
 
 }  // namespace

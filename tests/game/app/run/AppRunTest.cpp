@@ -159,6 +159,12 @@ TEST_F(AppRun, LoadingRunsToItsTotalOnceAndReadsTheLastStandLevels) {
                           EXPECT_TRUE(app->IsLastStandLevelMode()) << mode;
                       }
                       EXPECT_TRUE(app->IsLastStandLevelEndless());
+                      // One swapped group at a time; the same name again keeps it.
+                      app->SwapResourceGroup("DelayLoad_Background1");
+                      app->SwapResourceGroup("DelayLoad_Background2");
+                      app->SwapResourceGroup("DelayLoad_Background2");
+                      EXPECT_FALSE(app->IsGameResourceGroupLoaded("DelayLoad_Background1"));
+                      EXPECT_TRUE(app->IsGameResourceGroupLoaded("DelayLoad_Background2"));
                   });
               }),
               0);
