@@ -1,4 +1,7 @@
 #include <CLI/CLI.hpp>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
 
 #include <cstdio>
 
@@ -40,5 +43,10 @@ int main(int argc, char** argv) {
     }
     for (const auto& path : report.written) std::printf("wrote %s\n", path.c_str());
     if (!options.pages.empty()) std::printf("hatched cards: %zu\n", report.hatched);
+    // Pango, cairo and fontconfig keep their font maps and caches for the whole process: hand them back, so that
+    // the program ends owning nothing.
+    pango_cairo_font_map_set_default(nullptr);
+    cairo_debug_reset_static_data();
+    FcFini();
     return 0;
 }
