@@ -1,6 +1,7 @@
 #include "framework/platform/ios/KavoDevice.h"
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -97,9 +98,13 @@ std::optional<std::string> KavoDevice::ReadRouteTable() {
 
 namespace {
 
+std::atomic<int32_t> gProbesInFlight{0};
+
 /// Ends the probe request: nothing reads its reply, and the transaction goes with its last callback.
 class ProbeListener final : public IHttpListener {
 public:
+    ProbeListener() { ++gProbesInFlight; }
+    ~ProbeListener() override { --gProbesInFlight; }
     void OnHttpComplete(IHttpTransaction* transaction) override { End(transaction); }
     void OnHttpError(IHttpTransaction* transaction) override { End(transaction); }
 
@@ -126,6 +131,10 @@ void SendProbe() {
 }
 
 }  // namespace
+
+int32_t KavoDevice::ProbesInFlight() {
+    return gProbesInFlight.load();
+}
 
 bool KavoDevice::connectedToNetwork() {
     const std::optional<std::string> table = ReadRouteTable();

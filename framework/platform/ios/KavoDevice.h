@@ -51,6 +51,8 @@ class KavoDevice {
 public:
     static KavoDevice& sharedInstance();
     static bool connectedToNetwork();
+    /// Probe requests sent and not yet answered, for tests.
+    static int32_t ProbesInFlight();
     /// The model of the machine name the kernel reports, found once per process.
     static int getDeviceModel();
     /// The code of the system's version text, found at every call.

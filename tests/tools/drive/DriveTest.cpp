@@ -25,8 +25,11 @@ struct DriveResult {
 DriveResult Drive(const fs::path& folder, const std::string& script) {
     fs::create_directories(folder);
     std::ofstream(folder / "script.txt") << script;
-    const std::string command = "cd " + folder.string() + " && " + FENK_DRIVE_PROGRAM + " --user-dir " +
-                                (folder / "user").string() + " script.txt > out.txt 2> err.txt";
+    // The program draws through Mesa, which unloads its driver at the end with what it keeps for the process, so a
+    // leak check of the child could not name (or set aside) those blocks: the child runs without one.
+    const std::string command = "cd " + folder.string() + " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                                FENK_DRIVE_PROGRAM + " --user-dir " + (folder / "user").string() +
+                                " script.txt > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     auto read = [&](const char* name) {
         std::ifstream file(folder / name);

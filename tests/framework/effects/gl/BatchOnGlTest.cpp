@@ -51,6 +51,14 @@ TEST_P(BatchOnGl, EachQuadsCentreShowsItsParticlesColour) {
         effect.Draw(g);
         frame = Pixels(kSide, kSide);
     }
+    // The effect's pictures outlive this test's device: give their textures back before the device goes.
+    for (const std::unique_ptr<PIMultiTexture>& texture : effect.mDef->mTextures) {
+        for (const PITextureCel& cel : texture->mCels) {
+            if (MemoryImage* image = cel.mImage != nullptr ? cel.mImage->AsMemoryImage() : nullptr) {
+                Device()->RemoveImageTexture(image);
+            }
+        }
+    }
     for (const PIParticle* r : particles) {
         // The quad's centre: its matrix's translation, as the batch's offset and the device's half pixel leave it.
         const auto x = static_cast<int32_t>(r->mMatrix.tx);

@@ -191,6 +191,8 @@ TEST_F(Reachability, TheNetworkCheckSendsItsProbeOnlyToAnHttpsAddress) {
     ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 1; }));
     EXPECT_EQ(server.Requests().front().target, "/probe");
     EXPECT_EQ(server.Requests().front().method, "GET");
+    // The probe's transaction goes with its answer; let it come before the driver does.
+    EXPECT_TRUE(PumpUntil([] { return KavoDevice::ProbesInFlight() == 0; }));
 }
 
 TEST_F(Reachability, ALocalNotificationFallsDueAndIsRecorded) {
