@@ -63,6 +63,7 @@ std::optional<int> ParseNoteName(std::string_view name) {
     int octave = 0;
     const auto [end, fault] = std::from_chars(name.data() + at, name.data() + name.size(), octave);
     if (fault != std::errc() || end != name.data() + name.size() || at == name.size()) return std::nullopt;
+    if (octave < -1 || octave > kHighestKey / 12) return std::nullopt;  // before the product can overflow
     const int key = (octave + 1) * 12 + step;
     if (key < 0 || key > kHighestKey) return std::nullopt;
     return key;
