@@ -338,15 +338,14 @@ namespace {
 /// The colour c after the visibility and the modulation; shown is false when its alpha ends at 0.
 inline uint32_t FinishColor(uint32_t c, const PIGroupDrawSetup& setup, int32_t visibility, bool& shown) {
     const uint32_t alpha = (static_cast<uint32_t>(visibility) * (c >> 24) >> 8) & 0xFFu;
+    shown = alpha != 0;
+    if (!setup.tinted) return (alpha << 24) | (c & 0xFFFFFFu);
     uint32_t red = (c >> 16) & 0xFF;
     uint32_t green = (c >> 8) & 0xFF;
     uint32_t blue = c & 0xFF;
-    if (setup.tinted) {
-        red = (static_cast<uint32_t>(setup.m[0] + 1) * red) >> 8;
-        green = (static_cast<uint32_t>(setup.m[1] + 1) * green) >> 8;
-        blue = (static_cast<uint32_t>(setup.m[2] + 1) * blue) >> 8;
-    }
-    shown = alpha != 0;
+    red = (static_cast<uint32_t>(setup.m[0] + 1) * red) >> 8;
+    green = (static_cast<uint32_t>(setup.m[1] + 1) * green) >> 8;
+    blue = (static_cast<uint32_t>(setup.m[2] + 1) * blue) >> 8;
     return (alpha << 24) | (red << 16) | (green << 8) | blue;
 }
 
@@ -609,7 +608,9 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
 
         // CalcSimpleParticleMatrix, with the type's cels at hand.
         const PITextureCel* cel = nullptr;
-        if (celCount != 0) {
+        if (celCount == 1) {
+            cel = cels;  // every index wraps to the one cel
+        } else if (celCount != 0) {
             const int32_t index = r.mCelIndex;
             cel = &cels[index >= 0 && index < celCount ? index : Wrap(index, celCount)];
         }
