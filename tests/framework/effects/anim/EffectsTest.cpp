@@ -1,7 +1,14 @@
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
 #include "framework/effects/PIEffect.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/resources/ResourceManager.h"
 #include "tests/framework/effects/anim/AnimFixture.h"
 #include "tests/framework/effects/support/EffectDrawing.h"
+#include "tests/framework/effects/support/EffectsFixture.h"
 
 namespace Kavo::Testing {
 namespace {
@@ -107,6 +114,108 @@ TEST_F(AttachedEffects, TheBatchedPathAddsOneQuadThroughTheCelsUnitSquare) {
     EXPECT_FLOAT_EQ(v[5].x - v[0].x, 2.0f);  // bottom-right
     EXPECT_FLOAT_EQ(v[5].y - v[0].y, 3.0f);
     EXPECT_EQ(v[0].color, 0xFF204060u);
+}
+
+
+/// An animation in "anims" whose first frame attaches "Smoke", the baked particle effects beside it, and the
+/// application's resource manager, made afresh for each manifest.
+class EffectLookup : public AnimTest {
+protected:
+    static void SetUpTestSuite() { BakeEffectFixtures(); }
+
+    EffectLookup() : appResources(app.mResourceManager) {}
+    ~EffectLookup() override {
+        anim.reset();
+        app.mResourceManager = appResources;
+        for (const char* file : kFiles) fs::remove(Res(file));
+    }
+
+    static fs::path Res(const std::string& relative) { return AppTestEnvironment::ResourceFolder() / relative; }
+
+    /// Copies a baked effect of fx/, with its pictures, to a place where the command may find it.
+    static void Place(const std::string& relative) {
+        const bool tagged = relative.ends_with(".ip3");
+        const fs::path to = Res(relative);
+        fs::create_directories(to.parent_path());
+        fs::copy_file(Res(tagged ? "fx/sparks.ip3" : "fx/plain.ppf"), to, fs::copy_options::overwrite_existing);
+        for (const char* picture : {"dot.png", "sheet.png"}) {
+            fs::copy_file(Res("fx") / picture, to.parent_path() / picture, fs::copy_options::overwrite_existing);
+        }
+    }
+
+    /// A resource manager of one group holding the given PIEffect records, as the application's.
+    void UseManifest(const std::wstring& records) {
+        anim.reset();
+        resources = std::make_unique<ResourceManager>(&app);
+        ASSERT_TRUE(resources->ParseResourcesText(L"<ResourceManifest version=\"2\"><Resources id=\"Fx\">" + records +
+                                                  L"</Resources></ResourceManifest>"));
+        app.mResourceManager = resources.get();
+    }
+
+    /// Runs the first frame's commands of a fresh load; the one effect attached, or null.
+    const VAAttachedEffect* Attach() {
+        anim = Load(file, "anims/smoke.zub");
+        EXPECT_TRUE(anim->SelectMainSprite(""));
+        VASpriteInst* main = anim->mainSpriteInst;
+        anim->RunFrameCommand(main, main->CurrentFrame(), nullptr);
+        return main->effects.empty() ? nullptr : &main->effects.front();
+    }
+
+    // The command's step 7, in order: beside the animation, beside its folder, then by the image folders.
+    static constexpr const char* kFiles[] = {"anims/Smoke/Smoke.ppf", "Smoke/Smoke.ppf", "anims/Smoke/Smoke.ip3",
+                                             "images/Smoke.ip3", "Smoke.ip3"};
+
+    ResourceManager* appResources;
+    std::unique_ptr<ResourceManager> resources;
+    ZubFile file = [] {
+        ZubFile f = MinimalFile();
+        f.mainSprite.frames[0].commands = {{"addparticleeffect", "Smoke,x=10,y=-4,behind"}};
+        return f;
+    }();
+    std::unique_ptr<VornAnim> anim;
+};
+
+TEST_F(EffectLookup, ResourcesByPathThenByIdThenTheFilesInTheirOrder) {
+    for (const char* file : kFiles) Place(file);
+    const std::wstring byMainPath = L"<PIEffect id=\"A\" path=\"anims/Smoke/Smoke.ppf\"/>";
+    const std::wstring byAltPath = L"<PIEffect id=\"B\" path=\"Smoke/Smoke.ppf\"/>";
+    const std::wstring byId = L"<PIEffect id=\"PIEFFECT_SMOKE\" path=\"fx/plain.ppf\"/>";
+    // Each manifest holds the records from one place of the order on: the first of them is the one taken, loaded
+    // when asked for, and the effect is a copy sharing its definition.
+    struct Case {
+        std::wstring records;
+        const char* taken;
+    };
+    for (const Case& c : {Case{byMainPath + byAltPath + byId, "A"}, Case{byAltPath + byId, "B"},
+                          Case{byId, "PIEFFECT_SMOKE"}}) {
+        SCOPED_TRACE(c.taken);
+        UseManifest(c.records);
+        const VAAttachedEffect* attached = Attach();
+        ASSERT_NE(attached, nullptr);
+        PIEffect* source = resources->GetPIEffectChecked(c.taken);
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(attached->resource.GetPIEffect(), source);
+        EXPECT_NE(attached->effect, source);
+        EXPECT_EQ(attached->effect->mDef, source->mDef);
+        EXPECT_EQ(attached->name, "Smoke");
+        EXPECT_EQ(attached->x, 10.0);
+        EXPECT_EQ(attached->y, -4.0);
+        EXPECT_TRUE(attached->behind);
+    }
+    // Without resources, the files, each while the ones before it are gone.
+    UseManifest(L"");
+    for (const char* file : kFiles) {
+        SCOPED_TRACE(file);
+        const VAAttachedEffect* attached = Attach();
+        ASSERT_NE(attached, nullptr);
+        EXPECT_EQ(attached->resource.GetPIEffect(), nullptr);
+        EXPECT_TRUE(attached->effect->mLoaded);
+        std::string loaded = attached->effect->mFileName;
+        std::replace(loaded.begin(), loaded.end(), '\\', '/');
+        EXPECT_EQ(loaded, file);
+        fs::remove(Res(file));
+    }
+    EXPECT_EQ(Attach(), nullptr) << "found nowhere: nothing is attached";
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "framework/app/KavoAppBase.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/resources/ResStreamsManager.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/resources/ResourceRecords.h"
 #include "tests/framework/effects/anim/AnimFixture.h"
+#include "tests/framework/resources/support/MemoryStreamsDriver.h"
+#include "tests/tools/bake/support/BakeFixture.h"
 
 // Animations loaded from files of the resource folder: image lookup, mod files and the resource manager's records.
 // The pictures are drawn by ImageMagick.
@@ -217,6 +222,55 @@ TEST_F(AnimResources, TheManifestLoadsScalesAndReportsAnimations) {
         resources.DeleteResources("Good");
         EXPECT_EQ(app.mVornAnims.size(), live - 1) << "unloading the group deletes the widget";
     }
+}
+
+
+TEST_F(AnimResources, TheLooseFileAndTheBundleLoadTheSameAnimation) {
+    const fs::path content = MakeTemporaryFolder("kavo-anim-bundle");
+    fs::copy(FENK_ANIM_DATA, content, fs::copy_options::recursive);
+    const std::string draw = "convert -size 8x8 xc:white PNG32:'" + (content / "anims/dot.png").string() + "'";
+    ASSERT_EQ(std::system(draw.c_str()), 0);
+    const BakeResult baked = RunBake(content, AppTestEnvironment::ResourceFolder());
+    fs::remove_all(content);
+    ASSERT_EQ(baked.exitCode, 0) << baked.errors;
+    ASSERT_TRUE(resources.ParseResourcesFile("properties/resources.xml")) << resources.GetErrorText();
+
+    // What the two loads must agree on.
+    const auto shape = [](const VornAnim& anim) {
+        const VASpriteData& main = *anim.animData->mainSprite;
+        std::vector<float> placed;
+        for (const VAFrameData& frame : main.frames) {
+            for (const VAPlacement* p : frame.placements) placed.push_back(p->transform.tx);
+        }
+        return std::tuple(anim.animRect.width, main.frames.size(), main.labels, anim.images[0].name,
+                          anim.images[0].drawMode, anim.images[0].cels.size(), placed);
+    };
+    ASSERT_TRUE(resources.LoadResources("Anims")) << resources.GetErrorText();
+    VornAnim* loose = resources.GetVornAnimChecked("WALK");
+    ASSERT_NE(loose, nullptr);
+    const auto looseShape = shape(*loose);
+    EXPECT_EQ(std::get<1>(looseShape), 5u);
+    EXPECT_EQ(std::get<5>(looseShape), 1u) << "its picture loaded";
+    resources.DeleteResources("Anims");
+
+    // The same group from main.rsb, with the loose file out of the way.
+    MemoryStreamsDriver driver;
+    ResStreamsManager bundle(&app);
+    bundle.SetDriver(&driver);
+    ResStreamsManager* appBundle = std::exchange(app.mResStreamsManager, &bundle);
+    const fs::path file = Res("anims/walk.zub");
+    const fs::path aside = Res("anims/walk.zub.aside");
+    fs::rename(file, aside);
+    ASSERT_TRUE(bundle.Open("main.rsb"));
+    ASSERT_TRUE(bundle.ForceLoadGroup("Anims"));
+    const bool loaded = resources.LoadResources("Anims");
+    fs::rename(aside, file);
+    ASSERT_TRUE(loaded) << resources.GetErrorText();
+    VornAnim* packed = resources.GetVornAnimChecked("WALK");
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(shape(*packed), looseShape);
+    resources.DeleteResources("Anims");
+    app.mResStreamsManager = appBundle;
 }
 
 }  // namespace
