@@ -113,8 +113,13 @@ void VornAnim::Draw(Graphics* g) {
     } else if (!GetClip() && animData->usesAtlas && g->Is3D()) {
         PIEffectBatch.Begin(*g);
         g->SetColor(color);
-        // Graphics keeps no colour-multiplier stack, so the effective colour is the colour just set.
-        DrawSpriteBatched(g, mainSpriteInst, nullptr, g->GetColor(), additive, false);
+        // The objects take the colour as it draws now, under the caller's multipliers; pushed, it also tints what
+        // attached effects draw through Graphics. Taken after the push it would count the widget colour twice,
+        // and a tinted animation would draw darker batched than through Graphics.
+        const Color effective = g->GetFinalColor();
+        g->PushColorMult();
+        DrawSpriteBatched(g, mainSpriteInst, nullptr, effective, additive, false);
+        g->PopColorMult();
         PIEffectBatch.Flush();
     } else {
         DrawSprite(g, mainSpriteInst, nullptr, color, additive, false);

@@ -114,6 +114,30 @@ TEST_F(AttachedEffects, TheBatchedPathAddsOneQuadThroughTheCelsUnitSquare) {
     EXPECT_FLOAT_EQ(v[5].x - v[0].x, 2.0f);  // bottom-right
     EXPECT_FLOAT_EQ(v[5].y - v[0].y, 3.0f);
     EXPECT_EQ(v[0].color, 0xFF204060u);
+
+    // A tinted widget colours its objects once, as the Graphics path does; a caller's multiplier comes on top, and
+    // the widget's own multiplier is gone again after the draw.
+    struct Case {
+        Color widget;
+        Color outer;  // white: the caller pushes nothing
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{Color(255, 255, 255, 128), Color::White, 0x80204060u},
+                          Case{Color(255, 128, 255, 255), Color::White, 0xFF202060u},
+                          Case{Color(255, 255, 255, 255), Color(255, 255, 255, 128), 0x80204060u}}) {
+        Recording3D tinted;
+        const bool outer = !(c.outer == Color::White);
+        if (outer) {
+            tinted.g.SetColor(c.outer);
+            tinted.g.PushColorMult();
+        }
+        anim->color = c.widget;
+        anim->Draw(&tinted.g);
+        ASSERT_EQ(tinted.device.mPrimitives.size(), 1u);
+        EXPECT_EQ(tinted.device.mPrimitives[0].vertices[0].color, c.expected) << std::hex << c.expected;
+        tinted.g.SetColor(Color::White);
+        EXPECT_EQ(tinted.g.GetFinalColor(), outer ? c.outer : Color::White);
+    }
 }
 
 
