@@ -9,6 +9,7 @@
 #include "tests/framework/effects/anim/AnimFixture.h"
 #include "tests/framework/effects/support/EffectDrawing.h"
 #include "tests/framework/effects/support/EffectsFixture.h"
+#include "tests/framework/graphics/support/RecordingRenderDevice.h"
 
 namespace Kavo::Testing {
 namespace {
@@ -158,10 +159,12 @@ protected:
 
     /// Copies a baked effect of fx/, with its pictures, to a place where the command may find it.
     static void Place(const std::string& relative) {
-        const bool tagged = relative.ends_with(".ip3");
+        Place(relative.ends_with(".ip3") ? "fx/sparks.ip3" : "fx/plain.ppf", relative);
+    }
+    static void Place(const std::string& baked, const std::string& relative) {
         const fs::path to = Res(relative);
         fs::create_directories(to.parent_path());
-        fs::copy_file(Res(tagged ? "fx/sparks.ip3" : "fx/plain.ppf"), to, fs::copy_options::overwrite_existing);
+        fs::copy_file(Res(baked), to, fs::copy_options::overwrite_existing);
         for (const char* picture : {"dot.png", "sheet.png"}) {
             fs::copy_file(Res("fx") / picture, to.parent_path() / picture, fs::copy_options::overwrite_existing);
         }
@@ -240,6 +243,37 @@ TEST_F(EffectLookup, ResourcesByPathThenByIdThenTheFilesInTheirOrder) {
         fs::remove(Res(file));
     }
     EXPECT_EQ(Attach(), nullptr) << "found nowhere: nothing is attached";
+}
+
+TEST_F(EffectLookup, EffectsMarkedBehindDrawBeforeTheObjectsAndTheOthersAfter) {
+    // Each effect puts its particles down on its first update.
+    Place("fx/gl.ppf", "anims/Front/Front.ppf");
+    Place("fx/gl.ppf", "anims/Back/Back.ppf");
+    UseManifest(L"");
+    file.mainSprite.frames[0].adds = {AddImage(0)};
+    file.mainSprite.frames[0].commands = {{"addparticleeffect", "Front"}, {"addparticleeffect", "Back,behind"}};
+    ASSERT_NE(Attach(), nullptr);
+    anim->Update();
+    ASSERT_EQ(anim->mainSpriteInst->effects.size(), 2u);
+
+    KavoTest::RecordingRenderDevice device;
+    KavoTest::TestDriverDevices devices{nullptr, &device};
+    Image destination;
+    destination.mWidth = 1024;
+    destination.mHeight = 768;
+    {
+        Graphics g(&destination);
+        anim->Draw(&g);
+    }
+    std::string order;  // E for a draw of particles, I for the image object
+    for (const std::string& line : device.mLog) {
+        if (line.starts_with("BltTrianglesTex")) {
+            if (order.empty() || order.back() != 'E') order += 'E';
+        } else if (line.starts_with("Blt")) {
+            order += 'I';
+        }
+    }
+    EXPECT_EQ(order, "EIE") << "the effect marked behind, the object, the other effect";
 }
 
 }  // namespace
