@@ -87,7 +87,8 @@ void PIEffect::ReadParticle(Buffer& state, PILayer& layer, PIParticle& r) {
         }
         if (p->mCyclesColors) {
             const int32_t step = p->mCycleStep == 0 ? 1 : p->mCycleStep;
-            r.mColorAdd |= PIEffect::GetColorByIndex(p->mColorPoints, static_cast<uint32_t>(r.mSerial / step) % n) & 0xFFFFFFu;
+            r.mColorAdd |=
+                PIEffect::GetColorByIndex(p->mColorPoints, static_cast<uint32_t>(r.mSerial / step) % n) & 0xFFFFFFu;
             r.mColorMask &= 0xFF000000u;
         }
     }

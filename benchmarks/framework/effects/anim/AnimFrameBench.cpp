@@ -313,8 +313,8 @@ public:
         if (mRenderer == nullptr || SDL_GetRendererInfo(mRenderer, &info) != 0 || SDL_strcmp(info.name, "opengles2"))
             return;
         mFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        mSheet = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSheetSide,
-                                   kSheetSide);
+        mSheet =
+            SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSheetSide, kSheetSide);
         if (mSheet == nullptr) return;
         SDL_UpdateTexture(mSheet, nullptr, SheetPixels().data(), kSheetSide * int32_t{sizeof(uint32_t)});
         SDL_SetTextureBlendMode(mSheet, SDL_BLENDMODE_BLEND);

@@ -141,7 +141,6 @@ TEST_F(AttachedEffects, TheBatchedPathAddsOneQuadThroughTheCelsUnitSquare) {
     }
 }
 
-
 /// An animation in "anims" whose first frame attaches "Smoke", the baked particle effects beside it, and the
 /// application's resource manager, made afresh for each manifest.
 class EffectLookup : public AnimTest {
@@ -213,8 +212,8 @@ TEST_F(EffectLookup, ResourcesByPathThenByIdThenTheFilesInTheirOrder) {
         std::wstring records;
         const char* taken;
     };
-    for (const Case& c : {Case{byMainPath + byAltPath + byId, "A"}, Case{byAltPath + byId, "B"},
-                          Case{byId, "PIEFFECT_SMOKE"}}) {
+    for (const Case& c :
+         {Case{byMainPath + byAltPath + byId, "A"}, Case{byAltPath + byId, "B"}, Case{byId, "PIEFFECT_SMOKE"}}) {
         SCOPED_TRACE(c.taken);
         UseManifest(c.records);
         const VAAttachedEffect* attached = Attach();

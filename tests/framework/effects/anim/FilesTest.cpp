@@ -302,7 +302,6 @@ TEST_F(AnimResources, TheManifestLoadsScalesAndReportsAnimations) {
     }
 }
 
-
 TEST_F(AnimResources, TheLooseFileAndTheBundleLoadTheSameAnimation) {
     const fs::path content = MakeTemporaryFolder("kavo-anim-bundle");
     fs::copy(FENK_ANIM_DATA, content, fs::copy_options::recursive);
