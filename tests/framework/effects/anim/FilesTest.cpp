@@ -150,7 +150,7 @@ TEST_F(AnimFiles, ModFilesRemapTintAndSetParameters) {
     EXPECT_EQ(anim->animData->sprites[0].frames[0].commands[0].param, "X");
     EXPECT_EQ(anim->animData->sprites[0].frames[0].commands[1].param, "s2");
     const uint32_t tinted = anim->images[1].imageHandles[0].GetImage()->AsMemoryImage()->AccessBits()[0];
-    EXPECT_EQ(tinted & 0xFFFFFF, 0xFE0000u);  // each channel (c x k) >> 8: white under red
+    EXPECT_EQ(tinted, 0xFEFE0000u);  // each channel (c x k) >> 8: white under red of alpha 255
 
     struct Case {
         const char* text;
