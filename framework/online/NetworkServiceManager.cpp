@@ -138,8 +138,10 @@ ServiceDelivery RouteServiceReply(int status, const std::string& statusLine, con
     bool parsed = false;
     if (looksLikeJson && begin != nullptr) {
         // The node array is made once at its final size: grown by doubling, it would for a moment hold both its
-        // old and its new room beside the body.
-        result.ReserveNodes(CountJsonValues(begin, begin + length));
+        // old and its new room beside the body. The room asked for never passes the body's own size, so a text
+        // that promises many values and then fails to parse cannot make the reply cost more than twice its bytes;
+        // a text denser than that grows its array as it parses.
+        result.ReserveNodes(std::min(CountJsonValues(begin, begin + length), length / sizeof(JsonNode)));
         // No copy is kept: the reader decodes strings over their source, so a body that fails to parse reaches
         // OnServiceData as the reader left it.
         if (declared) {
