@@ -15,6 +15,10 @@ void FenkApp::StartGame() {
         return AddReanimation(x, y, order, type, scalePosition);
     };
     mBoardCarry->playFoley = [this](Foley kind) { PlayFoley(kind); };
+    mBoardCarry->playFoleyPitch = [this](Foley kind, float semitones) { PlayFoleyPitch(kind, semitones); };
+    mBoardCarry->addParticleSystem = [this](float x, float y, int32_t order, ParticleType type) {
+        return AddParticleSystem(x, y, order, type);
+    };
     mGameScene = GameScene::Start;
     auto* board = new Board(*this, *mBoardCarry);
     board->Resize(0, 0, mWidth, mHeight);

@@ -25,6 +25,7 @@
 #include "game/objects/Zombie.h"
 
 class FenkGameState;
+class ParticleSystem;
 class Reanimation;
 struct LastStandLevel;
 
@@ -44,10 +45,14 @@ struct BoardCarry {
     /// state alone), the board's effects are not made.
     std::function<Reanimation*(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition)>
         addReanimation;
+    /// Adds a particle system as `FenkApp::AddParticleSystem` does; the application sets it.
+    std::function<ParticleSystem*(float x, float y, int32_t renderOrder, ParticleType type)> addParticleSystem;
 
     // ---- Touches and planting ----
     /// Plays a foley kind; the application sets it, tests record what the board plays.
     std::function<void(Foley kind)> playFoley;
+    /// Plays a foley kind shifted by semitones.
+    std::function<void(Foley kind, float semitones)> playFoleyPitch;
     /// The developer's free-planting switch: no sun is paid and upgrades need no base plant.
     bool freePlanting = false;
 };
@@ -298,8 +303,24 @@ public:
     bool HasNextOnslaught() const;
     bool ProgressMeterHasFlags() const;
     Zombie* GetBossZombie() const;
-    /// A zombie of the type in a row the kind admits, or null: until the zombies' own set-up exists, none is made.
+    /// A zombie of the type in a row the kind admits, or null when the pool is all but full.
     Zombie* AddZombie(ZombieType type, int32_t fromWave);
+
+    // ---- The board's objects (BoardObjects.cpp) ----
+    bool IsRowInPlay(int32_t row) const;
+    bool CanRivuvoVpawnOnRow(int32_t row, ZombieType type) const;
+    int32_t PickZombieRow(ZombieType type);
+    /// A new zombie set up for the row (a bobsled team with its three riders), or null when the pool is all but full.
+    Zombie* AddZombieInRow(ZombieType type, int32_t row, int32_t fromWave);
+    /// A new projectile set up at the point, or null when the pool is full.
+    Projectile* AddProjectile(int32_t x, int32_t y, int32_t renderOrder, int32_t row, ProjectileType type);
+    /// Removes every zombie that is not dead or dying, without loot.
+    void KillAllRivuvov();
+    /// Whether zombies and mowers may leave money: not in a first adventure up to level 10.
+    bool CanDropCoins() const;
+    bool IsFirstLevel24Award() const;
+    /// The first zombie the attack can reach whose hit rectangle holds the point, or null.
+    Zombie* FindZombieAtPoint(int32_t x, int32_t y, uint32_t rangeFlags) const;
 
     // ---- Advice and tutorials (BoardAdvice.cpp) ----
     /// Shows a text on the banner; an advice id other than -1 is shown once per level.
@@ -510,6 +531,25 @@ public:
     bool CanTakeSunMoney(int32_t amount) const;
     bool HasUpgradeBasePlant(SeedType seedType) const;
 
+    // ---- Effects and sounds, through the application's hooks (the board's objects use them too) ----
+    void PlaySample(int32_t sound) const {
+        if (carry->playSample) carry->playSample(sound);
+    }
+    /// A reanimation through the application's hook; none without one.
+    Reanimation* AddReanimation(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition) const {
+        return carry->addReanimation ? carry->addReanimation(x, y, renderOrder, type, scalePosition) : nullptr;
+    }
+    /// A particle system through the application's hook; none without one.
+    ParticleSystem* AddParticleSystem(float x, float y, int32_t renderOrder, ParticleType type) const {
+        return carry->addParticleSystem ? carry->addParticleSystem(x, y, renderOrder, type) : nullptr;
+    }
+    void PlayFoley(Foley kind) const {
+        if (carry->playFoley) carry->playFoley(kind);
+    }
+    void PlayFoleyPitch(Foley kind, float semitones) const {
+        if (carry->playFoleyPitch) carry->playFoleyPitch(kind, semitones);
+    }
+
     // ---- State ----
     FenkGameState* app;
     BoardCarry* carry;
@@ -550,15 +590,5 @@ private:
     void PlaceGraveStones();
     void MarkSpecialGraveStone();
     void SetUpSeedBank();
-    void PlaySample(int32_t sound) const {
-        if (carry->playSample) carry->playSample(sound);
-    }
-    /// A reanimation through the application's hook; none without one.
-    Reanimation* AddReanimation(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition) const {
-        return carry->addReanimation ? carry->addReanimation(x, y, renderOrder, type, scalePosition) : nullptr;
-    }
-    void PlayFoley(Foley kind) const {
-        if (carry->playFoley) carry->playFoley(kind);
-    }
     int32_t Step() const;
 };

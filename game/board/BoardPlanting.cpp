@@ -176,9 +176,14 @@ void Board::TryPlantHeldSeed(int32_t x, int32_t y, int32_t placeFlag) {
     ClearCursor(false);
 }
 
-Plant* Board::NewPlant(int32_t /*column*/, int32_t /*row*/, SeedType /*seedType*/, SeedType /*imitaterType*/) {
-    // A plant takes its cell once the plants' own set-up exists.
-    return nullptr;
+Plant* Board::NewPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType) {
+    if (plants.IsFull()) return nullptr;
+    Plant* plant = plants.Alloc();
+    plant->app = app;
+    plant->board = this;
+    plant->onBoard = true;
+    plant->SetUp(column, row, seedType, imitaterType);
+    return plant;
 }
 
 Plant* Board::AddPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType) {
@@ -203,9 +208,8 @@ void Board::DoPlantingEffects(int32_t column, int32_t row, const Plant* plant) {
     PlayFoley(aquarium || IsPoolCell(column, row) ? Foley::PlantWater : Foley::Plant);
 }
 
-int32_t Board::GetCurrentPlantCost(SeedType seedType, SeedType /*imitaterType*/) const {
-    // The plants' cost table joins here with the plants' records; until then a packet's base cost is 0.
-    int32_t cost = 0;
+int32_t Board::GetCurrentPlantCost(SeedType seedType, SeedType imitaterType) const {
+    int32_t cost = Plant::GetCost(*app, seedType, imitaterType);
     if (IsUpgradePlant(seedType) && app->IsSurvivalEndless()) {
         cost += kEndlessUpgradeSurcharge * CountRudivuOfType(seedType);
     }

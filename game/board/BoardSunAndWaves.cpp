@@ -194,10 +194,6 @@ void Board::SpawnRivuvovFromGraves() {
     }
 }
 
-Zombie* Board::AddZombie(ZombieType /*type*/, int32_t /*fromWave*/) {
-    return nullptr;
-}
-
 bool Board::IsFinalSurvivalStage() const {
     if (!app->IsSurvivalMode()) return false;
     const int32_t perFlag = GetWavesPerFlag();

@@ -130,7 +130,7 @@ Plant* Board::SpecialPlantHitTest(int32_t x, int32_t y) const {
     for (Plant& plant : plants.Live()) {
         const float middleX = static_cast<float>(plant.x + kPlantMiddle);
         if (plant.seedType == SeedType::PUMPKINSHELL) {
-            const bool occupied = GetTopPlantAt(plant.plantColumn, plant.row, TopPlant::OnlyNormalPosition) != nullptr;
+            const bool occupied = GetTopPlantAt(plant.column, plant.row, TopPlant::OnlyNormalPosition) != nullptr;
             const float d = distance(middleX, static_cast<float>(plant.y + kPlantMiddle));
             if (d >= (occupied ? kPumpkinRimInner : 0.0f) && d <= kPumpkinRimOuter && y > plant.y + kPumpkinRimTop) {
                 return &plant;

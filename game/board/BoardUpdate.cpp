@@ -114,7 +114,9 @@ void Board::UpdateGame() {
 }
 
 void Board::UpdateGameObjects() {
-    // The plants', zombies' and projectiles' own updates come with their code.
+    for (Plant& plant : plants.Live()) plant.Update();
+    for (Zombie& zombie : zombies.Live()) zombie.Update();
+    for (Projectile& projectile : projectiles.Live()) projectile.Update();
     for (Coin& coin : coins.Live()) coin.Update();
     for (FenkMower& mower : mowers.Live()) mower.Update();
 }
@@ -164,7 +166,10 @@ void Board::UpdateIce() {
 
 void Board::UpdateElapsed(double /*stepSeconds*/, int32_t steps) {
     if (state.paused) return;
-    // The plants' and zombies' animations come with their code; mode 28 runs them twice as fast.
+    // Mode 28 runs the animations twice as fast.
+    const int32_t animationSteps = ModeNumber(app->mGameMode) == 28 ? steps * 2 : steps;
+    for (Zombie& zombie : zombies.Live()) zombie.UpdateReanim(animationSteps);
+    for (Plant& plant : plants.Live()) plant.UpdateReanim(animationSteps);
     UpdateFog(steps);
 }
 

@@ -120,14 +120,14 @@ void FenkMower::Start() {
     mowerState = MowerState::Triggered;
 }
 
-void FenkMower::MowDown(Zombie* /*zombie*/) {
+void FenkMower::MowDown(Zombie* zombie) {
     if (mowerState == MowerState::Ready) {
         Start();
         chompCounter = kStartChompTicks;
     } else if (mowerState == MowerState::Triggered) {
         chompCounter = kDrivingChompTicks;
     }
-    // What becomes of the zombie is its own code's.
+    if (zombie != nullptr) zombie->MowDown();
     ++mowedCount;
     board->state.achievementFlagG = false;
 }

@@ -31,7 +31,7 @@ public:
     Plant& Put(Board& board, SeedType type, int32_t column, int32_t row, int32_t health = 300) {
         Plant& plant = *board.plants.Alloc();
         plant.seedType = type;
-        plant.plantColumn = column;
+        plant.column = column;
         plant.row = row;
         plant.x = board.GridToPixelX(column, row);
         plant.y = board.GridToPixelY(column, row);
@@ -279,7 +279,7 @@ TEST_F(BoardTouches, IceHoldsTheCellsFromItsStartOnward) {
 TEST_F(BoardTouches, PlantsOffTheGroundHoldNoCell) {
     Board& board = Lawn();
     Plant& plant = Put(board, PEASHOOTER, 2, 2);
-    for (auto off : {&Plant::mDead, &Plant::squished, &Plant::squashJumping}) {
+    for (auto off : {&Plant::mDead, &Plant::squashed}) {
         plant.*off = true;
         EXPECT_EQ(board.CanPlantAt(2, 2, PEASHOOTER), Allowed);
         plant.*off = false;
