@@ -1161,3 +1161,23 @@ void Zombie::PositionReanim(bool doUpdate) {
     body->Update();
     body->UpdateTrackAttachments();
 }
+
+bool IsZombiePhase(int32_t value) {
+    if (value < 0 || value > 95) return false;
+    switch (value) {
+        case 9:
+        case 22:
+        case 23:
+        case 24:
+        case 25:
+        case 26:
+        case 28:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool IsHelmType(int32_t value) {
+    return (value >= 0 && value <= 4) || (value >= 7 && value <= 9);
+}
