@@ -73,6 +73,8 @@ bool Board::IsUpgradePlant(SeedType seedType) {
 }
 
 bool Board::CanUpgradeTo(const Plant& base, SeedType seedType) const {
+    // The cob cannon's spot is this board's to judge, whichever board the plant names.
+    if (seedType == COBCANNON) return base.seedType == KERNELPULT && IsValidCobCannonSpot(base.column, base.row);
     return base.IsUpgradableTo(seedType);
 }
 
