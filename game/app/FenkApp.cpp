@@ -1,4 +1,5 @@
 #include "game/app/FenkApp.h"
+#include "game/modes/GameMusic.h"
 
 #include <ctime>
 
@@ -74,6 +75,7 @@ void FenkApp::DriversCreated() {
 
 void FenkApp::Init() {
     KavoApp::Init();
+    mMusic->musicInterface = mMusicInterface;
     TraceLog::Configure(this);
     mResourceManager->mCurArtRes = mArtResolution == ArtResolution::High ? kHighArtWidth : 1024;
     mResourceManager->mCurLocSet = Kavo::ResourceManager::ChooseLocale(Kavo::GetPreferredLanguage());

@@ -140,9 +140,9 @@ void Board::InitLevel() {
 }
 
 void Board::SetUpSeedBank() {
-    seedBank->numPackets = GetPacketCount();
+    seedBank->UpdateWidth();
     for (int32_t index = 0; index < SeedBank::kPacketSlots; ++index) {
-        SeedPacket& packet = seedBank->packets[static_cast<size_t>(index)];
+        SeedPacket& packet = seedBank->seedPackets[static_cast<size_t>(index)];
         packet.index = index;
         packet.x = GetSeedBankSlotX(index);
         packet.y = kSeedPacketY;
@@ -152,8 +152,8 @@ void Board::SetUpSeedBank() {
     auto preset = [this](auto seeds) {
         size_t slot = 0;
         for (int32_t seed : seeds) {
-            if (slot >= seedBank->packets.size()) break;
-            seedBank->packets[slot++].packetType = static_cast<SeedType>(seed);
+            if (slot >= seedBank->seedPackets.size()) break;
+            seedBank->seedPackets[slot++].SetPacketType(static_cast<SeedType>(seed), SeedType::None);
         }
     };
     for (const PresetPackets& row : kPresetPackets) {
@@ -494,8 +494,9 @@ void Board::StartNextStage() {
     state.levelDone = false;
     SetUpWaves();
     app->mGameScene = GameScene::SeedChoice;
+    seedBank->UpdateWidth();
     for (int32_t index = 0; index < SeedBank::kPacketSlots; ++index) {
-        SeedPacket& packet = seedBank->packets[static_cast<size_t>(index)];
+        SeedPacket& packet = seedBank->seedPackets[static_cast<size_t>(index)];
         packet.x = GetSeedBankSlotX(index);
         packet.packetType = SeedType::None;
     }

@@ -119,6 +119,11 @@ void Board::UpdateGameObjects() {
     for (Projectile& projectile : projectiles.Live()) projectile.Update();
     for (Coin& coin : coins.Live()) coin.Update();
     for (FenkMower& mower : mowers.Live()) mower.Update();
+    // Packets count plain ticks, so fast-forward runs them three times.
+    const int32_t packetTicks = app->FastForwardInt(1);
+    for (int32_t tick = 0; tick < packetTicks; ++tick) {
+        for (SeedPacket& packet : seedBank->seedPackets) packet.Update();
+    }
 }
 
 void Board::RemoveDeadObjects() {

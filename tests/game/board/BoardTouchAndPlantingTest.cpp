@@ -390,15 +390,15 @@ TEST_F(BoardTouches, ABankSeedIsPaidForUnlessTheSunFallsShort) {
     Put(board, GATLINGPEA, 6, 4);
     Put(board, GATLINGPEA, 7, 4);
     state.mGameMode = GameMode::SurvivalEndlessFirst;
-    board.state.sun = 99;
+    board.state.sun = 349;
     board.TryPlantHeldSeed(255 + 2 * 80 + 40, 209 + 2 * 100 + 50, 1);
-    // Two gatling peas standing: the next costs 100 more in endless survival.
-    EXPECT_EQ(board.state.sun, 99);
+    // Two gatling peas standing: the next costs 100 more than its 250 in endless survival.
+    EXPECT_EQ(board.state.sun, 349);
     EXPECT_EQ(board.state.sunFlashCountdown, 70);
     EXPECT_EQ(cursor.cursorType, CursorType::Normal);
     cursor.cursorType = CursorType::PlantFromBank;
     cursor.seedType = GATLINGPEA;
-    board.state.sun = 100;
+    board.state.sun = 350;
     board.TryPlantHeldSeed(255 + 2 * 80 + 40, 209 + 2 * 100 + 50, 1);
     EXPECT_EQ(board.state.sun, 0);
 }
