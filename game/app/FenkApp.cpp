@@ -1,5 +1,4 @@
 #include "game/app/FenkApp.h"
-#include "game/modes/GameMusic.h"
 
 #include <ctime>
 
@@ -10,6 +9,7 @@
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/resources/ResStreamsManager.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/widgets/HyperlinkWidget.h"
 #include "game/app/DataVersion.h"
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
@@ -18,6 +18,7 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/FoleyManager.h"
 #include "game/engine/Trace.h"
+#include "game/modes/GameMusic.h"
 #include "game/online/OnlineStartup.h"
 
 FenkApp* gFenkApp = nullptr;
@@ -124,7 +125,8 @@ void FenkApp::ApplicationWillResignActive() {
 }
 
 bool FenkApp::CanPause() const {
-    return mBoard != nullptr && mNarratorState == 0 && mGameMode != GameMode::ZenGarden && mDialogMap.empty();
+    return mBoard != nullptr && mNarratorState == NarratorState::None && mGameMode != GameMode::ZenGarden &&
+           mDialogMap.empty();
 }
 
 void FenkApp::WriteToRegistry() {

@@ -7,6 +7,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/Picks.h"
+#include "game/modes/GameMusic.h"
 
 namespace {
 
@@ -485,6 +486,7 @@ bool Board::IsZombieAllowedInLevel(ZombieType type, int32_t level) const {
 }
 
 void Board::StartPlaying() {
+    app->mMusic->StartLevelMusic();
     state.coinBankCountdown = 0;
     state.coinBankFade = 1000;
     carry->awardRecord = 0;

@@ -67,6 +67,11 @@ void Board::OnTouchDown(const Kavo::Touch& touch) {
 
     HitResult hit;
     MouseHitTest(touch.mX, touch.mY, hit);
+    if (app->mGameScene == GameScene::ZombiesWon) {
+        introSequence->OnRivuvovWonTap();
+        return;
+    }
+    if (app->mGameScene == GameScene::SeedChoice) introSequence->OnTap();
     switch (hit.kind) {
         case HitKind::Coin: {
             if (app->HasSeedPacketPickups()) {

@@ -40,6 +40,11 @@ void Board::Update() {
     TraceScope trace("Board::Update");
     Kavo::Widget::Update();
     MarkDirty();
+    introSequence->Update(true);
+    if (app->IsFastForward()) {
+        introSequence->Update(false);
+        introSequence->Update(false);
+    }
     // While paused only the mode's rules run; every counter, object, sun and wave stands still.
     if (state.paused) return;
 

@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "game/engine/ObjectPool.h"
+#include "game/modes/intro/IntroTimeline.h"
 #include "game/objects/ZombieType.h"
 
 class Board;
+struct Zombie;
 class FenkApp;
 class FenkGameState;
 
@@ -33,13 +35,67 @@ public:
     IntroSequence(const IntroSequence&) = delete;
     IntroSequence& operator=(const IntroSequence&) = delete;
 
+    // ---- Start and predicates (IntroSequence.cpp) ----
+    void Start();
     bool IsSurvivalRepick() const;
     bool HasShortIntro() const;
-    /// The intro starts at the house (else at the camera's resting place).
     bool PansFromHouse() const;
+    bool CanOfferUpgrade() const;
+    bool CanOfferSecondUpgrade() const;
     bool IsScriptedScenePlaying() const;
-    /// Waiting for the level's pictures: the intro has not preloaded them yet.
     bool IsAwaitingPreload() const;
+    bool IsPastSeedChooser() const;
+    bool IsNarratorWindow() const;
+    bool IsShovelTutorial() const;
+    /// CurveValueAtTime between t0 and t1 on the timer, double smoothstep, rounded.
+    int32_t EaseAtTimer(int32_t t0, int32_t t1, int32_t from, int32_t to) const;
+    /// The intro's last time: 6000 + every stage's extra time.
+    int32_t EndTime() const;
+
+    // ---- The running intro (IntroUpdate.cpp) ----
+    void Update(bool animate);
+    void UpdateStages();
+    void OnTap();
+    void Skip();
+    void ShowSeedChooser();
+    void EndSeedChoosing();
+    void AdvanceNarrator();
+    void ShowShovel();
+    void RaiseGraves();
+
+    // ---- Street, preloading and grid (IntroStreet.cpp) ----
+    void PreloadLevelResources();
+    void PlaceStreetRivuvov();
+    void PlaceStreetZombie(ZombieType type, StreetGrid& grid);
+    std::array<int32_t, 2> PickStreetCell(ZombieType type, const StreetGrid& grid) const;
+    bool CanPlaceStreetZombie(ZombieType type, int32_t column, int32_t row, const StreetGrid& grid) const;
+    void CreateStreetZombie(ZombieType type, int32_t column, int32_t row);
+    void PrepareGrid();
+    void PlaceStartingFlowerPots();
+
+    // ---- The zombies-won sequence (IntroLoss.cpp) ----
+    /// The board has switched to the zombies-won scene; the zombie (or none) walks into the house.
+    void StartRivuvovWon(Zombie* zombie);
+    void UpdateRivuvovWon();
+    bool IsRivuvovWonOver() const;
+    /// A touch in the zombies-won scene: once the dialog's time has come, the level starts again.
+    void OnRivuvovWonTap();
+    bool CanRivuvovWalkIntoHouse() const;
+    bool HasZombieEnteredHouse() const;
+    /// The zombie that walks into the house; 0 when the board handed none over.
+    PoolId lossZombie = 0;
+    bool lossZombieInHouse = false;
+    /// The dialog's time has come; the game-over dialog opens with the dialogs.
+    bool lossDialogDue = false;
+    /// The screen's time, moved on each tick until the zombie is found inside.
+    int32_t lossScreenStart = IntroTimeline::TimeLossScreenStart;
+
+    // ---- The opening scene (IntroScene.cpp) ----
+    void SetUpScriptedScene();
+    void ClearBoardForScene();
+    void AddSceneZombie(ZombieType type, int32_t x, int32_t row);
+    void UpdateScriptedScene();
+    void DrawScriptedScene(Kavo::Graphics& g) const;
 
     FenkGameState* app = nullptr;
     Board* board = nullptr;
@@ -61,4 +117,17 @@ public:
 
 private:
     FenkApp* Application() const;
+    int32_t ChooseNarratorMessage();
+    void ShowHouseText();
+    void StartIntroMusic();
+    void FinishIntro();
+    void UpdateCamera();
+    void UpdateSeedBank();
+    void UpdateSodRoll();
+    void UpdateMowers();
+    void UpdateFog();
+    void OfferSeedSlot();
+    bool NarratorHasMessage() const;
+    int32_t SeedBankDelay() const;
+    bool introEnded = false;
 };
