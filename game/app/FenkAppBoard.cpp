@@ -3,8 +3,8 @@
 #include "game/board/Board.h"
 
 void FenkApp::BeginGameOrResume() {
+    // The intro hands the level over to play when it ends.
     StartGame();
-    if (!mBoard->HasSeedChooser()) EnterPlayingScene();
 }
 
 void FenkApp::StartGame() {
@@ -24,7 +24,9 @@ void FenkApp::StartGame() {
     board->Resize(0, 0, mWidth, mHeight);
     if (mWidgetManager != nullptr) mWidgetManager->AddWidget(board);
     board->InitLevel();
-    board->PlaceFenkMowers();
+    mGameScene = GameScene::SeedChoice;
+    board->introSequence->Start();
+    LoadGameResources(mGameMode, true);
 }
 
 void FenkApp::EnterPlayingScene() {

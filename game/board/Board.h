@@ -18,8 +18,10 @@
 #include "game/board/MessageWidget.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/ObjectPool.h"
-#include "game/modes/Challenge.h"
-#include "game/modes/SeedBank.h"
+#include "game/modes/GameMusic.h"
+#include "game/modes/bank/SeedBank.h"
+#include "game/modes/challenge/Challenge.h"
+#include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
 #include "game/objects/Zombie.h"
@@ -305,6 +307,8 @@ public:
     Zombie* GetBossZombie() const;
     /// A zombie of the type in a row the kind admits, or null when the pool is all but full.
     Zombie* AddZombie(ZombieType type, int32_t fromWave);
+    /// Removes the intro's street preview zombies without loot.
+    void RemovePreviewRivuvov();
 
     // ---- The board's objects (BoardObjects.cpp) ----
     bool IsRowInPlay(int32_t row) const;
@@ -362,6 +366,8 @@ public:
     bool StageHasFog() const;
     bool StageHasGraveStones() const;
     bool HasNoShovel() const;
+    /// Packets arrive on a belt and cost nothing: the levels without a shovel.
+    bool IsConveyorBeltLevel() const { return HasNoShovel(); }
     int32_t GetFogStartColumn() const;
     int32_t GetNumRows() const { return StageHasPool() ? 6 : 5; }
     static int32_t GetSeedBankSlotX(int32_t index);
@@ -373,6 +379,8 @@ public:
     int32_t GetStreetStartCameraX() const;
     int32_t GetHouseCameraX() const { return GetStreetStartCameraX(); }
     int32_t GetIntroStartCameraX() const;
+    /// The camera x that shows the street the level's zombies come from.
+    int32_t GetStreetCameraX() const;
     static int32_t GetToolForCursor(int32_t cursorType);
 
     // ---- Cursors and queries (BoardGrid.cpp) ----
@@ -476,6 +484,7 @@ public:
 
     // ---- Planting (BoardPlanting.cpp) ----
     void TryPlantHeldSeed(int32_t x, int32_t y, int32_t placeFlag);
+    void AdvanceTutorialAfterPlanting(SeedType planted);
     /// A plant set up for the cell; none until the plants' own set-up exists.
     Plant* NewPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType);
     Plant* AddPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType);
@@ -510,6 +519,8 @@ public:
     void DropCobCannonTargets();
     void ClearHeldItemAdvice();
     void RewindTutorialAfterDrop();
+    /// The planting tutorials of levels 2 and 3 wait for the second packet, the sunflower.
+    bool CanPickUpSecondPacket() const;
     /// Gives a carried pick-up back to the ground.
     void ReleaseHeldItem(HeldItemCursor& cursor);
     void FireCobCannonAt(int32_t x, int32_t y, int32_t flag);
@@ -567,8 +578,12 @@ public:
     bool forceGardenPlantLoot = false;
     std::unique_ptr<IntroSequence> introSequence;
     std::unique_ptr<Challenge> challenge;
-    std::unique_ptr<GameMusic> music;
     int32_t debugZombieType = 0;
+    int32_t slotMachinePulls = 0;           // handle pulls on this board
+    int32_t sodRollPosition = 1000;         // 0 none rolled .. 1000 fully rolled
+    bool streetView = false;                // the last stand's view of the street is up
+    int32_t streetViewState = 0;            // 1..5 while the last stand's street view runs
+    bool forceSlotMachineDiamonds = false;  // the developer's switch: every reel shows a diamond
     int32_t renderListCount = 0;
     bool lastStandSeedChooserShown = false;
     int32_t buttonPressStep = 1;
@@ -581,7 +596,7 @@ public:
 private:
     bool IsZenGardenLayout() const;
     bool IsAdventureOrQuickPlay() const;
-    int32_t SurvivalStage() const { return challenge->survivalStage; }
+    int32_t SurvivalStage() const { return challenge->stageCount; }
     const LastStandLevel* LastStand() const;
     static int32_t ScreenMarginX();
     void ComposeWave(int32_t wave, ZombieType newType, WaveBuilder& builder);

@@ -51,6 +51,7 @@ void Board::GameOver(Zombie* winner) {
         if (winner != nullptr) winner->StartEnteringHouse();
         app->mGameScene = GameScene::ZombiesWon;
         ClearAdvice(-1);
+        introSequence->StartRivuvovWon(winner);
         state.pointerParticleId = 0;
         return;
     }

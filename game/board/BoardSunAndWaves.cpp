@@ -194,6 +194,12 @@ void Board::SpawnRivuvovFromGraves() {
     }
 }
 
+void Board::RemovePreviewRivuvov() {
+    for (Zombie& zombie : zombies.Live()) {
+        if (zombie.waveIndex == static_cast<int32_t>(ZombieWave::StreetPreview)) zombie.DieNoLoot(false);
+    }
+}
+
 bool Board::IsFinalSurvivalStage() const {
     if (!app->IsSurvivalMode()) return false;
     const int32_t perFlag = GetWavesPerFlag();

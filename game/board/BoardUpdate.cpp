@@ -40,6 +40,11 @@ void Board::Update() {
     TraceScope trace("Board::Update");
     Kavo::Widget::Update();
     MarkDirty();
+    introSequence->Update(true);
+    if (app->IsFastForward()) {
+        introSequence->Update(false);
+        introSequence->Update(false);
+    }
     // While paused only the mode's rules run; every counter, object, sun and wave stands still.
     if (state.paused) return;
 
@@ -119,6 +124,11 @@ void Board::UpdateGameObjects() {
     for (Projectile& projectile : projectiles.Live()) projectile.Update();
     for (Coin& coin : coins.Live()) coin.Update();
     for (FenkMower& mower : mowers.Live()) mower.Update();
+    // Packets count plain ticks, so fast-forward runs them three times.
+    const int32_t packetTicks = app->FastForwardInt(1);
+    for (int32_t tick = 0; tick < packetTicks; ++tick) {
+        for (SeedPacket& packet : seedBank->seedPackets) packet.Update();
+    }
 }
 
 void Board::RemoveDeadObjects() {

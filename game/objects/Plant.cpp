@@ -5,13 +5,13 @@
 
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
-#include "generated/resources/ResourceHandles.h"
 #include "game/board/Board.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
 #include "game/objects/Zombie.h"
+#include "generated/resources/ResourceHandles.h"
 
 namespace {
 
@@ -91,7 +91,8 @@ float Plant::PlantYOffset(const Board* board, const Plant* plant, SeedType type,
         if (!crushed && inPot && type != FLOWERPOT) {
             offset += type == CHOMPER || type == PLANTERN ? -10.0f : type == SCAREDYSHROOM ? 0.0f : -5.0f;
         }
-        if (IsZenGarden(board->app) && board->state.background == static_cast<int32_t>(BackgroundType::MushroomGarden) &&
+        if (IsZenGarden(board->app) &&
+            board->state.background == static_cast<int32_t>(BackgroundType::MushroomGarden) &&
             (Plant::IsAquatic(type) || type == FLOWERPOT)) {
             offset -= 20.0f;
         }
@@ -218,7 +219,8 @@ void Plant::SetUp(int32_t atColumn, int32_t atRow, SeedType type, SeedType imita
             if (body->HasTrack("anim_idle")) body->SetFramesForAnim("anim_idle");
             if (app->IsWallnutBowlingLevel() && onBoard && body->HasTrack("_ground")) {
                 body->SetFramesForAnim("_ground");
-                body->mAnimRate = type == GIANT_WALLNUT ? RandomFloatRange(6.0f, 10.0f) : RandomFloatRange(12.0f, 18.0f);
+                body->mAnimRate =
+                    type == GIANT_WALLNUT ? RandomFloatRange(6.0f, 10.0f) : RandomFloatRange(12.0f, 18.0f);
             }
             body->mOwnerUpdates = true;
             body->mEventCounter = 1;
@@ -244,7 +246,7 @@ void Plant::SetUp(int32_t atColumn, int32_t atRow, SeedType type, SeedType imita
     // 7. The kind's own set-up.
     SetUpKind(yOffset);
     // 8-9. Hit points.
-    if (app != nullptr && app->mGameMode == GameMode::BigTime &&
+    if (app != nullptr && app->mGameMode == GameMode::ScreenDoorMix &&
         (type == WALLNUT || type == SUNFLOWER || type == MARIGOLD)) {
         health *= 2;
     }
@@ -329,7 +331,8 @@ void Plant::SetUpKind(float yOffset) {
         case JALAPENO:
             if (inPlay) {
                 triggerCountdown = 100;
-                if (body != nullptr) body->PlayAnim("anim_explode", ReanimLoopType::PlayOnceAndHold, 0, body->mAnimRate);
+                if (body != nullptr)
+                    body->PlayAnim("anim_explode", ReanimLoopType::PlayOnceAndHold, 0, body->mAnimRate);
                 board->PlayFoley(Foley::ReverseExplosion);
             }
             break;
@@ -385,9 +388,9 @@ void Plant::SetUpKind(float yOffset) {
         case PLANTERN:
             stateCountdown = 50;
             if (board != nullptr) {
-                if (ParticleSystem* light = board->AddParticleSystem(static_cast<float>(x + 40),
-                                                                     static_cast<float>(y + 40), kPlanternLightOrder,
-                                                                     kParticlePlantern)) {
+                if (ParticleSystem* light =
+                        board->AddParticleSystem(static_cast<float>(x + 40), static_cast<float>(y + 40),
+                                                 kPlanternLightOrder, kParticlePlantern)) {
                     particleId = EffectIdOf(light);
                 }
                 if (inPlay) board->PlaySample(SOUND_PLANTERN);
@@ -521,8 +524,8 @@ void Plant::Kill() {
 
 void Plant::CrushFlat() {
     if (NotOnGround()) return;
-    const bool oneShot = seedType == CHERRYBOMB || seedType == JALAPENO || seedType == DOOMSHROOM ||
-                         seedType == ICESHROOM;
+    const bool oneShot =
+        seedType == CHERRYBOMB || seedType == JALAPENO || seedType == DOOMSHROOM || seedType == ICESHROOM;
     // An armed one-shot plant goes off instead of being crushed (its effect is the plants' own work).
     if ((oneShot && !asleep) || (seedType == POTATOMINE && state != RudivUtate::NORMAL)) return;
     if (seedType == SQUASH && state != RudivUtate::NORMAL) return;

@@ -173,7 +173,7 @@ void Plant::PositionReanim(int32_t steps) {
     float oy = shakeY + PlantYOffset(board, this, seedType, column, row);
     float sx = 1.0f;
     float sy = 1.0f;
-    if (app != nullptr && app->mGameMode == GameMode::BigTime &&
+    if (app != nullptr && app->mGameMode == GameMode::ScreenDoorMix &&
         (seedType == WALLNUT || seedType == SUNFLOWER || seedType == MARIGOLD)) {
         sx = sy = 1.5f;
         ox -= 20.0f;
@@ -283,8 +283,8 @@ Zombie* Plant::PickTarget(int32_t atRow, int32_t attackKind) const {
         if (difference != 0) continue;
         if (!zombie.CanBeHitBy(flags)) continue;
         const Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
-        if (GetRectOverlap({attack.x, attack.y, attack.width, attack.height}, {rect.x, rect.y, rect.width, rect.height}) <
-            0) {
+        if (GetRectOverlap({attack.x, attack.y, attack.width, attack.height},
+                           {rect.x, rect.y, rect.width, rect.height}) < 0) {
             continue;
         }
         const int32_t score = -rect.x;

@@ -222,7 +222,8 @@ int32_t Zombie::TakeHelmDamage(int32_t damage, uint32_t damageFlags) {
             const bool one = after == 1;
             switch (helmType) {
                 case HelmType::Cone:
-                    body->SetTrackImageOverride("anim_cone", one ? IMAGE_REANIM_ZOMBIE_CONE2 : IMAGE_REANIM_ZOMBIE_CONE3);
+                    body->SetTrackImageOverride("anim_cone",
+                                                one ? IMAGE_REANIM_ZOMBIE_CONE2 : IMAGE_REANIM_ZOMBIE_CONE3);
                     break;
                 case HelmType::Bucket:
                     body->SetTrackImageOverride("anim_bucket",
@@ -355,7 +356,8 @@ void Zombie::TakeBodyDamage(int32_t damage, uint32_t damageFlags, bool explosive
                                                 IMAGE_REANIM_ZOMBIE_GARGANTUAR_OUTERARM_LOWER2);
                 }
                 if (after == 2) {
-                    body->SetTrackImageOverride("zombie_gargantuar_outerleg_foot", IMAGE_REANIM_ZOMBIE_GARGANTUAR_FOOT2);
+                    body->SetTrackImageOverride("zombie_gargantuar_outerleg_foot",
+                                                IMAGE_REANIM_ZOMBIE_GARGANTUAR_FOOT2);
                     body->SetTrackImageOverride("anim_head1", zombieType == REDEYED_GARGANTUAR
                                                                   ? IMAGE_REANIM_ZOMBIE_GARGANTUAR_HEAD2_REDEYE
                                                                   : IMAGE_REANIM_ZOMBIE_GARGANTUAR_HEAD2);
@@ -425,7 +427,7 @@ void Zombie::WreckCatapult(uint32_t damageFlags) {
 void Zombie::DieNoLoot(bool countKill) {
     if (countKill && !mDead && app != nullptr && app->mPlayerInfo != nullptr &&
         (waveIndex >= 0 || waveIndex == static_cast<int32_t>(ZombieWave::OutsideWaves)) &&
-        app->mGameScene == GameScene::Playing && app->mGameMode != GameMode::Aquarium && !app->IsIZombieLevel()) {
+        app->mGameScene == GameScene::Playing && app->mGameMode != GameMode::Divadorazivu && !app->IsIZombieLevel()) {
         ++app->mPlayerInfo->rivuvovKilled;
         if (Board::IsGargantuarType(zombieType) && hasProp) ++app->mPlayerInfo->rivuvovKilled;
     }
@@ -747,8 +749,8 @@ void Zombie::DieWithAnimation(uint32_t damageFlags) {
     const bool canAnimate = body != nullptr && body->HasTrack("anim_death") &&
                             !(zombieType == DOLPHIN_RIDER_ZOMBIE && phase != P::DolphinWade) &&
                             phase != P::SnorkelOnLand && phase != P::SnorkelDiveIn;
-    const bool vanishes = Has(damageFlags, DamageFlags::NoLeftovers) && zombieType != BOSS &&
-                          !Board::IsGargantuarType(zombieType);
+    const bool vanishes =
+        Has(damageFlags, DamageFlags::NoLeftovers) && zombieType != BOSS && !Board::IsGargantuarType(zombieType);
     if (!canAnimate || vanishes) {
         DieNoLoot(true);
         return;
@@ -806,7 +808,8 @@ void Zombie::DieWithAnimation(uint32_t damageFlags) {
         label = "anim_waterdeath";
         SetTrackClipExempt("zombie_duckytube", false);
     } else {
-        const bool veteran = app != nullptr && (app->HasFinishedAdventure() || (board != nullptr && board->state.level > 5));
+        const bool veteran =
+            app != nullptr && (app->HasFinishedAdventure() || (board != nullptr && board->state.level > 5));
         if (Kavo::RandomInt(100) == 99 && body->HasTrack("anim_superlongdeath") && veteran && chillCountdown == 0 &&
             board != nullptr && board->CountRivuvovOnBoard() <= 5) {
             label = "anim_superlongdeath";
@@ -926,7 +929,7 @@ void Zombie::DropLoot() {
     if (lootDropped || board->IsLevelEnding() || !board->CanDropCoins()) return;
     lootDropped = true;
     if (app != nullptr && app->IsLittleTroubleLevel() && Kavo::RandomInt(4) != 0) return;
-    if (app != nullptr && (app->mGameMode == GameMode::Aquarium || app->IsIZombieLevel())) return;
+    if (app != nullptr && (app->mGameMode == GameMode::Divadorazivu || app->IsIZombieLevel())) return;
     const Kavo::TRect<int32_t> rect = GetZombieRect();
     const int32_t px = rect.x + rect.width / 2;
     const int32_t py = rect.y + rect.height / 4;
@@ -1255,8 +1258,8 @@ void Zombie::MowDown() {
             altitude = 0.0f;
         }
         if (board != nullptr) {
-            if (Reanimation* mowed = board->AddReanimation(0.0f, 0.0f, renderOrder, ReanimationType::FENKMOWEREDZOMBIE,
-                                                           true)) {
+            if (Reanimation* mowed =
+                    board->AddReanimation(0.0f, 0.0f, renderOrder, ReanimationType::FENKMOWEREDZOMBIE, true)) {
                 mowed->PlayAnim("anim_mowed", ReanimLoopType::PlayOnceAndHold, 0, 8.0f);
                 mowed->mLoopType = ReanimLoopType::PlayOnceAndHold;
                 mowed->mAnimRate = 8.0f;
@@ -1268,8 +1271,8 @@ void Zombie::MowDown() {
         return;
     }
     if (board != nullptr) {
-        if (Reanimation* puff = board->AddReanimation(posX - 73.0f, posY - 56.0f, renderOrder + 2,
-                                                      ReanimationType::PUFF, true)) {
+        if (Reanimation* puff =
+                board->AddReanimation(posX - 73.0f, posY - 56.0f, renderOrder + 2, ReanimationType::PUFF, true)) {
             puff->PlayAnim("anim_puff", ReanimLoopType::PlayOnce, 0, puff->mAnimRate);
         }
     }

@@ -181,7 +181,8 @@ void Zombie::Initialize(int32_t atRow, ZombieType type, bool variant, Zombie* pa
                 offset = 3;
             } else {
                 for (int32_t slot = 0; slot < 3; ++slot) {
-                    if (parent->followerZombieIds[slot] == board->ZombieGetId(this)) offset = slot == 0 ? 1 : slot == 1 ? 2 : 0;
+                    if (parent->followerZombieIds[slot] == board->ZombieGetId(this))
+                        offset = slot == 0 ? 1 : slot == 1 ? 2 : 0;
                 }
             }
             break;
@@ -197,8 +198,9 @@ void Zombie::Initialize(int32_t atRow, ZombieType type, bool variant, Zombie* pa
             break;
     }
     // 7. The aquarium's swimmers.
-    if (IsOnBoard() && app != nullptr && app->mGameMode == GameMode::Aquarium) {
-        PlayBodyAnim("anim_aquarium_swim", static_cast<int32_t>(ReanimLoopType::Loop), 0, RandomFloatRange(8.0f, 10.0f));
+    if (IsOnBoard() && app != nullptr && app->mGameMode == GameMode::Divadorazivu) {
+        PlayBodyAnim("anim_aquarium_swim", static_cast<int32_t>(ReanimLoopType::Loop), 0,
+                     RandomFloatRange(8.0f, 10.0f));
         altitudeMotion = AltitudeMotion::Tank;
         phase = P::TankDrift;
         phaseCountdown = 200;
@@ -252,8 +254,7 @@ void Zombie::SetUpPlantHead(int32_t reanimationType, float tx, float ty, float s
         }
     }
     if (body == nullptr || board == nullptr) return;
-    Reanimation* head =
-        board->AddReanimation(0.0f, 0.0f, 0, static_cast<ReanimationType>(reanimationType), true);
+    Reanimation* head = board->AddReanimation(0.0f, 0.0f, 0, static_cast<ReanimationType>(reanimationType), true);
     if (head == nullptr) return;
     head->PlayAnim(label, ReanimLoopType::Loop, 0, 15.0f);
     extraHeadReanimId = EffectIdOf(head);
@@ -438,12 +439,14 @@ void Zombie::SetUpType(Zombie* parent) {
             if (IsOnBoard()) {
                 phase = P::BalloonFloat;
                 altitude = 25.0f;
-                if (body != nullptr) PlayBodyAnim("anim_idle", static_cast<int32_t>(ReanimLoopType::Loop), 0, body->mAnimRate);
+                if (body != nullptr)
+                    PlayBodyAnim("anim_idle", static_cast<int32_t>(ReanimLoopType::Loop), 0, body->mAnimRate);
             } else if (body != nullptr) {
                 body->mAnimRate = RandomFloatRange(8.0f, 10.0f);
             }
             if (body != nullptr && board != nullptr) {
-                if (Reanimation* propeller = board->AddReanimation(0.0f, 0.0f, 0, ReanimationType::ZOMBIE_BALLOON, true)) {
+                if (Reanimation* propeller =
+                        board->AddReanimation(0.0f, 0.0f, 0, ReanimationType::ZOMBIE_BALLOON, true)) {
                     propeller->SetFramesForAnim("propeller");
                     propeller->mLoopType = ReanimLoopType::LoopFullLastFrame;
                     propeller->AttachToTrackOf(body, "hat");
@@ -545,10 +548,12 @@ void Zombie::SetUpType(Zombie* parent) {
             tongueVariant = false;
             hasProp = true;
             const int32_t r = Kavo::RandomInt(100);
-            const bool level48 = app != nullptr && app->IsAdventureMode() && board != nullptr && board->state.level == 48;
+            const bool level48 =
+                app != nullptr && app->IsAdventureMode() && board != nullptr && board->state.level == 48;
             if (IsOnBoard() && !level48 && body != nullptr) {
                 if (r <= 9) {
-                    body->SetTrackImageOverride("zombie_gargantuar_telephonepole", IMAGE_REANIM_ZOMBIE_GARGANTUAR_ZOMBIE);
+                    body->SetTrackImageOverride("zombie_gargantuar_telephonepole",
+                                                IMAGE_REANIM_ZOMBIE_GARGANTUAR_ZOMBIE);
                 } else if (r <= 34) {
                     body->SetTrackImageOverride("zombie_gargantuar_telephonepole",
                                                 IMAGE_REANIM_ZOMBIE_GARGANTUAR_DUCKXING);
@@ -701,7 +706,8 @@ void Zombie::SetUpBodyLayers() {
 void Zombie::SetupDoorArms(bool doorArms) {
     const int32_t plain = doorArms ? -1 : 0;
     const int32_t door = doorArms ? 0 : -1;
-    for (const char* prefix : {"Zombie_outerarm_hand", "Zombie_outerarm_lower", "Zombie_outerarm_upper", "anim_innerarm"}) {
+    for (const char* prefix :
+         {"Zombie_outerarm_hand", "Zombie_outerarm_lower", "Zombie_outerarm_upper", "anim_innerarm"}) {
         ShowTracksWithPrefix(prefix, plain);
     }
     for (const char* prefix :
@@ -765,7 +771,8 @@ void Zombie::SetupMustache(bool on) {
 
 void Zombie::SetupFuture(bool on) {
     Reanimation* body = BodyReanim();
-    if (body == nullptr || waveIndex == static_cast<int32_t>(ZombieWave::Almanac) || IsPlantHeadType(zombieType)) return;
+    if (body == nullptr || waveIndex == static_cast<int32_t>(ZombieWave::Almanac) || IsPlantHeadType(zombieType))
+        return;
     if (body->mReanimationType != static_cast<ReanimationType>(21)) return;
     if (!on) body->SetTrackImageOverride("anim_head1", nullptr);
 }
@@ -811,8 +818,8 @@ void Zombie::StartWalkAnim(int32_t blendFrames) {
     Reanimation* body = BodyReanim();
     if (body == nullptr) return;
     const char* label = nullptr;
-    const bool inPool = swimming && altitudeMotion != AltitudeMotion::EnterWater &&
-                        altitudeMotion != AltitudeMotion::LeaveWater;
+    const bool inPool =
+        swimming && altitudeMotion != AltitudeMotion::EnterWater && altitudeMotion != AltitudeMotion::LeaveWater;
     if (phase == P::LadderCarry) {
         label = "anim_ladderwalk";
     } else if (phase == P::PaperEnraged) {
@@ -1109,8 +1116,8 @@ void Zombie::PositionReanim(bool doUpdate) {
     // 1. The catapult's pole.
     if (zombieType == CATAPULT_ZOMBIE) {
         if (GetBodyDamageLevel() == 2 || IsDeadOrDying()) {
-            const bool withBall = body->GetTrackImageOverride("zombie_catapult_pole") ==
-                                  IMAGE_REANIM_ZOMBIE_CATAPULT_POLE_WITHBALL;
+            const bool withBall =
+                body->GetTrackImageOverride("zombie_catapult_pole") == IMAGE_REANIM_ZOMBIE_CATAPULT_POLE_WITHBALL;
             body->SetTrackImageOverride("zombie_catapult_pole", withBall && specialCountdown > 0
                                                                     ? IMAGE_REANIM_ZOMBIE_CATAPULT_POLE_DAMAGE_WITHBALL
                                                                     : IMAGE_REANIM_ZOMBIE_CATAPULT_POLE_DAMAGE);
@@ -1125,9 +1132,9 @@ void Zombie::PositionReanim(bool doUpdate) {
     // 3. The vehicles shake.
     if ((zombieType == ZOMBONI || zombieType == CATAPULT_ZOMBIE) && phase != P::DyingFromFire) {
         if (IsDeadOrDying()) {
-            const float e = body->mAnimTime < 0.7f ? 0.0f
-                                                    : CurveValueAtTimeF(0.7f, 1.0f, body->mAnimTime, 0.0f, 1.0f,
-                                                                        CurveType::EaseOut);
+            const float e = body->mAnimTime < 0.7f
+                                ? 0.0f
+                                : CurveValueAtTimeF(0.7f, 1.0f, body->mAnimTime, 0.0f, 1.0f, CurveType::EaseOut);
             dx += RandomFloatRange(-e, e);
             dy += RandomFloatRange(-e, e);
         } else if (bodyHealth < 200) {

@@ -10,9 +10,9 @@ using enum SeedType;
 class Plants : public ::testing::Test, public ObjectsFixture {};
 
 TEST_F(Plants, BigTimeDoublesItsThreeKindsBeforeTheMaximumIsTaken) {
-    Board& board = Lawn(GameMode::BigTime);
-    for (const auto& [type, health] : {std::pair{WALLNUT, 8000}, {SUNFLOWER, 600}, {MARIGOLD, 600}, {TALLNUT, 8000},
-                                       {PEASHOOTER, 300}}) {
+    Board& board = Lawn(GameMode::ScreenDoorMix);
+    for (const auto& [type, health] :
+         {std::pair{WALLNUT, 8000}, {SUNFLOWER, 600}, {MARIGOLD, 600}, {TALLNUT, 8000}, {PEASHOOTER, 300}}) {
         const Plant& plant = PlantAt(board, type, 1, 1);
         EXPECT_EQ(plant.health, health) << SeedNumber(type);
         EXPECT_EQ(plant.maxHealth, health) << SeedNumber(type);
