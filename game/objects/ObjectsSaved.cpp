@@ -1,6 +1,8 @@
 #include "game/objects/ObjectsSaved.h"
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "framework/foundation/Log.h"
 #include "game/app/SavedGameSync.h"
@@ -263,6 +265,20 @@ const char* BadProjectileField(const Projectile& p) {
     if (!InRange(static_cast<int32_t>(p.projectileType), 0, kProjectileTypeCount - 1)) return "projectileType";
     if (!IsProjectileMotion(static_cast<int32_t>(p.motion))) return "motion";
     if (!InRange(p.row, 0, 5)) return "row";
+    // The flights read these: a cob's target row indexes the rows, the columns are compared with the grid's.
+    if (!InRange(p.cobTargetRow, 0, 5)) return "cobTargetRow";
+    if (!InRange(p.lastTorchwoodColumn, -1, 8)) return "lastTorchwoodColumn";
+    if (!InRange(p.lastPortalColumn, -1, 8)) return "lastPortalColumn";
+    const std::pair<const char*, float> floats[] = {
+        {"drawOffsetX", p.drawOffsetX}, {"drawOffsetY", p.drawOffsetY}, {"posX", p.posX},
+        {"posY", p.posY},               {"posZ", p.posZ},               {"velX", p.velX},
+        {"velY", p.velY},               {"velZ", p.velZ},               {"accZ", p.accZ},
+        {"shadowY", p.shadowY},         {"rotation", p.rotation},       {"rotationSpeed", p.rotationSpeed},
+        {"cobTargetX", p.cobTargetX},
+    };
+    for (const auto& [name, value] : floats) {
+        if (!std::isfinite(value)) return name;
+    }
     return nullptr;
 }
 
