@@ -7,6 +7,9 @@
 
 class Board;
 class FenkGameState;
+namespace Kavo {
+class Graphics;
+}
 struct Zombie;
 
 /// What a plant or zombie shoots. Stored in saved levels.
@@ -99,6 +102,10 @@ struct Projectile {
     void Update();
     Kavo::TRect<int32_t> GetHitRect() const;
     void Expire();
+    /// Draws the projectile and what is attached to it; the graphics stand translated to the object.
+    void Draw(Kavo::Graphics* g);
+    /// Draws the shadow on the ground line; the graphics stand translated to the object.
+    void DrawShadow(Kavo::Graphics* g) const;
 
 private:
     void StepFlight();
