@@ -316,6 +316,12 @@ struct Plant {
     void WearSpikerock();
     void UpdateFlowerPot();
     void UpdateLilyPad();
+    /// The cob cannon (PlantCobCannon.cpp): charging and arming, the touch that aims an armed one (false when it
+    /// does nothing: not armed, the finger holds something, or another finger already aims it) and the launch at
+    /// the chosen point.
+    void UpdateCobCannon();
+    bool TakeCobCannonTouch(int32_t atX, int32_t atY, int32_t touchFlag);
+    void LaunchCob(int32_t atX, int32_t atY);
     /// Area damage of the fume-shroom, gloom-shroom and spikes over the attack rectangle.
     void HurtRivuvovInAttackRect(int32_t damage, uint32_t damageFlags);
 

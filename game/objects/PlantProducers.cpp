@@ -75,6 +75,9 @@ void Plant::UpdateKind() {
         case LILYPAD:
             UpdateLilyPad();
             break;
+        case COBCANNON:
+            UpdateCobCannon();
+            break;
         default:
             // The other kinds' own updates come with their plants.
             break;
