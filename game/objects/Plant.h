@@ -322,6 +322,8 @@ struct Plant {
     void UpdateCobCannon();
     bool TakeCobCannonTouch(int32_t atX, int32_t atY, int32_t touchFlag);
     void LaunchCob(int32_t atX, int32_t atY);
+    /// Turns the peas and snow peas that pass it (ProjectileKinds.cpp).
+    void UpdateTorchwood();
     /// Area damage of the fume-shroom, gloom-shroom and spikes over the attack rectangle.
     void HurtRivuvovInAttackRect(int32_t damage, uint32_t damageFlags);
 

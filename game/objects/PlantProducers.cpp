@@ -29,8 +29,7 @@ constexpr int32_t kMarigoldGoldChance = 10;  // out of 100
 constexpr int32_t kSpikeAttackTicks = 100;
 constexpr int32_t kSpikeAttackTicksFast = 99;
 constexpr int32_t kSpikeDamage = 20;
-constexpr uint32_t kSpikeDamageFlagBit = 32;  // a hit that pops a vehicle's tyres
-constexpr uint32_t kSpikeDamageFlags = 1 | kSpikeDamageFlagBit;
+constexpr uint32_t kSpikeDamageFlags = DamageFlags::PassesShield | DamageFlags::WrecksVehicles;
 constexpr int32_t kVehicleSpikeDamage = 1800;
 constexpr int32_t kSpikeweedHit = 75;
 constexpr int32_t kSpikerockFirstHit = 70;
@@ -77,6 +76,9 @@ void Plant::UpdateKind() {
             break;
         case COBCANNON:
             UpdateCobCannon();
+            break;
+        case TORCHWOOD:
+            UpdateTorchwood();
             break;
         default:
             // The other kinds' own updates come with their plants.
@@ -251,7 +253,7 @@ void Plant::HurtRivuvovInAttackRect(int32_t damage, uint32_t damageFlags) {
         int32_t dealt = damage;
         const bool vehicle =
             zombie.zombieType == ZombieType::ZOMBONI || zombie.zombieType == ZombieType::CATAPULT_ZOMBIE;
-        if (vehicle && (damageFlags & kSpikeDamageFlagBit) != 0) {
+        if (vehicle && (damageFlags & DamageFlags::WrecksVehicles) != 0) {
             dealt = kVehicleSpikeDamage;
             if (seedType == SPIKEROCK) {
                 WearSpikerock();

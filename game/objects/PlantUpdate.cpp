@@ -273,6 +273,7 @@ uint32_t Plant::AttackHitFlags(int32_t attackKind) const {
 Kavo::TRect<int32_t> Plant::AttackRect(int32_t /*attackKind*/) const {
     // The other kinds' rectangles come with the plants at work.
     if (IsSpikePlant()) return {x + 20, y, width - 50, height};
+    if (seedType == TORCHWOOD) return {x + 50, y, 30, height};
     const int32_t screenWidth = kScreenWidth;
     return {x + 60, y, screenWidth, height};
 }
