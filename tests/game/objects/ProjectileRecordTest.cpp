@@ -66,3 +66,44 @@ TEST_F(ProjectileRecord, FlightFieldsOutOfRangeOrNotFiniteFailTheLoadNamingTheFi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProjectileRecord, FlyingShotsOfEveryMotionSaveLoadAndSaveToTheSameBytes) {
+    const int32_t version = CurrentDataVersion();
+    Board& first = Lawn();
+    first.AddProjectile(300, 200, 0, 1, ProjectileType::Pea)->Update();
+    Projectile& melon = *first.AddProjectile(320, 300, 0, 2, ProjectileType::Melon);
+    melon.motion = ProjectileMotion::Lobbed;
+    melon.velX = 2.5f;
+    melon.velZ = -6.0f;
+    melon.accZ = 0.115f;
+    Projectile& spike = *first.AddProjectile(400, 250, 0, 3, ProjectileType::Spike);
+    spike.motion = ProjectileMotion::Homing;
+    spike.velX = 2.0f;
+    spike.targetZombieId = 77;
+    Projectile& cob = *first.AddProjectile(500, 100, 0, 0, ProjectileType::Cob);
+    cob.motion = ProjectileMotion::Lobbed;
+    cob.velZ = 8.0f;
+    cob.posZ = -300.0f;
+    cob.cobTargetX = 513.0f;
+    cob.cobTargetRow = 4;
+    for (int32_t tick = 0; tick < 5; ++tick) {
+        for (Projectile& p : first.projectiles.Live()) p.Update();
+    }
+    SavedGameSync writer;
+    SyncProjectilePool(writer, first, version);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+
+    std::unique_ptr<Board> kept = std::move(board);
+    Board& second = Lawn();
+    SavedGameSync reader(bytes);
+    SyncProjectilePool(reader, second, version);
+    ASSERT_FALSE(reader.HasFailed());
+    EXPECT_EQ(second.projectiles.LiveCount(), first.projectiles.LiveCount());
+    SavedGameSync again;
+    SyncProjectilePool(again, second, version);
+    EXPECT_EQ(again.GetBytes(), bytes);
+}
+
+}  // namespace
