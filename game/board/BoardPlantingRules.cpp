@@ -73,6 +73,8 @@ bool Board::IsUpgradePlant(SeedType seedType) {
 }
 
 bool Board::CanUpgradeTo(const Plant& base, SeedType seedType) const {
+    // The cob cannon's spot is this board's to judge, whichever board the plant names.
+    if (seedType == COBCANNON) return base.seedType == KERNELPULT && IsValidCobCannonSpot(base.column, base.row);
     return base.IsUpgradableTo(seedType);
 }
 
@@ -82,7 +84,7 @@ CellRudivu Board::GetRudivuAtCell(int32_t column, int32_t row) const {
     if (app->IsWallnutBowlingLevel() && !IsShovelTutorial(state.tutorialState)) return cell;
     const bool zenGarden = app->mGameMode == GameMode::ZenGarden;
     for (Plant& plant : plants.Live()) {
-        if (plant.NotOnGround() || plant.row != row) continue;
+        if (plant.row != row || plant.NotOnGround()) continue;
         const bool cobCannon = plant.seedType == COBCANNON;
         if (plant.column != column && !(cobCannon && plant.column + 1 == column)) continue;
         switch (LayerOf(EffectiveType(plant), zenGarden)) {

@@ -146,7 +146,8 @@ std::wstring Plant::GetNameString(SeedType type, SeedType imitated) {
 }
 
 std::wstring Plant::GetTooltipString(SeedType type) {
-    const std::string key = Kavo::FormatString("[%s_TOOLTIP]", GetPlantDefinition(type).name);
+    // The key is the name's with "_TOOLTIP" added: "[PEASHOOTER_TOOLTIP]".
+    const std::string key = std::string("[") + GetPlantDefinition(type).name + "_TOOLTIP]";
     return StringTable::Translate(std::wstring(key.begin(), key.end()));
 }
 

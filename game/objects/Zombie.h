@@ -375,6 +375,8 @@ struct Zombie {
     Zombie* FindZombieTarget() const;
     Plant* FindPlantTarget(int32_t mode) const;
     bool CanTargetPlant(const Plant& plant, int32_t mode) const;
+    /// The target rules without the cell's top-plant tests (rules 1 to 5 and 7).
+    bool CanTargetPlantBelowTop(const Plant& plant, int32_t mode) const;
     Kavo::TRect<int32_t> GetAttackRectOnBoard() const;
     void StartEating();
     void EatZombie(Zombie& target);

@@ -879,12 +879,13 @@ void Zombie::UpdateEating() {
         default:
             break;
     }
-    if (IsTangleKelpTarget() || !hasHead || IsFlying()) return;
+    if (!hasHead || IsFlying()) return;
     const bool fast = app != nullptr && app->IsFastForward();
     int32_t p = app != nullptr ? app->FastForwardInt(4) : 4;
     if (chillCountdown > 0) p *= 2;
     const bool bite = fast ? (ageTicks - 3) / p != ageTicks / p : ageTicks % p == 0;
-    if (!bite) return;
+    // The tangle kelp's hold is asked only when a bite is due: it searches the plants.
+    if (!bite || IsTangleKelpTarget()) return;
     if (Zombie* target = FindZombieTarget()) {
         EatZombie(*target);
         return;
@@ -923,7 +924,7 @@ Plant* Zombie::FindPlantTarget(int32_t mode) const {
     return nullptr;
 }
 
-bool Zombie::CanTargetPlant(const Plant& plant, int32_t mode) const {
+bool Zombie::CanTargetPlantBelowTop(const Plant& plant, int32_t mode) const {
     using enum SeedType;
     if (board == nullptr) return false;
     if (app != nullptr && app->IsWallnutBowlingLevel() && mode != 2) return false;
@@ -949,13 +950,19 @@ bool Zombie::CanTargetPlant(const Plant& plant, int32_t mode) const {
             return false;
         }
     }
+    return true;
+}
+
+bool Zombie::CanTargetPlant(const Plant& plant, int32_t mode) const {
+    if (!CanTargetPlantBelowTop(plant, mode)) return false;
     if (mode == 0) {
+        // The top plant is its own cell's top, so its own test ends here.
         const Plant* top = board->GetTopPlantAt(plant.column, plant.row, TopPlant::EatingOrder);
-        if (top != nullptr && top != &plant && CanTargetPlant(*top, 0)) return false;
+        if (top != nullptr && top != &plant && CanTargetPlantBelowTop(*top, 0)) return false;
     }
     if (mode != 2) return true;
     const Plant* normal = board->GetTopPlantAt(plant.column, plant.row, TopPlant::OnlyNormalPosition);
-    return !(normal != nullptr && normal != &plant && CanTargetPlant(*normal, 2));
+    return !(normal != nullptr && normal != &plant && CanTargetPlantBelowTop(*normal, 2));
 }
 
 void Zombie::StartEating() {

@@ -72,6 +72,31 @@ std::string PacketList(FenkApp& app) {
     return list + "]";
 }
 
+/// The board's plants in pool order: kind, column, row and hit points.
+std::string PlantList(FenkApp& app) {
+    if (app.mBoard == nullptr) return "null";
+    std::string list = "[";
+    for (const Plant& plant : app.mBoard->plants.Live()) {
+        if (list.size() > 1) list += ",";
+        list += "[" + std::to_string(SeedNumber(plant.seedType)) + "," + std::to_string(plant.column) + "," +
+                std::to_string(plant.row) + "," + std::to_string(plant.health) + "]";
+    }
+    return list + "]";
+}
+
+/// The board's zombies in pool order: type, row, x cut to whole layout pixels, phase and body hit points.
+std::string ZombieList(FenkApp& app) {
+    if (app.mBoard == nullptr) return "null";
+    std::string list = "[";
+    for (const Zombie& zombie : app.mBoard->zombies.Live()) {
+        if (list.size() > 1) list += ",";
+        list += "[" + std::to_string(ZombieTypeNumber(zombie.zombieType)) + "," + std::to_string(zombie.row) + "," +
+                std::to_string(static_cast<int32_t>(zombie.posX)) + "," +
+                std::to_string(static_cast<int32_t>(zombie.phase)) + "," + std::to_string(zombie.bodyHealth) + "]";
+    }
+    return list + "]";
+}
+
 }  // namespace
 
 std::vector<StateKey>& StateContributors() {
@@ -95,6 +120,10 @@ std::vector<StateKey>& StateContributors() {
         {"sun", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.sun) : "null"; }},
         {"wave", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.currentWave) : "null"; }},
         {"coins", CoinList},
+        {"plants", PlantList},
+        {"zombies", ZombieList},
+        {"tutorial",
+         [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.tutorialState) : "null"; }},
         {"packets", PacketList},
         {"tune", [](FenkApp& app) { return std::to_string(static_cast<int32_t>(app.mMusic->currentTune)); }},
         {"intro",

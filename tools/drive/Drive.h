@@ -18,8 +18,8 @@ class FenkApp;
 namespace drive {
 
 /// One key of the `state` line: its name and its JSON value, read from the application. The base keys come first
-/// in a fixed order; the board and its objects add "sun", "wave", "coins", "plants" and "zombies", in that order,
-/// to `StateContributors` as their rooms arrive.
+/// in a fixed order; the board and its objects add "sun", "wave", "coins", "plants", "zombies" and "tutorial", in
+/// that order, to `StateContributors` as their rooms arrive.
 struct StateKey {
     const char* name;
     std::function<std::string(FenkApp& app)> value;

@@ -352,7 +352,7 @@ TEST_F(BoardTouches, APickedUpSeedIsJudgedWhereItIsReleased) {
     EXPECT_EQ(cursor.cursorType, CursorType::Normal);
     EXPECT_EQ(cursor.coinId, 0u);
     EXPECT_EQ(board.state.tutorialState, static_cast<int32_t>(TutorialState::Level1RefreshPeashooter));
-    EXPECT_TRUE(foley.empty());
+    EXPECT_EQ(foley, std::vector<Foley>{Foley::Plant});  // the planting, and no buzz before it
 }
 
 TEST_F(BoardTouches, ASeedReleasedOffTheFieldIsDroppedWithATap) {
