@@ -109,7 +109,7 @@ void Board::KillAllRivuvov() {
 }
 
 bool Board::CanDropCoins() const {
-    // The intro's scripted scene, which also stops money drops, comes with the level flow.
+    if (introSequence->IsScriptedScenePlaying()) return false;
     if (app->IsFirstTimeAdventure()) return state.level > 10;
     return true;
 }

@@ -30,8 +30,8 @@ Reanimation* Plant::HeadReanim() const {
 
 bool Plant::CanActNow() const {
     if (!onBoard || app == nullptr) return true;
-    // The intro's scripted scene, a further gate, comes with the level flow.
     if (app->mGameScene == GameScene::Playing) return true;
+    if (board != nullptr && board->introSequence->IsScriptedScenePlaying()) return true;
     if (app->IsWallnutBowlingLevel() && app->mGameScene == GameScene::SeedChoice) return true;
     return app->mGameMode == GameMode::ZenGarden;
 }

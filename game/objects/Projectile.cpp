@@ -17,9 +17,9 @@ namespace {
 using enum ProjectileType;
 
 constexpr ProjectileDefinition kProjectileDefinitions[kProjectileTypeCount] = {
-    {Pea, 0, 20},        {SnowPea, 0, 20},   {Cabbage, 0, 40},     {Melon, 0, 80},   {Spore, 0, 20},
-    {WinterMelon, 0, 80}, {FirePea, 0, 40},  {Star, 0, 20},        {Spike, 0, 20},   {Basketball, 0, 75},
-    {Kernel, 0, 20},     {Cob, 0, 300},      {Butter, 0, 40},      {ZombiePea, 0, 20}, {HypnotisedZombiePea, 0, 20},
+    {Pea, 0, 20},         {SnowPea, 0, 20}, {Cabbage, 0, 40}, {Melon, 0, 80},     {Spore, 0, 20},
+    {WinterMelon, 0, 80}, {FirePea, 0, 40}, {Star, 0, 20},    {Spike, 0, 20},     {Basketball, 0, 75},
+    {Kernel, 0, 20},      {Cob, 0, 300},    {Butter, 0, 40},  {ZombiePea, 0, 20}, {HypnotisedZombiePea, 0, 20},
 };
 
 constexpr float kPeaSpeed = 3.33f;
@@ -76,8 +76,9 @@ void Projectile::SetUp(int32_t atX, int32_t atY, int32_t order, int32_t atRow, P
     constexpr float kPi = std::numbers::pi_v<float>;
     const auto trail = [&](int32_t dx, int32_t dy, int32_t kind) {
         if (board == nullptr) return;
-        if (ParticleSystem* system = board->AddParticleSystem(posX + static_cast<float>(dx), posY + static_cast<float>(dy),
-                                                              400000, static_cast<ParticleType>(kind))) {
+        if (ParticleSystem* system =
+                board->AddParticleSystem(posX + static_cast<float>(dx), posY + static_cast<float>(dy), 400000,
+                                         static_cast<ParticleType>(kind))) {
             AttachParticle(attachmentId, system, static_cast<float>(dx), static_cast<float>(dy));
         }
     };
@@ -128,8 +129,8 @@ void Projectile::SetUp(int32_t atX, int32_t atY, int32_t order, int32_t atRow, P
 void Projectile::Update() {
     const int32_t s = app != nullptr ? app->FastForwardInt(1) : 1;
     age += s;
-    // The intro's scripted scene, which also lets projectiles fly, comes with the level flow.
-    if (app != nullptr && app->mGameScene != GameScene::Playing) return;
+    const bool scene = board != nullptr && board->introSequence->IsScriptedScenePlaying();
+    if (app != nullptr && app->mGameScene != GameScene::Playing && !scene) return;
     const bool lingers = projectileType == Spore || projectileType == FirePea || projectileType == Star ||
                          projectileType == Spike || projectileType == Basketball;
     if (age > (lingers ? 20 : 0)) renderOrder = Board::MakeRenderOrder(kRenderLayerProjectile, row, 0);
@@ -138,9 +139,8 @@ void Projectile::Update() {
     const float before = board != nullptr ? board->RowToPixelYAtX(static_cast<int32_t>(posX), row) : 0.0f;
     StepFlight();
     if (!mDead && board != nullptr) {
-        const float delta = projectileType == Cob
-                                ? 0.0f
-                                : board->RowToPixelYAtX(static_cast<int32_t>(posX), row) - before;
+        const float delta =
+            projectileType == Cob ? 0.0f : board->RowToPixelYAtX(static_cast<int32_t>(posX), row) - before;
         if (motion == ProjectileMotion::Lobbed) {
             posY += delta;
             posZ -= delta;

@@ -49,8 +49,8 @@ int32_t RectOverlap(const Kavo::TRect<int32_t>& a, const Kavo::TRect<int32_t>& b
 bool Zombie::CanActNow() const {
     if (app == nullptr) return true;
     const GameScene scene = app->mGameScene;
-    // The intro's scripted scene (a third gate) comes with the level flow's intro.
     if (scene == GameScene::SeedChoice && zombieType == BOSS) return true;
+    if (board != nullptr && board->introSequence->IsScriptedScenePlaying()) return true;
     if (scene == GameScene::Playing) return true;
     if (!IsOnBoard()) return true;
     return waveIndex == static_cast<int32_t>(ZombieWave::ScriptedScene);
@@ -293,7 +293,8 @@ void Zombie::WalkIntoHouse() {
             if (posY > target) posY = std::max(posY - most, target);
         }
         if (roof && (posY != target || !HasPassedRoofEdge())) {
-            const float f = zombieType == CATAPULT_ZOMBIE || zombieType == GARGANTUAR || zombieType == ZOMBONI ? 1.5f : 1.0f;
+            const float f =
+                zombieType == CATAPULT_ZOMBIE || zombieType == GARGANTUAR || zombieType == ZOMBONI ? 1.5f : 1.0f;
             const float r = row == 0 || row == 4 ? 0.5f : row == 1 || row == 3 ? 1.0f : 1.5f;
             posX += static_cast<float>(n) * r * f;
         }
@@ -312,7 +313,8 @@ void Zombie::UpdateRisingFromGrave() {
     phase = P::Normal;
     if (IsOnHighGround()) altitude = static_cast<float>(kHighGroundHeight);
     if (swimming) {
-        for (const char* track : {"zombie_duckytube", "zombie_whitewater", "zombie_outerarm_hand", "zombie_innerarm3"}) {
+        for (const char* track :
+             {"zombie_duckytube", "zombie_whitewater", "zombie_outerarm_hand", "zombie_innerarm3"}) {
             SetTrackClipExempt(track, true);
         }
     }
@@ -329,8 +331,8 @@ void Zombie::UpdateActionStep() {
         if (Kavo::RandomInt(count) == 0 && hasHead && zombieType != BOSS && !board->IsLevelEnding()) {
             const float pitch = app != nullptr && app->IsLittleTroubleLevel() ? RandomFloatRange(40.0f, 50.0f) : 0.0f;
             const Foley kind = zombieType == GARGANTUAR ? Foley::Lowgroan
-                               : tongueVariant        ? Foley::GroanTongue
-                                                      : Foley::Groan;
+                               : tongueVariant          ? Foley::GroanTongue
+                                                        : Foley::Groan;
             board->PlayFoleyPitch(kind, pitch);
             groanCountdown = 500 + Kavo::RandomInt(1000);
         }
@@ -521,8 +523,8 @@ void Zombie::UpdatePoolEntry() {
     }
     const int32_t front = board->PixelToGridX(x + 75, y);
     const int32_t back = board->PixelToGridX(x + 45, y);
-    const bool inZone = board->IsPoolCell(front, row) && board->IsPoolCell(back, row) &&
-                        x < kPoolRightEnd + kBoardOffsetX;
+    const bool inZone =
+        board->IsPoolCell(front, row) && board->IsPoolCell(back, row) && x < kPoolRightEnd + kBoardOffsetX;
     if (!swimming && inZone) {
         if (board->state.iceTrapCountdown <= 0) {
             altitudeMotion = AltitudeMotion::EnterWater;
@@ -652,7 +654,8 @@ void Zombie::UpdateAnimationStep() {
             default:
                 break;
         }
-        const bool chomp = body->ShouldTriggerTimedEvent(first) || (second != first && body->ShouldTriggerTimedEvent(second));
+        const bool chomp =
+            body->ShouldTriggerTimedEvent(first) || (second != first && body->ShouldTriggerTimedEvent(second));
         if (chomp) {
             OnChomp();
             OnChompEffects();
@@ -868,7 +871,8 @@ void Zombie::UpdateEating() {
         return;
     }
     if (IsBouncingPogo() || IsBobsledTeamWithSled()) return;
-    if (InPhases(phase, {11, 12, 14, 30, 33, 34, 35, 36, 41, 42, 43, 50, 51, 52, 53, 54, 56, 57, 58, 71, 72, 77})) return;
+    if (InPhases(phase, {11, 12, 14, 30, 33, 34, 35, 36, 41, 42, 43, 50, 51, 52, 53, 54, 56, 57, 58, 71, 72, 77}))
+        return;
     switch (altitudeMotion) {
         case AltitudeMotion::EnterWater:
         case AltitudeMotion::LeaveWater:
