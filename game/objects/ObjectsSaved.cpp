@@ -133,8 +133,8 @@ void SyncZombieRecord(SavedGameSync& sync, Zombie& z, int32_t fileVersion) {
     sync.SyncFloat(z.verticalSpeed);
     sync.SyncFloat(z.baseAnimRate);
     sync.SyncUInt(z.targetPlantId);
-    for (int32_t* field : {&z.bossState, &z.targetRow, &z.bossBungeeCountdown, &z.bossStampCountdown,
-                           &z.bossHeadCountdown}) {
+    for (int32_t* field :
+         {&z.bossState, &z.targetRow, &z.bossBungeeCountdown, &z.bossStampCountdown, &z.bossHeadCountdown}) {
         sync.SyncInt(*field);
     }
     sync.SyncUInt(z.bossBallReanimId);
@@ -159,7 +159,8 @@ void SyncZombieRecord(SavedGameSync& sync, Zombie& z, int32_t fileVersion) {
 void SyncPlantRecord(SavedGameSync& sync, Plant& p) {
     SyncObjectPart(sync, p);
     SyncEnum(sync, p.seedType);
-    for (int32_t* field : {&p.column, &p.animCounter, &p.animFrame, &p.frameLength, &p.frameCount}) sync.SyncInt(*field);
+    for (int32_t* field : {&p.column, &p.animCounter, &p.animFrame, &p.frameLength, &p.frameCount})
+        sync.SyncInt(*field);
     SyncEnum(sync, p.state);
     for (int32_t* field : {&p.health, &p.maxHealth, &p.subclass, &p.fadeCountdown, &p.triggerCountdown,
                            &p.stateCountdown, &p.launchCounter, &p.launchRate}) {
@@ -267,7 +268,9 @@ const char* BadProjectileField(const Projectile& p) {
 
 void SyncZombiePool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
     const uint32_t fileRecord = fileVersion >= kZombieStunVersion ? kZombieItemBytes - 4 : kZombieItemBytes - 12;
-    const RecordSync<Zombie> record = [fileVersion](SavedGameSync& s, Zombie& z) { SyncZombieRecord(s, z, fileVersion); };
+    const RecordSync<Zombie> record = [fileVersion](SavedGameSync& s, Zombie& z) {
+        SyncZombieRecord(s, z, fileVersion);
+    };
     SyncPool(sync, board, board.zombies, fileVersion, kZombieItemBytes - 4, fileRecord, "zombies", record,
              &BadZombieField);
 }

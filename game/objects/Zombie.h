@@ -333,9 +333,7 @@ struct Zombie {
     }
     bool IsChilledGroup() const;
     bool IsFlying() const { return phase == ZombiePhase::BalloonFloat || phase == ZombiePhase::BalloonBurst; }
-    bool IsBouncingPogo() const {
-        return static_cast<int32_t>(phase) >= 20 && static_cast<int32_t>(phase) <= 28;
-    }
+    bool IsBouncingPogo() const { return static_cast<int32_t>(phase) >= 20 && static_cast<int32_t>(phase) <= 28; }
     int32_t GetBobsledPosition() const;
     bool IsBobsledTeamWithSled() const { return GetBobsledPosition() != -1; }
     void StopEating();

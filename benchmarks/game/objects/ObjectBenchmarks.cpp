@@ -60,7 +60,8 @@ struct CrowdedLawn {
         for (size_t row = 0; row < 5; ++row) board->state.rowKind[row] = static_cast<int32_t>(RowKind::Grass);
         board->state.numWaves = 10;
         Kavo::gRandom.Seed(99);
-        for (int32_t i = 0; i < 50; ++i) board->NewPlant(i % 9 < 5 ? i % 9 : 4 - i % 5, i % 5, SeedType::WALLNUT, SeedType::None);
+        for (int32_t i = 0; i < 50; ++i)
+            board->NewPlant(i % 9 < 5 ? i % 9 : 4 - i % 5, i % 5, SeedType::WALLNUT, SeedType::None);
         Refill();
     }
     /// Keeps the crowd: a fallen zombie is replaced at the street's edge and an eaten nut grows back.

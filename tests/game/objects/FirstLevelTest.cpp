@@ -73,14 +73,16 @@ public:
     static std::string Line(const Board& on) {
         std::string line = std::to_string(on.state.sun) + "|" + std::to_string(on.state.currentWave) + "|" +
                            std::to_string(on.state.tutorialState) + "|";
-        for (const Plant& plant : on.plants.Live()) line += std::to_string(plant.column) + "," + std::to_string(plant.health) + ";";
+        for (const Plant& plant : on.plants.Live())
+            line += std::to_string(plant.column) + "," + std::to_string(plant.health) + ";";
         line += "|";
         for (const Zombie& zombie : on.zombies.Live()) {
-            line += std::to_string(zombie.row) + "," + std::to_string(static_cast<int32_t>(zombie.posX * 100.0f)) + "," +
-                    std::to_string(zombie.bodyHealth) + ";";
+            line += std::to_string(zombie.row) + "," + std::to_string(static_cast<int32_t>(zombie.posX * 100.0f)) +
+                    "," + std::to_string(zombie.bodyHealth) + ";";
         }
         line += "|";
-        for (const Projectile& pea : on.projectiles.Live()) line += std::to_string(static_cast<int32_t>(pea.posX)) + ";";
+        for (const Projectile& pea : on.projectiles.Live())
+            line += std::to_string(static_cast<int32_t>(pea.posX)) + ";";
         return line;
     }
     /// Waits for the tutorial's first step (update 900), then plants the two peashooters as the tutorial's taps

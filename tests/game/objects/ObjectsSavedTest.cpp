@@ -184,8 +184,8 @@ TEST_F(ObjectsSaved, TheBossMarkerReadsSetOnlyAsOne) {
     Zombie zombie;
     zombie.bossDefeatHandled = true;
     auto bytes = RecordBytes(zombie, [](SavedGameSync& s, Zombie& r) { SyncZombieRecord(s, r, kZombieStunVersion); });
-    for (const auto& [stored, expected] : {std::pair{uint8_t{1}, true}, {uint8_t{0}, false}, {uint8_t{2}, false},
-                                           {uint8_t{255}, false}}) {
+    for (const auto& [stored, expected] :
+         {std::pair{uint8_t{1}, true}, {uint8_t{0}, false}, {uint8_t{2}, false}, {uint8_t{255}, false}}) {
         bytes[273] = stored;
         Zombie read;
         SavedGameSync reader(bytes);
