@@ -7,6 +7,7 @@
 #include "game/app/LastStandLevels.h"
 #include "game/board/Board.h"
 #include "game/engine/Picks.h"
+#include "game/modes/intro/IntroSequence.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void Board::KillAllRivuvov() {
 }
 
 bool Board::CanDropCoins() const {
-    if (introSequence->IsScriptedScenePlaying()) return false;
+    if (introSequence != nullptr && introSequence->IsScriptedScenePlaying()) return false;
     if (app->IsFirstTimeAdventure()) return state.level > 10;
     return true;
 }

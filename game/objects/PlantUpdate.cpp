@@ -7,6 +7,7 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
 #include "game/objects/Zombie.h"
@@ -31,7 +32,9 @@ Reanimation* Plant::HeadReanim() const {
 bool Plant::CanActNow() const {
     if (!onBoard || app == nullptr) return true;
     if (app->mGameScene == GameScene::Playing) return true;
-    if (board != nullptr && board->introSequence->IsScriptedScenePlaying()) return true;
+    if (board != nullptr && board->introSequence != nullptr && board->introSequence->IsScriptedScenePlaying()) {
+        return true;
+    }
     if (app->IsWallnutBowlingLevel() && app->mGameScene == GameScene::SeedChoice) return true;
     return app->mGameMode == GameMode::ZenGarden;
 }

@@ -9,6 +9,7 @@
 #include "game/engine/Attachment.h"
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
+#include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Zombie.h"
 
@@ -129,8 +130,9 @@ void Projectile::SetUp(int32_t atX, int32_t atY, int32_t order, int32_t atRow, P
 void Projectile::Update() {
     const int32_t s = app != nullptr ? app->FastForwardInt(1) : 1;
     age += s;
-    const bool scene = board != nullptr && board->introSequence->IsScriptedScenePlaying();
-    if (app != nullptr && app->mGameScene != GameScene::Playing && !scene) return;
+    const bool scripted =
+        board != nullptr && board->introSequence != nullptr && board->introSequence->IsScriptedScenePlaying();
+    if (app != nullptr && app->mGameScene != GameScene::Playing && !scripted) return;
     const bool lingers = projectileType == Spore || projectileType == FirePea || projectileType == Star ||
                          projectileType == Spike || projectileType == Basketball;
     if (age > (lingers ? 20 : 0)) renderOrder = Board::MakeRenderOrder(kRenderLayerProjectile, row, 0);

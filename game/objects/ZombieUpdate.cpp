@@ -12,6 +12,7 @@
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Zombie.h"
 #include "generated/resources/ResourceHandles.h"
@@ -50,7 +51,10 @@ bool Zombie::CanActNow() const {
     if (app == nullptr) return true;
     const GameScene scene = app->mGameScene;
     if (scene == GameScene::SeedChoice && zombieType == BOSS) return true;
-    if (board != nullptr && board->introSequence->IsScriptedScenePlaying()) return true;
+    if (IsOnBoard() && board != nullptr && board->introSequence != nullptr &&
+        board->introSequence->IsScriptedScenePlaying()) {
+        return true;
+    }
     if (scene == GameScene::Playing) return true;
     if (!IsOnBoard()) return true;
     return waveIndex == static_cast<int32_t>(ZombieWave::ScriptedScene);

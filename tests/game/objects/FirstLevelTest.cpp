@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "framework/foundation/Touch.h"
 #include "game/app/DataVersion.h"
 #include "game/app/SavedGameSync.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
 #include "game/objects/ObjectsSaved.h"
+#include "generated/resources/ResourceHandles.h"
 #include "tests/game/engine/effects/EffectFixtures.h"
 #include "tests/game/objects/ObjectsFixture.h"
 
@@ -212,6 +214,82 @@ TEST_F(FirstLevel, APoolSyncAtTheMiddleChangesNothing) {
         Tick(board);
         ASSERT_EQ(Line(board), straight[static_cast<size_t>(update)]) << update;
     }
+}
+
+/// A tap of one finger at a board point, down and up.
+void Tap(Board& on, uint32_t finger, int32_t x, int32_t y) {
+    Kavo::Touch touch;
+    touch.mPlatformTouch = finger;
+    touch.mX = x;
+    touch.mY = y;
+    on.TouchBegan(touch);
+    on.TouchEnded(touch);
+}
+
+TEST_F(FirstLevel, TapsAloneTakeTheTutorialToTheAward) {
+    constexpr int32_t kSeedLift = 9101;
+    SOUND_SEEDLIFT = kSeedLift;
+    Board& board = Begin();
+    SeedBank& bank = *board.seedBank;
+    bank.Move(board.GetSeedBankX(), 0);
+    bank.width = Board::GetSeedBankSlotX(SeedBank::kPacketSlots);  // the sun bank's picture, which tests lack
+    ASSERT_EQ(bank.numPackets, 1);
+    SeedPacket& packet = bank.seedPackets[0];
+    ASSERT_EQ(packet.packetType, SeedType::PEASHOOTER);
+    const int32_t packetX = bank.x + packet.x + 10;
+    const int32_t packetY = bank.y + packet.y + 10;
+    std::vector<int32_t> tutorialSteps{board.state.tutorialState};
+    int32_t planted = 0;
+    bool awardTapped = false;
+    uint32_t finger = 1;
+    for (int32_t update = 0; update < 60000 && !awardTapped; ++update) {
+        Tick(board);
+        if (tutorialSteps.back() != board.state.tutorialState) tutorialSteps.push_back(board.state.tutorialState);
+        for (Coin& coin : board.coins.Live()) {
+            if (coin.isBeingCollected || coin.mDead) continue;
+            const bool sun = coin.IsSun();
+            const bool award = coin.coinType == CoinType::FinalSeedPacket;
+            if (!sun && !award) continue;
+            Tap(board, ++finger, static_cast<int32_t>(coin.posX) + coin.width / 2,
+                static_cast<int32_t>(coin.posY) + coin.height / 2);
+            if (award) awardTapped = true;
+        }
+        if (planted < 2 && board.state.tutorialState == static_cast<int32_t>(TutorialState::Level1PickUpPeashooter) &&
+            packet.CanPickUp()) {
+            samples.clear();
+            // The finger goes down on the packet, which lifts the seed, and lets go over the cell.
+            Kavo::Touch touch;
+            touch.mPlatformTouch = ++finger;
+            touch.mX = packetX;
+            touch.mY = packetY;
+            board.TouchBegan(touch);
+            ASSERT_NE(std::find(samples.begin(), samples.end(), kSeedLift), samples.end()) << update;
+            ASSERT_TRUE(board.IsHoldingPlant()) << update;
+            const int32_t sun = board.state.sun;
+            const int32_t column = 1 + planted;
+            touch.mX = board.GridToPixelX(column, 2) + 40;
+            touch.mY = board.GridToPixelY(column, 2) + 50;
+            board.TouchMoved(touch);
+            board.TouchEnded(touch);
+            ASSERT_EQ(board.plants.LiveCount(), static_cast<uint32_t>(planted + 1)) << update;
+            EXPECT_EQ(board.state.sun, sun - 100);
+            EXPECT_EQ(packet.refreshTime, 750);
+            EXPECT_FALSE(packet.active);
+            ++planted;
+            if (planted == 2) {
+                EXPECT_EQ(board.state.tutorialState, static_cast<int32_t>(TutorialState::Level1Completed));
+                EXPECT_EQ(board.state.zombieCountdown, 100);
+                EXPECT_EQ(board.zombies.LiveCount(), 0u);  // only now do zombies come
+            }
+        }
+    }
+    EXPECT_EQ(planted, 2);
+    EXPECT_TRUE(awardTapped);
+    EXPECT_TRUE(board.state.levelAwarded);
+    EXPECT_EQ(profile.lastAwardCoinType, static_cast<int32_t>(CoinType::FinalSeedPacket));
+    const std::vector<int32_t> expected = {0, 1, 3, 1, 4};
+    EXPECT_EQ(tutorialSteps, expected);
+    SOUND_SEEDLIFT = 0;
 }
 
 }  // namespace

@@ -91,3 +91,57 @@ TEST_F(Plants, SunProducersFirstCountInTheirWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Added {
+    float x;
+    float y;
+    ReanimationType type;
+};
+
+class RecordedEffects : public ::testing::Test, public ObjectsFixture {
+public:
+    RecordedEffects() {
+        carry.addReanimation = [this](float x, float y, int32_t, ReanimationType type, bool) {
+            added.push_back({x, y, type});
+            return nullptr;
+        };
+    }
+    bool Made(ReanimationType type, float x, float y) const {
+        for (const Added& a : added) {
+            if (a.type == type && a.x == x && a.y == y) return true;
+        }
+        return false;
+    }
+    std::vector<Added> added;
+};
+
+TEST_F(RecordedEffects, ASleepingMushroomShowsItsMarksAboveItsCell) {
+    Board& board = Lawn();
+    const Plant& shroom = PlantAt(board, SUNSHROOM, 2, 1);
+    ASSERT_TRUE(shroom.asleep);
+    // The marks take the cell's corner: the sun-shroom's own jitter comes after it falls asleep.
+    EXPECT_TRUE(Made(ReanimationType::Z, static_cast<float>(board.GridToPixelX(2, 1) + 50),
+                     static_cast<float>(board.GridToPixelY(2, 1) + 40)));
+}
+
+TEST_F(RecordedEffects, BurningTurnsAZombieToAshWhereItStood) {
+    Board& board = Lawn();
+    Zombie& zombie = ZombieIn(board, ZombieType::FOOTBALL_ZOMBIE, 1);
+    zombie.ApplyBurn();
+    EXPECT_TRUE(Made(static_cast<ReanimationType>(36), zombie.posX + 22.0f, zombie.posY - 10.0f));
+    EXPECT_TRUE(zombie.mDead);
+}
+
+TEST_F(RecordedEffects, AMowerFlattensAPlainZombie) {
+    Board& board = Lawn();
+    Zombie& zombie = ZombieIn(board, ZombieType::ZOMBIE, 1);
+    zombie.MowDown();
+    bool flattened = false;
+    for (const Added& a : added) flattened = flattened || a.type == ReanimationType::FENKMOWEREDZOMBIE;
+    EXPECT_TRUE(flattened);
+    EXPECT_EQ(zombie.phase, ZombiePhase::DyingFromMower);
+}
+
+}  // namespace

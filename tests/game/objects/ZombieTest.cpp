@@ -382,3 +382,42 @@ TEST_F(Zombies, TheLastZombieDropsTheAwardOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class Mowers : public ::testing::Test, public fenk_test::ObjectsFixture {};
+
+TEST_F(Mowers, AReadyMowerSetsOffAndFlattensTheZombieItMeets) {
+    Board& board = Lawn();
+    board.PlaceFenkMowers();
+    FenkMower* mower = board.GetFenkMowerInRow(2);
+    ASSERT_NE(mower, nullptr);
+    Zombie& zombie = ZombieIn(board, ZombieType::ZOMBIE, 2);
+    zombie.posX = mower->posX - 20.0f;
+    zombie.x = static_cast<int32_t>(zombie.posX);
+    Zombie& other = ZombieIn(board, ZombieType::ZOMBIE, 1);
+    other.posX = zombie.posX;
+    other.x = zombie.x;
+    mower->Update();
+    EXPECT_EQ(mower->mowerState, MowerState::Triggered);
+    EXPECT_EQ(zombie.phase, ZombiePhase::DyingFromMower);
+    EXPECT_EQ(other.phase, ZombiePhase::Normal);  // another row
+    EXPECT_EQ(mower->mowedCount, 1);
+    EXPECT_FALSE(board.state.achievementFlagG);
+}
+
+TEST_F(Mowers, AReadyMowerLeavesAHeadlessZombie) {
+    Board& board = Lawn();
+    board.PlaceFenkMowers();
+    FenkMower* mower = board.GetFenkMowerInRow(2);
+    ASSERT_NE(mower, nullptr);
+    Zombie& zombie = ZombieIn(board, ZombieType::ZOMBIE, 2);
+    zombie.posX = mower->posX - 20.0f;
+    zombie.x = static_cast<int32_t>(zombie.posX);
+    zombie.hasHead = false;
+    mower->Update();
+    EXPECT_EQ(mower->mowerState, MowerState::Ready);
+    EXPECT_EQ(zombie.phase, ZombiePhase::Normal);
+}
+
+}  // namespace
