@@ -155,6 +155,11 @@ void JsonDocument::BeginContainer(const char* name, JsonType type) {
     mOpenContainers.push_back(index);
 }
 
+void JsonDocument::FinishParsed(uint32_t firstNode, size_t openBefore) {
+    const uint64_t added = static_cast<uint64_t>(mNodes.size() - firstNode) << 32;
+    for (size_t i = 0; i < openBefore && i < mOpenContainers.size(); ++i) mNodes[mOpenContainers[i]].mValue += added;
+}
+
 void JsonDocument::EndContainer() {
     if (mOpenContainers.empty()) return;
     mOpenContainers.pop_back();

@@ -102,6 +102,7 @@ public:
 
 private:
     friend class JsonDocument;
+    friend class JsonReader;
     friend class JsonSchemaValidator;
 
     /// Where a member missing from an object could come from its schema; nothing in this system answers there.
@@ -253,6 +254,37 @@ public:
     void CompactTexts();
 
 private:
+    friend class JsonReader;
+
+    // The reader's road into an in-place document whose source lies in the storage: every name and string it
+    // hands over already lies there, so it is taken as it is, and each node adds one child to the innermost open
+    // container only. A container's span is set when it closes (EndParsed); FinishParsed then adds the nodes read
+    // to the spans of the containers that were open before the read. Nothing else touches the document in between.
+    JsonNode& AddParsed(const char* name, JsonType type) {
+        if (mParsedInnermost != kNoContainer) mNodes[mParsedInnermost].mValue += 1;
+        JsonNode& node = mNodes.emplace_back();
+        node.mName = name;
+        node.mType = type;
+        return node;
+    }
+    void BeginParsed(const char* name, JsonType type) {
+        const auto index = static_cast<uint32_t>(mNodes.size());
+        AddParsed(name, type);
+        mOpenContainers.push_back(index);
+        mParsedInnermost = index;
+    }
+    void EndParsed() {
+        if (mOpenContainers.empty()) return;
+        JsonNode& node = mNodes[mOpenContainers.back()];
+        const auto span = static_cast<uint32_t>(mNodes.size() - mOpenContainers.back());
+        node.SetContainer(node.GetChildCount(), span);
+        EndContainer();
+        mParsedInnermost = mOpenContainers.empty() ? kNoContainer : mOpenContainers.back();
+    }
+    /// Starts the road: the innermost open container is the one the first node joins.
+    void StartParsed() { mParsedInnermost = mOpenContainers.empty() ? kNoContainer : mOpenContainers.back(); }
+    void FinishParsed(uint32_t firstNode, size_t openBefore);
+
     void BeginContainer(const char* name, JsonType type);
     void EndContainer();
     void CopySubtree(const char* name, const JsonNode& node);
@@ -277,6 +309,9 @@ private:
     int32_t mPackedTextLength = 0;
     std::vector<uint32_t> mOpenContainers;
     const JsonDocument* mSchema = nullptr;
+    static constexpr uint32_t kNoContainer = UINT32_MAX;
+    // The reader's road only: the last of mOpenContainers, or kNoContainer.
+    uint32_t mParsedInnermost = kNoContainer;
 };
 
 /// Appends the members of an object as a URL query ("?a=1&b=x%20y&c=1,2"): '?' while the text is empty, else '&',

@@ -2,6 +2,8 @@
 
 #include "framework/readers/JsonNumbers.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -27,6 +29,14 @@ constexpr size_t kHexDigitsPerEscape = 4;
 constexpr size_t kSecondEscapeLength = 6;  // "\uXXXX"
 
 constexpr uint64_t kIntegerLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+
+/// True when the whole non-empty range lies inside the buffer's data.
+bool WithinStorage(const Buffer& buffer, const char* begin, const char* end) {
+    const auto* first = reinterpret_cast<const char*>(buffer.GetDataPtr());
+    if (first == nullptr || begin == nullptr || begin >= end) return false;
+    const std::less_equal<const char*> notAfter;
+    return notAfter(first, begin) && notAfter(end, first + buffer.GetDataLen());
+}
 
 bool OverlapsStorage(const Buffer* buffer, const char* begin, const char* end) {
     if (buffer == nullptr || begin == end) return false;
@@ -170,7 +180,10 @@ bool JsonNumbers::ReadDoublePlain(std::string_view text, double* value) {
     return true;
 }
 
-bool JsonNumbers::ReadShortDecimal(std::string_view text, double* value) {
+namespace {
+
+/// JsonNumbers::ReadShortDecimal, inline where the reader's fast road converts.
+[[gnu::always_inline]] inline bool ShortDecimal(std::string_view text, double* value) {
     // The powers of ten that a double holds exactly.
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -224,6 +237,12 @@ bool JsonNumbers::ReadShortDecimal(std::string_view text, double* value) {
     return true;
 }
 
+}  // namespace
+
+bool JsonNumbers::ReadShortDecimal(std::string_view text, double* value) {
+    return ShortDecimal(text, value);
+}
+
 bool JsonNumbers::ReadDouble(std::string_view text, double* value) {
     return ReadShortDecimal(text, value) || ReadDoublePlain(text, value);
 }
@@ -246,10 +265,26 @@ constexpr uint64_t ZeroBytes(uint64_t word) {
 // The first character of a word is its lowest byte.
 static_assert(std::endian::native == std::endian::little);
 
-/// The first string special at or after `position`, eight characters at a time: strings are most of a reply's
-/// bytes. A word also stops at any other control character, which the caller then passes over as ordinary.
-char* SkipPlainRun(char* position, const char* end) {
+constexpr size_t kVectorBytes = 16;
+
+/// The mask of the bytes of the 16 at `at` that are control characters (below 0x20) or equal `a` or `b`.
+uint32_t ControlsOr(const char* at, char a, char b) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+    const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b)));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(controls, either)));
+}
+
+/// The first string special at or after `position`, sixteen characters at a time, then eight: strings are most of a
+/// reply's bytes. A vector also stops at any other control character, which the caller then passes over as
+/// ordinary. No load reaches past `end`.
+[[gnu::always_inline]] inline char* SkipPlainRun(char* position, const char* end) {
     constexpr uint8_t kFirstPrintable = 0x20;
+    while (end - position >= static_cast<ptrdiff_t>(kVectorBytes)) {
+        const uint32_t specials = ControlsOr(position, '"', '\\');
+        if (specials != 0) return position + std::countr_zero(specials);
+        position += kVectorBytes;
+    }
     while (end - position >= 8) {
         uint64_t word = 0;
         std::memcpy(&word, position, sizeof word);
@@ -260,6 +295,58 @@ char* SkipPlainRun(char* position, const char* end) {
     }
     while (position < end && !Is(*position, kStringSpecial)) ++position;
     return position;
+}
+
+/// SkipPlainRun one character at a time: the reference of the vector scan.
+char* SkipPlainBytes(char* position, const char* end) {
+    while (position < end && !Is(*position, kStringSpecial)) ++position;
+    return position;
+}
+
+/// The first backslash or zero byte in [position, end), else end; vectors first, never loading past end.
+const char* FindEscapeOrZero(const char* position, const char* end) {
+    while (end - position >= static_cast<ptrdiff_t>(kVectorBytes)) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
+                                          _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+        const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(hits));
+        if (mask != 0) return position + std::countr_zero(mask);
+        position += kVectorBytes;
+    }
+    while (position < end && *position != '\\' && *position != '\0') ++position;
+    return position;
+}
+
+/// Moves `length` bytes from `in` down to `out` (out < in; the ranges may overlap), a word at a time where they
+/// fit. Every word is read before a store can reach it: the stores trail the loads, and the last word is read
+/// first.
+void MoveDown(char* out, const char* in, size_t length) {
+    if (length >= 8) {
+        uint64_t last = 0;
+        std::memcpy(&last, in + length - 8, 8);
+        for (size_t i = 0; i + 8 <= length; i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, in + i, 8);
+            std::memcpy(out + i, &word, 8);
+        }
+        std::memcpy(out + length - 8, &last, 8);
+    } else if (length >= 4) {
+        uint32_t first = 0;
+        uint32_t last = 0;
+        std::memcpy(&first, in, 4);
+        std::memcpy(&last, in + length - 4, 4);
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + length - 4, &last, 4);
+    } else if (length >= 2) {
+        uint16_t first = 0;
+        uint16_t last = 0;
+        std::memcpy(&first, in, 2);
+        std::memcpy(&last, in + length - 2, 2);
+        std::memcpy(out, &first, 2);
+        std::memcpy(out + length - 2, &last, 2);
+    } else if (length == 1) {
+        out[0] = in[0];
+    }
 }
 
 }  // namespace
@@ -292,9 +379,16 @@ bool JsonReader::Parse(char* begin, char* end, JsonDocument& document, JsonDocum
 
 bool JsonReader::ParseRange(char* begin, char* end, JsonDocument& document, JsonDocument* errors) {
     Reset(begin, end, &document, errors);
+    // In place, the document would take every text decoded inside its storage as it is; the fast road does so
+    // at once. The error document is another one: one sharing this storage has had the source copied out.
+    mDirect = !mPlain && document.HasTextsInPlace() && WithinStorage(document, begin, end);
+    const uint32_t firstNode = document.GetNodeCount();
+    const size_t openBefore = document.GetOpenContainers().size();
     const uint32_t errorCount = errors != nullptr ? errors->GetNodeCount() : 0;
     if (errors != nullptr) errors->BeginArray("jsonParseErrors");
+    if (mDirect) document.StartParsed();
     const bool parsed = ParseValue(nullptr);
+    if (mDirect) document.FinishParsed(firstNode, openBefore);
     Token trailing;
     NextTokenSkippingComments(trailing);
     if (errors != nullptr) {
@@ -397,7 +491,7 @@ void JsonReader::ReadStringToken(Token& token) {
     char* position = mPosition;
     const char* const end = mEnd;
     token.type = JsonTokenType::Error;
-    while ((position = SkipPlainRun(position, end)) < end) {
+    while ((position = mPlain ? SkipPlainBytes(position, end) : SkipPlainRun(position, end)) < end) {
         const char c = *position;
         if (c == '"') {
             ++position;
@@ -467,43 +561,37 @@ void JsonReader::ReadCommentToken(Token& token) {
 
 // ---- Values -----------------------------------------------------------------------------------------------------
 
-bool JsonReader::ParseValue(const char* name) {
+[[gnu::always_inline]] inline bool JsonReader::ParseValue(const char* name) {
+    bool parsed = false;
+    if (!mPlain && mPosition < mEnd && TakeValueDirectly(name, &parsed)) return parsed;
+    return ParseValueGeneral(name);
+}
+
+[[gnu::noinline]] bool JsonReader::ParseValueGeneral(const char* name) {
     Token token;
     NextTokenSkippingComments(token);
     switch (token.type) {
         case JsonTokenType::ObjectBegin:
-        case JsonTokenType::ArrayBegin: {
+        case JsonTokenType::ArrayBegin:
             if (mDepth >= kMaxJsonNesting) {
                 AddError("Too many nested arrays or objects.", token);
                 return false;
             }
-            const bool isObject = token.type == JsonTokenType::ObjectBegin;
-            if (isObject) {
-                mDocument->BeginObject(name);
-            } else {
-                mDocument->BeginArray(name);
-            }
-            ++mDepth;
-            const bool parsed = isObject ? ParseObjectBody() : ParseArrayBody();
-            --mDepth;
-            // Closed after a failure too, so that the document stays balanced; either end closes the innermost.
-            mDocument->EndObject();
-            return parsed;
-        }
+            return ParseContainer(name, token.type == JsonTokenType::ObjectBegin);
         case JsonTokenType::String: {
             const char* text = nullptr;
             if (!UnescapeStringToken(token, &text)) return false;
-            mDocument->AddString(name, text);
+            AddString(name, text);
             return true;
         }
         case JsonTokenType::Number:
             return AddNumberToken(name, token);
         case JsonTokenType::True:
         case JsonTokenType::False:
-            mDocument->AddBool(name, token.type == JsonTokenType::True);
+            AddBool(name, token.type == JsonTokenType::True);
             return true;
         case JsonTokenType::Null:
-            mDocument->AddNull(name);
+            AddNull(name);
             return true;
         default:
             AddError("Syntax error: value, object or array expected.", token);
@@ -511,21 +599,153 @@ bool JsonReader::ParseValue(const char* name) {
     }
 }
 
+bool JsonReader::ParseContainer(const char* name, bool isObject) {
+    BeginContainer(name, isObject);
+    ++mDepth;
+    const bool parsed = isObject ? ParseObjectBody() : ParseArrayBody();
+    --mDepth;
+    // Closed after a failure too, so that the document stays balanced; either end closes the innermost.
+    EndContainer();
+    return parsed;
+}
+
+[[gnu::always_inline]] inline bool JsonReader::TakeValueDirectly(const char* name, bool* parsed) {
+    *parsed = true;
+    switch (*mPosition) {
+        case '"': {
+            const char* text = nullptr;
+            const Taken taken = TakeString(&text);
+            if (taken == Taken::No) return false;
+            *parsed = taken == Taken::Read;
+            if (*parsed) AddString(name, text);
+            return true;
+        }
+        case '{':
+        case '[': {
+            // Too deep is refused by the general road, which reports it.
+            if (mDepth >= kMaxJsonNesting) return false;
+            const bool isObject = *mPosition++ == '{';
+            // Taken from here on: a failure inside is the container's own, reported there.
+            *parsed = ParseContainer(name, isObject);
+            return true;
+        }
+        case 't':
+            if (!TakeWord("true")) return false;
+            AddBool(name, true);
+            return true;
+        case 'f':
+            if (!TakeWord("false")) return false;
+            AddBool(name, false);
+            return true;
+        case 'n':
+            if (!TakeWord("null")) return false;
+            AddNull(name);
+            return true;
+        default:
+            return kLeadTokens[static_cast<unsigned char>(*mPosition)] == JsonTokenType::Number && TakeNumber(name);
+    }
+}
+
+[[gnu::always_inline]] inline bool JsonReader::TakeWord(std::string_view word) {
+    if (static_cast<size_t>(mEnd - mPosition) < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (mPosition[i] != word[i]) return false;
+    }
+    mPosition += word.size();
+    return true;
+}
+
+[[gnu::always_inline]] inline JsonReader::Taken JsonReader::TakeString(const char** text) {
+    if (mPlain || mPosition >= mEnd || *mPosition != '"') return Taken::No;
+    char* quote = mPosition;
+    char* first = quote + 1;
+    char* close = SkipPlainRun(first, mEnd);
+    if (close < mEnd && *close == '\\') return TakeEscapedString(close, text);
+    // A run that stops at anything but its closing quote or a backslash (a zero, any control character, the
+    // end) is left to the general road, untouched.
+    if (close >= mEnd || *close != '"') return Taken::No;
+    const auto length = static_cast<size_t>(close - first);
+    MoveDown(quote, first, length);
+    quote[length] = '\0';
+    mPosition = close + 1;
+    *text = quote;
+    return Taken::Read;
+}
+
+[[gnu::noinline]] JsonReader::Taken JsonReader::TakeEscapedString(char* backslash, const char** text) {
+    char* close = backslash;
+    for (;;) {
+        // A zero byte or any control character, escaped or not, is left to the general road, as is a backslash
+        // at the end.
+        if (*close != '\\' || mEnd - close < 2 || static_cast<unsigned char>(close[1]) < 0x20) return Taken::No;
+        close = SkipPlainRun(close + 2, mEnd);
+        if (close >= mEnd) return Taken::No;
+        if (*close == '"') break;
+    }
+    // The token the general road would have read, decoded as it decodes it.
+    Token token;
+    token.type = JsonTokenType::String;
+    token.start = mPosition;
+    token.end = close + 1;
+    token.line = mLine;
+    token.column = static_cast<int32_t>(mPosition - mLineStart) + 1;
+    mPosition = close + 1;
+    return UnescapeStringToken(token, text) ? Taken::Read : Taken::Failed;
+}
+
+[[gnu::always_inline]] inline bool JsonReader::TakeNumber(const char* name) {
+    // As ReadNumberToken and AddNumberToken read it, the integer accumulated on the way as ReadIntegerToken
+    // does; a text that does not convert is left to them to report.
+    const bool negative = *mPosition == '-';
+    const uint64_t limit = negative ? kIntegerLimit + 1 : kIntegerLimit;
+    char* position = negative ? mPosition + 1 : mPosition;
+    uint64_t magnitude = 0;
+    bool fits = true;
+    for (; position < mEnd; ++position) {
+        const auto digit = static_cast<uint64_t>(static_cast<unsigned char>(*position) - '0');
+        if (digit > 9) break;
+        fits = fits && magnitude < limit / 10;
+        magnitude = magnitude * 10 + digit;
+    }
+    const bool integral = position >= mEnd || !Is(*position, kNumberCharacter);
+    if (integral && fits) {
+        mPosition = position;
+        // Below 2^63 while it fits, so the negation cannot overflow.
+        AddInt64(name, negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
+        return true;
+    }
+    while (position < mEnd && Is(*position, kNumberCharacter)) ++position;
+    const std::string_view text(mPosition, static_cast<size_t>(position - mPosition));
+    double value = 0.0;
+    if (!ShortDecimal(text, &value) && !JsonNumbers::ReadDoublePlain(text, &value)) return false;
+    mPosition = position;
+    AddDouble(name, value);
+    return true;
+}
+
 bool JsonReader::ParseObjectBody() {
     Token token;
     for (bool first = true;; first = false) {
-        NextTokenSkippingComments(token);
-        if (token.type == JsonTokenType::ObjectEnd && first) return true;
-        if (token.type != JsonTokenType::String) {
-            return ReportAndSkip("Missing '}' or object member name", token, JsonTokenType::ObjectEnd);
-        }
         const char* name = nullptr;
-        if (!UnescapeStringToken(token, &name)) return SkipToToken(JsonTokenType::ObjectEnd);
-        NextToken(token);
-        if (token.type != JsonTokenType::Colon) {
-            return ReportAndSkip("Missing ':' after object member name", token, JsonTokenType::ObjectEnd);
+        const Taken taken = TakeString(&name);
+        if (taken == Taken::Failed) return SkipToToken(JsonTokenType::ObjectEnd);
+        if (taken == Taken::No) {
+            NextTokenSkippingComments(token);
+            if (token.type == JsonTokenType::ObjectEnd && first) return true;
+            if (token.type != JsonTokenType::String) {
+                return ReportAndSkip("Missing '}' or object member name", token, JsonTokenType::ObjectEnd);
+            }
+            if (!UnescapeStringToken(token, &name)) return SkipToToken(JsonTokenType::ObjectEnd);
+        }
+        if (!TakeDirectly(':')) {
+            NextToken(token);
+            if (token.type != JsonTokenType::Colon) {
+                return ReportAndSkip("Missing ':' after object member name", token, JsonTokenType::ObjectEnd);
+            }
         }
         if (!ParseValue(name)) return SkipToToken(JsonTokenType::ObjectEnd);
+        if (TakeDirectly(',')) continue;
+        if (TakeDirectly('}')) return true;
         NextToken(token);
         if (token.type != JsonTokenType::ObjectEnd && token.type != JsonTokenType::Comma &&
             token.type != JsonTokenType::Comment) {
@@ -545,6 +765,8 @@ bool JsonReader::ParseArrayBody() {
     }
     for (;;) {
         if (!ParseValue(nullptr)) return SkipToToken(JsonTokenType::ArrayEnd);
+        if (TakeDirectly(',')) continue;
+        if (TakeDirectly(']')) return true;
         NextTokenSkippingComments(token);
         if (token.type != JsonTokenType::Comma && token.type != JsonTokenType::ArrayEnd) {
             return ReportAndSkip("Missing ',' or ']' in array declaration", token, JsonTokenType::ArrayEnd);
@@ -596,54 +818,71 @@ bool JsonReader::UnescapeStringToken(const Token& token, const char** text) {
     const char* close = token.end - 1;
     if (token.plain) {
         const auto length = static_cast<size_t>(close - in);
-        std::memmove(out, in, length);
+        if (mPlain) {
+            std::memmove(out, in, length);
+        } else {
+            MoveDown(out, in, length);
+        }
         out[length] = '\0';
         *text = token.start;
         return true;
     }
     while (in < close) {
+        if (!mPlain) {
+            // The run up to the next backslash or zero moves at once.
+            const char* run = FindEscapeOrZero(in, close);
+            const auto length = static_cast<size_t>(run - in);
+            MoveDown(out, in, length);
+            out += length;
+            in += length;
+            if (in >= close) break;
+        }
         const char c = *in++;
         if (c == '\0') break;
         if (c != '\\') {
             *out++ = c;
             continue;
         }
-        if (in >= close) return StringError("Empty escape sequence in string", token, in);
-        const char escape = *in++;
-        switch (escape) {
-            case '"':
-            case '/':
-            case '\\':
-                *out++ = escape;
-                break;
-            case 'b':
-                *out++ = '\b';
-                break;
-            case 'f':
-                *out++ = '\f';
-                break;
-            case 'n':
-                *out++ = '\n';
-                break;
-            case 'r':
-                *out++ = '\r';
-                break;
-            case 't':
-                *out++ = '\t';
-                break;
-            case 'u': {
-                uint32_t codePoint = 0;
-                if (!ReadCodePoint(token, in, close, &codePoint)) return false;
-                out = PutUtf8(out, codePoint);
-                break;
-            }
-            default:
-                return StringError("Bad escape sequence in string", token, in);
-        }
+        if (!DecodeEscape(token, in, out, close)) return false;
     }
     *out = '\0';
     *text = token.start;
     return true;
+}
+
+bool JsonReader::DecodeEscape(const Token& token, char*& in, char*& out, const char* close) {
+    if (in >= close) return StringError("Empty escape sequence in string", token, in);
+    const char escape = *in++;
+    switch (escape) {
+        case '"':
+        case '/':
+        case '\\':
+            *out++ = escape;
+            return true;
+        case 'b':
+            *out++ = '\b';
+            return true;
+        case 'f':
+            *out++ = '\f';
+            return true;
+        case 'n':
+            *out++ = '\n';
+            return true;
+        case 'r':
+            *out++ = '\r';
+            return true;
+        case 't':
+            *out++ = '\t';
+            return true;
+        case 'u': {
+            uint32_t codePoint = 0;
+            if (!ReadCodePoint(token, in, close, &codePoint)) return false;
+            out = PutUtf8(out, codePoint);
+            return true;
+        }
+        default:
+            return StringError("Bad escape sequence in string", token, in);
+    }
 }
 
 bool JsonReader::ReadHexDigits(const Token& token, char*& position, uint32_t* value) {
@@ -694,7 +933,7 @@ bool JsonReader::AddNumberToken(const char* name, const Token& token) {
     if (token.plain) {
         int64_t value = 0;
         if (ReadIntegerToken(text, &value)) {
-            mDocument->AddInt64(name, value);
+            AddInt64(name, value);
             return true;
         }
     }
@@ -703,8 +942,75 @@ bool JsonReader::AddNumberToken(const char* name, const Token& token) {
         AddError("'" + std::string(text) + "' is not a number.", token);
         return false;
     }
-    mDocument->AddDouble(name, value);
+    AddDouble(name, value);
     return true;
+}
+
+// ---- Node events ------------------------------------------------------------------------------------------------
+
+[[gnu::always_inline]] inline bool JsonReader::TakeDirectly(char c) {
+    if (mPlain || mPosition >= mEnd || *mPosition != c) return false;
+    ++mPosition;
+    return true;
+}
+
+[[gnu::always_inline]] inline void JsonReader::AddString(const char* name, const char* text) {
+    if (mDirect) {
+        mDocument->AddParsed(name, JsonType::String).SetText(text);
+    } else {
+        mDocument->AddString(name, text);
+    }
+}
+
+[[gnu::always_inline]] inline void JsonReader::AddInt64(const char* name, int64_t value) {
+    if (mDirect) {
+        mDocument->AddParsed(name, JsonType::Integer).mValue = static_cast<uint64_t>(value);
+    } else {
+        mDocument->AddInt64(name, value);
+    }
+}
+
+[[gnu::always_inline]] inline void JsonReader::AddDouble(const char* name, double value) {
+    if (mDirect) {
+        mDocument->AddParsed(name, JsonType::Double).mValue = std::bit_cast<uint64_t>(value);
+    } else {
+        mDocument->AddDouble(name, value);
+    }
+}
+
+[[gnu::always_inline]] inline void JsonReader::AddBool(const char* name, bool value) {
+    if (mDirect) {
+        mDocument->AddParsed(name, JsonType::Boolean).mValue = value ? 1 : 0;
+    } else {
+        mDocument->AddBool(name, value);
+    }
+}
+
+[[gnu::always_inline]] inline void JsonReader::AddNull(const char* name) {
+    if (mDirect) {
+        mDocument->AddParsed(name, JsonType::Null);
+    } else {
+        mDocument->AddNull(name);
+    }
+}
+
+[[gnu::always_inline]] inline void JsonReader::BeginContainer(const char* name, bool isObject) {
+    const JsonType type = isObject ? JsonType::Object : JsonType::Array;
+    if (mDirect) {
+        mDocument->BeginParsed(name, type);
+    } else if (isObject) {
+        mDocument->BeginObject(name);
+    } else {
+        mDocument->BeginArray(name);
+    }
+}
+
+[[gnu::always_inline]] inline void JsonReader::EndContainer() {
+    if (mDirect) {
+        mDocument->EndParsed();
+    } else {
+        mDocument->EndObject();
+    }
 }
 
 }  // namespace Kavo
