@@ -303,20 +303,6 @@ char* SkipPlainBytes(char* position, const char* end) {
     return position;
 }
 
-/// The first backslash or zero byte in [position, end), else end; vectors first, never loading past end.
-const char* FindEscapeOrZero(const char* position, const char* end) {
-    while (end - position >= static_cast<ptrdiff_t>(kVectorBytes)) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
-                                          _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-        const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(hits));
-        if (mask != 0) return position + std::countr_zero(mask);
-        position += kVectorBytes;
-    }
-    while (position < end && *position != '\\' && *position != '\0') ++position;
-    return position;
-}
-
 /// Moves `length` bytes from `in` down to `out` (out < in; the ranges may overlap), a word at a time where they
 /// fit. Every word is read before a store can reach it: the stores trail the loads, and the last word is read
 /// first.
@@ -381,14 +367,21 @@ bool JsonReader::ParseRange(char* begin, char* end, JsonDocument& document, Json
     Reset(begin, end, &document, errors);
     // In place, the document would take every text decoded inside its storage as it is; the fast road does so
     // at once. The error document is another one: one sharing this storage has had the source copied out.
-    mDirect = !mPlain && document.HasTextsInPlace() && WithinStorage(document, begin, end);
+    const bool direct = !mPlain && document.HasTextsInPlace() && WithinStorage(document, begin, end);
     const uint32_t firstNode = document.GetNodeCount();
     const size_t openBefore = document.GetOpenContainers().size();
     const uint32_t errorCount = errors != nullptr ? errors->GetNodeCount() : 0;
     if (errors != nullptr) errors->BeginArray("jsonParseErrors");
-    if (mDirect) document.StartParsed();
-    const bool parsed = ParseValue(nullptr);
-    if (mDirect) document.FinishParsed(firstNode, openBefore);
+    bool parsed = false;
+    if (direct) {
+        document.StartParsed();
+        parsed = ParseValue<Road::Direct>(nullptr);
+        document.FinishParsed(firstNode, openBefore);
+    } else if (mPlain) {
+        parsed = ParseValue<Road::Plain>(nullptr);
+    } else {
+        parsed = ParseValue<Road::Fast>(nullptr);
+    }
     Token trailing;
     NextTokenSkippingComments(trailing);
     if (errors != nullptr) {
@@ -561,12 +554,16 @@ void JsonReader::ReadCommentToken(Token& token) {
 
 // ---- Values -----------------------------------------------------------------------------------------------------
 
+template <JsonReader::Road kRoad>
 [[gnu::always_inline]] inline bool JsonReader::ParseValue(const char* name) {
-    bool parsed = false;
-    if (!mPlain && mPosition < mEnd && TakeValueDirectly(name, &parsed)) return parsed;
-    return ParseValueGeneral(name);
+    if constexpr (kRoad != Road::Plain) {
+        bool parsed = false;
+        if (mPosition < mEnd && TakeValueDirectly<kRoad>(name, &parsed)) return parsed;
+    }
+    return ParseValueGeneral<kRoad>(name);
 }
 
+template <JsonReader::Road kRoad>
 [[gnu::noinline]] bool JsonReader::ParseValueGeneral(const char* name) {
     Token token;
     NextTokenSkippingComments(token);
@@ -577,21 +574,21 @@ void JsonReader::ReadCommentToken(Token& token) {
                 AddError("Too many nested arrays or objects.", token);
                 return false;
             }
-            return ParseContainer(name, token.type == JsonTokenType::ObjectBegin);
+            return ParseContainer<kRoad>(name, token.type == JsonTokenType::ObjectBegin);
         case JsonTokenType::String: {
             const char* text = nullptr;
             if (!UnescapeStringToken(token, &text)) return false;
-            AddString(name, text);
+            AddString<kRoad>(name, text);
             return true;
         }
         case JsonTokenType::Number:
-            return AddNumberToken(name, token);
+            return AddNumberToken<kRoad>(name, token);
         case JsonTokenType::True:
         case JsonTokenType::False:
-            AddBool(name, token.type == JsonTokenType::True);
+            AddBool<kRoad>(name, token.type == JsonTokenType::True);
             return true;
         case JsonTokenType::Null:
-            AddNull(name);
+            AddNull<kRoad>(name);
             return true;
         default:
             AddError("Syntax error: value, object or array expected.", token);
@@ -599,16 +596,18 @@ void JsonReader::ReadCommentToken(Token& token) {
     }
 }
 
+template <JsonReader::Road kRoad>
 bool JsonReader::ParseContainer(const char* name, bool isObject) {
-    BeginContainer(name, isObject);
+    BeginContainer<kRoad>(name, isObject);
     ++mDepth;
-    const bool parsed = isObject ? ParseObjectBody() : ParseArrayBody();
+    const bool parsed = isObject ? ParseObjectBody<kRoad>() : ParseArrayBody<kRoad>();
     --mDepth;
     // Closed after a failure too, so that the document stays balanced; either end closes the innermost.
-    EndContainer();
+    EndContainer<kRoad>();
     return parsed;
 }
 
+template <JsonReader::Road kRoad>
 [[gnu::always_inline]] inline bool JsonReader::TakeValueDirectly(const char* name, bool* parsed) {
     *parsed = true;
     switch (*mPosition) {
@@ -617,7 +616,7 @@ bool JsonReader::ParseContainer(const char* name, bool isObject) {
             const Taken taken = TakeString(&text);
             if (taken == Taken::No) return false;
             *parsed = taken == Taken::Read;
-            if (*parsed) AddString(name, text);
+            if (*parsed) AddString<kRoad>(name, text);
             return true;
         }
         case '{':
@@ -626,23 +625,23 @@ bool JsonReader::ParseContainer(const char* name, bool isObject) {
             if (mDepth >= kMaxJsonNesting) return false;
             const bool isObject = *mPosition++ == '{';
             // Taken from here on: a failure inside is the container's own, reported there.
-            *parsed = ParseContainer(name, isObject);
+            *parsed = ParseContainer<kRoad>(name, isObject);
             return true;
         }
         case 't':
             if (!TakeWord("true")) return false;
-            AddBool(name, true);
+            AddBool<kRoad>(name, true);
             return true;
         case 'f':
             if (!TakeWord("false")) return false;
-            AddBool(name, false);
+            AddBool<kRoad>(name, false);
             return true;
         case 'n':
             if (!TakeWord("null")) return false;
-            AddNull(name);
+            AddNull<kRoad>(name);
             return true;
         default:
-            return kLeadTokens[static_cast<unsigned char>(*mPosition)] == JsonTokenType::Number && TakeNumber(name);
+            return kLeadTokens[static_cast<unsigned char>(*mPosition)] == JsonTokenType::Number && TakeNumber<kRoad>(name);
     }
 }
 
@@ -656,7 +655,7 @@ bool JsonReader::ParseContainer(const char* name, bool isObject) {
 }
 
 [[gnu::always_inline]] inline JsonReader::Taken JsonReader::TakeString(const char** text) {
-    if (mPlain || mPosition >= mEnd || *mPosition != '"') return Taken::No;
+    if (mPosition >= mEnd || *mPosition != '"') return Taken::No;
     char* quote = mPosition;
     char* first = quote + 1;
     char* close = SkipPlainRun(first, mEnd);
@@ -693,6 +692,7 @@ bool JsonReader::ParseContainer(const char* name, bool isObject) {
     return UnescapeStringToken(token, text) ? Taken::Read : Taken::Failed;
 }
 
+template <JsonReader::Road kRoad>
 [[gnu::always_inline]] inline bool JsonReader::TakeNumber(const char* name) {
     // As ReadNumberToken and AddNumberToken read it, the integer accumulated on the way as ReadIntegerToken
     // does; a text that does not convert is left to them to report.
@@ -711,7 +711,7 @@ bool JsonReader::ParseContainer(const char* name, bool isObject) {
     if (integral && fits) {
         mPosition = position;
         // Below 2^63 while it fits, so the negation cannot overflow.
-        AddInt64(name, negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
+        AddInt64<kRoad>(name, negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
         return true;
     }
     while (position < mEnd && Is(*position, kNumberCharacter)) ++position;
@@ -719,15 +719,16 @@ bool JsonReader::ParseContainer(const char* name, bool isObject) {
     double value = 0.0;
     if (!ShortDecimal(text, &value) && !JsonNumbers::ReadDoublePlain(text, &value)) return false;
     mPosition = position;
-    AddDouble(name, value);
+    AddDouble<kRoad>(name, value);
     return true;
 }
 
+template <JsonReader::Road kRoad>
 bool JsonReader::ParseObjectBody() {
     Token token;
     for (bool first = true;; first = false) {
         const char* name = nullptr;
-        const Taken taken = TakeString(&name);
+        const Taken taken = kRoad == Road::Plain ? Taken::No : TakeString(&name);
         if (taken == Taken::Failed) return SkipToToken(JsonTokenType::ObjectEnd);
         if (taken == Taken::No) {
             NextTokenSkippingComments(token);
@@ -737,15 +738,15 @@ bool JsonReader::ParseObjectBody() {
             }
             if (!UnescapeStringToken(token, &name)) return SkipToToken(JsonTokenType::ObjectEnd);
         }
-        if (!TakeDirectly(':')) {
+        if (kRoad == Road::Plain || !TakeDirectly(':')) {
             NextToken(token);
             if (token.type != JsonTokenType::Colon) {
                 return ReportAndSkip("Missing ':' after object member name", token, JsonTokenType::ObjectEnd);
             }
         }
-        if (!ParseValue(name)) return SkipToToken(JsonTokenType::ObjectEnd);
-        if (TakeDirectly(',')) continue;
-        if (TakeDirectly('}')) return true;
+        if (!ParseValue<kRoad>(name)) return SkipToToken(JsonTokenType::ObjectEnd);
+        if (kRoad != Road::Plain && TakeDirectly(',')) continue;
+        if (kRoad != Road::Plain && TakeDirectly('}')) return true;
         NextToken(token);
         if (token.type != JsonTokenType::ObjectEnd && token.type != JsonTokenType::Comma &&
             token.type != JsonTokenType::Comment) {
@@ -756,6 +757,7 @@ bool JsonReader::ParseObjectBody() {
     }
 }
 
+template <JsonReader::Road kRoad>
 bool JsonReader::ParseArrayBody() {
     SkipWhiteSpace();
     Token token;
@@ -764,9 +766,9 @@ bool JsonReader::ParseArrayBody() {
         return true;
     }
     for (;;) {
-        if (!ParseValue(nullptr)) return SkipToToken(JsonTokenType::ArrayEnd);
-        if (TakeDirectly(',')) continue;
-        if (TakeDirectly(']')) return true;
+        if (!ParseValue<kRoad>(nullptr)) return SkipToToken(JsonTokenType::ArrayEnd);
+        if (kRoad != Road::Plain && TakeDirectly(',')) continue;
+        if (kRoad != Road::Plain && TakeDirectly(']')) return true;
         NextTokenSkippingComments(token);
         if (token.type != JsonTokenType::Comma && token.type != JsonTokenType::ArrayEnd) {
             return ReportAndSkip("Missing ',' or ']' in array declaration", token, JsonTokenType::ArrayEnd);
@@ -829,12 +831,16 @@ bool JsonReader::UnescapeStringToken(const Token& token, const char** text) {
     }
     while (in < close) {
         if (!mPlain) {
-            // The run up to the next backslash or zero moves at once.
-            const char* run = FindEscapeOrZero(in, close);
-            const auto length = static_cast<size_t>(run - in);
-            MoveDown(out, in, length);
-            out += length;
-            in += length;
+            // Words holding no backslash or zero move at once; the runs between escapes are short, so a word at a
+            // time does better than a vector search. The store trails the load, which read the word whole.
+            while (close - in >= 8) {
+                uint64_t word = 0;
+                std::memcpy(&word, in, sizeof word);
+                if ((ZeroBytes(word) | ZeroBytes(word ^ (kEveryByte * '\\'))) != 0) break;
+                std::memcpy(out, &word, sizeof word);
+                in += 8;
+                out += 8;
+            }
             if (in >= close) break;
         }
         const char c = *in++;
@@ -850,7 +856,8 @@ bool JsonReader::UnescapeStringToken(const Token& token, const char** text) {
     return true;
 }
 
-bool JsonReader::DecodeEscape(const Token& token, char*& in, char*& out, const char* close) {
+[[gnu::always_inline]] inline bool JsonReader::DecodeEscape(const Token& token, char*& in, char*& out,
+                                                            const char* close) {
     if (in >= close) return StringError("Empty escape sequence in string", token, in);
     const char escape = *in++;
     switch (escape) {
@@ -928,12 +935,13 @@ bool JsonReader::ReadCodePoint(const Token& token, char*& position, const char* 
 
 // ---- Numbers ----------------------------------------------------------------------------------------------------
 
+template <JsonReader::Road kRoad>
 bool JsonReader::AddNumberToken(const char* name, const Token& token) {
     const std::string_view text(token.start, static_cast<size_t>(token.end - token.start));
     if (token.plain) {
         int64_t value = 0;
         if (ReadIntegerToken(text, &value)) {
-            AddInt64(name, value);
+            AddInt64<kRoad>(name, value);
             return true;
         }
     }
@@ -942,61 +950,67 @@ bool JsonReader::AddNumberToken(const char* name, const Token& token) {
         AddError("'" + std::string(text) + "' is not a number.", token);
         return false;
     }
-    AddDouble(name, value);
+    AddDouble<kRoad>(name, value);
     return true;
 }
 
 // ---- Node events ------------------------------------------------------------------------------------------------
 
 [[gnu::always_inline]] inline bool JsonReader::TakeDirectly(char c) {
-    if (mPlain || mPosition >= mEnd || *mPosition != c) return false;
+    if (mPosition >= mEnd || *mPosition != c) return false;
     ++mPosition;
     return true;
 }
 
+template <JsonReader::Road kRoad>
 [[gnu::always_inline]] inline void JsonReader::AddString(const char* name, const char* text) {
-    if (mDirect) {
+    if constexpr (kRoad == Road::Direct) {
         mDocument->AddParsed(name, JsonType::String).SetText(text);
     } else {
         mDocument->AddString(name, text);
     }
 }
 
+template <JsonReader::Road kRoad>
 [[gnu::always_inline]] inline void JsonReader::AddInt64(const char* name, int64_t value) {
-    if (mDirect) {
+    if constexpr (kRoad == Road::Direct) {
         mDocument->AddParsed(name, JsonType::Integer).mValue = static_cast<uint64_t>(value);
     } else {
         mDocument->AddInt64(name, value);
     }
 }
 
+template <JsonReader::Road kRoad>
 [[gnu::always_inline]] inline void JsonReader::AddDouble(const char* name, double value) {
-    if (mDirect) {
+    if constexpr (kRoad == Road::Direct) {
         mDocument->AddParsed(name, JsonType::Double).mValue = std::bit_cast<uint64_t>(value);
     } else {
         mDocument->AddDouble(name, value);
     }
 }
 
+template <JsonReader::Road kRoad>
 [[gnu::always_inline]] inline void JsonReader::AddBool(const char* name, bool value) {
-    if (mDirect) {
+    if constexpr (kRoad == Road::Direct) {
         mDocument->AddParsed(name, JsonType::Boolean).mValue = value ? 1 : 0;
     } else {
         mDocument->AddBool(name, value);
     }
 }
 
+template <JsonReader::Road kRoad>
 [[gnu::always_inline]] inline void JsonReader::AddNull(const char* name) {
-    if (mDirect) {
+    if constexpr (kRoad == Road::Direct) {
         mDocument->AddParsed(name, JsonType::Null);
     } else {
         mDocument->AddNull(name);
     }
 }
 
+template <JsonReader::Road kRoad>
 [[gnu::always_inline]] inline void JsonReader::BeginContainer(const char* name, bool isObject) {
     const JsonType type = isObject ? JsonType::Object : JsonType::Array;
-    if (mDirect) {
+    if constexpr (kRoad == Road::Direct) {
         mDocument->BeginParsed(name, type);
     } else if (isObject) {
         mDocument->BeginObject(name);
@@ -1005,8 +1019,9 @@ bool JsonReader::AddNumberToken(const char* name, const Token& token) {
     }
 }
 
+template <JsonReader::Road kRoad>
 [[gnu::always_inline]] inline void JsonReader::EndContainer() {
-    if (mDirect) {
+    if constexpr (kRoad == Road::Direct) {
         mDocument->EndParsed();
     } else {
         mDocument->EndObject();

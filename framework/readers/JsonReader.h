@@ -77,13 +77,21 @@ private:
     void ReadCommentToken(Token& token);
     void ReadLiteralToken(Token& token, const char* rest, size_t restLength, JsonTokenType type);
 
+    /// How a parse reads: Plain is the reference reading; Fast takes what it can straight from the text; Direct
+    /// does so into an in-place document whose storage holds the source, adding nodes straight into it.
+    enum class Road { Plain, Fast, Direct };
+
+    template <Road kRoad>
     bool ParseValue(const char* name);
     /// ParseValue through the tokeniser.
+    template <Road kRoad>
     bool ParseValueGeneral(const char* name);
+    template <Road kRoad>
     bool ParseContainer(const char* name, bool isObject);
     /// The fast road's value, read straight from the next character with no blank before it: a plain string, a
     /// number that converts, a literal, a container that may still nest. False, with nothing consumed, for
     /// anything else, which the general road then reads; true once taken, with `parsed` the value's result.
+    template <Road kRoad>
     bool TakeValueDirectly(const char* name, bool* parsed);
     enum class Taken { No, Read, Failed };
     /// A string at the position that closes with no zero byte or control character in it: decoded over its
@@ -92,9 +100,12 @@ private:
     Taken TakeString(const char** text);
     /// TakeString's rarer half, for a string whose plain run stops at a backslash.
     Taken TakeEscapedString(char* backslash, const char** text);
+    template <Road kRoad>
     bool TakeNumber(const char* name);
     bool TakeWord(std::string_view word);
+    template <Road kRoad>
     bool ParseObjectBody();
+    template <Road kRoad>
     bool ParseArrayBody();
     bool SkipToToken(JsonTokenType type);
     bool ReportAndSkip(const char* message, const Token& token, JsonTokenType skipTo);
@@ -106,18 +117,26 @@ private:
     bool ReadCodePoint(const Token& token, char*& position, const char* close, uint32_t* codePoint);
     bool ReadHexDigits(const Token& token, char*& position, uint32_t* value);
     bool StringError(const char* message, const Token& token, const char* position);
+    template <Road kRoad>
     bool AddNumberToken(const char* name, const Token& token);
-    /// Consumes the next character when it is `c`, with no blank before it: the fast road's step over the
-    /// punctuation between members and elements. Never in plain reading.
+    /// Consumes the next character when it is `c`, with no blank before it: the fast roads' step over the
+    /// punctuation between members and elements.
     bool TakeDirectly(char c);
 
-    // The node events, straight into the document's storage on the fast road.
+    // The node events, straight into the document's storage on the direct road.
+    template <Road kRoad>
     void AddString(const char* name, const char* text);
+    template <Road kRoad>
     void AddInt64(const char* name, int64_t value);
+    template <Road kRoad>
     void AddDouble(const char* name, double value);
+    template <Road kRoad>
     void AddBool(const char* name, bool value);
+    template <Road kRoad>
     void AddNull(const char* name);
+    template <Road kRoad>
     void BeginContainer(const char* name, bool isObject);
+    template <Road kRoad>
     void EndContainer();
 
     JsonDocument* mDocument = nullptr;
@@ -129,8 +148,6 @@ private:
     const char* mLineStart = nullptr;  // the first character of the current line
     int mDepth = 0;                    // containers open in the value being read
     bool mPlain = false;
-    // The document is in place and the source lies in its storage, so every text decoded is already stored.
-    bool mDirect = false;
 };
 
 }  // namespace Kavo

@@ -129,10 +129,12 @@ TEST(JsonFastRoad, SpecialsAtEveryPlaceOfAVectorReadAlike) {
     const std::vector<std::string> specials = {"\"", "\\\"", "\\n", "\\u00e9", "\n", "\t", std::string(1, '\0'), "x"};
     for (size_t before = 0; before <= 40; ++before) {
         for (const std::string& special : specials) {
-            const std::string body = std::string(before, 'a') + special + "bc";
-            ExpectSameReading("\"" + body + "\"");
-            ExpectSameReading("\"" + body);
-            ExpectSameReading("{\"" + body + "\":[\"" + body + "\"]}");
+            for (const size_t after : {0, 1, 7, 8, 9, 15, 16, 17}) {
+                const std::string body = std::string(before, 'a') + special + std::string(after, 'b');
+                ExpectSameReading("\"" + body + "\"");
+                ExpectSameReading("\"" + body);
+                ExpectSameReading("{\"" + body + "\":[\"" + body + "\"]}");
+            }
         }
     }
 }
