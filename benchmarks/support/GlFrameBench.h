@@ -43,8 +43,8 @@ inline void MakeRenderTarget(Kavo::DeviceImage& target, int32_t width, int32_t h
 }
 
 /// An atlas entry showing a rectangle of the sheet, as the resource manager makes them.
-inline std::unique_ptr<Kavo::Image> MakeAtlasEntry(Kavo::MemoryImage& sheet, int32_t left, int32_t top,
-                                                   int32_t width, int32_t height) {
+inline std::unique_ptr<Kavo::Image> MakeAtlasEntry(Kavo::MemoryImage& sheet, int32_t left, int32_t top, int32_t width,
+                                                   int32_t height) {
     auto entry = std::make_unique<Kavo::Image>();
     entry->mWidth = width;
     entry->mHeight = height;

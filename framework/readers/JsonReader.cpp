@@ -271,7 +271,8 @@ constexpr size_t kVectorBytes = 16;
 uint32_t ControlsOr(const char* at, char a, char b) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
-    const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b)));
+    const __m128i either =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b)));
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(controls, either)));
 }
 
@@ -641,7 +642,8 @@ template <JsonReader::Road kRoad>
             AddNull<kRoad>(name);
             return true;
         default:
-            return kLeadTokens[static_cast<unsigned char>(*mPosition)] == JsonTokenType::Number && TakeNumber<kRoad>(name);
+            return kLeadTokens[static_cast<unsigned char>(*mPosition)] == JsonTokenType::Number &&
+                   TakeNumber<kRoad>(name);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "benchmarks/support/GlFrameBench.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/images/DeviceImage.h"
@@ -26,7 +27,6 @@
 #include "framework/render/gles/GlesEntryPoints.h"
 #include "framework/render/gles/iPhoneOSRenderDeviceES11.h"
 #include "framework/render/gles/iPhoneOSRenderDeviceES20.h"
-#include "benchmarks/support/GlFrameBench.h"
 #include "tests/framework/graphics/support/RecordingRenderDevice.h"
 #include "tests/framework/render/gles/support/GlesTestContext.h"
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/support/GlFrameBench.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/images/DeviceImage.h"
@@ -22,7 +23,6 @@
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/EffectSystem.h"
 #include "generated/resources/ResourceCatalogue.h"
-#include "benchmarks/support/GlFrameBench.h"
 #include "tests/framework/graphics/support/RecordingRenderDevice.h"
 #include "tests/framework/render/gles/support/GlesTestContext.h"
 
@@ -109,7 +109,8 @@ struct Scene {
         sheet.AssignBits(pixels.data(), kSheetSide, kSheetSide, true);
         sheet.mFlags = ImageFlag::Atlas | ImageFlag::MinSubdivide;
         for (int32_t cel = 0; cel < 5; ++cel) {
-            auto entry = BenchGl::MakeAtlasEntry(sheet, (cel % kSheetCels) * kCel, (cel / kSheetCels) * kCel, kCel, kCel);
+            auto entry =
+                BenchGl::MakeAtlasEntry(sheet, (cel % kSheetCels) * kCel, (cel / kSheetCels) * kCel, kCel, kCel);
             *static_cast<Image**>(ResourceHandleTable[static_cast<size_t>(kFirstImageId + cel)].address) = entry.get();
             cels.push_back(std::move(entry));
         }

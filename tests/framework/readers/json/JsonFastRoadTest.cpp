@@ -36,8 +36,8 @@ std::vector<std::string> DescribeNodes(const JsonDocument& document, const char*
     std::vector<std::string> nodes;
     for (uint32_t i = 0; i < document.GetNodeCount(); ++i) {
         const JsonNode& node = *document.GetNode(i);
-        std::string line = std::to_string(static_cast<int>(node.GetType())) + " " +
-                           DescribeText(node.GetName(), base, length) + " ";
+        std::string line =
+            std::to_string(static_cast<int>(node.GetType())) + " " + DescribeText(node.GetName(), base, length) + " ";
         if (node.IsString()) {
             line += DescribeText(node.AsString(), base, length);
         } else if (node.IsContainer()) {
@@ -110,14 +110,63 @@ void ExpectSameReading(const std::string& text) {
 
 TEST(JsonFastRoad, EdgeTextsReadAsThePlainReadingReadsThem) {
     const std::vector<std::string> texts = {
-        "", " ", "{}", "[]", "[ ]", "{ }", "\"\"", "\"a\"", "0", "-", "--1", "-0.5", "1.2.3", "1e3", "007",
-        "9223372036854775807", "9223372036854775799", "-9223372036854775808", "-9223372036854775799", "true",
-        "tru", "fals", "nul", "null", "[true,false,null]", "[1,]", "{\"a\":1,}", "{\"a\" :1}", "{\"a\": 1 , \"b\":2}",
-        "{\"a\"/*c*/:1}", "{\"a\":1/*c*/,\"b\":2}", "[1 // line\n,2]", "[/*only*/]", "{\"a\":[1,{\"b\":[]}],\"c\":{}}",
-        "\"\\u00e9\"", "\"\\ud83d\\ude00\"", "\"\\ud83dx\"", "\"\\ud83d\\u0041\"", "\"\\u12\"", "\"\\uzzzz\"",
-        "\"\\q\"", "\"a\\\"b\"", "\"a\\\\\"", "\"\\", "\"abc", "[\"abc", "{\"abc", "{\"a\":\"b", "\"a\tb\"",
-        "\"a\nb\" x", "[\"a\r\nb\",\n\"c\"\r\n,\r\"d\" ,]", std::string("\"a\0b\"", 5), std::string("[1,\0]", 5),
-        std::string("{\"a\\\0\":1}", 9), "\"\\\n\"", "[\"\xc3\xa9\",\"\xe2\x82\xac\"]", "{\"a\":1}trailing",
+        "",
+        " ",
+        "{}",
+        "[]",
+        "[ ]",
+        "{ }",
+        "\"\"",
+        "\"a\"",
+        "0",
+        "-",
+        "--1",
+        "-0.5",
+        "1.2.3",
+        "1e3",
+        "007",
+        "9223372036854775807",
+        "9223372036854775799",
+        "-9223372036854775808",
+        "-9223372036854775799",
+        "true",
+        "tru",
+        "fals",
+        "nul",
+        "null",
+        "[true,false,null]",
+        "[1,]",
+        "{\"a\":1,}",
+        "{\"a\" :1}",
+        "{\"a\": 1 , \"b\":2}",
+        "{\"a\"/*c*/:1}",
+        "{\"a\":1/*c*/,\"b\":2}",
+        "[1 // line\n,2]",
+        "[/*only*/]",
+        "{\"a\":[1,{\"b\":[]}],\"c\":{}}",
+        "\"\\u00e9\"",
+        "\"\\ud83d\\ude00\"",
+        "\"\\ud83dx\"",
+        "\"\\ud83d\\u0041\"",
+        "\"\\u12\"",
+        "\"\\uzzzz\"",
+        "\"\\q\"",
+        "\"a\\\"b\"",
+        "\"a\\\\\"",
+        "\"\\",
+        "\"abc",
+        "[\"abc",
+        "{\"abc",
+        "{\"a\":\"b",
+        "\"a\tb\"",
+        "\"a\nb\" x",
+        "[\"a\r\nb\",\n\"c\"\r\n,\r\"d\" ,]",
+        std::string("\"a\0b\"", 5),
+        std::string("[1,\0]", 5),
+        std::string("{\"a\\\0\":1}", 9),
+        "\"\\\n\"",
+        "[\"\xc3\xa9\",\"\xe2\x82\xac\"]",
+        "{\"a\":1}trailing",
         "{\"a\":1e400,\"b\":-1e-400,\"c\":0.1,\"d\":123456789012345678901234567890}",
     };
     for (const std::string& text : texts) ExpectSameReading(text);
@@ -141,10 +190,33 @@ TEST(JsonFastRoad, SpecialsAtEveryPlaceOfAVectorReadAlike) {
 
 TEST(JsonFastRoad, RandomTextsAndEveryCutOfThemReadAlike) {
     std::mt19937 random(20261229);
-    const std::vector<std::string> pieces = {
-        "{", "}", "[", "]", ",", ":", " ", "\n", "\r\n", "\"name\"", "\"a long string of plain text here\"",
-        "\"esc\\\"aped\\n\\u00e9\"", "12", "-7", "3.25", "1e-3", "9223372036854775808", "true", "false", "null",
-        "/* c */", "// c\n", "\"\\ud83d\\ude00\"", "x", "\"\t\"", "--", "."};
+    const std::vector<std::string> pieces = {"{",
+                                             "}",
+                                             "[",
+                                             "]",
+                                             ",",
+                                             ":",
+                                             " ",
+                                             "\n",
+                                             "\r\n",
+                                             "\"name\"",
+                                             "\"a long string of plain text here\"",
+                                             "\"esc\\\"aped\\n\\u00e9\"",
+                                             "12",
+                                             "-7",
+                                             "3.25",
+                                             "1e-3",
+                                             "9223372036854775808",
+                                             "true",
+                                             "false",
+                                             "null",
+                                             "/* c */",
+                                             "// c\n",
+                                             "\"\\ud83d\\ude00\"",
+                                             "x",
+                                             "\"\t\"",
+                                             "--",
+                                             "."};
     for (int round = 0; round < 400; ++round) {
         std::string text;
         // Mostly well-formed shapes, with a stray piece now and then.
