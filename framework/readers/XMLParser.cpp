@@ -340,8 +340,9 @@ void XMLParser::TakeAttributes(XMLElement* element, DirectBytes next) {
         if (!mTag.spacePending) break;
         // NAME="VALUE" after white space, the value free of quotes and '='.
         const size_t nameLength = RunLength(at, static_cast<size_t>(end - at), kEndsPlain);
+        if (nameLength == 0 || static_cast<size_t>(end - at) < nameLength + 2) break;
         const uint8_t* quoted = at + nameLength + 2;
-        if (nameLength == 0 || quoted > end || quoted[-2] != '=' || quoted[-1] != '"') break;
+        if (quoted[-2] != '=' || quoted[-1] != '"') break;
         const size_t valueLength = RunLength(quoted, static_cast<size_t>(end - quoted), kEndsQuoted);
         if (quoted + valueLength >= end || quoted[valueLength] != '"') break;
         // The name's first character after the space: it begins the attributes, or ends the pending one.
