@@ -674,6 +674,75 @@ template <JsonReader::Road kRoad>
 }
 
 [[gnu::noinline]] JsonReader::Taken JsonReader::TakeEscapedString(char* backslash, const char** text) {
+    // A short string is read and decoded in one pass into a buffer of its own, and put in place over its opening
+    // quote once its closing quote is found, so that a string the general road would refuse keeps its bytes. Any
+    // escape the general road might refuse, a surrogate, a control character or the end goes to that road.
+    constexpr ptrdiff_t kShortString = 64;
+    char* quote = mPosition;
+    if (backslash - (quote + 1) <= kShortString) {
+        char decoded[kShortString + 8];  // room for the last character's bytes past the limit
+        const auto prefix = static_cast<size_t>(backslash - (quote + 1));
+        std::memcpy(decoded, quote + 1, prefix);
+        char* out = decoded + prefix;
+        const char* in = backslash;
+        while (in < mEnd && *in != '"' && out - decoded < kShortString) {
+            const auto c = static_cast<unsigned char>(*in);
+            if (c < 0x20) return Taken::No;
+            if (c != '\\') {
+                *out++ = *in++;
+                continue;
+            }
+            if (mEnd - in < 2) return Taken::No;
+            switch (in[1]) {
+                case '"':
+                case '/':
+                case '\\':
+                    *out++ = in[1];
+                    break;
+                case 'b':
+                    *out++ = '\b';
+                    break;
+                case 'f':
+                    *out++ = '\f';
+                    break;
+                case 'n':
+                    *out++ = '\n';
+                    break;
+                case 'r':
+                    *out++ = '\r';
+                    break;
+                case 't':
+                    *out++ = '\t';
+                    break;
+                case 'u': {
+                    if (mEnd - in < 6) return Taken::No;
+                    uint32_t codePoint = 0;
+                    for (size_t i = 0; i < kHexDigitsPerEscape; ++i) {
+                        const int digit = HexValue(in[2 + i]);
+                        if (digit < 0) return Taken::No;
+                        codePoint = (codePoint << 4) | static_cast<uint32_t>(digit);
+                    }
+                    if (codePoint >= kHighSurrogateFirst && codePoint <= kHighSurrogateLast) return Taken::No;
+                    out = PutUtf8(out, codePoint);
+                    in += 6;
+                    continue;
+                }
+                default:
+                    return Taken::No;
+            }
+            in += 2;
+        }
+        if (in >= mEnd) return Taken::No;
+        if (*in == '"') {
+            const auto length = static_cast<size_t>(out - decoded);
+            std::memcpy(quote, decoded, length);
+            quote[length] = '\0';
+            mPosition = const_cast<char*>(in) + 1;
+            *text = quote;
+            return Taken::Read;
+        }
+        // Longer than the buffer: the two passes below, which need none.
+    }
     char* close = backslash;
     for (;;) {
         // A zero byte or any control character, escaped or not, is left to the general road, as is a backslash

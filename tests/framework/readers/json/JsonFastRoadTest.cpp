@@ -170,6 +170,13 @@ TEST(JsonFastRoad, EdgeTextsReadAsThePlainReadingReadsThem) {
         "{\"a\":1e400,\"b\":-1e-400,\"c\":0.1,\"d\":123456789012345678901234567890}",
     };
     for (const std::string& text : texts) ExpectSameReading(text);
+    // Escaped strings longer than the fast road decodes in one pass, with the escapes before and past that length.
+    for (const size_t run : {62, 63, 64, 65, 70}) {
+        const std::string plain(run, 'a');
+        ExpectSameReading("[\"" + plain + "\\n\"]");
+        ExpectSameReading("[\"\\n" + plain + "\\t\\u00e9\",\"\\q" + plain + "\"]");
+        ExpectSameReading("[\"\\n" + plain + "\\ud83d\\ude00\"]");
+    }
 }
 
 TEST(JsonFastRoad, SpecialsAtEveryPlaceOfAVectorReadAlike) {
