@@ -304,9 +304,9 @@ char* SkipPlainBytes(char* position, const char* end) {
     return position;
 }
 
-/// Moves `length` bytes from `in` down to `out` (out < in; the ranges may overlap), a word at a time where they
-/// fit. Every word is read before a store can reach it: the stores trail the loads, and the last word is read
-/// first.
+/// Moves `length` bytes from `in` to `out`, a word at a time where they fit: ranges apart, or overlapping with `out`
+/// below `in`. Every word is read before a store can reach it: the stores trail the loads, and the last word is
+/// read first.
 void MoveDown(char* out, const char* in, size_t length) {
     if (length >= 8) {
         uint64_t last = 0;
@@ -682,7 +682,7 @@ template <JsonReader::Road kRoad>
     if (backslash - (quote + 1) <= kShortString) {
         char decoded[kShortString + 8];  // room for the last character's bytes past the limit
         const auto prefix = static_cast<size_t>(backslash - (quote + 1));
-        std::memcpy(decoded, quote + 1, prefix);
+        MoveDown(decoded, quote + 1, prefix);
         char* out = decoded + prefix;
         const char* in = backslash;
         while (in < mEnd && *in != '"' && out - decoded < kShortString) {
@@ -735,7 +735,7 @@ template <JsonReader::Road kRoad>
         if (in >= mEnd) return Taken::No;
         if (*in == '"') {
             const auto length = static_cast<size_t>(out - decoded);
-            std::memcpy(quote, decoded, length);
+            MoveDown(quote, decoded, length);
             quote[length] = '\0';
             mPosition = const_cast<char*>(in) + 1;
             *text = quote;
