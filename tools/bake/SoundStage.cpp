@@ -233,11 +233,20 @@ bool BakeSounds(const SoundStageInput& input, StageReport* report, std::string* 
         const std::string text = ReadTextFile(files[i]);
         SoundRecipe recipe;
         std::string reason;
-        if (!ParseSoundRecipe(text, NamesSoxEffect, &recipe, &reason)) {
+        const auto readShared = [&](const std::string& name) -> std::optional<std::string> {
+            const fs::path path = (files[i].parent_path() / name).lexically_normal();
+            if (name.find("..") != std::string::npos || fs::path(name).is_absolute() || !fs::is_regular_file(path))
+                return std::nullopt;
+            return ReadTextFile(path);
+        };
+        if (!ParseSoundRecipe(text, NamesSoxEffect, &recipe, &reason, readShared)) {
             result.error = files[i].string() + ":" + reason;
             return;
         }
-        const std::string key = DigestOf({kStageToolVersion, "sound", text, files[i].stem().string(), fontDigest});
+        std::string shared;
+        for (const std::string& part : recipe.included) shared += std::to_string(part.size()) + ":" + part;
+        const std::string key =
+            DigestOf({kStageToolVersion, "sound", text, shared, files[i].stem().string(), fontDigest});
         if (auto cached = input.cache->Find(key)) {
             result.caf = std::move(*cached);
             result.fromCache = true;
