@@ -310,14 +310,28 @@ private:
             }
             AddTrack(std::move(part));
         } else if (verb == "point") {
-            if (words.size() < 5) Fail("expected \"point TRACK at X Y\"");
+            if (words.size() < 5 || (words[2] != "at" && words[2] != "drawn"))
+                Fail("expected \"point TRACK at X Y\" or \"point TRACK drawn X Y\"");
             Part part;
             part.name = words[1];
-            Placement(words, 2, part);
+            const bool drawn = words[2] == "drawn";
+            if (drawn) {
+                const float x = Number(words[3], "x"), y = Number(words[4], "y");
+                ParentOnly(words, 5, part);
+                part.drawnOrigin = std::pair{x, y};
+            } else {
+                Placement(words, 2, part);
+            }
             // A point's frame has no pin: its origin lies at its place.
             const std::optional<std::pair<float, float>> parentOrigin =
                 part.parent < 0 ? std::pair{0.0f, 0.0f} : mRig.parts[static_cast<size_t>(part.parent)].drawnOrigin;
-            if (parentOrigin) part.drawnOrigin = std::pair{parentOrigin->first + part.atX, parentOrigin->second + part.atY};
+            if (drawn && !parentOrigin) Fail("track \"" + part.name + "\": \"drawn\" needs a staged parent");
+            if (drawn) {
+                part.atX = part.drawnOrigin->first - parentOrigin->first;
+                part.atY = part.drawnOrigin->second - parentOrigin->second;
+            } else if (parentOrigin) {
+                part.drawnOrigin = std::pair{parentOrigin->first + part.atX, parentOrigin->second + part.atY};
+            }
             AddTrack(std::move(part));
         } else if (verb == "label") {
             if (words.size() != 3) Fail("expected \"label NAME SECONDS\"");

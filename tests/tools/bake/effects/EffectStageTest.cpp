@@ -217,6 +217,18 @@ TEST_F(EffectStageTest, PartsWithoutPinOrPlaceTakeThemFromTheStagedPictures) {
     const KavoVector2 corner = head * KavoVector2(0.0f, 0.0f);
     EXPECT_NEAR(corner.x, 330.0f, 1e-3f);
     EXPECT_NEAR(corner.y, 150.0f, 1e-3f);
+
+    // A point laid at a point of the drawing sits there at rest, whatever its parent's box.
+    WriteText(content / "reanim/loadbar_sprout.rig",
+              "fps 12\npart body IMAGE_TITLESCREEN\npoint anim_stem drawn 0 0 parent body\nlabel anim_walk 1\n");
+    const fs::path stem = root / "stem";
+    ASSERT_EQ(RunBake(content, stem).exitCode, 0);
+    const std::vector<uint8_t> stemBytes = Compiled(stem, "reanim/loadbar_sprout.reanim");
+    ASSERT_TRUE(ReadCompiledReanim(stemBytes.data(), stemBytes.size(), "stem", definition, error)) << error;
+    KavoMatrix3 point;
+    definition.tracks[1].frames[0].ToMatrix(point);
+    EXPECT_NEAR((point * KavoVector2(0.0f, 0.0f)).x, 0.0f, 1e-3f);
+    EXPECT_NEAR((point * KavoVector2(0.0f, 0.0f)).y, 0.0f, 1e-3f);
 }
 
 TEST_F(EffectStageTest, APartWithNoPinAnywhereFailsNamingRigAndTrack) {
