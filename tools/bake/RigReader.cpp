@@ -56,7 +56,8 @@ struct Part {
     std::optional<std::pair<float, float>> drawnOrigin;
     int32_t parent = -1;
     bool isLabel = false;
-    int32_t label = -1;  // for a label track, its label
+    bool carriesLabel = false;  // a part named by a label: shown on that label's frames only
+    int32_t label = -1;         // for a label track or a part that carries one, its label
     // Keys by label and channel.
     std::map<std::pair<int32_t, Channel>, std::vector<Key>> keys;
 };
@@ -340,6 +341,15 @@ private:
             for (const LabelDef& other : mRig.labels) {
                 if (other.name == label.name) Fail("label \"" + label.name + "\" declared twice");
             }
+            // A part already named so carries the label itself: its shown frames mark the label's range.
+            for (Part& part : mRig.parts) {
+                if (Lower(part.name) != Lower(label.name) || part.isLabel) continue;
+                if (part.carriesLabel) Fail("track \"" + part.name + "\" carries a label already");
+                part.carriesLabel = true;
+                part.label = static_cast<int32_t>(mRig.labels.size());
+                mRig.labels.push_back(label);
+                return;
+            }
             Part track;
             track.name = label.name;
             track.isLabel = true;
@@ -515,7 +525,8 @@ ReanimDefinition SampleRig(const Rig& rig, const std::string& file) {
                     Scale(Sample(keys(Channel::Sx), Channel::Sx, time), Sample(keys(Channel::Sy), Channel::Sy, time)) *
                     Translate(-part.pinX, -part.pinY);
                 float partAlpha = Sample(keys(Channel::Alpha), Channel::Alpha, time);
-                bool partShown = Sample(keys(Channel::Show), Channel::Show, time) >= 0.5f;
+                bool partShown = Sample(keys(Channel::Show), Channel::Show, time) >= 0.5f &&
+                                 (!part.carriesLabel || part.label == label);
                 // Parents come before their children in the rig, so theirs are done.
                 if (part.parent >= 0) {
                     const auto parent = static_cast<size_t>(part.parent);

@@ -12,7 +12,11 @@
 #include <set>
 #include <sstream>
 
+#include "framework/foundation/Matrices.h"
+#include "game/engine/CompiledEffects.h"
+#include "game/engine/EffectDefinitions.h"
 #include "generated/resources/table/CatalogueTable.h"
+#include "tools/bake/StageSupport.h"
 
 namespace sheet {
 
@@ -31,6 +35,7 @@ constexpr double kGroundWidth = 640;
 constexpr const char* kLocales[] = {"DEDE", "ENUS", "ESES", "FRFR", "ITIT"};
 /// Subject folders that hold no characters.
 constexpr const char* kNotCharacters[] = {"pictures/fields/", "pictures/board/", "pictures/ui/", "pictures/lettered/"};
+constexpr double kRigCell = 160;
 constexpr const char* kSections[] = {"cast", "silhouettes", "states", "grounds", "lettering"};
 
 struct Rgb {
@@ -192,9 +197,75 @@ private:
         return LoadPng(path / (id + ".png"));
     }
 
+public:
+    /// One frame of a compiled rig, its tracks in order through their matrices, with (x, y) as the rig's origin.
+    void Pose(const ReanimDefinition& rig, int32_t frame, double x, double y) {
+        for (const ReanimTrackDefinition& track : rig.tracks) {
+            if (frame < 0 || static_cast<size_t>(frame) >= track.frames.size()) continue;
+            const ReanimTransform& pose = track.frames[static_cast<size_t>(frame)];
+            if (pose.frame < 0 || pose.image == kReanimNoIndex || pose.image >= rig.imageNames.size()) continue;
+            const Surface picture = Load(rig.imageNames[pose.image], "");
+            if (!picture) continue;
+            KavoMatrix3 m;
+            pose.ToMatrix(m);
+            cairo_matrix_t matrix;
+            cairo_matrix_init(&matrix, m.m00, m.m10, m.m01, m.m11, m.m02, m.m12);
+            cairo_save(mCr);
+            cairo_translate(mCr, x, y);
+            cairo_transform(mCr, &matrix);
+            cairo_set_source_surface(mCr, picture.get(), 0, 0);
+            cairo_paint_with_alpha(mCr, std::clamp(static_cast<double>(pose.alpha), 0.0, 1.0));
+            cairo_restore(mCr);
+        }
+    }
+
+private:
     cairo_t* mCr;
     const fs::path& mStage;
 };
+
+/// A compiled rig's labels: each track with no picture and no place in any frame (an attach point has one), by its
+/// first run of shown frames.
+struct LabelSpan {
+    std::string name;
+    int32_t start = 0;
+    int32_t count = 0;
+};
+
+std::vector<LabelSpan> LabelsOf(const ReanimDefinition& definition) {
+    std::vector<LabelSpan> labels;
+    for (const ReanimTrackDefinition& track : definition.tracks) {
+        const auto& frames = track.frames;
+        if (std::any_of(frames.begin(), frames.end(),
+                        [](const ReanimTransform& f) {
+                            return f.image != kReanimNoIndex || f.text != kReanimNoIndex || f.x != 0.0f || f.y != 0.0f ||
+                                   f.kx != 0.0f || f.ky != 0.0f;
+                        }))
+            continue;
+        size_t first = 0;
+        while (first < frames.size() && frames[first].frame < 0) ++first;
+        size_t end = first;
+        while (end < frames.size() && frames[end].frame >= 0) ++end;
+        if (end > first) labels.push_back({track.name, static_cast<int32_t>(first), static_cast<int32_t>(end - first)});
+    }
+    return labels;
+}
+
+/// Every compiled rig of the folder, by file name.
+std::map<std::string, ReanimDefinition> ReadRigs(const fs::path& folder) {
+    std::map<std::string, ReanimDefinition> rigs;
+    if (folder.empty() || !fs::is_directory(folder)) return rigs;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || !name.ends_with(".reanim.compiled")) continue;
+        const std::vector<uint8_t> bytes = bake::ReadBinaryFile(entry.path());
+        ReanimDefinition definition;
+        std::string error;
+        if (ReadCompiledReanim(bytes.data(), bytes.size(), name, definition, error))
+            rigs.emplace(name.substr(0, name.size() - std::string(".reanim.compiled").size()), std::move(definition));
+    }
+    return rigs;
+}
 
 bool IsCharacterSource(const std::string& source) {
     return source.starts_with("pictures/") && source.ends_with(".svg") &&
@@ -234,6 +305,18 @@ double DrawSections(cairo_t* cr, const SheetOptions& options, const std::vector<
             // The pieces in file order: the order they are drawn in.
             for (const Row& p : pieces) paint.Picture(p.id, "", x + kGap + p.x - left, y + kGap + p.y - upper, 0);
             paint.Text(fs::path(source).stem().string(), x, y + h, 12);
+        }
+        // Each rig posed as the game plays it: every label at its first and its middle frame, on a cell of 160.
+        for (const auto& [name, rig] : ReadRigs(options.rigs)) {
+            for (const LabelSpan& label : LabelsOf(rig)) {
+                for (const int32_t frame : {label.start, label.start + label.count / 2}) {
+                    const auto [x, y] = flow.Place(kRigCell, kRigCell + kLabelHeight);
+                    paint.Patch(x, y, kRigCell, kRigCell, kTurf);
+                    paint.Pose(rig, frame, x + 20, y + 20);
+                    paint.Text(name + " " + label.name + " " + std::to_string(frame - label.start), x, y + kRigCell, 10);
+                }
+            }
+            flow.Break();
         }
         top = flow.Bottom() + kGap;
     }

@@ -157,6 +157,24 @@ TEST_F(EffectStageTest, BadSourcesFailTheBakeNamingFileAndLine) {
     }
 }
 
+TEST_F(EffectStageTest, APartNamedByALabelCarriesItAndShowsOnItsFramesOnly) {
+    WriteText(content / "reanim/loadbar_sprout.rig",
+              "fps 10\npart zombie_flag IMAGE_TITLESCREEN pin 0 0 at 0 0\npart pole IMAGE_LOADBAR_DIRT pin 0 0 at 0 0\n"
+              "label anim_wait 1\nlabel Zombie_Flag 1\n");
+    const BakeResult result = RunBake(content, out);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    const std::vector<uint8_t> bytes = Compiled(out, "reanim/loadbar_sprout.reanim");
+    ReanimDefinition definition;
+    std::string error;
+    ASSERT_TRUE(ReadCompiledReanim(bytes.data(), bytes.size(), "flag", definition, error)) << error;
+    ASSERT_EQ(definition.tracks.size(), 3u);  // the flag, the pole, "anim_wait": no track of its own for the flag's label
+    ASSERT_EQ(definition.frameCount, 22);
+    for (int32_t frame = 0; frame < 22; ++frame) {
+        EXPECT_EQ(definition.tracks[0].frames[static_cast<size_t>(frame)].frame, frame < 11 ? -1 : 0) << frame;
+        EXPECT_EQ(definition.tracks[1].frames[static_cast<size_t>(frame)].frame, 0) << frame;
+    }
+}
+
 TEST_F(EffectStageTest, AMissingRigIsCountedAndTheBakeGoesOn) {
     WriteText(content / "reanim/loadbar_sprout.rig", kWalkRig);
     const std::string catalogue =
