@@ -27,8 +27,8 @@ bool IsKind(const std::string& name, bool font) {
     return font ? kind == ResourceKind::Font : kind == ResourceKind::Image || kind == ResourceKind::Page;
 }
 
-/// The 1024 pictures of no language that the picture stage listed in the folder's pictures.txt (none when the
-/// folder holds no staged pictures): where each was drawn and its data-pin.
+/// The 1024 pictures that the picture stage listed in the folder's pictures.txt (none when the folder holds no
+/// staged pictures): where each was drawn and its data-pin.
 std::map<std::string, DrawnPiece> ReadDrawnPieces(const fs::path& folder) {
     std::map<std::string, DrawnPiece> pieces;
     std::ifstream in(folder / "pictures.txt");
@@ -40,7 +40,8 @@ std::map<std::string, DrawnPiece> ReadDrawnPieces(const fs::path& folder) {
         DrawnPiece piece;
         if (!(words >> id >> art >> locale >> source >> piece.boxX >> piece.boxY >> w >> h >> cols >> rows >> pin))
             continue;
-        if (art != 1024 || locale != "-") continue;
+        // A lettered picture is staged once a language with one box and pin: its English row stands for all.
+        if (art != 1024 || (locale != "-" && locale != "ENUS")) continue;
         if (const size_t comma = pin.find(','); pin != "-" && comma != std::string::npos) {
             char* end = nullptr;
             const float x = std::strtof(pin.c_str(), &end);
