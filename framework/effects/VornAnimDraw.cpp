@@ -113,8 +113,13 @@ void VornAnim::Draw(Graphics* g) {
     } else if (!GetClip() && animData->usesAtlas && g->Is3D()) {
         PIEffectBatch.Begin(*g);
         g->SetColor(color);
-        // Graphics keeps no colour-multiplier stack, so the effective colour is the colour just set.
-        DrawSpriteBatched(g, mainSpriteInst, nullptr, g->GetColor(), additive, false);
+        // The objects take the colour as it draws now, under the caller's multipliers; pushed, it also tints what
+        // attached effects draw through Graphics. Taken after the push it would count the widget colour twice,
+        // and a tinted animation would draw darker batched than through Graphics.
+        const Color effective = g->GetFinalColor();
+        g->PushColorMult();
+        DrawSpriteBatched(g, mainSpriteInst, nullptr, effective, additive, false);
+        g->PopColorMult();
         PIEffectBatch.Flush();
     } else {
         DrawSprite(g, mainSpriteInst, nullptr, color, additive, false);
@@ -177,6 +182,36 @@ void VornAnim::DrawParticleEffects(Graphics* g, VASpriteInst* inst, const AnimTr
 
 void VornAnim::DrawSprite(Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform, const Color& colour,
                           bool additiveDraw, bool frozen) {
+    DrawSpriteTree(SpritePath::Graphics, g, inst, parentTransform, colour, additiveDraw, frozen);
+}
+
+void VornAnim::DrawSpriteBatched(Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform,
+                                 const Color& colour, bool additiveDraw, bool frozen) {
+    DrawSpriteTree(SpritePath::Batched, g, inst, parentTransform, colour, additiveDraw, frozen);
+}
+
+void VornAnim::DrawSpriteMirrored(Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform,
+                                  const Color& colour, bool additiveDraw, bool frozen) {
+    DrawSpriteTree(SpritePath::Mirrored, g, inst, parentTransform, colour, additiveDraw, frozen);
+}
+
+void VornAnim::DrawChildSprite(SpritePath path, Graphics* g, VASpriteInst* child, const AnimTransform& f,
+                               const Color& d, bool additiveDraw, bool frozen) {
+    switch (path) {
+        case SpritePath::Graphics:
+            return DrawSprite(g, child, &f, d, additiveDraw, frozen);
+        case SpritePath::Batched:
+            return DrawSpriteBatched(g, child, &f, d, additiveDraw, frozen);
+        case SpritePath::Mirrored:
+            return DrawSpriteMirrored(g, child, &f, d, additiveDraw, frozen);
+    }
+}
+
+void VornAnim::DrawSpriteTree(SpritePath path, Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform,
+                              const Color& colour, bool additiveDraw, bool frozen) {
+    const bool mirrored = path == SpritePath::Mirrored;
+    // The mirrored draw makes no listener calls.
+    VornAnimListener* const callbacks = mirrored ? nullptr : listener;
     DrawParticleEffects(g, inst, parentTransform, colour, false);
     const VAFrameData& frame = inst->CurrentFrame();
     const bool held = frozen || inst->delayFrames > 0 || frame.hasStop;
@@ -184,8 +219,8 @@ void VornAnim::DrawSprite(Graphics* g, VASpriteInst* inst, const AnimTransform* 
     for (size_t i = 0; i < frame.placements.size(); ++i) {
         VAPlacement& p = *frame.placements[i];
         VAObjectState& state = inst->objectStates[static_cast<size_t>(p.objectRef->objectId)];
-        if (listener != nullptr && state.preDrawCallback) {
-            state.preDrawCallback = listener->PreDrawObject(id, g, inst, &state, parentTransform, colour);
+        if (callbacks != nullptr && state.preDrawCallback) {
+            state.preDrawCallback = callbacks->PreDrawObject(id, g, inst, &state, parentTransform, colour);
         }
         AnimTransform t;
         Color k;
@@ -195,27 +230,41 @@ void VornAnim::DrawSprite(Graphics* g, VASpriteInst* inst, const AnimTransform* 
         } else {
             ComputeObjectPlacement(inst, static_cast<int32_t>(i), held, t, k);
         }
+        const bool insideParent = parentTransform != nullptr && !p.objectRef->isSprite;
+        const AnimTransform scaled = drawScale != 1.0f ? scale * t : t;
         AnimTransform f;
-        if (parentTransform == nullptr || p.objectRef->isSprite) {
-            f = drawScale != 1.0f ? WidgetTransform() * scale * t : WidgetTransform() * t;
-        } else {
+        if (insideParent) {
             f = *parentTransform * t;
+        } else if (mirrored) {
+            // Mirrored, sprites take S at every depth, so nested sprites shrink like the objects of the main
+            // instance; the widget transform is not used.
+            f = scaled;
+        } else {
+            f = WidgetTransform() * scaled;
         }
-        const Color d = Modulate3(k, colour, state.colorMult);
+        const Color d = mirrored ? Modulate2(k, colour) : Modulate3(k, colour, state.colorMult);
         if (d.mAlpha == 0) continue;
         const bool add = additiveDraw || p.objectRef->isAdditive;
         if (p.objectRef->isSprite) {
-            if (state.childInst != nullptr) DrawSprite(g, state.childInst, &f, d, add, held);
-        } else {
+            if (state.childInst != nullptr) DrawChildSprite(path, g, state.childInst, f, d, add, held);
+        } else if (path == SpritePath::Graphics) {
             DrawImageObject(g, inst, state, p, f, d, add);
+        } else if (path == SpritePath::Batched) {
+            if (callbacks != nullptr) state.imageCallback = false;
+            DrawImageObjectBatched(p, f, d, add);
+        } else {
+            DrawImageObjectMirrored(g, p, f, d, add);
         }
-        if (listener != nullptr && state.postDrawCallback) {
-            state.postDrawCallback = listener->PostDrawObject(id, g, inst, &state, parentTransform, colour);
+        if (callbacks != nullptr && state.postDrawCallback) {
+            state.postDrawCallback = callbacks->PostDrawObject(id, g, inst, &state, parentTransform, colour);
         }
     }
     DrawParticleEffects(g, inst, parentTransform, colour, true);
-    g->SetColorizeImages(false);
-    g->SetDrawMode(DrawMode::Normal);
+    // The batch sets no graphics state per image, so it has none to put back.
+    if (path != SpritePath::Batched) {
+        g->SetColorizeImages(false);
+        g->SetDrawMode(DrawMode::Normal);
+    }
 }
 
 void VornAnim::DrawImageObject(Graphics* g, VASpriteInst* inst, VAObjectState& state, VAPlacement& placement,
@@ -274,49 +323,7 @@ void VornAnim::DrawImageObject(Graphics* g, VASpriteInst* inst, VAObjectState& s
     }
 }
 
-void VornAnim::DrawSpriteBatched(Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform,
-                                 const Color& colour, bool additiveDraw, bool frozen) {
-    DrawParticleEffects(g, inst, parentTransform, colour, false);
-    const VAFrameData& frame = inst->CurrentFrame();
-    const bool held = frozen || inst->delayFrames > 0 || frame.hasStop;
-    const AnimTransform scale = AnimTransform::Scaling(drawScale, drawScale);
-    for (size_t i = 0; i < frame.placements.size(); ++i) {
-        VAPlacement& p = *frame.placements[i];
-        VAObjectState& state = inst->objectStates[static_cast<size_t>(p.objectRef->objectId)];
-        if (listener != nullptr && state.preDrawCallback) {
-            state.preDrawCallback = listener->PreDrawObject(id, g, inst, &state, parentTransform, colour);
-        }
-        AnimTransform t;
-        Color k;
-        if (p.objectRef->isSprite && state.childInst != nullptr) {
-            t = state.childInst->transform;
-            k = state.childInst->color;
-        } else {
-            ComputeObjectPlacement(inst, static_cast<int32_t>(i), held, t, k);
-        }
-        AnimTransform f;
-        if (parentTransform == nullptr || p.objectRef->isSprite) {
-            f = drawScale != 1.0f ? WidgetTransform() * scale * t : WidgetTransform() * t;
-        } else {
-            f = *parentTransform * t;
-        }
-        const Color d = Modulate3(k, colour, state.colorMult);
-        if (d.mAlpha == 0) continue;
-        const bool add = additiveDraw || p.objectRef->isAdditive;
-        if (p.objectRef->isSprite) {
-            if (state.childInst != nullptr) DrawSpriteBatched(g, state.childInst, &f, d, add, held);
-        } else {
-            if (listener != nullptr) state.imageCallback = false;
-            DrawImageObjectBatched(p, state, f, d, add);
-        }
-        if (listener != nullptr && state.postDrawCallback) {
-            state.postDrawCallback = listener->PostDrawObject(id, g, inst, &state, parentTransform, colour);
-        }
-    }
-    DrawParticleEffects(g, inst, parentTransform, colour, true);
-}
-
-void VornAnim::DrawImageObjectBatched(VAPlacement& placement, VAObjectState&, const AnimTransform& f, const Color& d,
+void VornAnim::DrawImageObjectBatched(VAPlacement& placement, const AnimTransform& f, const Color& d,
                                       bool additiveDraw) {
     const int32_t resource = placement.objectRef->resourceNum;
     if (resource < 0 || static_cast<size_t>(resource) >= images.size()) return;
@@ -358,44 +365,6 @@ void VornAnim::DrawImageObjectBatched(VAPlacement& placement, VAObjectState&, co
     PIEffectBatch.AddQuad(cel.image, mode, vertex(0, 0, cel.texLeft, cel.texTop),
                           vertex(1, 0, cel.texRight, cel.texTop), vertex(0, 1, cel.texLeft, cel.texBottom),
                           vertex(1, 1, cel.texRight, cel.texBottom));
-}
-
-void VornAnim::DrawSpriteMirrored(Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform,
-                                  const Color& colour, bool additiveDraw, bool frozen) {
-    DrawParticleEffects(g, inst, parentTransform, colour, false);
-    const VAFrameData& frame = inst->CurrentFrame();
-    const bool held = frozen || inst->delayFrames > 0 || frame.hasStop;
-    const AnimTransform scale = AnimTransform::Scaling(drawScale, drawScale);
-    for (size_t i = 0; i < frame.placements.size(); ++i) {
-        VAPlacement& p = *frame.placements[i];
-        VAObjectState& state = inst->objectStates[static_cast<size_t>(p.objectRef->objectId)];
-        AnimTransform t;
-        Color k;
-        if (p.objectRef->isSprite && state.childInst != nullptr) {
-            t = state.childInst->transform;
-            k = state.childInst->color;
-        } else {
-            ComputeObjectPlacement(inst, static_cast<int32_t>(i), held, t, k);
-        }
-        // Sprites take S at every depth, so nested sprites shrink like the objects of the main instance.
-        AnimTransform f;
-        if (parentTransform != nullptr && !p.objectRef->isSprite) {
-            f = *parentTransform * t;
-        } else {
-            f = drawScale != 1.0f ? scale * t : t;
-        }
-        const Color d = Modulate2(k, colour);
-        if (d.mAlpha == 0) continue;
-        const bool add = additiveDraw || p.objectRef->isAdditive;
-        if (p.objectRef->isSprite) {
-            if (state.childInst != nullptr) DrawSpriteMirrored(g, state.childInst, &f, d, add, held);
-        } else {
-            DrawImageObjectMirrored(g, p, f, d, add);
-        }
-    }
-    DrawParticleEffects(g, inst, parentTransform, colour, true);
-    g->SetColorizeImages(false);
-    g->SetDrawMode(DrawMode::Normal);
 }
 
 void VornAnim::DrawImageObjectMirrored(Graphics* g, VAPlacement& placement, const AnimTransform& f, const Color& d,
