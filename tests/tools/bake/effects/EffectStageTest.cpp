@@ -181,16 +181,17 @@ TEST_F(EffectStageTest, AMissingRigIsCountedAndTheBakeGoesOn) {
         std::string("--catalogue '") + FENK_SOURCE_ROOT + "/generated/resources/catalogue.txt'";
     const BakeResult result = RunBake(content, out, catalogue);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_NE(result.output.find("definition reanim/zombie.rig - -\n"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("definition particles/peasplat.xml - -\n"), std::string::npos);
-    EXPECT_EQ(result.output.find("reanim/loadbar_sprout.rig"), std::string::npos);
+    const std::vector<uint8_t> bytes = ReadBytes(root / "out-report.txt");
+    const std::string report(bytes.begin(), bytes.end());
+    EXPECT_NE(report.find("definition reanim/zombie.rig - -\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("definition particles/peasplat.xml - -\n"), std::string::npos);
+    EXPECT_EQ(report.find("reanim/loadbar_sprout.rig"), std::string::npos);
     const size_t wanted = std::size(kReanimationTable) + std::size(kTrailTable) +
                           static_cast<size_t>(std::count_if(std::begin(kParticleTable), std::end(kParticleTable),
                                                             [](const ParticleRow& row) { return row.file != nullptr; }));
-    EXPECT_NE(result.output.find("missing definitions: " + std::to_string(wanted - 1) + " of " +
-                                 std::to_string(wanted) + "\n"),
+    EXPECT_NE(report.find("missing definitions: " + std::to_string(wanted - 1) + " of " + std::to_string(wanted) + "\n"),
               std::string::npos)
-        << result.output;
+        << report;
     EXPECT_FALSE(fs::exists(root / "out-missing-effects.txt"));
     EXPECT_FALSE(Compiled(out, "reanim/loadbar_sprout.reanim").empty());
 }
