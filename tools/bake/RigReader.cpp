@@ -292,8 +292,8 @@ private:
                 part.pinX = drawn->pin->first - drawn->boxX;
                 part.pinY = drawn->pin->second - drawn->boxY;
             } else {
-                Fail("track \"" + part.name + "\": " + part.image +
-                     (drawn ? " has no data-pin" : " is not staged") + " and the part gives no pin");
+                Fail("track \"" + part.name + "\": " + part.image + (drawn ? " has no data-pin" : " is not staged") +
+                     " and the part gives no pin");
             }
             if (drawn) part.drawnOrigin = std::pair{drawn->boxX, drawn->boxY};
             if (next < words.size() && words[next] == "at") {

@@ -50,8 +50,9 @@ std::string Counts(const bake::BakeReport& road, const bake::StageReport& stages
     return "missing content: " + std::to_string(road.missing) + " of " + std::to_string(road.wanted) + "\n" +
            "missing texts: " + std::to_string(stages.missingTexts) + " of " + std::to_string(stages.wantedTexts) +
            "\n" + "missing tunes: " + std::to_string(stages.missingTunes) + " of 12\n" +
-           "missing level data: " + std::to_string(stages.missingLevelData) + " of 1\n" + "missing definitions: " +
-           std::to_string(road.missingDefinitions.size()) + " of " + std::to_string(road.wantedDefinitions) + "\n" +
+           "missing level data: " + std::to_string(stages.missingLevelData) + " of 1\n" +
+           "missing definitions: " + std::to_string(road.missingDefinitions.size()) + " of " +
+           std::to_string(road.wantedDefinitions) + "\n" +
            "pictures outside their page: " + std::to_string(road.leftOff.size()) + "\n" + "bake: " + time +
            " s, rendered " + std::to_string(stages.rendered) + ", from cache " + std::to_string(stages.fromCache) +
            "\n";

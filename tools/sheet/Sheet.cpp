@@ -236,11 +236,10 @@ std::vector<LabelSpan> LabelsOf(const ReanimDefinition& definition) {
     std::vector<LabelSpan> labels;
     for (const ReanimTrackDefinition& track : definition.tracks) {
         const auto& frames = track.frames;
-        if (std::any_of(frames.begin(), frames.end(),
-                        [](const ReanimTransform& f) {
-                            return f.image != kReanimNoIndex || f.text != kReanimNoIndex || f.x != 0.0f || f.y != 0.0f ||
-                                   f.kx != 0.0f || f.ky != 0.0f;
-                        }))
+        if (std::any_of(frames.begin(), frames.end(), [](const ReanimTransform& f) {
+                return f.image != kReanimNoIndex || f.text != kReanimNoIndex || f.x != 0.0f || f.y != 0.0f ||
+                       f.kx != 0.0f || f.ky != 0.0f;
+            }))
             continue;
         size_t first = 0;
         while (first < frames.size() && frames[first].frame < 0) ++first;
@@ -313,7 +312,8 @@ double DrawSections(cairo_t* cr, const SheetOptions& options, const std::vector<
                     const auto [x, y] = flow.Place(kRigCell, kRigCell + kLabelHeight);
                     paint.Patch(x, y, kRigCell, kRigCell, kTurf);
                     paint.Pose(rig, frame, x + 20, y + 20);
-                    paint.Text(name + " " + label.name + " " + std::to_string(frame - label.start), x, y + kRigCell, 10);
+                    paint.Text(name + " " + label.name + " " + std::to_string(frame - label.start), x, y + kRigCell,
+                               10);
                 }
             }
             flow.Break();

@@ -8,8 +8,8 @@
 #include "tools/bake/PictureStage.h"
 #include "tools/sheet/Sheet.h"
 
-// fenk-sheet STAGE OUT.png [--section NAME] [--pages DIR --catalogue FILE] [--rigs DIR]: the contact sheet of a bake's stage
-// folder, for looking at everything the content draws.
+// fenk-sheet STAGE OUT.png [--section NAME] [--pages DIR --catalogue FILE] [--rigs DIR]: the contact sheet of a bake's
+// stage folder, for looking at everything the content draws.
 
 int main(int argc, char** argv) {
     CLI::App app{"Lays a bake's staged pictures on one sheet to look at."};

@@ -249,8 +249,10 @@ TEST_F(SoundStage, ARecipeIsMixedLevelledAndWrittenAsLpcm) {
 }
 
 TEST_F(SoundStage, AnIncludedSharedLayerSoundsAsTheSameLayerWrittenInPlace) {
-    WriteText(content / "sounds/lib/tap.layers", "# a wooden tap\nlayer 0 0 synth 0.1 sine 440 fade q 0.002 0.1 0.05\n");
-    WriteText(content / "sounds/SOUND_TAP.sfx", "class ui\nlayer 0 0 synth 0.2 sine 330\ninclude lib/tap.layers 0.05 -2\n");
+    WriteText(content / "sounds/lib/tap.layers",
+              "# a wooden tap\nlayer 0 0 synth 0.1 sine 440 fade q 0.002 0.1 0.05\n");
+    WriteText(content / "sounds/SOUND_TAP.sfx",
+              "class ui\nlayer 0 0 synth 0.2 sine 330\ninclude lib/tap.layers 0.05 -2\n");
     WriteText(content / "sounds/SOUND_TAP2.sfx",
               "class ui\nlayer 0 0 synth 0.2 sine 330\nlayer 0.05 -2 synth 0.1 sine 440 fade q 0.002 0.1 0.05\n");
     ASSERT_EQ(Bake().exitCode, 0);

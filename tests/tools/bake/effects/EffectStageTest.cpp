@@ -167,7 +167,8 @@ TEST_F(EffectStageTest, APartNamedByALabelCarriesItAndShowsOnItsFramesOnly) {
     ReanimDefinition definition;
     std::string error;
     ASSERT_TRUE(ReadCompiledReanim(bytes.data(), bytes.size(), "flag", definition, error)) << error;
-    ASSERT_EQ(definition.tracks.size(), 3u);  // the flag, the pole, "anim_wait": no track of its own for the flag's label
+    ASSERT_EQ(definition.tracks.size(),
+              3u);  // the flag, the pole, "anim_wait": no track of its own for the flag's label
     ASSERT_EQ(definition.frameCount, 22);
     for (int32_t frame = 0; frame < 22; ++frame) {
         EXPECT_EQ(definition.tracks[0].frames[static_cast<size_t>(frame)].frame, frame < 11 ? -1 : 0) << frame;
@@ -186,11 +187,13 @@ TEST_F(EffectStageTest, AMissingRigIsCountedAndTheBakeGoesOn) {
     EXPECT_NE(report.find("definition reanim/zombie.rig - -\n"), std::string::npos) << report;
     EXPECT_NE(report.find("definition particles/peasplat.xml - -\n"), std::string::npos);
     EXPECT_EQ(report.find("reanim/loadbar_sprout.rig"), std::string::npos);
-    const size_t wanted = std::size(kReanimationTable) + std::size(kTrailTable) +
-                          static_cast<size_t>(std::count_if(std::begin(kParticleTable), std::end(kParticleTable),
-                                                            [](const ParticleRow& row) { return row.file != nullptr; }));
-    EXPECT_NE(report.find("missing definitions: " + std::to_string(wanted - 1) + " of " + std::to_string(wanted) + "\n"),
-              std::string::npos)
+    const size_t wanted =
+        std::size(kReanimationTable) + std::size(kTrailTable) +
+        static_cast<size_t>(std::count_if(std::begin(kParticleTable), std::end(kParticleTable),
+                                          [](const ParticleRow& row) { return row.file != nullptr; }));
+    EXPECT_NE(
+        report.find("missing definitions: " + std::to_string(wanted - 1) + " of " + std::to_string(wanted) + "\n"),
+        std::string::npos)
         << report;
     EXPECT_FALSE(fs::exists(root / "out-missing-effects.txt"));
     EXPECT_FALSE(Compiled(out, "reanim/loadbar_sprout.reanim").empty());
@@ -208,10 +211,9 @@ TEST_F(EffectStageTest, PartsWithoutPinOrPlaceTakeThemFromTheStagedPictures) {
     WriteText(content / "pictures.txt", kStagedPictures);
     // The head's pin pixel is (350, 190) - (330, 150); it sits on the body's pixel (350, 190) - (290, 180).
     const std::string tail = "label anim_walk 1\nkey anim_walk 0 head rot 0 ease 1\nkey anim_walk 1 head rot 30\n";
-    WriteText(content / "reanim/loadbar_sprout.rig",
-              "fps 12\npart body IMAGE_TITLESCREEN pin 10 20 at 300 200\n"
-              "part head IMAGE_LOADBAR_DIRT pin 20 40 at 60 10 parent body\n" +
-                  tail);
+    WriteText(content / "reanim/loadbar_sprout.rig", "fps 12\npart body IMAGE_TITLESCREEN pin 10 20 at 300 200\n"
+                                                     "part head IMAGE_LOADBAR_DIRT pin 20 40 at 60 10 parent body\n" +
+                                                         tail);
     ASSERT_EQ(RunBake(content, out).exitCode, 0);
     const fs::path drawn = root / "drawn";
     WriteText(content / "reanim/loadbar_sprout.rig",
@@ -222,10 +224,9 @@ TEST_F(EffectStageTest, PartsWithoutPinOrPlaceTakeThemFromTheStagedPictures) {
 
     // The rig's own pin wins over the picture's, and the place follows it.
     const fs::path own = root / "own";
-    WriteText(content / "reanim/loadbar_sprout.rig",
-              "fps 12\npart body IMAGE_TITLESCREEN pin 0 0 at 290 180\n"
-              "part head IMAGE_LOADBAR_DIRT pin 0 0 parent body\n" +
-                  tail);
+    WriteText(content / "reanim/loadbar_sprout.rig", "fps 12\npart body IMAGE_TITLESCREEN pin 0 0 at 290 180\n"
+                                                     "part head IMAGE_LOADBAR_DIRT pin 0 0 parent body\n" +
+                                                         tail);
     ASSERT_EQ(RunBake(content, own).exitCode, 0);
     const std::vector<uint8_t> bytes = Compiled(own, "reanim/loadbar_sprout.reanim");
     ReanimDefinition definition;
@@ -256,8 +257,10 @@ TEST_F(EffectStageTest, APartWithNoPinAnywhereFailsNamingRigAndTrack) {
         const char* part;
         const char* message;
     } cases[] = {
-        {"part grass IMAGE_LOADBAR_GRASS at 0 0", "loadbar_sprout.rig:2: track \"grass\": IMAGE_LOADBAR_GRASS has no data-pin"},
-        {"part bar IMAGE_REANIM_LOAD_SODROLLCAP at 0 0", "loadbar_sprout.rig:2: track \"bar\": IMAGE_REANIM_LOAD_SODROLLCAP is not staged"},
+        {"part grass IMAGE_LOADBAR_GRASS at 0 0",
+         "loadbar_sprout.rig:2: track \"grass\": IMAGE_LOADBAR_GRASS has no data-pin"},
+        {"part bar IMAGE_REANIM_LOAD_SODROLLCAP at 0 0",
+         "loadbar_sprout.rig:2: track \"bar\": IMAGE_REANIM_LOAD_SODROLLCAP is not staged"},
         {"part bar IMAGE_REANIM_LOAD_SODROLLCAP pin 1 1 at 0 0\npart head IMAGE_LOADBAR_DIRT parent bar",
          "loadbar_sprout.rig:3: track \"head\": without \"at X Y\" the part and its parent must be staged"},
     };
