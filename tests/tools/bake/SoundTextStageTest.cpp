@@ -261,6 +261,11 @@ TEST_F(SoundStage, AnIncludedSharedLayerSoundsAsTheSameLayerWrittenInPlace) {
     EXPECT_EQ(shared, ReadString(Stage() / "sounds/SOUND_TAP2.caf"));
     EXPECT_FALSE(fs::exists(Stage() / "sounds/lib/tap.layers"));
 
+    // A recipe taken out takes its sound out of the stage.
+    fs::remove(content / "sounds/SOUND_TAP2.sfx");
+    ASSERT_EQ(Bake().exitCode, 0);
+    EXPECT_FALSE(fs::exists(Stage() / "sounds/SOUND_TAP2.caf"));
+
     // A change to the shared file alone makes the sound again.
     WriteText(content / "sounds/lib/tap.layers", "layer 0 0 synth 0.1 sine 660\n");
     ASSERT_EQ(Bake().exitCode, 0);
