@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "framework/effects/PIEffect.h"
 #include "framework/effects/VornAnim.h"
@@ -87,6 +88,45 @@ bool PickImage(const VAImageData& record, const VAPlacement& placement, Image*& 
     }
     if (placement.objectRef->hasSrcRect) src = placement.objectRef->srcRect;
     return true;
+}
+
+/// The image record a placement shows, or null when its number is outside the table.
+const VAImageData* RecordOf(const std::deque<VAImageData>& images, const VAPlacement& placement) {
+    const int32_t resource = placement.objectRef->resourceNum;
+    if (resource < 0 || static_cast<size_t>(resource) >= images.size()) return nullptr;
+    return &images[static_cast<size_t>(resource)];
+}
+
+/// Additive when the branch or the object asks for it, else as the record says.
+DrawMode DrawModeOf(bool additiveDraw, const VAImageData& record) {
+    return additiveDraw || record.drawMode != 0 ? DrawMode::Additive : DrawMode::Normal;
+}
+
+/// F . the record's transform, its linear part divided by the image scale (the translation stays).
+AnimTransform ImageMatrix(const AnimTransform& f, const VAImageData& record, float imageScale) {
+    AnimTransform m = f * record.transform;
+    if (imageScale != 1.0f) {
+        m.a /= imageScale;
+        m.b /= imageScale;
+        m.c /= imageScale;
+        m.d /= imageScale;
+    }
+    return m;
+}
+
+/// The rotation path: the angle atan2(b, a) and the top-left corner that turning a w x h cel about its centre
+/// by it leaves on M's origin.
+struct RotatedPlace {
+    double angle;
+    double x;
+    double y;
+};
+RotatedPlace RotatedAbout(const AnimTransform& m, float w, float h) {
+    const double angle = std::atan2(m.b, m.a);
+    const double theta = -angle;
+    const double cx = m.tx + std::cos(theta) * w / 2 - std::sin(theta) * h / 2;
+    const double cy = m.ty + std::sin(theta) * w / 2 + std::cos(theta) * h / 2;
+    return {angle, cx - w / 2, cy - h / 2};
 }
 
 }  // namespace
@@ -269,25 +309,17 @@ void VornAnim::DrawSpriteTree(SpritePath path, Graphics* g, VASpriteInst* inst, 
 
 void VornAnim::DrawImageObject(Graphics* g, VASpriteInst* inst, VAObjectState& state, VAPlacement& placement,
                                const AnimTransform& f, const Color& d, bool additiveDraw) {
-    if (placement.objectRef->resourceNum < 0 ||
-        static_cast<size_t>(placement.objectRef->resourceNum) >= images.size()) {
-        return;
-    }
-    const VAImageData& record = images[static_cast<size_t>(placement.objectRef->resourceNum)];
+    const VAImageData* found = RecordOf(images, placement);
+    if (found == nullptr) return;
+    const VAImageData& record = *found;
     for (int32_t drawCount = 0;; ++drawCount) {
-        AnimTransform m = f * record.transform;
         g->SetColorizeImages(true);
         g->SetColor(d);
-        g->SetDrawMode(additiveDraw || record.drawMode != 0 ? DrawMode::Additive : DrawMode::Normal);
+        g->SetDrawMode(DrawModeOf(additiveDraw, record));
         Image* image = nullptr;
         TRect<int32_t> src;
         if (!PickImage(record, placement, image, src)) return;
-        if (imageScale != 1.0f) {
-            m.a /= imageScale;
-            m.b /= imageScale;
-            m.c /= imageScale;
-            m.d /= imageScale;
-        }
+        const AnimTransform m = ImageMatrix(f, record, imageScale);
         int32_t answer = 1;
         if (listener != nullptr && state.imageCallback) {
             answer = listener->DrawObjectImage(id, inst, &state, m, image, g, drawCount);
@@ -309,12 +341,9 @@ void VornAnim::DrawImageObject(Graphics* g, VASpriteInst* inst, VAObjectState& s
                 g->DrawImageF(image, m.tx, m.ty, src);
             }
         } else if (version == 1 || IsPureRotation(m)) {
-            const double angle = std::atan2(m.b, m.a);
-            const double theta = -angle;
-            const double cx = m.tx + std::cos(theta) * w / 2 - std::sin(theta) * h / 2;
-            const double cy = m.ty + std::sin(theta) * w / 2 + std::cos(theta) * h / 2;
+            const RotatedPlace at = RotatedAbout(m, w, h);
             if (diagnosticTint) g->SetColor(white ? Color(0, 0, 255) : Color(64, 64, 255));
-            g->DrawImageRotatedF(image, static_cast<float>(cx - w / 2), static_cast<float>(cy - h / 2), angle, &src);
+            g->DrawImageRotatedF(image, static_cast<float>(at.x), static_cast<float>(at.y), at.angle, &src);
         } else {
             if (diagnosticTint) g->SetColor(Color(255, 0, 0));
             g->DrawImageMatrix(image, ToMatrix(m * AnimTransform::Translation(w / 2, h / 2)), src, 0.0f, 0.0f);
@@ -325,9 +354,9 @@ void VornAnim::DrawImageObject(Graphics* g, VASpriteInst* inst, VAObjectState& s
 
 void VornAnim::DrawImageObjectBatched(VAPlacement& placement, const AnimTransform& f, const Color& d,
                                       bool additiveDraw) {
-    const int32_t resource = placement.objectRef->resourceNum;
-    if (resource < 0 || static_cast<size_t>(resource) >= images.size()) return;
-    const VAImageData& record = images[static_cast<size_t>(resource)];
+    const VAImageData* found = RecordOf(images, placement);
+    if (found == nullptr) return;
+    const VAImageData& record = *found;
     if (placement.celNum < 0 || static_cast<size_t>(placement.celNum) >= record.cels.size()) return;
     const VAImageCel& cel = record.cels[static_cast<size_t>(placement.celNum)];
     AnimTransform m = f * record.transform;
@@ -337,7 +366,7 @@ void VornAnim::DrawImageObjectBatched(VAPlacement& placement, const AnimTransfor
     m.c *= sx;
     m.b *= sy;
     m.d *= sy;
-    const int32_t mode = additiveDraw || record.drawMode != 0 ? 1 : 0;
+    const auto mode = static_cast<int32_t>(DrawModeOf(additiveDraw, record));
     const uint32_t packed = Pack(d);
     auto vertex = [&](float x, float y, float u, float v) {
         TriVertex out;
@@ -369,35 +398,25 @@ void VornAnim::DrawImageObjectBatched(VAPlacement& placement, const AnimTransfor
 
 void VornAnim::DrawImageObjectMirrored(Graphics* g, VAPlacement& placement, const AnimTransform& f, const Color& d,
                                        bool additiveDraw) {
-    const int32_t resource = placement.objectRef->resourceNum;
-    if (resource < 0 || static_cast<size_t>(resource) >= images.size()) return;
-    const VAImageData& record = images[static_cast<size_t>(resource)];
+    const VAImageData* found = RecordOf(images, placement);
+    if (found == nullptr) return;
+    const VAImageData& record = *found;
     Image* image = nullptr;
     TRect<int32_t> src;
     if (!PickImage(record, placement, image, src)) return;
-    AnimTransform m = f * record.transform;
-    if (imageScale != 1.0f) {
-        m.a /= imageScale;
-        m.b /= imageScale;
-        m.c /= imageScale;
-        m.d /= imageScale;
-    }
+    AnimTransform m = ImageMatrix(f, record, imageScale);
     const auto width = static_cast<float>(animRect.width);
     if (drawScale != 1.0f) m.tx += width * (1.0f - drawScale);
     g->SetColorizeImages(true);
     g->SetColor(d);
-    g->SetDrawMode(additiveDraw || record.drawMode != 0 ? DrawMode::Additive : DrawMode::Normal);
+    g->SetDrawMode(DrawModeOf(additiveDraw, record));
     const auto w = static_cast<float>(src.width);
     const auto h = static_cast<float>(src.height);
     if (m.a == 1.0f && m.b == 0.0f && m.c == 0.0f && m.d == 1.0f) {
         g->DrawImageF(image, width - w - m.tx, m.ty, src);
     } else if (version == 1 || IsPureRotation(m)) {
-        const double angle = std::atan2(m.b, m.a);
-        const double theta = -angle;
-        const double cx = m.tx + std::cos(theta) * w / 2 - std::sin(theta) * h / 2;
-        const double cy = m.ty + std::sin(theta) * w / 2 + std::cos(theta) * h / 2;
-        const double x = cx - w / 2;
-        g->DrawImageRotatedF(image, static_cast<float>(width - w - x), static_cast<float>(cy - h / 2), -angle, &src);
+        const RotatedPlace at = RotatedAbout(m, w, h);
+        g->DrawImageRotatedF(image, static_cast<float>(width - w - at.x), static_cast<float>(at.y), -at.angle, &src);
     } else {
         AnimTransform mm = m * AnimTransform::Translation(w / 2, h / 2);
         mm.tx = width - mm.tx;

@@ -160,7 +160,10 @@ TEST_F(AnimFiles, ModFilesRemapTintAndSetParameters) {
     for (const Case& c : {Case{"SetParam playsample[0] X\n", true, ""}, Case{"Colorize coin* (1, 2)\n", true, ""},
                           Case{"colorize coin* (1, 2, 3)\n", false, "Unknown Command"},
                           Case{"HueShift nothing* 20\n", false, "Unable to locate specified element"},
-                          Case{"SetParam x\n", false, "Invalid Number of Parameters"}}) {
+                          Case{"SetParam x\n", false, "Invalid Number of Parameters"},
+                          // A tint or hue shift left without its value reads it as one of the wrong kind.
+                          Case{"Colorize coin*\n", true, ""}, Case{"HueShift coin*\n", false, "Mod file loading error"},
+                          Case{"Colorize\n", false, "Unable to locate specified element"}}) {
         SCOPED_TRACE(c.text);
         WriteText("anims/case.txt", std::string("SetZubFile base.zub\n") + c.text);
         auto loaded = LoadPath("anims/case.txt");
