@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/modes/autoplay/AutoPlayer.h"
 #include "tools/drive/DriveScript.h"
 
 namespace host {
@@ -65,6 +66,14 @@ private:
     std::optional<int> mUpdateTarget;
     std::optional<uint64_t> mTimeTarget;
     std::optional<Command> mStarting;
+    // The automatic player while `autoplay` runs, and the update it started on.
+    std::optional<AutoPlayer> mAutoPlayer;
+    int mAutoplayLine = 0;
+    int mAutoplayStart = 0;
+    int mAutoplayLastTick = 0;
+    /// One update of the automatic player; false while it plays on.
+    bool StepAutoplay(FenkApp& app);
+    void Touch(const AutoTouch& touch);
 };
 
 }  // namespace drive

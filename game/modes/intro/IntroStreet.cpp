@@ -27,7 +27,6 @@ constexpr int32_t kCrowd = 10;
 constexpr int32_t kLittleTroubleCrowd = 15;
 constexpr int32_t kStormyCrowd = 18;
 constexpr int32_t kRakeItem = 12;
-constexpr int32_t kFirstLaterAdventureLevel = 11;  // money drops from here on a first adventure
 
 bool IsGargantuar(ZombieType type) {
     return Board::IsGargantuarType(type);
@@ -60,9 +59,7 @@ void IntroSequence::PreloadLevelResources() {
         reanimations.push_back(ReanimationType::SPLASH);
         reanimations.push_back(ReanimationType::POOLCLEANER);
     }
-    const bool dropsCoins =
-        !IsScriptedScenePlaying() && (!app->IsFirstTimeAdventure() || board->state.level >= kFirstLaterAdventureLevel);
-    if (dropsCoins) {
+    if (board->CanDropCoins()) {
         reanimations.push_back(ReanimationType::COIN_SILVER);
         reanimations.push_back(ReanimationType::COIN_GOLD);
         reanimations.push_back(ReanimationType::DIAMOND);

@@ -171,3 +171,29 @@ TEST_F(Intro, AZombieIsInsideOnceItsRightEdgePassesTheDoorOfItsField) {
 }
 
 }  // namespace
+
+namespace {
+
+class OpeningScene : public ::testing::Test, public fenk_test::PlayingBoard {};
+
+TEST_F(OpeningScene, TheBattleIsSetOnTheFirstTickWithItsGardenAndCrowd) {
+    Board& board = Make(GameMode::Intro, 0, 1);
+    board.InitLevel();
+    state.mGameScene = GameScene::SeedChoice;
+    board.introSequence->Start();
+    board.state.drawCount = 1;
+    EXPECT_FALSE(board.messageWidget->IsBeingDisplayed());  // no house text in the scene
+    board.introSequence->Update(true);
+    EXPECT_EQ(board.introSequence->timer, 10);
+    EXPECT_EQ(board.plants.LiveCount(), 28u);
+    EXPECT_EQ(board.zombies.LiveCount(), 16u);
+    EXPECT_FALSE(board.introSequence->settingUp);
+    EXPECT_FALSE(board.CanDropCoins());
+    // The camera rests until the pan and has drifted 100 to the left by its end.
+    while (board.introSequence->timer < 5890) board.introSequence->Update(true);
+    EXPECT_EQ(board.mX, 0);
+    while (board.introSequence->timer < 11890) board.introSequence->Update(true);
+    EXPECT_EQ(board.mX, -100);
+}
+
+}  // namespace
