@@ -270,10 +270,18 @@ const char* BadProjectileField(const Projectile& p) {
     if (!InRange(p.lastTorchwoodColumn, -1, 8)) return "lastTorchwoodColumn";
     if (!InRange(p.lastPortalColumn, -1, 8)) return "lastPortalColumn";
     const std::pair<const char*, float> floats[] = {
-        {"drawOffsetX", p.drawOffsetX}, {"drawOffsetY", p.drawOffsetY}, {"posX", p.posX},
-        {"posY", p.posY},               {"posZ", p.posZ},               {"velX", p.velX},
-        {"velY", p.velY},               {"velZ", p.velZ},               {"accZ", p.accZ},
-        {"shadowY", p.shadowY},         {"rotation", p.rotation},       {"rotationSpeed", p.rotationSpeed},
+        {"drawOffsetX", p.drawOffsetX},
+        {"drawOffsetY", p.drawOffsetY},
+        {"posX", p.posX},
+        {"posY", p.posY},
+        {"posZ", p.posZ},
+        {"velX", p.velX},
+        {"velY", p.velY},
+        {"velZ", p.velZ},
+        {"accZ", p.accZ},
+        {"shadowY", p.shadowY},
+        {"rotation", p.rotation},
+        {"rotationSpeed", p.rotationSpeed},
         {"cobTargetX", p.cobTargetX},
     };
     for (const auto& [name, value] : floats) {

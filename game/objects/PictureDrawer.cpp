@@ -73,10 +73,9 @@ void PictureDrawer::DrawSeedPicture(Kavo::Graphics* g, float x, float y, SeedTyp
         return;
     }
     // Half a picture to the right of and below where the unmirrored one would lie.
-    const Kavo::TRect<int32_t> dest(static_cast<int32_t>(left + width * 0.5f * g->mScaleX),
-                                    static_cast<int32_t>(top + height * 0.5f * g->mScaleY),
-                                    static_cast<int32_t>(width * g->mScaleX),
-                                    static_cast<int32_t>(height * g->mScaleY));
+    const Kavo::TRect<int32_t> dest(
+        static_cast<int32_t>(left + width * 0.5f * g->mScaleX), static_cast<int32_t>(top + height * 0.5f * g->mScaleY),
+        static_cast<int32_t>(width * g->mScaleX), static_cast<int32_t>(height * g->mScaleY));
     g->DrawImageMirror(image, dest, Kavo::TRect<int32_t>(0, 0, image->GetWidth(), image->GetHeight()), true);
 }
 

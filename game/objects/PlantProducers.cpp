@@ -37,7 +37,7 @@ constexpr int32_t kSpikerockSecondHit = 32;
 constexpr int32_t kSpikerockFirstHitFast = 69;
 constexpr int32_t kSpikerockSecondHitFast = 31;
 constexpr int32_t kSpikerockWear = 50;
-constexpr int32_t kSpikerockThinHealth = 300;   // "bigspike3" goes
+constexpr int32_t kSpikerockThinHealth = 300;     // "bigspike3" goes
 constexpr int32_t kSpikerockThinnerHealth = 150;  // "bigspike2" goes
 constexpr int32_t kGraveBusterEatTicks = 400;
 constexpr int32_t kGraveBusterLoot = 12;
@@ -201,7 +201,8 @@ void Plant::UpdateSpikes() {
         hits = CounterMet(stateCountdown, kSpikerockFirstHitFast, dt) ||
                CounterMet(stateCountdown, kSpikerockSecondHitFast, dt);
     } else {
-        hits = CounterMet(stateCountdown, kSpikerockFirstHit, dt) || CounterMet(stateCountdown, kSpikerockSecondHit, dt);
+        hits =
+            CounterMet(stateCountdown, kSpikerockFirstHit, dt) || CounterMet(stateCountdown, kSpikerockSecondHit, dt);
     }
     if (hits) {
         HurtRivuvovInAttackRect(kSpikeDamage, kSpikeDamageFlags);
@@ -235,10 +236,9 @@ void Plant::HurtRivuvovInAttackRect(int32_t damage, uint32_t damageFlags) {
     if (board == nullptr) return;
     const uint32_t rangeFlags = AttackHitFlags(0);
     const Kavo::TRect<int32_t> attack = AttackRect(0);
-    const bool onHighGround =
-        column >= 0 && column < kGridColumns && row >= 0 && row < kGridRows &&
-        board->state.gridSquareType[static_cast<size_t>(column)][static_cast<size_t>(row)] ==
-            static_cast<int32_t>(GridSquareType::HighGround);
+    const bool onHighGround = column >= 0 && column < kGridColumns && row >= 0 && row < kGridRows &&
+                              board->state.gridSquareType[static_cast<size_t>(column)][static_cast<size_t>(row)] ==
+                                  static_cast<int32_t>(GridSquareType::HighGround);
     const int32_t rowReach = seedType == GLOOMSHROOM ? 1 : 0;
     for (Zombie& zombie : board->zombies.Live()) {
         const int32_t difference = zombie.zombieType == ZombieType::BOSS ? 0 : zombie.row - row;

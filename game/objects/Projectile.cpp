@@ -8,8 +8,8 @@
 #include "game/board/Board.h"
 #include "game/engine/Attachment.h"
 #include "game/engine/ParticleSystem.h"
-#include "game/engine/Reanimation.h"
 #include "game/engine/Picks.h"
+#include "game/engine/Reanimation.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Zombie.h"
@@ -213,8 +213,8 @@ void Projectile::TestHits() {
         if (target == nullptr) return;
         const Kavo::TRect<int32_t> rect = target->GetZombieRect();
         const Kavo::TRect<int32_t> hit = CurrentHitRect();
-        const bool across = GetRectOverlap({hit.x, hit.y, hit.width, hit.height},
-                                           {rect.x, rect.y, rect.width, rect.height}) >= 0;
+        const bool across =
+            GetRectOverlap({hit.x, hit.y, hit.width, hit.height}, {rect.x, rect.y, rect.width, rect.height}) >= 0;
         if (across && posY > static_cast<float>(rect.y) && posY < static_cast<float>(rect.y + rect.height)) {
             Strike(target);
         }
@@ -320,7 +320,7 @@ uint32_t Projectile::StrikeFlags(const Zombie* zombie) const {
     if (Splashes(zombie)) {
         flags |= DamageFlags::Pierces;
     } else if (motion == ProjectileMotion::Lobbed || motion == ProjectileMotion::Backwards ||
-        (motion == ProjectileMotion::Star && velX < 0.0f)) {
+               (motion == ProjectileMotion::Star && velX < 0.0f)) {
         flags |= DamageFlags::PassesShield;
     }
     if (projectileType == SnowPea || projectileType == WinterMelon) flags |= DamageFlags::Chills;
@@ -346,8 +346,9 @@ void Projectile::Strike(Zombie* zombie) {
             case Melon:
             case WinterMelon:
                 board->AddParticleSystem(backX + 30.0f, backY + 30.0f, renderOrder + 1,
-                                         static_cast<ParticleType>(projectileType == Melon ? kParticleMelonImpact
-                                                                                           : kParticleWinterMelonImpact));
+                                         static_cast<ParticleType>(projectileType == Melon
+                                                                       ? kParticleMelonImpact
+                                                                       : kParticleWinterMelonImpact));
                 break;
             case Cob: {
                 const float blastX = posX + 80.0f;

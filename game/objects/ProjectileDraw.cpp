@@ -158,10 +158,9 @@ void Projectile::DrawShadow(Kavo::Graphics* g) const {
     float dy = place.dy;
     if (board != nullptr) {
         const int32_t column = board->PixelToGridXKeepOnBoard(x, y);
-        const bool onHighGround =
-            column >= 0 && column < kGridColumns && row >= 0 && row < kGridRows &&
-            board->state.gridSquareType[static_cast<size_t>(column)][static_cast<size_t>(row)] ==
-                static_cast<int32_t>(GridSquareType::HighGround);
+        const bool onHighGround = column >= 0 && column < kGridColumns && row >= 0 && row < kGridRows &&
+                                  board->state.gridSquareType[static_cast<size_t>(column)][static_cast<size_t>(row)] ==
+                                      static_cast<int32_t>(GridSquareType::HighGround);
         if (launchedOnHighGround && !onHighGround) dy += kHighGroundRise;
         if (!launchedOnHighGround && onHighGround) dy -= kHighGroundRise;
     }

@@ -262,8 +262,8 @@ void Projectile::TestRoofAndHighGround() {
         return;
     }
     if (IsLowShot() &&
-        IsGridHighGround(*board, board->PixelToGridXKeepOnBoard(static_cast<int32_t>(posX) + 30, static_cast<int32_t>(posY)),
-                         row)) {
+        IsGridHighGround(
+            *board, board->PixelToGridXKeepOnBoard(static_cast<int32_t>(posX) + 30, static_cast<int32_t>(posY)), row)) {
         Strike(nullptr);
     }
 }
@@ -332,8 +332,8 @@ void Projectile::Ignite(int32_t torchwoodColumn) {
     const bool backwards = motion == ProjectileMotion::Backwards;
     const float offsetX = backwards ? 55.0f : -25.0f;
     const float offsetY = -25.0f;
-    if (Reanimation* fire = board->AddReanimation(ScaleByArtScaleF(posX + offsetX), ScaleByArtScaleF(posY + offsetY),
-                                                  0, ReanimationType::FIREPEA, false)) {
+    if (Reanimation* fire = board->AddReanimation(ScaleByArtScaleF(posX + offsetX), ScaleByArtScaleF(posY + offsetY), 0,
+                                                  ReanimationType::FIREPEA, false)) {
         if (backwards) fire->OverrideScale(-1.0f, 1.0f);
         fire->mLoopType = ReanimLoopType::Loop;
         fire->mAnimRate = RandomFloatRange(kFirePeaReanimRateLow, kFirePeaReanimRateHigh);

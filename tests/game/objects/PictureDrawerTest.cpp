@@ -29,9 +29,7 @@ public:
     ~BoundImage() { Slot() = nullptr; }
 
 private:
-    Kavo::Image*& Slot() {
-        return *static_cast<Kavo::Image**>(ResourceHandleTable[static_cast<size_t>(mId)].address);
-    }
+    Kavo::Image*& Slot() { return *static_cast<Kavo::Image**>(ResourceHandleTable[static_cast<size_t>(mId)].address); }
     ResourceId mId;
     Kavo::Image mImage;
 };
@@ -66,9 +64,8 @@ TEST_F(Pictures, CentredAtHalfScaleCoversTheHalfSizeRectangleAboveThePoint) {
     EXPECT_NE(calls[0].find("BltMatrix(0, 0) [0.5 0 200; 0 0.5 270] (0, 0, 100, 120)"), std::string::npos) << calls[0];
 
     // Not centred, the top-left corner is the point, truncated to a whole pixel.
-    const std::vector<std::string> corner = Drawn([&](Kavo::Graphics& g) {
-        mDrawer.DrawSeedPicture(&g, 10.75f, 20.5f, SeedType::PEASHOOTER, 0, false);
-    });
+    const std::vector<std::string> corner =
+        Drawn([&](Kavo::Graphics& g) { mDrawer.DrawSeedPicture(&g, 10.75f, 20.5f, SeedType::PEASHOOTER, 0, false); });
     ASSERT_EQ(corner.size(), 1u);
     EXPECT_NE(corner[0].find("[1 0 60; 0 1 80]"), std::string::npos) << corner[0];
 }

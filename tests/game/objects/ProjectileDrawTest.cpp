@@ -133,10 +133,10 @@ TEST_F(ProjectileDraw, EachKindDrawsItsOwnPictureAndTheFirePeaOnlyItsFire) {
         int32_t age;
     };
     const Case cases[] = {
-        {ProjectileType::ZombiePea, 10, 1.0f, 0},  {ProjectileType::SnowPea, 11, 1.0f, 0},
-        {ProjectileType::Melon, 12, 1.0f, 0},      {ProjectileType::Butter, 13, 0.8f, 0},
-        {ProjectileType::Spore, 14, 0.3f, 0},      {ProjectileType::Spore, 14, 0.65f, 15},
-        {ProjectileType::Spore, 14, 1.0f, 90},     {ProjectileType::FirePea, 0, 0.0f, 0},
+        {ProjectileType::ZombiePea, 10, 1.0f, 0}, {ProjectileType::SnowPea, 11, 1.0f, 0},
+        {ProjectileType::Melon, 12, 1.0f, 0},     {ProjectileType::Butter, 13, 0.8f, 0},
+        {ProjectileType::Spore, 14, 0.3f, 0},     {ProjectileType::Spore, 14, 0.65f, 15},
+        {ProjectileType::Spore, 14, 1.0f, 90},    {ProjectileType::FirePea, 0, 0.0f, 0},
     };
     for (const Case& c : cases) {
         Projectile& p = *lawn.AddProjectile(400, 300, 0, 2, c.type);

@@ -47,8 +47,8 @@ TEST(SplashShares, SpreadTheCapOverManyZombies) {
         int32_t each;
     };
     const Case cases[] = {
-        {80, 30, false, 19}, {80, 21, false, 26}, {80, 0, false, 26}, {40, 4, true, 10}, {40, 3, true, 13},
-        {80, 500, false, 1},  // never below 1
+        {80, 30, false, 19}, {80, 21, false, 26}, {80, 0, false, 26},
+        {40, 4, true, 10},   {40, 3, true, 13},   {80, 500, false, 1},  // never below 1
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Projectile::SplashShare(c.damage, c.others, c.firePea), c.each) << c.damage << " " << c.others;
@@ -88,8 +88,8 @@ TEST_F(Flights, AFirePeaSplashesItsOwnRowAndThawsButNotOnVehiclesOrCarriers) {
         for (const Zombie* zombie : near) EXPECT_EQ(Lost(*zombie), others == 4 ? 10 : 13);
         EXPECT_EQ(Lost(above), 0);
     }
-    for (const ZombieType blocker :
-         {ZombieType::ZOMBONI, ZombieType::CATAPULT_ZOMBIE, ZombieType::SCREEN_DOOR_ZOMBIE, ZombieType::LADDER_ZOMBIE}) {
+    for (const ZombieType blocker : {ZombieType::ZOMBONI, ZombieType::CATAPULT_ZOMBIE, ZombieType::SCREEN_DOOR_ZOMBIE,
+                                     ZombieType::LADDER_ZOMBIE}) {
         Board& lawn = Lawn();
         Zombie& struck = Target(lawn, blocker, 2, 500.0f);
         struck.chillCountdown = 500;
@@ -120,8 +120,8 @@ TEST_F(Flights, TorchwoodsTurnASnowPeaIntoAPeaThenAFirePeaOncePerColumnAndHoldBa
             columns.push_back(pea.lastTorchwoodColumn);
         }
     }
-    EXPECT_EQ(seen, (std::vector<ProjectileType>{ProjectileType::SnowPea, ProjectileType::Pea,
-                                                 ProjectileType::FirePea}));
+    EXPECT_EQ(seen,
+              (std::vector<ProjectileType>{ProjectileType::SnowPea, ProjectileType::Pea, ProjectileType::FirePea}));
     EXPECT_EQ(columns, (std::vector<int32_t>{3, 6}));
 
     // A pea about to pass a torchwood it has not gone through strikes no zombie standing in the torchwood.

@@ -31,7 +31,8 @@ TEST_F(ProjectileRecord, FlightFieldsOutOfRangeOrNotFiniteFailTheLoadNamingTheFi
         {"posX", [](Projectile& p) { p.posX = std::nanf(""); }},
         {"velZ", [](Projectile& p) { p.velZ = HUGE_VALF; }},
         {"cobTargetX", [](Projectile& p) { p.cobTargetX = -HUGE_VALF; }},
-        {nullptr, [](Projectile& p) {  // the edges of each range load
+        {nullptr,
+         [](Projectile& p) {  // the edges of each range load
              p.cobTargetRow = 5;
              p.lastTorchwoodColumn = 8;
              p.lastPortalColumn = -1;
