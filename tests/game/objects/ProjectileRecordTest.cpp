@@ -20,17 +20,17 @@ class ProjectileRecord : public ::testing::Test, public ObjectsFixture {};
 
 TEST_F(ProjectileRecord, FlightFieldsOutOfRangeOrNotFiniteFailTheLoadNamingTheField) {
     struct Case {
-        const char* field;
+        const char* field;  // and its value
         void (*spoil)(Projectile&);
     };
     const Case cases[] = {
-        {"cobTargetRow", [](Projectile& p) { p.cobTargetRow = 6; }},
-        {"cobTargetRow", [](Projectile& p) { p.cobTargetRow = -1; }},
-        {"lastTorchwoodColumn", [](Projectile& p) { p.lastTorchwoodColumn = 9; }},
-        {"lastPortalColumn", [](Projectile& p) { p.lastPortalColumn = -2; }},
-        {"posX", [](Projectile& p) { p.posX = std::nanf(""); }},
-        {"velZ", [](Projectile& p) { p.velZ = HUGE_VALF; }},
-        {"cobTargetX", [](Projectile& p) { p.cobTargetX = -HUGE_VALF; }},
+        {"cobTargetRow 6", [](Projectile& p) { p.cobTargetRow = 6; }},
+        {"cobTargetRow -1", [](Projectile& p) { p.cobTargetRow = -1; }},
+        {"lastTorchwoodColumn 9", [](Projectile& p) { p.lastTorchwoodColumn = 9; }},
+        {"lastPortalColumn -2", [](Projectile& p) { p.lastPortalColumn = -2; }},
+        {"posX nan", [](Projectile& p) { p.posX = std::nanf(""); }},
+        {"velZ inf", [](Projectile& p) { p.velZ = HUGE_VALF; }},
+        {"cobTargetX -inf", [](Projectile& p) { p.cobTargetX = -HUGE_VALF; }},
         {nullptr,
          [](Projectile& p) {  // the edges of each range load
              p.cobTargetRow = 5;
