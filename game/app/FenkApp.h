@@ -115,13 +115,7 @@ public:
     // ---- Texts (FenkAppText.cpp) ----
     /// The named styles formatted text switches between; screens change them in place.
     TextStyleTable& GetTextStyleTable();
-    /// The singular key's text for 1, else the plural key's with "{COUNT}" filled in.
-    std::wstring Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey);
-    /// "[STAGE_STRING]" of an adventure level: its area and the level within it.
-    std::wstring GetStageString(int32_t level);
-    std::wstring GetFlagsCompletedString(int32_t flags);
-    /// "[CURRENCY_STRING]" with the symbol and the amount, which is the coins times ten, grouped.
-    std::wstring GetMoneyString(int32_t coins);
+    bool IsDialogOpen(int32_t dialogId) const override;
 
     // ---- What profiles ask of the application ----
     PlayerFiles& GetPlayerFiles() override { return *mPlayerFiles; }
@@ -149,7 +143,6 @@ public:
     bool mSoundEffectsMuted = false;
     std::atomic<bool> mTitleReady{false};  // the title screen may draw
     bool mDeveloperMode = false;
-    int32_t mNarratorState = 0;  // 0 while the narrator is off the screen; -1 or a message id while it talks
     int32_t mNarratorCoinBankState = 0;
 
     /// The first failure of the loading procedure, shown once loading is done.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "game/app/GameMode.h"
 #include "game/app/TypedCodeWord.h"
@@ -168,7 +169,22 @@ public:
         return false;
     }
 
+    // ---- Texts and what the board asks of the application ----
+    /// "[STAGE_STRING]" of an adventure level: its area and the level within it.
+    std::wstring GetStageString(int32_t level) const;
+    std::wstring GetFlagsCompletedString(int32_t flags) const;
+    /// "[CURRENCY_STRING]" with the symbol and the amount, which is the coins times ten, grouped.
+    std::wstring GetMoneyString(int32_t coins) const;
+    /// The singular key's text for 1, else the plural key's with "{COUNT}" filled in.
+    static std::wstring Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey);
+    /// Whether the dialog of the id is open; a game state without an application has none.
+    virtual bool IsDialogOpen(int32_t dialogId) const {
+        (void)dialogId;
+        return false;
+    }
+
     // ---- State ----
+    int32_t mNarratorState = 0;  // 0 while the narrator is off the screen; -1 or a message id while it talks
     GameMode mGameMode = GameMode::Adventure;
     GameScene mGameScene = GameScene::Start;
     LevelExitReason mLevelExitReason = LevelExitReason::None;

@@ -6,16 +6,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/foundation/Random.h"
 #include "framework/foundation/Touch.h"
 #include "framework/widgets/Widget.h"
+#include "game/board/BoardButton.h"
 #include "game/board/BoardState.h"
 #include "game/board/BoardTypes.h"
 #include "game/board/Coin.h"
 #include "game/board/FenkMower.h"
 #include "game/board/GridItem.h"
 #include "game/board/MessageWidget.h"
+#include "game/board/RenderList.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/ObjectPool.h"
 #include "game/modes/Challenge.h"
@@ -50,6 +53,31 @@ struct BoardCarry {
     std::function<void(Foley kind)> playFoley;
     /// The developer's free-planting switch: no sun is paid and upgrades need no base plant.
     bool freePlanting = false;
+
+    // ---- Drawing ----
+    /// The current mode's name key ("[SURVIVAL_DAY_NORMAL]"), from the mode list; unset, modes have no name.
+    std::function<std::wstring()> modeNameKey;
+    // ---- Level end ----
+    /// Plays a sound instance raised by the semitones; false when no instance could be had.
+    std::function<bool(int32_t sound, int32_t semitones)> playSamplePitched;
+    /// Saves the player's profile with the achievements' reports.
+    std::function<void()> saveProfile;
+    /// Saves the level in progress; `pauseMusic` as the application's saves pass it.
+    std::function<void(bool pauseMusic)> saveLevel;
+    /// The challenges not yet beaten (mini-games and vase-breaker levels), from the mode lists.
+    std::function<int32_t()> countUnbeatenChallenges;
+    /// Whether the current mode is the last unbeaten one of its page of the challenge list.
+    std::function<bool(int32_t page)> isLastUnbeatenOfPage;
+
+    /// Makes one of the board's buttons over the front end's button; unset, the board has none.
+    std::function<std::unique_ptr<BoardButton>(BoardButtonRole role)> makeButton;
+};
+
+/// Where the progress meter draws one flag: the pole's x, how far it has risen (0 down to -20) and the flag's y.
+struct FlagPlacement {
+    int32_t x = 0;
+    int32_t poleRise = 0;
+    int32_t flagY = 0;
 };
 
 /// The horizontal overlap of two rectangles (x, y, width, height); negative, the gap, when they do not meet.
@@ -282,6 +310,63 @@ public:
     void SetPaused(bool paused);
     void ShowCoinBank() { state.coinBankCountdown = 1000; }
     static int32_t GetIceRenderOrder(int32_t row) { return 200002 + 10000 * row; }
+
+    // ---- Level end (BoardLevelEnd.cpp) ----
+    /// The level or stage is won: the fanfare, then the countdown of its kind of ending.
+    void CompleteLevel();
+    /// One run of the ending's countdowns: the next stage, the fade, the mowers' cash-in.
+    void UpdateLevelEndSequence();
+    /// True when granted now, or earned before and not yet announced.
+    bool GrantAchievement(int32_t id, bool announce);
+    /// Grants, silently, what the won level earned; true when some achievement awaits its announcement. Runs
+    /// before the win is recorded, since several grants need this mode's record still 0.
+    bool CheckWinAchievements();
+    bool IsVaseModeFadingOut() const;
+    bool IsLastVaseStage() const;
+    bool CanDropCoins() const;
+    void RecordEndlessStreak();
+
+    // ---- Drawing (BoardDrawing.cpp) ----
+    /// The frame: nothing over the almanac or the store, else the frame-rate monitor and the render list.
+    void Draw(Kavo::Graphics* g) override;
+    /// Collects every drawable thing and layer of the frame into `renderList`, sorted; `dark` leaves out what the
+    /// stormy night's dark phase hides.
+    void BuildRenderList(bool dark);
+    void DrawGameObjects(Kavo::Graphics* g);
+    void DrawBackdrop(Kavo::Graphics* g);
+    void DrawHouseInterior(Kavo::Graphics* g);
+    void DrawHouseDoorMask(Kavo::Graphics* g);
+    void DrawFog(Kavo::Graphics* g);
+    /// The colour of a fog cell this frame: its tint wobbles with the board's counter, its alpha is its density.
+    Kavo::Color GetFogColor(int32_t column, int32_t fogRow) const;
+    void DrawFadeOut(Kavo::Graphics* g);
+    void DrawUITop(Kavo::Graphics* g);
+    void DrawIce(Kavo::Graphics* g, int32_t row);
+    /// Fills one cell with translucent white, once per frame unless forced.
+    void HighlightCell(Kavo::Graphics* g, int32_t column, int32_t row, bool force);
+    /// Thins the fog around a plant (radius 4: a rounded 7 x 5 area; other radii a diamond); answers the number of
+    /// cells it thinned.
+    int32_t ClearFogAroundPlant(const Plant& plant, int32_t radius, int32_t steps);
+    /// The stormy night's dark phase, which comes with the mode rules; until then never.
+    bool IsStormDark() const;
+    int32_t GetTopBarRenderOrder() const;
+
+    // ---- Top bar, counters and progress meter (BoardTopBar.cpp) ----
+    Kavo::TRect<int32_t> GetShovelButtonRect() const;
+    void DrawTopBar(Kavo::Graphics* g);
+    void DrawShovelBank(Kavo::Graphics* g);
+    void DrawToolButtons(Kavo::Graphics* g);
+    /// The extra and view-zombies buttons, which belong to the interface layer in the last-stand modes.
+    void DrawModeButtons(Kavo::Graphics* g);
+    void DrawCoinBank(Kavo::Graphics* g);
+    bool ShowsProgressMeter() const;
+    void DrawProgressMeter(Kavo::Graphics* g);
+    /// The flags of the meter at (meterX, meterY), the first (right-most) first.
+    std::vector<FlagPlacement> GetProgressMeterFlags(int32_t meterX, int32_t meterY) const;
+    void DrawLevelName(Kavo::Graphics* g);
+    std::wstring GetLevelName() const;
+    /// An endless or multi-stage mode waits for its next round.
+    bool IsBetweenRounds() const { return state.nextStageCountdown > 0; }
 
     // ---- Sun and waves (BoardSunAndWaves.cpp) ----
     void UpdateSunFall();
@@ -529,7 +614,11 @@ public:
     std::unique_ptr<Challenge> challenge;
     std::unique_ptr<GameMusic> music;
     int32_t debugZombieType = 0;
-    int32_t renderListCount = 0;
+    /// This frame's render list; kept between frames for its capacity, so that a frame allocates nothing.
+    std::vector<RenderItem> renderList;
+    /// The entries the last frame's second pass visited.
+    int32_t renderItemsDrawn = 0;
+    std::array<std::unique_ptr<BoardButton>, kBoardButtonCount> buttons;
     bool lastStandSeedChooserShown = false;
     int32_t buttonPressStep = 1;
     Plant* plantAwaitingDig = nullptr;
@@ -539,6 +628,19 @@ public:
     WaveBuilder waveBuilder;
 
 private:
+    void AddToRenderList(RenderObjectType type, int32_t order, const void* object = nullptr, int32_t number = 0);
+    void AddPlantToRenderList(const Plant& plant);
+    void AddBossToRenderList(const Zombie& boss);
+    void DrawRenderItem(Kavo::Graphics* g, const RenderItem& item);
+    void DrawProgressMeterFlags(Kavo::Graphics* g, int32_t meterX, int32_t meterY);
+    void UpdateFrameRateMonitor();
+    void AnnounceAchievement(int32_t id);
+    void SaveProfile();
+    void CompleteOnslaught();
+    void CompleteSurvivalStage();
+    void WinLevel();
+    void UpdateNextStageCountdown();
+    void UpdateLevelFade();
     bool IsZenGardenLayout() const;
     bool IsAdventureOrQuickPlay() const;
     int32_t SurvivalStage() const { return challenge->survivalStage; }

@@ -36,6 +36,11 @@ Board::Board(FenkGameState& application, BoardCarry& boardCarry) : app(&applicat
 
     messageWidget = std::make_unique<MessageWidget>(app);
     challenge = std::make_unique<Challenge>();
+    renderList.reserve(2048);
+    if (carry->makeButton) {
+        for (int32_t role = 0; role < kBoardButtonCount; ++role)
+            buttons[static_cast<size_t>(role)] = carry->makeButton(static_cast<BoardButtonRole>(role));
+    }
     // The board draws its mowers, zombies and banner outside its own rectangle.
     SetClip(false);
 }

@@ -6,6 +6,8 @@
 /// the mode rules complete the record in place.
 struct Challenge {
     int32_t survivalStage = 0;  // stages completed in survival and last-stand levels
+    int32_t challengeScore = 0;  // the mode's counter: matches, squirrels, brains
+    int32_t malletCooldown = 0;  // ticks until the mallet may be used again
 };
 
 /// The level's opening: the camera's pan, the street preview and the mowers' roll-in.

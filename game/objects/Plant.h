@@ -76,6 +76,8 @@ struct Plant {
     bool highlighted = false;
     bool squished = false;
     bool squashJumping = false;  // a squash in mid-jump
+    int32_t renderOrder = 0;     // the render list's sort key
+    int32_t gardenIndex = -1;    // the zen garden's record of the plant; -1 for a plant of the level
 
     /// Off the ground for every cell rule: dead, squashed, carried off by a bungee zombie or a squash in mid-jump.
     bool NotOnGround() const { return mDead || squished || bungeeState == 2 || squashJumping; }

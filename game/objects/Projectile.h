@@ -7,4 +7,5 @@ struct Projectile {
     int32_t row = 0;
     int32_t projectileType = 0;
     bool mDead = false;
+    int32_t renderOrder = 0;  // the render list's sort key
 };

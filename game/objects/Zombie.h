@@ -12,6 +12,7 @@ enum class ZombiePhase : int32_t {
     DyingFromInstantKill = 1,
     DyingFromFire = 2,
     DyingFromMower = 3,
+    PolevaulterInAir = 12,
 };
 
 /// The waves a zombie may come from besides the level's own (0 and above).
@@ -42,6 +43,7 @@ struct Zombie {
     int32_t flyingHealth = 0;
     bool mDead = false;
     PoolId leaderZombieId = 0;  // the zombie this one belongs to; 0 none
+    int32_t renderOrder = 0;    // the render list's sort key
 
     /// Dead, or in one of the three dying phases.
     bool IsDeadOrDying() const {
