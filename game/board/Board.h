@@ -53,6 +53,8 @@ struct BoardCarry {
     std::function<void(Foley kind)> playFoley;
     /// The developer's free-planting switch: no sun is paid and upgrades need no base plant.
     bool freePlanting = false;
+    /// The program runs with its development keys (`--dev-keys`): the board's KeyChar table acts.
+    bool developerKeys = false;
 
     // ---- Drawing ----
     /// The current mode's name key ("[SURVIVAL_DAY_NORMAL]"), from the mode list; unset, modes have no name.
@@ -310,6 +312,21 @@ public:
     void SetPaused(bool paused);
     void ShowCoinBank() { state.coinBankCountdown = 1000; }
     static int32_t GetIceRenderOrder(int32_t row) { return 200002 + 10000 * row; }
+
+    // ---- Keys and typed codes (BoardKeys.cpp) ----
+    /// Typed code words, space, return and escape; always.
+    void KeyDown(Kavo::KeyCode key) override;
+    void KeyUp(Kavo::KeyCode key) override;
+    /// The development keys; only with the program's development keys on.
+    void KeyChar(wchar_t key) override;
+    /// Feeds the key to the application's code-word matcher and acts on the word it completes.
+    void HandleTypedCode(int32_t key);
+    void SetWhiskerLook(bool on);
+    void SetFancyMowerLook(bool on);
+    void SetFuturisticLook(bool on);
+    /// Every zombie not dead or dying leaves the field, without loot.
+    void KillAllRivuvov();
+    bool HasIceForBobsled() const;
 
     // ---- Level end (BoardLevelEnd.cpp) ----
     /// The level or stage is won: the fanfare, then the countdown of its kind of ending.
@@ -635,6 +652,13 @@ private:
     void DrawProgressMeterFlags(Kavo::Graphics* g, int32_t meterX, int32_t meterY);
     void UpdateFrameRateMonitor();
     void AnnounceAchievement(int32_t id);
+    void SetCodeToggle(CodeToggle toggle, bool on);
+    bool EveryModeKey(wchar_t key);
+    void PlayingKey(wchar_t key);
+    void FinishLevelByKey(bool plus);
+    void FillFieldByKey();
+    void PlantWherePlantable(int32_t column, int32_t row, SeedType seedType);
+    void RaiseRecordsByKey();
     void SaveProfile();
     void CompleteOnslaught();
     void CompleteSurvivalStage();
