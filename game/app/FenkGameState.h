@@ -155,6 +155,8 @@ public:
     void UpdatePlayerProfileForFinishedLevel();
     /// Records the win and answers where to go next.
     LevelEndDecision FinishWonLevel();
+    /// Where to go after a won level whose win the board has recorded already (settled while it faded out).
+    LevelEndDecision DecideRecordedWin() const;
 
     // ---- Code words ----
     /// Feeds one key to the matchers in order, stopping at the first the key completes: that word, else None.
@@ -182,6 +184,16 @@ public:
         (void)dialogId;
         return false;
     }
+
+    /// What a loaded board asks of the application: the mode's groups, a background's group (`swap`: in place of
+    /// the field swapped in before, else kept), the open dialogs above the board, multi-touch.
+    virtual void LoadModeResources() {}
+    virtual void LoadBoardResourceGroup(const std::string& name, bool swap) {
+        (void)name;
+        (void)swap;
+    }
+    virtual void BringDialogsToFront() {}
+    virtual void SetMultiTouchEnabled(bool enabled) { (void)enabled; }
 
     // ---- State ----
     int32_t mNarratorState = 0;  // 0 while the narrator is off the screen; -1 or a message id while it talks

@@ -28,6 +28,7 @@
 #include "game/objects/Zombie.h"
 
 class FenkGameState;
+class PlayerFiles;
 class Reanimation;
 struct LastStandLevel;
 
@@ -327,6 +328,27 @@ public:
     /// Every zombie not dead or dying leaves the field, without loot.
     void KillAllRivuvov();
     bool HasIceForBobsled() const;
+
+    // ---- Saving and resuming (BoardSaveGame.cpp) ----
+    /// False in modes 42, 43 and 71; else only while playing or in the mallet tutorial's pause.
+    bool CanSaveGame() const;
+    /// Writes the undecided level to the player's file; a level already won deletes the file and is settled.
+    void SaveGame(bool pauseMusic);
+    /// Pays the idle mowers, scores the coins in flight, grants and records the win: once per board.
+    void SettleFinishedLevel();
+    /// Loads the mode's saved level into this fresh board; false when there is none or it is damaged.
+    bool LoadGame();
+    void LoadBackgroundImages();
+    void ResetFrameTimers();
+    void RestoreWidgetOrder();
+    /// What a read leaves to do: the objects' owners, no item held, the banner's listener, the camera. With
+    /// `failed` the board is about to be discarded and nothing of it may start to play.
+    void FixUpAfterLoad(bool failed);
+    void FixMalletTutorialAfterLoad();
+    /// "userdata/game<profile id>_<mode>.dat".
+    std::string GetSavedGameName() const;
+    /// Set once the win is settled on this board; the application then records nothing more. Not saved.
+    bool levelSettled = false;
 
     // ---- Level end (BoardLevelEnd.cpp) ----
     /// The level or stage is won: the fanfare, then the countdown of its kind of ending.
@@ -652,6 +674,8 @@ private:
     void DrawProgressMeterFlags(Kavo::Graphics* g, int32_t meterX, int32_t meterY);
     void UpdateFrameRateMonitor();
     void AnnounceAchievement(int32_t id);
+    PlayerFiles* GetPlayerFiles() const;
+    bool saveFailureLogged = false;
     void SetCodeToggle(CodeToggle toggle, bool on);
     bool EveryModeKey(wchar_t key);
     void PlayingKey(wchar_t key);
