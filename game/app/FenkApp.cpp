@@ -126,7 +126,8 @@ void FenkApp::ApplicationWillResignActive() {
 }
 
 bool FenkApp::CanPause() const {
-    return mBoard != nullptr && mNarratorState == 0 && mGameMode != GameMode::ZenGarden && mDialogMap.empty();
+    return mBoard != nullptr && mBoard->state.levelFadeCountdown < 0 && mNarratorState == 0 &&
+           mGameMode != GameMode::ZenGarden && mDialogMap.empty();
 }
 
 void FenkApp::WriteToRegistry() {

@@ -5,8 +5,43 @@
 #include "game/app/FenkApp.h"
 #include "game/app/SavedLevelFiles.h"
 #include "game/board/Board.h"
+#include "game/screens/GameButton.h"
 
 // The level's board: made, resumed, saved, and taken down once its level is done.
+
+namespace {
+
+/// The board's button over the front end's: the board sets the fields, and each update and draw hands them on.
+class ScreenBoardButton : public BoardButton {
+public:
+    ScreenBoardButton(BoardButtonRole role, FenkApp* app) : mButton(static_cast<int>(role)) { mButton.mApp = app; }
+    void Draw(Kavo::Graphics* g) override {
+        HandOn();
+        mButton.Draw(g);
+    }
+    void Update() override {
+        HandOn();
+        mButton.Update();
+    }
+
+private:
+    void HandOn() {
+        mButton.Resize(mRect.x, mRect.y, mRect.width, mRect.height);
+        if (mLabel != mLabelShown) {
+            mButton.SetLabel(mLabel);
+            mLabelShown = mLabel;
+        }
+        mButton.mNormalImage = mNormalImage;
+        mButton.mStoneLook = mStoneLook;
+        mButton.mHidden = mHidden;
+        mButton.SetDisabled(mDisabled);
+    }
+
+    GameButton mButton;
+    std::wstring mLabelShown;  // the key the button was last given
+};
+
+}  // namespace
 
 void FenkApp::BeginGameOrResume(bool offerContinue) {
     if (offerContinue && TryShowContinueDialog()) return;
@@ -85,6 +120,9 @@ void FenkApp::MakeBoard() {
         if (mBoard != nullptr) mBoard->SaveGame(pauseMusic);
     };
     mBoardCarry->developerKeys = mDeveloperMode;
+    mBoardCarry->makeButton = [this](BoardButtonRole role) -> std::unique_ptr<BoardButton> {
+        return std::make_unique<ScreenBoardButton>(role, this);
+    };
     mGameScene = GameScene::Start;
     mLevelEnd.reset();
     auto* board = new Board(*this, *mBoardCarry);

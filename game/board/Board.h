@@ -398,6 +398,17 @@ public:
     /// The extra and view-zombies buttons, which belong to the interface layer in the last-stand modes.
     void DrawModeButtons(Kavo::Graphics* g);
     void DrawCoinBank(Kavo::Graphics* g);
+    bool IsSideButtonShown() const;
+    void DrawMalletButton(Kavo::Graphics* g);
+    /// How the mallet is drawn this frame: its place, its colour and, while it cools down, the part of it shown
+    /// refilled from the bottom (an empty rectangle otherwise).
+    struct MalletLook {
+        int32_t x = 0;
+        int32_t y = 0;
+        Kavo::Color colour{255, 255, 255};
+        Kavo::TRect<int32_t> revealed{0, 0, 0, 0};
+    };
+    MalletLook GetMalletLook() const;
     bool ShowsProgressMeter() const;
     void DrawProgressMeter(Kavo::Graphics* g);
     /// The flags of the meter at (meterX, meterY), the first (right-most) first.
@@ -657,7 +668,9 @@ public:
     std::vector<RenderItem> renderList;
     /// The entries the last frame's second pass visited.
     int32_t renderItemsDrawn = 0;
+    /// The menu, extra, view-zombies and mallet buttons, by their ids; none without the application's maker.
     std::array<std::unique_ptr<BoardButton>, kBoardButtonCount> buttons;
+    BoardButton* GetButton(BoardButtonRole role) const;
     bool lastStandSeedChooserShown = false;
     int32_t buttonPressStep = 1;
     Plant* plantAwaitingDig = nullptr;
@@ -674,6 +687,7 @@ private:
     void DrawProgressMeterFlags(Kavo::Graphics* g, int32_t meterX, int32_t meterY);
     void UpdateFrameRateMonitor();
     void AnnounceAchievement(int32_t id);
+    void MakeButtons();
     PlayerFiles* GetPlayerFiles() const;
     bool saveFailureLogged = false;
     void SetCodeToggle(CodeToggle toggle, bool on);

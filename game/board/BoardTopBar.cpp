@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "framework/foundation/Format.h"
 #include "framework/graphics/Graphics.h"
@@ -22,6 +23,14 @@ const Kavo::Color kCoinTextColor(180, 255, 90);
 /// The tutorial steps that pulse the shovel.
 constexpr int32_t kTutorialShovelPickUp = 15;
 constexpr int32_t kTutorialShovelAgain = 36;
+constexpr int32_t kTutorialMalletPickUp = 32;
+constexpr int32_t kTutorialMalletAgain = 35;
+constexpr int32_t kMalletTutorialNotStarted = 31;
+constexpr double kMalletCooldownTicks = 5000.0;
+/// The shop's mallet: the player's count of it is its purchase entry.
+constexpr size_t kMalletStoreItem = 42;
+const Kavo::Color kMalletDimColor(55, 55, 55);
+const Kavo::Color kMalletRefillColor(150, 150, 150);
 /// Ticks over which the coin bank and the level name fade out.
 constexpr int32_t kDisplayFadeTicks = 15;
 
@@ -52,6 +61,7 @@ void Board::DrawTopBar(Kavo::Graphics* g) {
     // The seed bank draws itself with the level flow; in the slot machine the machine and the banner lie here,
     // with the mode rules and the banner's drawing.
     DrawShovelBank(g);
+    DrawMalletButton(g);
     if (!StageHasFog() && app->mGameMode != GameMode::ZenGarden) DrawToolButtons(g);
 }
 
@@ -73,6 +83,74 @@ void Board::DrawShovelBank(Kavo::Graphics* g) {
         g->DrawImage(IMAGE_TINY_SHOVEL, rect.x + ScaleByArtScale(8), rect.y + ScaleByArtScale(6));
     }
     g->SetColorizeImages(false);
+}
+
+bool Board::IsSideButtonShown() const {
+    if (!app->IsSurvivalMode() && !app->IsLastStandLevelMode()) return false;
+    const BoardButton* side = GetButton(BoardButtonRole::Side);
+    const PlayerProfile* player = app->mPlayerInfo;
+    if (side == nullptr || side->mHidden || side->mDisabled || player == nullptr) return false;
+    if (player->malletTutorialState == kMalletTutorialNotStarted || app->mGameScene == GameScene::ZombiesWon) return false;
+    // On last-stand levels the mallet shows in the mode rules' state 10, which comes with them.
+    return !app->IsLastStandLevelMode();
+}
+
+void Board::DrawMalletButton(Kavo::Graphics* g) {
+    BoardButton* side = GetButton(BoardButtonRole::Side);
+    if (!IsSideButtonShown() || side == nullptr || IMAGE_SHOVELBANK == nullptr) return;
+    const Kavo::TRect<int32_t> shovel = GetShovelButtonRect();
+    side->mRect = {shovel.x + shovel.width + kToolButtonImageOffset.x, shovel.y + kToolButtonImageOffset.y,
+                   IMAGE_SHOVELBANK->GetWidth(), IMAGE_SHOVELBANK->GetHeight()};
+    side->Draw(g);
+
+    const MalletLook look = GetMalletLook();
+    g->SetColorizeImages(true);
+    g->SetColor(look.colour);
+    if (IMAGE_MALLET != nullptr) {
+        g->DrawImage(IMAGE_MALLET, look.x, look.y);
+        if (look.revealed.height > 0) {
+            g->SetClipRect(look.revealed);
+            g->SetColor(kMalletRefillColor);
+            g->DrawImage(IMAGE_MALLET, look.x, look.y);
+            g->ClearClipRect();
+        }
+    }
+    const int32_t stock = app->mPlayerInfo->purchases[kMalletStoreItem];
+    DrawStringJustified(g, Kavo::FormatWString(L"x%d", stock), side->mRect.x + side->mRect.width + kToolButtonTextOffset.x,
+                        side->mRect.y + side->mRect.height + kToolButtonTextOffset.y, FONT_HOUSEOFTERROR28,
+                        stock < 1 ? Kavo::Color(255, 0, 0) : Kavo::Color(255, 255, 255), TextJustify::Right);
+    g->SetColorizeImages(false);
+}
+
+Board::MalletLook Board::GetMalletLook() const {
+    MalletLook look;
+    const BoardButton* side = GetButton(BoardButtonRole::Side);
+    const int32_t width = IMAGE_MALLET != nullptr ? IMAGE_MALLET->GetWidth() : 0;
+    const int32_t height = IMAGE_MALLET != nullptr ? IMAGE_MALLET->GetHeight() : 0;
+    if (side != nullptr) {
+        look.x = side->mRect.x + (side->mRect.width - width) / 2;
+        look.y = side->mRect.y + (side->mRect.height - height) / 2;
+    }
+    bool coolingDown = false;
+    if (state.tutorialState == kTutorialMalletPickUp || state.tutorialState == kTutorialMalletAgain) {
+        look.colour = GetPulseGrey(state.mainCounter, 75);
+    } else if (side != nullptr && side->mDisabled) {
+        look.colour = kMalletDimColor;
+    } else if (challenge->malletCooldown >= 1 && !carry->freePlanting) {
+        look.colour = kMalletDimColor;
+        coolingDown = true;
+    }
+    if (!coolingDown) return look;
+    int32_t revealed = static_cast<int32_t>(
+        std::floor((1.0 - static_cast<double>(challenge->malletCooldown) / kMalletCooldownTicks) * height));
+    int32_t top = look.y + height - revealed;
+    // At the 2048 art an even reveal is drawn one pixel higher and taller, as the art's rows fall.
+    if (kResolutionFactor != 1 && revealed % 2 == 0) {
+        --top;
+        ++revealed;
+    }
+    look.revealed = {look.x, top, width, revealed};
+    return look;
 }
 
 void Board::DrawToolButtons(Kavo::Graphics* g) {

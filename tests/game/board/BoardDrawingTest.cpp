@@ -290,3 +290,71 @@ TEST_F(BoardDrawing, TheLevelNameByMode) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A button that only keeps what the board sets and counts its draws.
+class RecordedButton : public BoardButton {
+public:
+    void Draw(Kavo::Graphics*) override { ++draws; }
+    void Update() override {}
+    int32_t draws = 0;
+};
+
+class BoardButtons : public BoardDrawing {
+protected:
+    BoardButtons() {
+        carry.makeButton = [](BoardButtonRole) { return std::make_unique<RecordedButton>(); };
+        mallet.Reset(30, 40);
+        shovelBank.Reset(70, 72);
+        savedMallet = IMAGE_MALLET;
+        savedShovelBank = IMAGE_SHOVELBANK;
+        IMAGE_MALLET = &mallet;
+        IMAGE_SHOVELBANK = &shovelBank;
+    }
+    ~BoardButtons() override {
+        IMAGE_MALLET = savedMallet;
+        IMAGE_SHOVELBANK = savedShovelBank;
+    }
+    Kavo::MemoryImage mallet;
+    Kavo::MemoryImage shovelBank;
+    Kavo::Image* savedMallet = nullptr;
+    Kavo::Image* savedShovelBank = nullptr;
+};
+
+TEST_F(BoardButtons, TheBoardMakesItsFourButtonsAndTheMalletShowsOnlyInSurvivalOnceItsTutorialBegan) {
+    Board& adventure = Play(GameMode::Adventure, 5);
+    EXPECT_NE(adventure.GetButton(BoardButtonRole::Menu), nullptr);
+    EXPECT_NE(adventure.GetButton(BoardButtonRole::ViewRivuvov), nullptr);
+    EXPECT_NE(adventure.GetButton(BoardButtonRole::Side), nullptr);
+    EXPECT_EQ(adventure.GetButton(BoardButtonRole::Extra), nullptr);
+    EXPECT_TRUE(adventure.GetButton(BoardButtonRole::ViewRivuvov)->mHidden);
+    EXPECT_FALSE(adventure.IsSideButtonShown());
+
+    Board& survival = Play(GameMode::SurvivalFirst, 1);
+    EXPECT_FALSE(survival.IsSideButtonShown());  // the mallet tutorial has not begun
+    profile.malletTutorialState = 32;
+    EXPECT_TRUE(survival.IsSideButtonShown());
+    state.mGameScene = GameScene::ZombiesWon;
+    EXPECT_FALSE(survival.IsSideButtonShown());
+}
+
+TEST_F(BoardButtons, TheMalletRefillsFromTheBottomWhileItCoolsDown) {
+    profile.malletTutorialState = 32;
+    Board& board = Play(GameMode::SurvivalFirst, 1);
+    board.GetButton(BoardButtonRole::Side)->mRect = {100, 10, 70, 72};
+    board.challenge->malletCooldown = 2500;
+    Board::MalletLook look = board.GetMalletLook();
+    EXPECT_EQ(look.x, 100 + (70 - 30) / 2);
+    EXPECT_EQ(look.y, 10 + (72 - 40) / 2);
+    EXPECT_EQ(look.colour.mRed, 55);
+    EXPECT_EQ(look.revealed.height, 20);
+    EXPECT_EQ(look.revealed.y, look.y + 20);
+
+    carry.freePlanting = true;  // mallets are free: no cooldown shows
+    look = board.GetMalletLook();
+    EXPECT_EQ(look.colour.mRed, 255);
+    EXPECT_EQ(look.revealed.height, 0);
+}
+
+}  // namespace
