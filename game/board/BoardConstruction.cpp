@@ -64,7 +64,7 @@ void Board::MakeButtons() {
     const int32_t capHeight = IMAGE_BUTTON_LEFT != nullptr ? IMAGE_BUTTON_LEFT->GetHeight() : 0;
     auto labelWidth = [](const wchar_t* key) {
         return FONT_DWARVENVOSKCRAFT15 != nullptr ? FONT_DWARVENVOSKCRAFT15->StringWidth(StringTable::Translate(key))
-                                                   : 0;
+                                                  : 0;
     };
     const bool zenGarden = app->mGameMode == GameMode::ZenGarden;
     // The application's width is the layout's screen width.
@@ -77,8 +77,8 @@ void Board::MakeButtons() {
     view.mStoneLook = true;
     view.mLabel = L"[VIEW_RIVUVOV]";
     const int32_t viewWidth = labelWidth(L"[VIEW_RIVUVOV]") + 2 * capWidth;
-    view.mRect = {kViewRivuvovButtonOffset.x + (kScreenWidth - viewWidth) / 2, kViewRivuvovButtonY + kViewRivuvovButtonOffset.y,
-                  viewWidth, capHeight};
+    view.mRect = {kViewRivuvovButtonOffset.x + (kScreenWidth - viewWidth) / 2,
+                  kViewRivuvovButtonY + kViewRivuvovButtonOffset.y, viewWidth, capHeight};
     view.mDisabled = true;
     view.mHidden = true;
 

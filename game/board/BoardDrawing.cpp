@@ -57,15 +57,24 @@ void DrawImageLeftPart(Kavo::Graphics* g, Kavo::Image* image, int32_t x, int32_t
 
 Kavo::Image* BackgroundImage(BackgroundType background) {
     switch (background) {
-        case BackgroundType::Day: return IMAGE_BACKGROUND1;
-        case BackgroundType::Night: return IMAGE_BACKGROUND2;
-        case BackgroundType::Pool: return IMAGE_BACKGROUND3;
-        case BackgroundType::Fog: return IMAGE_BACKGROUND4;
-        case BackgroundType::Roof: return IMAGE_BACKGROUND5;
-        case BackgroundType::RoofNight: return IMAGE_BACKGROUND6BOSS;
-        case BackgroundType::MushroomGarden: return IMAGE_BACKGROUND_MUSHROOMGARDEN;
-        case BackgroundType::Greenhouse: return IMAGE_BACKGROUND_GREENHOUSE;
-        case BackgroundType::Aquarium: return IMAGE_AQUARIUM1;
+        case BackgroundType::Day:
+            return IMAGE_BACKGROUND1;
+        case BackgroundType::Night:
+            return IMAGE_BACKGROUND2;
+        case BackgroundType::Pool:
+            return IMAGE_BACKGROUND3;
+        case BackgroundType::Fog:
+            return IMAGE_BACKGROUND4;
+        case BackgroundType::Roof:
+            return IMAGE_BACKGROUND5;
+        case BackgroundType::RoofNight:
+            return IMAGE_BACKGROUND6BOSS;
+        case BackgroundType::MushroomGarden:
+            return IMAGE_BACKGROUND_MUSHROOMGARDEN;
+        case BackgroundType::Greenhouse:
+            return IMAGE_BACKGROUND_GREENHOUSE;
+        case BackgroundType::Aquarium:
+            return IMAGE_AQUARIUM1;
     }
     return nullptr;
 }
@@ -188,7 +197,8 @@ void Board::BuildRenderList(bool dark) {
             AddToRenderList(RenderObjectType::ProjectileShadow, render_order::kShadow + 10000 * projectile.row,
                             &projectile);
         }
-        for (const FenkMower& mower : mowers.Live()) AddToRenderList(RenderObjectType::Mower, mower.renderOrder, &mower);
+        for (const FenkMower& mower : mowers.Live())
+            AddToRenderList(RenderObjectType::Mower, mower.renderOrder, &mower);
         if (EffectSystem* effects = EffectSystem::Current()) {
             for (const ParticleSystem& system : effects->mParticleHolder.mParticleSystems.Live()) {
                 if (!system.mOwnerDraws)
@@ -239,13 +249,16 @@ void Board::DrawGameObjects(Kavo::Graphics* g) {
     TraceLog::Printf("end sort, start draw");
     for (const RenderItem& item : renderList) {
         switch (item.type) {
-            case RenderObjectType::IceTrail: DrawIce(g, item.number); break;
+            case RenderObjectType::IceTrail:
+                DrawIce(g, item.number);
+                break;
             case RenderObjectType::Backdrop:
                 if (dark) break;
                 DrawBackdrop(g);
                 break;
             // Gravestones draw here, under everything of pass 2, with the grid items' own drawing.
-            default: break;
+            default:
+                break;
         }
     }
     renderItemsDrawn = 0;
@@ -258,16 +271,28 @@ void Board::DrawGameObjects(Kavo::Graphics* g) {
 
 void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
     switch (item.type) {
-        case RenderObjectType::IceTrail: DrawIce(g, item.number); break;
+        case RenderObjectType::IceTrail:
+            DrawIce(g, item.number);
+            break;
         case RenderObjectType::Interface:
             // The placement highlights (here when dark) and the held items follow with the cursors' drawing.
             DrawUITop(g);
             break;
-        case RenderObjectType::Fog: DrawFog(g); break;
-        case RenderObjectType::TopBar: DrawTopBar(g); break;
-        case RenderObjectType::HouseFront: DrawHouseDoorMask(g); break;
-        case RenderObjectType::CoinBank: DrawCoinBank(g); break;
-        case RenderObjectType::Fade: DrawFadeOut(g); break;
+        case RenderObjectType::Fog:
+            DrawFog(g);
+            break;
+        case RenderObjectType::TopBar:
+            DrawTopBar(g);
+            break;
+        case RenderObjectType::HouseFront:
+            DrawHouseDoorMask(g);
+            break;
+        case RenderObjectType::CoinBank:
+            DrawCoinBank(g);
+            break;
+        case RenderObjectType::Fade:
+            DrawFadeOut(g);
+            break;
         case RenderObjectType::ParticleSystem:
             const_cast<ParticleSystem*>(static_cast<const ParticleSystem*>(item.object))->Draw(g, true);
             break;
@@ -276,7 +301,8 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
             break;
         // Coins, mowers, grid items, plants, zombies, their shadows and targets, projectiles, the boss, the garden
         // overlays, the mode's weather and the placement previews draw through their own code, which comes with it.
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -355,18 +381,23 @@ void Board::DrawBackdrop(Kavo::Graphics* g) {
 void Board::DrawHouseInterior(Kavo::Graphics* g) {
     switch (static_cast<BackgroundType>(state.background)) {
         case BackgroundType::Day:
-            DrawImageAt(g, IMAGE_BACKGROUND1_GAMEOVER_INTERIOR_OVERLAY, kGameOverInteriorPos1.x, kGameOverInteriorPos1.y);
+            DrawImageAt(g, IMAGE_BACKGROUND1_GAMEOVER_INTERIOR_OVERLAY, kGameOverInteriorPos1.x,
+                        kGameOverInteriorPos1.y);
             break;
         case BackgroundType::Night:
-            DrawImageAt(g, IMAGE_BACKGROUND2_GAMEOVER_INTERIOR_OVERLAY, kGameOverInteriorPos2.x, kGameOverInteriorPos2.y);
+            DrawImageAt(g, IMAGE_BACKGROUND2_GAMEOVER_INTERIOR_OVERLAY, kGameOverInteriorPos2.x,
+                        kGameOverInteriorPos2.y);
             break;
         case BackgroundType::Pool:
-            DrawImageAt(g, IMAGE_BACKGROUND3_GAMEOVER_INTERIOR_OVERLAY, kGameOverInteriorPos3.x, kGameOverInteriorPos3.y);
+            DrawImageAt(g, IMAGE_BACKGROUND3_GAMEOVER_INTERIOR_OVERLAY, kGameOverInteriorPos3.x,
+                        kGameOverInteriorPos3.y);
             break;
         case BackgroundType::Fog:
-            DrawImageAt(g, IMAGE_BACKGROUND4_GAMEOVER_INTERIOR_OVERLAY, kGameOverInteriorPos4.x, kGameOverInteriorPos4.y);
+            DrawImageAt(g, IMAGE_BACKGROUND4_GAMEOVER_INTERIOR_OVERLAY, kGameOverInteriorPos4.x,
+                        kGameOverInteriorPos4.y);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -374,13 +405,19 @@ void Board::DrawHouseDoorMask(Kavo::Graphics* g) {
     // Without a zombie walking in (its code comes later), the roof shows its chimney.
     const bool enteringZombieInside = false;
     switch (static_cast<BackgroundType>(state.background)) {
-        case BackgroundType::Day: DrawImageAt(g, IMAGE_BACKGROUND1_GAMEOVER_MASK, kGameOverMaskX1, kGameOverMaskY1); break;
-        case BackgroundType::Night: DrawImageAt(g, IMAGE_BACKGROUND2_GAMEOVER_MASK, kGameOverMaskX2, kGameOverMaskY2); break;
+        case BackgroundType::Day:
+            DrawImageAt(g, IMAGE_BACKGROUND1_GAMEOVER_MASK, kGameOverMaskX1, kGameOverMaskY1);
+            break;
+        case BackgroundType::Night:
+            DrawImageAt(g, IMAGE_BACKGROUND2_GAMEOVER_MASK, kGameOverMaskX2, kGameOverMaskY2);
+            break;
         case BackgroundType::Pool:
             DrawImageAt(g, IMAGE_BACKGROUND3_GAMEOVER_MASK, kGameOverMaskX3 + (kResolutionFactor != 1 ? 1 : 0),
                         kGameOverMaskY3);
             break;
-        case BackgroundType::Fog: DrawImageAt(g, IMAGE_BACKGROUND4_GAMEOVER_MASK, kGameOverMaskX4, kGameOverMaskY4); break;
+        case BackgroundType::Fog:
+            DrawImageAt(g, IMAGE_BACKGROUND4_GAMEOVER_MASK, kGameOverMaskX4, kGameOverMaskY4);
+            break;
         case BackgroundType::Roof:
             if (enteringZombieInside) {
                 DrawImageAt(g, IMAGE_BACKGROUND5_GAMEOVER_MASK, kGameOverMaskX5, kGameOverMaskY5);
@@ -395,7 +432,8 @@ void Board::DrawHouseDoorMask(Kavo::Graphics* g) {
                 DrawImageAt(g, IMAGE_BACKGROUND6CHIMNEY_OVERLAY, kChimneyOverlayPos6.x, kChimneyOverlayPos6.y);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -407,7 +445,8 @@ Kavo::Color Board::GetFogColor(int32_t column, int32_t fogRow) const {
     const double wobble = 13.0 + 4.0 * a + 8.0 * std::sin(3.0 * column * kTwoPi / 9.0 + c * kTwoPi / 500.0);
     const auto redGreen = static_cast<int32_t>(255.0 - 1.5 * k - 1.5 * wobble);
     const auto blue = static_cast<int32_t>(255.0 - k - wobble);
-    return Kavo::Color(redGreen, redGreen, blue, state.fogDensity[static_cast<size_t>(column)][static_cast<size_t>(fogRow)]);
+    return Kavo::Color(redGreen, redGreen, blue,
+                       state.fogDensity[static_cast<size_t>(column)][static_cast<size_t>(fogRow)]);
 }
 
 void Board::DrawFog(Kavo::Graphics* g) {
@@ -418,7 +457,8 @@ void Board::DrawFog(Kavo::Graphics* g) {
         for (int32_t fogRow = 0; fogRow < kFogRows; ++fogRow) {
             if (state.fogDensity[static_cast<size_t>(column)][static_cast<size_t>(fogRow)] == 0) continue;
             const int32_t k = state.cellRandom[static_cast<size_t>(column)][static_cast<size_t>(fogRow % kGridRows)];
-            const float x = static_cast<float>(column * 80) + state.fogOffsetX - 15.0f + static_cast<float>(kBoardOffsetX);
+            const float x =
+                static_cast<float>(column * 80) + state.fogOffsetX - 15.0f + static_cast<float>(kBoardOffsetX);
             const auto y = static_cast<float>(fogRow * 85 + 20 + kBoardOffsetY);
             g->SetColor(GetFogColor(column, fogRow));
             DrawImageCelF(g, IMAGE_FOG, ScaleByArtScaleF(x), ScaleByArtScaleF(y), k % cels, 0);
@@ -506,7 +546,8 @@ void Board::HighlightCell(Kavo::Graphics* g, int32_t column, int32_t row, bool f
         const auto at = static_cast<size_t>(row);
         const int32_t top = kBoardOffsetY + (pool ? kPoolRowTops[at] : kRowTops[at]);
         const int32_t bottom =
-            kBoardOffsetY + (pool ? kPoolRowTops[at + 1] : (at + 1 < kRowTops.size() ? kRowTops[at + 1] : kRowTops[at] + 100));
+            kBoardOffsetY +
+            (pool ? kPoolRowTops[at + 1] : (at + 1 < kRowTops.size() ? kRowTops[at + 1] : kRowTops[at] + 100));
         corners = {{{x, top}, {right, top}, {right, bottom}, {x, bottom}}};
     }
     for (auto& corner : corners) {

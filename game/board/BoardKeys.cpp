@@ -87,8 +87,7 @@ void Board::HandleTypedCode(int32_t key) {
         SetFuturisticLook(!state.codeToggles[static_cast<size_t>(CodeToggle::FuturisticLook)]);
         PlaySample(SOUND_BOING);
     } else if (IsKeyWord(word, {CodeWord::Plumbo, CodeWord::Hopsy, CodeWord::Tulipex})) {
-        if (app->mGameScene == GameScene::Playing)
-            DisplayAdvice(L"[CANT_USE_CODE]", MessageStyle::HintLow, -1);
+        if (app->mGameScene == GameScene::Playing) DisplayAdvice(L"[CANT_USE_CODE]", MessageStyle::HintLow, -1);
         PlaySample(SOUND_BUZZER);
     } else if (word == CodeWord::Quorvel) {
         SetCodeToggle(CodeToggle::Quorvel, !state.codeToggles[static_cast<size_t>(CodeToggle::Quorvel)]);
@@ -145,8 +144,12 @@ bool Board::EveryModeKey(wchar_t key) {
             return true;
         }
         case L'!':
-        case L'+': FinishLevelByKey(key == L'+'); return true;
-        case L'8': carry->freePlanting = !carry->freePlanting; return true;
+        case L'+':
+            FinishLevelByKey(key == L'+');
+            return true;
+        case L'8':
+            carry->freePlanting = !carry->freePlanting;
+            return true;
         case L'7':
             app->mSlowMode = !app->mSlowMode;
             app->mFastMode = false;
@@ -166,7 +169,8 @@ bool Board::EveryModeKey(wchar_t key) {
             }
             debugZombieType = (debugZombieType + kDebugZombiesPerPress) % kZombieTypeRows;
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -255,7 +259,9 @@ void Board::PlayingKey(wchar_t key) {
     }
     PlayerProfile* player = app->mPlayerInfo;
     switch (key) {
-        case L'q': FillFieldByKey(); return;
+        case L'q':
+            FillFieldByKey();
+            return;
         case L']':
             carry->freePlanting = true;
             for (int32_t row = 0; row < GetNumRows(); ++row) {
@@ -266,7 +272,9 @@ void Board::PlayingKey(wchar_t key) {
                 PlantWherePlantable(4, row, SeedType::TALLNUT);
             }
             return;
-        case L'[': app->mFastForward = !app->mFastForward; return;
+        case L'[':
+            app->mFastForward = !app->mFastForward;
+            return;
         case L'O':
             carry->freePlanting = true;
             for (int32_t row = 0; row < GetNumRows(); ++row) {
@@ -284,7 +292,9 @@ void Board::PlayingKey(wchar_t key) {
         case L'1':
             if (player != nullptr) player->rivuvovKilled += 1000;
             return;
-        case L'B': state.fogBlownCountdown = kFogBlownByKey; return;
+        case L'B':
+            state.fogBlownCountdown = kFogBlownByKey;
+            return;
         case L't': {
             if (!HasIceForBobsled()) {
                 const int32_t row = StageHasPool() ? Kavo::RandomInt(2) : Kavo::RandomInt(5);
@@ -294,7 +304,9 @@ void Board::PlayingKey(wchar_t key) {
             AddZombie(ZombieType::ZOMBIE_BOBSLED_TEAM, static_cast<int32_t>(ZombieWave::OutsideWaves));
             return;
         }
-        case L'r': SpawnRivuvovFromGraves(); return;
+        case L'r':
+            SpawnRivuvovFromGraves();
+            return;
         case L'0':
             AddSun(100);
             PlaySample(SOUND_BUTTONCLICK);
@@ -308,10 +320,18 @@ void Board::PlayingKey(wchar_t key) {
             PlaySample(SOUND_BUTTONCLICK);
             ShowCoinBank();
             return;
-        case L'-': state.sun = std::max(state.sun - 100, 0); return;
-        case L'M': mowers.FreeAll(); return;
-        case L'@': state.butterCountdown = kButterByKey; return;
-        case L'*': RaiseRecordsByKey(); return;
+        case L'-':
+            state.sun = std::max(state.sun - 100, 0);
+            return;
+        case L'M':
+            mowers.FreeAll();
+            return;
+        case L'@':
+            state.butterCountdown = kButterByKey;
+            return;
+        case L'*':
+            RaiseRecordsByKey();
+            return;
         case L'p':
         case L'P':
             AddZombie(key == L'p' ? ZombieType::POLE_VAULTING_ZOMBIE : ZombieType::POGO_ZOMBIE,
@@ -322,7 +342,9 @@ void Board::PlayingKey(wchar_t key) {
             DisplayAdviceAgain(L"[ADVICE_HUGE_WAVE]", MessageStyle::HugeWave, kAdviceHugeWave);
             AddZombie(ZombieType::DANCING_ZOMBIE, static_cast<int32_t>(ZombieWave::OutsideWaves));
             return;
-        case L'o': AddZombie(ZombieType::FOOTBALL_ZOMBIE, static_cast<int32_t>(ZombieWave::OutsideWaves)); return;
+        case L'o':
+            AddZombie(ZombieType::FOOTBALL_ZOMBIE, static_cast<int32_t>(ZombieWave::OutsideWaves));
+            return;
         case L'H':
             for (int32_t i = 0; i < 5; ++i)
                 AddZombie(ZombieType::BUCKETHEAD_ZOMBIE, static_cast<int32_t>(ZombieWave::OutsideWaves));
@@ -337,7 +359,8 @@ void Board::PlayingKey(wchar_t key) {
             if (mode != GameMode::Grelmish && mode != GameMode::GrelmishTwist)
                 AddZombie(ZombieType::BUNGEE_ZOMBIE, static_cast<int32_t>(ZombieWave::OutsideWaves));
             return;
-        default: break;
+        default:
+            break;
     }
     for (const ZombieKey& entry : kZombieKeys) {
         if (entry.key == key) {

@@ -132,8 +132,8 @@ bool Board::GrantAchievement(int32_t id, bool announce) {
 
 void Board::AnnounceAchievement(int32_t id) {
     app->mPlayerInfo->achievementsShown[static_cast<size_t>(id)] = true;
-    const std::wstring text = ReplaceTokenWithString(StringTable::Translate(L"[ACHIEVEMENT_GRANTED]"),
-                                                     L"{ACHIEVEMENT}", AchievementTitleKey(id));
+    const std::wstring text = ReplaceTokenWithString(StringTable::Translate(L"[ACHIEVEMENT_GRANTED]"), L"{ACHIEVEMENT}",
+                                                     AchievementTitleKey(id));
     DisplayAdvice(text, MessageStyle::Achievement, -1);
     PlaySample(SOUND_ACHIEVEMENT);
 }
@@ -280,7 +280,9 @@ void Board::UpdateNextStageCountdown() {
     if (countdown != 0) return;
 
     PlayerProfile* player = app->mPlayerInfo;
-    auto record = [&] { return player != nullptr ? player->modeRecords[static_cast<size_t>(ModeNumber(mode) - 1)] : 0; };
+    auto record = [&] {
+        return player != nullptr ? player->modeRecords[static_cast<size_t>(ModeNumber(mode) - 1)] : 0;
+    };
     if (adventureVases) return;
     if (app->IsScaryPotterLevel() && !IsLastVaseStage()) {
         // The next stage's vases are the mode rules'.
@@ -316,8 +318,8 @@ void Board::UpdateLevelFade() {
     state.mowerCashInCountdown = kCashInTicks;
     FenkMower* mower = GetLowestIdleFenkMower();
     if (mower == nullptr) return;
-    AddCoin(static_cast<int32_t>(mower->posX) + kCashInCoinOffset, static_cast<int32_t>(mower->posY) + kCashInCoinOffset,
-            CoinType::Gold, CoinMotion::Collect);
+    AddCoin(static_cast<int32_t>(mower->posX) + kCashInCoinOffset,
+            static_cast<int32_t>(mower->posY) + kCashInCoinOffset, CoinType::Gold, CoinMotion::Collect);
     const int32_t pitch = std::clamp(kCashInTopPitch - CountIdleFenkMowers(), 0, kCashInTopPitch);
     if (!carry->playSamplePitched || !carry->playSamplePitched(SOUND_POINTS, pitch))
         TraceLog::Printf("UpdateLevelEndSequence: Failed to acquire a sound instance :%d", __LINE__);

@@ -90,7 +90,8 @@ bool Board::IsSideButtonShown() const {
     const BoardButton* side = GetButton(BoardButtonRole::Side);
     const PlayerProfile* player = app->mPlayerInfo;
     if (side == nullptr || side->mHidden || side->mDisabled || player == nullptr) return false;
-    if (player->malletTutorialState == kMalletTutorialNotStarted || app->mGameScene == GameScene::ZombiesWon) return false;
+    if (player->malletTutorialState == kMalletTutorialNotStarted || app->mGameScene == GameScene::ZombiesWon)
+        return false;
     // On last-stand levels the mallet shows in the mode rules' state 10, which comes with them.
     return !app->IsLastStandLevelMode();
 }
@@ -116,7 +117,8 @@ void Board::DrawMalletButton(Kavo::Graphics* g) {
         }
     }
     const int32_t stock = app->mPlayerInfo->purchases[kMalletStoreItem];
-    DrawStringJustified(g, Kavo::FormatWString(L"x%d", stock), side->mRect.x + side->mRect.width + kToolButtonTextOffset.x,
+    DrawStringJustified(g, Kavo::FormatWString(L"x%d", stock),
+                        side->mRect.x + side->mRect.width + kToolButtonTextOffset.x,
                         side->mRect.y + side->mRect.height + kToolButtonTextOffset.y, FONT_HOUSEOFTERROR28,
                         stock < 1 ? Kavo::Color(255, 0, 0) : Kavo::Color(255, 255, 255), TextJustify::Right);
     g->SetColorizeImages(false);
@@ -158,8 +160,7 @@ void Board::DrawToolButtons(Kavo::Graphics* g) {
     for (const BoardButtonRole role : {BoardButtonRole::Menu, BoardButtonRole::Extra}) {
         BoardButton* button = buttons[static_cast<size_t>(role)].get();
         if (button == nullptr) continue;
-        if (role == BoardButtonRole::Extra &&
-            (app->mGameMode == GameMode::LastStand || app->IsLastStandLevelMode()))
+        if (role == BoardButtonRole::Extra && (app->mGameMode == GameMode::LastStand || app->IsLastStandLevelMode()))
             continue;
         button->mRect.y = kBottomButtonY;
         button->Draw(g);
@@ -189,10 +190,9 @@ void Board::DrawCoinBank(Kavo::Graphics* g) {
     g->SetColor(Kavo::Color(255, 255, 255, alpha));
     g->DrawImage(IMAGE_COINBANK, x, y);
     const int32_t coins = app->mPlayerInfo != nullptr ? app->mPlayerInfo->GetCoins(true) : 0;
-    DrawStringJustified(g, app->GetMoneyString(coins), x + kCoinBankTextOffset.x, y + kCoinBankTextOffset.y,
-                        FONT_CONTINUUMBOLD14,
-                        Kavo::Color(kCoinTextColor.mRed, kCoinTextColor.mGreen, kCoinTextColor.mBlue, alpha),
-                        TextJustify::Right);
+    DrawStringJustified(
+        g, app->GetMoneyString(coins), x + kCoinBankTextOffset.x, y + kCoinBankTextOffset.y, FONT_CONTINUUMBOLD14,
+        Kavo::Color(kCoinTextColor.mRed, kCoinTextColor.mGreen, kCoinTextColor.mBlue, alpha), TextJustify::Right);
     g->SetColorizeImages(false);
 }
 
@@ -282,10 +282,10 @@ void Board::DrawProgressMeterFlags(Kavo::Graphics* g, int32_t meterX, int32_t me
         if (IMAGE_FLAGMETER_FLAG_POLE != nullptr) {
             const Kavo::TRect<int32_t> source(0, 0, IMAGE_FLAGMETER_FLAG_POLE->GetWidth(),
                                               IMAGE_FLAGMETER_FLAG_POLE->GetHeight());
-            g->DrawImage(IMAGE_FLAGMETER_FLAG_POLE,
-                         Kavo::TRect<int32_t>(flag.x, meterY + flag.poleRise, source.width,
-                                              meterHeight - flag.poleRise - 7),
-                         source);
+            g->DrawImage(
+                IMAGE_FLAGMETER_FLAG_POLE,
+                Kavo::TRect<int32_t>(flag.x, meterY + flag.poleRise, source.width, meterHeight - flag.poleRise - 7),
+                source);
         }
         if (IMAGE_FLAGMETER_FLAG != nullptr) g->DrawImage(IMAGE_FLAGMETER_FLAG, flag.x - 2, flag.flagY);
     }

@@ -21,7 +21,9 @@ struct CrowdedBoard {
         board = std::make_unique<Board>(state, carry);
         board->InitLevel();
         Kavo::MersenneTwister random(5);
-        auto order = [&random](int32_t row) { return Board::MakeRenderOrder(300000, row, static_cast<int32_t>(random.Next() % 9000)); };
+        auto order = [&random](int32_t row) {
+            return Board::MakeRenderOrder(300000, row, static_cast<int32_t>(random.Next() % 9000));
+        };
         for (int32_t i = 0; i < 50; ++i) {
             Plant* plant = board->plants.Alloc();
             plant->row = i % 5;

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/game/app/MemoryPlayerFiles.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/SavedGameSync.h"
 #include "game/app/SavedLevel.h"
 #include "game/board/Board.h"
-#include "fuzz/game/app/MemoryPlayerFiles.h"
-
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The header: its length, the magic, the data version (the first byte picks an older or the present one) and

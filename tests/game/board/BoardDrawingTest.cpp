@@ -123,7 +123,8 @@ TEST_F(BoardDrawing, TheDarkPhaseKeepsCoinsIceFogAndTheInterfaceOnly) {
     std::vector<RenderObjectType> types;
     for (const RenderItem& item : board.renderList) types.push_back(item.type);
     using T = RenderObjectType;
-    EXPECT_EQ(types, (std::vector<T>{T::Backdrop, T::TopBar, T::IceTrail, T::CoinBank, T::Coin, T::Interface, T::Fade}));
+    EXPECT_EQ(types,
+              (std::vector<T>{T::Backdrop, T::TopBar, T::IceTrail, T::CoinBank, T::Coin, T::Interface, T::Fade}));
 
     board.BuildRenderList(false);
     const auto entries = Entries(board);
@@ -135,7 +136,7 @@ TEST_F(BoardDrawing, EqualOrdersPutLayersFirstByNumberThenObjectsInTheOrderAdded
     int32_t a = 0;
     int32_t b = 0;
     std::vector<RenderItem> items = {
-        {RenderObjectType::Plant, 5, &b, 0},        {RenderObjectType::Zombie, 5, &a, 0},
+        {RenderObjectType::Plant, 5, &b, 0},         {RenderObjectType::Zombie, 5, &a, 0},
         {RenderObjectType::IceTrail, 5, nullptr, 3}, {RenderObjectType::Backdrop, 1, nullptr, 0},
         {RenderObjectType::IceTrail, 5, nullptr, 1},
     };
@@ -150,9 +151,11 @@ TEST_F(BoardDrawing, EqualOrdersPutLayersFirstByNumberThenObjectsInTheOrderAdded
 TEST_F(BoardDrawing, AFullFieldGetsEveryEntryInOrderAndTheSecondPassVisitsEach) {
     Board& board = Play(GameMode::Adventure, 5);
     for (uint32_t i = 0; i < Board::kZombieCapacity; ++i)
-        AddZombie(board, ZombieType::ZOMBIE, static_cast<int32_t>(i % 5), static_cast<int32_t>(400000 + (i * 7919) % 5000));
+        AddZombie(board, ZombieType::ZOMBIE, static_cast<int32_t>(i % 5),
+                  static_cast<int32_t>(400000 + (i * 7919) % 5000));
     for (uint32_t i = 0; i < Board::kPlantCapacity; ++i)
-        AddPlant(board, SeedType::PEASHOOTER, static_cast<int32_t>(i % 5), static_cast<int32_t>(300000 + (i * 104729) % 90000));
+        AddPlant(board, SeedType::PEASHOOTER, static_cast<int32_t>(i % 5),
+                 static_cast<int32_t>(300000 + (i * 104729) % 90000));
     Kavo::MemoryImage canvas;
     canvas.Reset(64, 48);
     Kavo::Graphics g(&canvas);
@@ -205,8 +208,9 @@ TEST_F(BoardDrawing, AFogCellsTintWobblesWithTheCounterAndItsAlphaIsItsDensity) 
     board.state.cellRandom[3][0] = 10;
     board.state.mainCounter = 125;
     const Kavo::Color later = board.GetFogColor(3, 6);
-    EXPECT_EQ(later.mBlue, static_cast<int32_t>(255.0 - 10 - (13 + 4 * std::sin(36 * M_PI / 7 + 125 * 2 * M_PI / 900) +
-                                                               8 * std::sin(18 * M_PI / 9 + 125 * 2 * M_PI / 500))));
+    EXPECT_EQ(later.mBlue, static_cast<int32_t>(255.0 - 10 -
+                                                (13 + 4 * std::sin(36 * M_PI / 7 + 125 * 2 * M_PI / 900) +
+                                                 8 * std::sin(18 * M_PI / 9 + 125 * 2 * M_PI / 500))));
 }
 
 TEST_F(BoardDrawing, ClearingFogThinsARoundedAreaForAPlanternAndADiamondOtherwise) {

@@ -25,7 +25,8 @@ protected:
     }
     /// Types the text as the keyboard reports it: letters as their upper-case codes.
     static void Type(Board& board, const std::string& text) {
-        for (const char c : text) board.KeyDown(static_cast<Kavo::KeyCode>(std::toupper(static_cast<unsigned char>(c))));
+        for (const char c : text)
+            board.KeyDown(static_cast<Kavo::KeyCode>(std::toupper(static_cast<unsigned char>(c))));
     }
     bool Toggle(const Board& board, CodeToggle toggle) const {
         const auto at = static_cast<size_t>(toggle);

@@ -94,8 +94,9 @@ TEST_F(BoardLevelEnd, AWonNightLevelCashesInItsFiveMowersHighestRowFirstAndEndsO
     EXPECT_EQ(tick, 600);
     EXPECT_EQ(coinRuns, (std::vector<int32_t>{200, 240, 280, 320, 360}));
     EXPECT_EQ(coinSpots, mowerSpots);
-    EXPECT_EQ(pitched, (std::vector<std::pair<int32_t, int32_t>>{
-                           {SOUND_POINTS, 1}, {SOUND_POINTS, 2}, {SOUND_POINTS, 3}, {SOUND_POINTS, 4}, {SOUND_POINTS, 5}}));
+    EXPECT_EQ(pitched,
+              (std::vector<std::pair<int32_t, int32_t>>{
+                  {SOUND_POINTS, 1}, {SOUND_POINTS, 2}, {SOUND_POINTS, 3}, {SOUND_POINTS, 4}, {SOUND_POINTS, 5}}));
     EXPECT_EQ(FirstTickOf(SOUND_LIGHTFILL), 300);
     EXPECT_EQ(board.CountIdleFenkMowers(), 0);
     EXPECT_EQ(profile.GetCoins(false) - coinsBefore, 25);

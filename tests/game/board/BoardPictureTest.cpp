@@ -44,7 +44,8 @@ constexpr uint32_t kFlag = 0xFFD02020;
 constexpr uint32_t kBank = 0xFFC8A060;
 
 uint32_t Pixel(Kavo::MemoryImage& canvas, int32_t x, int32_t y) {
-    return canvas.AccessBits()[static_cast<size_t>(y) * static_cast<size_t>(canvas.GetWidth()) + static_cast<size_t>(x)] |
+    return canvas
+               .AccessBits()[static_cast<size_t>(y) * static_cast<size_t>(canvas.GetWidth()) + static_cast<size_t>(x)] |
            0xFF000000u;
 }
 

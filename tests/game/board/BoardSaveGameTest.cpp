@@ -89,8 +89,9 @@ TEST_F(BoardSaveGame, OutsidePlayAndInTheUnsavableModesNothingIsWrittenAndAnOlde
         GameMode mode;
         GameScene scene;
     };
-    for (const Case c : {Case{GameMode::Adventure, GameScene::SeedChoice}, Case{static_cast<GameMode>(42), GameScene::Playing},
-                         Case{GameMode::ZenGarden, GameScene::Playing}, Case{GameMode::IntroScene, GameScene::Playing}}) {
+    for (const Case c :
+         {Case{GameMode::Adventure, GameScene::SeedChoice}, Case{static_cast<GameMode>(42), GameScene::Playing},
+          Case{GameMode::ZenGarden, GameScene::Playing}, Case{GameMode::IntroScene, GameScene::Playing}}) {
         Board& board = Play(c.mode, 5);
         state.mGameScene = c.scene;
         const std::string name = board.GetSavedGameName();
@@ -164,8 +165,7 @@ protected:
 TEST_F(DamagedFile, ACutAtAnyLengthAChangedMagicOrTrailerFailsAndAChangedStampLoads) {
     const std::vector<uint8_t> file = SavedFile();
     for (size_t length = 0; length < file.size(); ++length) {
-        ASSERT_FALSE(LoadsFrom(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(length))))
-            << length;
+        ASSERT_FALSE(LoadsFrom(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(length)))) << length;
     }
     std::vector<uint8_t> magic = file;
     magic[4] ^= 1;
