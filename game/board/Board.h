@@ -666,6 +666,8 @@ public:
     int32_t debugZombieType = 0;
     /// This frame's render list; kept between frames for its capacity, so that a frame allocates nothing.
     std::vector<RenderItem> renderList;
+    /// This frame's entries in the order they were added, before the sort.
+    const std::vector<RenderItem>& GetRenderListAsBuilt() const { return renderBuild; }
     /// The entries the last frame's second pass visited.
     int32_t renderItemsDrawn = 0;
     /// The menu, extra, view-zombies and mallet buttons, by their ids; none without the application's maker.
@@ -681,6 +683,8 @@ public:
 
 private:
     void AddToRenderList(RenderObjectType type, int32_t order, const void* object = nullptr, int32_t number = 0);
+    std::vector<RenderItem> renderBuild;  // this frame's entries as added
+    std::vector<uint64_t> renderKeys;     // their sort keys
     void AddPlantToRenderList(const Plant& plant);
     void AddBossToRenderList(const Zombie& boss);
     void DrawRenderItem(Kavo::Graphics* g, const RenderItem& item);

@@ -43,7 +43,11 @@ Board::Board(FenkGameState& application, BoardCarry& boardCarry) : app(&applicat
 
     messageWidget = std::make_unique<MessageWidget>(app);
     challenge = std::make_unique<Challenge>();
-    renderList.reserve(2048);
+    // A frame's usual number of entries; the lists grow past it and keep what they grew to.
+    constexpr size_t kRenderListReserve = 2048;
+    renderList.reserve(kRenderListReserve);
+    renderBuild.reserve(kRenderListReserve);
+    renderKeys.reserve(kRenderListReserve);
     MakeButtons();
     // The board draws its mowers, zombies and banner outside its own rectangle.
     SetClip(false);

@@ -26,8 +26,6 @@ constexpr int32_t kAlmanacDialog = 3;
 constexpr int32_t kStoreDialog = 4;
 /// The frame-rate monitor measures over spans longer than this.
 constexpr int32_t kFrameRateSpanMs = 10000;
-/// A frame's usual number of entries; the list grows past it and keeps what it grew to.
-constexpr size_t kRenderListReserve = 2048;
 /// The zombies-won wash over the field.
 constexpr Kavo::Color kGameOverWash(200, 200, 200, 210);
 /// The rectangle that covers the screen whatever the camera.
@@ -81,16 +79,6 @@ Kavo::Image* BackgroundImage(BackgroundType background) {
 
 }  // namespace
 
-void SortRenderList(RenderItem* first, RenderItem* last) {
-    std::stable_sort(first, last, [](const RenderItem& a, const RenderItem& b) {
-        if (a.order != b.order) return a.order < b.order;
-        const bool aLayer = a.object == nullptr;
-        const bool bLayer = b.object == nullptr;
-        if (aLayer != bLayer) return aLayer;
-        return aLayer && a.number < b.number;
-    });
-}
-
 void Board::Draw(Kavo::Graphics* g) {
     if (app->IsDialogOpen(kAlmanacDialog) || app->IsDialogOpen(kStoreDialog)) return;
     g->SetLinearBlend(true);
@@ -131,7 +119,9 @@ bool Board::IsStormDark() const {
 }
 
 void Board::AddToRenderList(RenderObjectType type, int32_t order, const void* object, int32_t number) {
-    renderList.push_back(RenderItem{type, order, object, number});
+    const RenderItem item{type, order, object, number};
+    renderKeys.push_back(MakeRenderSortKey(item, static_cast<uint32_t>(renderBuild.size())));
+    renderBuild.push_back(item);
 }
 
 void Board::AddPlantToRenderList(const Plant& plant) {
@@ -163,8 +153,8 @@ int32_t Board::GetTopBarRenderOrder() const {
 }
 
 void Board::BuildRenderList(bool dark) {
-    if (renderList.capacity() < kRenderListReserve) renderList.reserve(kRenderListReserve);
-    renderList.clear();
+    renderBuild.clear();
+    renderKeys.clear();
     highlightedCells = {};
 
     if (!dark) {
@@ -238,7 +228,10 @@ void Board::BuildRenderList(bool dark) {
     if (app->IsStormyNightLevel() || app->mGameMode == GameMode::SeedRain)
         AddToRenderList(RenderObjectType::ModeWeather, render_order::kWeather);
 
-    SortRenderList(renderList.data(), renderList.data() + renderList.size());
+    // The keys are plain integers, so the sort moves eight bytes an entry; the list then follows its keys.
+    std::sort(renderKeys.begin(), renderKeys.end());
+    renderList.clear();
+    for (const uint64_t key : renderKeys) renderList.push_back(renderBuild[key & kRenderSortIndexMask]);
 }
 
 void Board::DrawGameObjects(Kavo::Graphics* g) {

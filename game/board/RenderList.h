@@ -59,6 +59,13 @@ inline constexpr int32_t kTopBarOutsidePlay = 800000;
 inline constexpr int32_t kFade = 900000;
 }  // namespace render_order
 
-/// Sorts the entries by order. Ties never depend on addresses: entries without an object come first, by their
-/// number, then objects in the order they were added (the sort is stable).
-void SortRenderList(RenderItem* first, RenderItem* last);
+/// The sort key of the entry added at `index`: its order, then, among equal orders, entries without an object by
+/// their number (0..127) and then objects, each in the order added. Never the address, so two runs of one level
+/// draw alike. The index (below 2^24) is the key's low part, so the sorted keys name their entries.
+constexpr uint64_t MakeRenderSortKey(const RenderItem& item, uint32_t index) {
+    const uint32_t biasedOrder = static_cast<uint32_t>(item.order) ^ 0x80000000u;
+    const uint32_t tie =
+        item.object != nullptr ? (1u << 31) | index : (static_cast<uint32_t>(item.number & 0x7F) << 24) | index;
+    return (uint64_t{biasedOrder} << 32) | tie;
+}
+inline constexpr uint32_t kRenderSortIndexMask = (1u << 24) - 1;

@@ -46,9 +46,9 @@ struct CrowdedBoard {
             system->mRenderOrder = order(i % 5);
         }
         board->BuildRenderList(false);
-        for (const RenderItem& item : board->renderList) {
-            pairs.emplace_back(item.order, item.object == nullptr ? item.number : 1 << 30);
-        }
+        // The same pairs in the order the board adds them, which is what its sort is given.
+        int32_t index = 0;
+        for (const RenderItem& item : board->GetRenderListAsBuilt()) pairs.emplace_back(item.order, index++);
     }
     EffectSystem effects;
     FenkGameState state;

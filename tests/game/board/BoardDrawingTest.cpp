@@ -132,20 +132,22 @@ TEST_F(BoardDrawing, TheDarkPhaseKeepsCoinsIceFogAndTheInterfaceOnly) {
     EXPECT_EQ(std::ranges::count_if(entries, [](const auto& e) { return e.first == T::Mower; }), 5);
 }
 
-TEST_F(BoardDrawing, EqualOrdersPutLayersFirstByNumberThenObjectsInTheOrderAdded) {
-    int32_t a = 0;
-    int32_t b = 0;
-    std::vector<RenderItem> items = {
-        {RenderObjectType::Plant, 5, &b, 0},         {RenderObjectType::Zombie, 5, &a, 0},
-        {RenderObjectType::IceTrail, 5, nullptr, 3}, {RenderObjectType::Backdrop, 1, nullptr, 0},
-        {RenderObjectType::IceTrail, 5, nullptr, 1},
-    };
-    SortRenderList(items.data(), items.data() + items.size());
-    std::vector<std::pair<RenderObjectType, int32_t>> sorted;
-    for (const RenderItem& item : items) sorted.emplace_back(item.type, item.number);
-    using T = RenderObjectType;
-    EXPECT_EQ(sorted, (std::vector<std::pair<T, int32_t>>{
-                          {T::Backdrop, 0}, {T::IceTrail, 1}, {T::IceTrail, 3}, {T::Plant, 0}, {T::Zombie, 0}}));
+TEST_F(BoardDrawing, EqualOrdersPutLayersFirstThenObjectsInTheOrderTheyWereAdded) {
+    Board& board = Play(GameMode::Adventure, 5);
+    // The plants' ground band meets row 1's ice; zombies of one order keep their pool order.
+    board.state.iceCountdown[1] = 50;
+    AddPlant(board, SeedType::LILYPAD, 1, 0);
+    std::vector<const Zombie*> added;
+    for (int32_t i = 0; i < 6; ++i) added.push_back(AddZombie(board, ZombieType::ZOMBIE, 1, 400000));
+    board.BuildRenderList(false);
+    std::vector<const void*> sameOrder;
+    std::vector<RenderObjectType> ground;
+    for (const RenderItem& item : board.renderList) {
+        if (item.order == 400000) sameOrder.push_back(item.object);
+        if (item.order == Board::GetIceRenderOrder(1)) ground.push_back(item.type);
+    }
+    EXPECT_EQ(sameOrder, std::vector<const void*>(added.begin(), added.end()));
+    EXPECT_EQ(ground, (std::vector<RenderObjectType>{RenderObjectType::IceTrail, RenderObjectType::Plant}));
 }
 
 TEST_F(BoardDrawing, AFullFieldGetsEveryEntryInOrderAndTheSecondPassVisitsEach) {
