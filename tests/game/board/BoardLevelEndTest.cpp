@@ -125,6 +125,20 @@ TEST_F(BoardLevelEnd, AFirstAdventureUpToLevelTenCashesInNoMower) {
     }
 }
 
+TEST_F(BoardLevelEnd, CollectingTheFirstLevelsAwardEndsItOnceWithNoMowerCashedIn) {
+    Board& board = Play(GameMode::Adventure, 1, 0);
+    Coin* award = board.AddCoin(400, 300, CoinType::FinalSeedPacket, CoinMotion::Coin);
+    ASSERT_NE(award, nullptr);
+    award->Collect();
+    EXPECT_EQ(board.state.levelFadeCountdown, 600);
+    EXPECT_EQ(foley, std::vector<Foley>{Foley::LevelWon});
+    while (!board.state.levelDone && tick < 1000) Run(board);
+    EXPECT_EQ(tick, 600);
+    EXPECT_EQ(FirstTickOf(SOUND_LIGHTFILL), 300);
+    EXPECT_TRUE(pitched.empty());
+    EXPECT_EQ(foley.size(), 1u);
+}
+
 TEST_F(BoardLevelEnd, OutsideThePlayingSceneTheLevelIsDoneAtOnce) {
     Board& board = Play(GameMode::Adventure, 12, 1);
     state.mGameScene = GameScene::SeedChoice;
