@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/foundation/Random.h"
+#include "game/app/PlayerFiles.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/SavedGameSync.h"
 #include "game/app/SavedLevel.h"
@@ -137,6 +138,26 @@ TEST_F(BoardSaveGame, SavingAWonLevelThatFadesDeletesTheFileAndSettlesTheWinOnce
     EXPECT_EQ(state.DecideRecordedWin(), state.DecideRecordedWin());
 }
 
+TEST_F(BoardSaveGame, AVersion22FileLoadsAndLeavesTheFieldsItLacksAsConstructed) {
+    // Header, the older board block (22116 bytes), the mower and grid item pools with no slot used (three words
+    // each), the older banner (796 bytes) and the trailer.
+    fenk_test::Bytes file;
+    file.Int(12).Int(static_cast<int32_t>(0xFEEDDEAD)).Int(22).Int(0);
+    file.Int(22116).Ints(22116 / 4);
+    file.Ints(3).Ints(3);
+    file.Int(796).Ints(796 / 4);
+    file.Int(static_cast<int32_t>(0xFEEDDEAD));
+    host.WriteBytes(kAdventureFile, file.data);
+    state.mGameMode = GameMode::Adventure;
+    Board fresh(state, carry);
+    fresh.state.achievementFlagG = true;
+    fresh.state.matchCount = 0;
+    ASSERT_TRUE(fresh.LoadGame());
+    EXPECT_TRUE(fresh.state.achievementFlagG);
+    EXPECT_EQ(fresh.state.matchCount, 0);
+    EXPECT_EQ(state.mGameScene, GameScene::Playing);
+}
+
 class DamagedFile : public BoardSaveGame {
 protected:
     std::vector<uint8_t> SavedFile() {
@@ -162,17 +183,43 @@ protected:
     }
 };
 
+/// One file held in memory, so that a load of each cut of a file reads no disk.
+class OneFile : public PlayerFiles {
+public:
+    bool Read(const std::string& /*name*/, std::vector<uint8_t>* out) override {
+        *out = bytes;
+        return true;
+    }
+    bool Write(const std::string& /*name*/, const void* /*data*/, size_t /*length*/) override { return false; }
+    bool Exists(const std::string& /*name*/) override { return true; }
+    bool Delete(const std::string& /*name*/) override { return false; }
+    bool Rename(const std::string& /*from*/, const std::string& /*to*/) override { return false; }
+    std::vector<uint8_t> bytes;
+};
+
 TEST_F(DamagedFile, ACutAtAnyLengthAChangedMagicOrTrailerFailsAndAChangedStampLoads) {
     const std::vector<uint8_t> file = SavedFile();
+    OneFile memory;
+    FenkGameState other;
+    BoardCarry otherCarry;
+    int32_t sounds = 0;
+    otherCarry.playSample = [&sounds](int32_t) { ++sounds; };
     for (size_t length = 0; length < file.size(); ++length) {
-        ASSERT_FALSE(LoadsFrom(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(length)))) << length;
+        memory.bytes.assign(file.begin(), file.begin() + static_cast<long>(length));
+        Board fresh(other, otherCarry);
+        ASSERT_FALSE(LoadSavedGame(fresh, memory, kAdventureFile)) << length;
+        ASSERT_NE(other.mGameScene, GameScene::Playing) << length;
     }
+    EXPECT_EQ(sounds, 0);
     std::vector<uint8_t> magic = file;
     magic[4] ^= 1;
     EXPECT_FALSE(LoadsFrom(magic));
     std::vector<uint8_t> trailer = file;
     trailer.back() ^= 0x10;
     EXPECT_FALSE(LoadsFrom(trailer));
+    std::vector<uint8_t> cut = file;
+    cut.resize(file.size() / 2);
+    EXPECT_FALSE(LoadsFrom(cut));
     std::vector<uint8_t> stamp = file;
     stamp[12] ^= 0xFF;
     stamp[14] ^= 0x5A;
