@@ -46,8 +46,8 @@ private:
 void FenkApp::BeginGameOrResume(bool offerContinue) {
     if (offerContinue && TryShowContinueDialog()) return;
     DeleteSavedGame();
+    // The intro hands the level over to play when it ends.
     StartGame();
-    if (!mBoard->HasSeedChooser()) EnterPlayingScene();
 }
 
 bool FenkApp::TryShowContinueDialog() {
@@ -105,6 +105,10 @@ void FenkApp::MakeBoard() {
         return AddReanimation(x, y, order, type, scalePosition);
     };
     mBoardCarry->playFoley = [this](Foley kind) { PlayFoley(kind); };
+    mBoardCarry->playFoleyPitch = [this](Foley kind, float semitones) { PlayFoleyPitch(kind, semitones); };
+    mBoardCarry->addParticleSystem = [this](float x, float y, int32_t order, ParticleType type) {
+        return AddParticleSystem(x, y, order, type);
+    };
     mBoardCarry->playSamplePitched = [this](int32_t sound, int32_t semitones) {
         if (mSoundEffectsMuted) return true;
         Kavo::SoundInstance* instance = mSoundManager != nullptr ? mSoundManager->GetSoundInstance(sound) : nullptr;
@@ -133,7 +137,9 @@ void FenkApp::MakeBoard() {
 void FenkApp::StartGame() {
     MakeBoard();
     mBoard->InitLevel();
-    mBoard->PlaceFenkMowers();
+    mGameScene = GameScene::SeedChoice;
+    mBoard->introSequence->Start();
+    LoadGameResources(mGameMode, true);
 }
 
 void FenkApp::LoadModeResources() {

@@ -9,6 +9,7 @@
 #include "game/app/TypedCodeWord.h"
 
 class Board;
+class GameMusic;
 class PlayerProfile;
 class LastStandLevels;
 struct LastStandLevel;
@@ -208,6 +209,8 @@ public:
     /// The best streak the board reports for endless levels; the win records keep the larger.
     int32_t mLevelStreak = 0;
     std::unique_ptr<LastStandLevels> mLastStandLevels;
+    /// The music player; the application gives it the music interface once the drivers exist.
+    std::unique_ptr<GameMusic> mMusic;
 
 protected:
     bool HasBoard() const { return mBoard != nullptr; }

@@ -173,6 +173,7 @@ bool IsSavedGameFileName(const std::string& name) {
 bool WriteSavedGameFile(PlayerFiles& files, const std::string& name, int32_t dataVersion, const SavedGameBody& body) {
     if (!IsSavedGameFileName(name)) return false;
     SavedGameSync sync;
+    sync.SetFileName(name);
     int32_t version = dataVersion;
     sync.SyncHeader(version);
     body(sync, version);
@@ -186,6 +187,7 @@ bool ReadSavedGameFile(PlayerFiles& files, const std::string& name, const SavedG
     std::vector<uint8_t> bytes;
     if (!files.Read(name, &bytes)) return false;
     SavedGameSync sync(std::move(bytes));
+    sync.SetFileName(name);
     int32_t version = 0;
     if (!sync.SyncHeader(version)) return false;
     body(sync, version);

@@ -21,14 +21,17 @@
 #include "game/board/RenderList.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/ObjectPool.h"
-#include "game/modes/Challenge.h"
-#include "game/modes/SeedBank.h"
+#include "game/modes/GameMusic.h"
+#include "game/modes/bank/SeedBank.h"
+#include "game/modes/challenge/Challenge.h"
+#include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
 #include "game/objects/Zombie.h"
 
 class FenkGameState;
 class PlayerFiles;
+class ParticleSystem;
 class Reanimation;
 struct LastStandLevel;
 
@@ -48,10 +51,14 @@ struct BoardCarry {
     /// state alone), the board's effects are not made.
     std::function<Reanimation*(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition)>
         addReanimation;
+    /// Adds a particle system as `FenkApp::AddParticleSystem` does; the application sets it.
+    std::function<ParticleSystem*(float x, float y, int32_t renderOrder, ParticleType type)> addParticleSystem;
 
     // ---- Touches and planting ----
     /// Plays a foley kind; the application sets it, tests record what the board plays.
     std::function<void(Foley kind)> playFoley;
+    /// Plays a foley kind shifted by semitones.
+    std::function<void(Foley kind, float semitones)> playFoleyPitch;
     /// The developer's free-planting switch: no sun is paid and upgrades need no base plant.
     bool freePlanting = false;
     /// The program runs with its development keys (`--dev-keys`): the board's KeyChar table acts.
@@ -325,8 +332,6 @@ public:
     void SetWhiskerLook(bool on);
     void SetFancyMowerLook(bool on);
     void SetFuturisticLook(bool on);
-    /// Every zombie not dead or dying leaves the field, without loot.
-    void KillAllRivuvov();
     bool HasIceForBobsled() const;
 
     // ---- Saving and resuming (BoardSaveGame.cpp) ----
@@ -362,7 +367,6 @@ public:
     bool CheckWinAchievements();
     bool IsVaseModeFadingOut() const;
     bool IsLastVaseStage() const;
-    bool CanDropCoins() const;
     void RecordEndlessStreak();
 
     // ---- Drawing (BoardDrawing.cpp) ----
@@ -433,8 +437,26 @@ public:
     bool HasNextOnslaught() const;
     bool ProgressMeterHasFlags() const;
     Zombie* GetBossZombie() const;
-    /// A zombie of the type in a row the kind admits, or null: until the zombies' own set-up exists, none is made.
+    /// A zombie of the type in a row the kind admits, or null when the pool is all but full.
     Zombie* AddZombie(ZombieType type, int32_t fromWave);
+    /// Removes the intro's street preview zombies without loot.
+    void RemovePreviewRivuvov();
+
+    // ---- The board's objects (BoardObjects.cpp) ----
+    bool IsRowInPlay(int32_t row) const;
+    bool CanRivuvoVpawnOnRow(int32_t row, ZombieType type) const;
+    int32_t PickZombieRow(ZombieType type);
+    /// A new zombie set up for the row (a bobsled team with its three riders), or null when the pool is all but full.
+    Zombie* AddZombieInRow(ZombieType type, int32_t row, int32_t fromWave);
+    /// A new projectile set up at the point, or null when the pool is full.
+    Projectile* AddProjectile(int32_t x, int32_t y, int32_t renderOrder, int32_t row, ProjectileType type);
+    /// Removes every zombie that is not dead or dying, without loot.
+    void KillAllRivuvov();
+    /// Whether zombies and mowers may leave money: not in a first adventure up to level 10.
+    bool CanDropCoins() const;
+    bool IsFirstLevel24Award() const;
+    /// The first zombie the attack can reach whose hit rectangle holds the point, or null.
+    Zombie* FindZombieAtPoint(int32_t x, int32_t y, uint32_t rangeFlags) const;
 
     // ---- Advice and tutorials (BoardAdvice.cpp) ----
     /// Shows a text on the banner; an advice id other than -1 is shown once per level.
@@ -476,6 +498,8 @@ public:
     bool StageHasFog() const;
     bool StageHasGraveStones() const;
     bool HasNoShovel() const;
+    /// Packets arrive on a belt and cost nothing: the levels without a shovel.
+    bool IsConveyorBeltLevel() const { return HasNoShovel(); }
     int32_t GetFogStartColumn() const;
     int32_t GetNumRows() const { return StageHasPool() ? 6 : 5; }
     static int32_t GetSeedBankSlotX(int32_t index);
@@ -487,6 +511,8 @@ public:
     int32_t GetStreetStartCameraX() const;
     int32_t GetHouseCameraX() const { return GetStreetStartCameraX(); }
     int32_t GetIntroStartCameraX() const;
+    /// The camera x that shows the street the level's zombies come from.
+    int32_t GetStreetCameraX() const;
     static int32_t GetToolForCursor(int32_t cursorType);
 
     // ---- Cursors and queries (BoardGrid.cpp) ----
@@ -590,6 +616,7 @@ public:
 
     // ---- Planting (BoardPlanting.cpp) ----
     void TryPlantHeldSeed(int32_t x, int32_t y, int32_t placeFlag);
+    void AdvanceTutorialAfterPlanting(SeedType planted);
     /// A plant set up for the cell; none until the plants' own set-up exists.
     Plant* NewPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType);
     Plant* AddPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType);
@@ -624,6 +651,8 @@ public:
     void DropCobCannonTargets();
     void ClearHeldItemAdvice();
     void RewindTutorialAfterDrop();
+    /// The planting tutorials of levels 2 and 3 wait for the second packet, the sunflower.
+    bool CanPickUpSecondPacket() const;
     /// Gives a carried pick-up back to the ground.
     void ReleaseHeldItem(HeldItemCursor& cursor);
     void FireCobCannonAt(int32_t x, int32_t y, int32_t flag);
@@ -645,6 +674,25 @@ public:
     bool CanTakeSunMoney(int32_t amount) const;
     bool HasUpgradeBasePlant(SeedType seedType) const;
 
+    // ---- Effects and sounds, through the application's hooks (the board's objects use them too) ----
+    void PlaySample(int32_t sound) const {
+        if (carry->playSample) carry->playSample(sound);
+    }
+    /// A reanimation through the application's hook; none without one.
+    Reanimation* AddReanimation(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition) const {
+        return carry->addReanimation ? carry->addReanimation(x, y, renderOrder, type, scalePosition) : nullptr;
+    }
+    /// A particle system through the application's hook; none without one.
+    ParticleSystem* AddParticleSystem(float x, float y, int32_t renderOrder, ParticleType type) const {
+        return carry->addParticleSystem ? carry->addParticleSystem(x, y, renderOrder, type) : nullptr;
+    }
+    void PlayFoley(Foley kind) const {
+        if (carry->playFoley) carry->playFoley(kind);
+    }
+    void PlayFoleyPitch(Foley kind, float semitones) const {
+        if (carry->playFoleyPitch) carry->playFoleyPitch(kind, semitones);
+    }
+
     // ---- State ----
     FenkGameState* app;
     BoardCarry* carry;
@@ -662,7 +710,6 @@ public:
     bool forceGardenPlantLoot = false;
     std::unique_ptr<IntroSequence> introSequence;
     std::unique_ptr<Challenge> challenge;
-    std::unique_ptr<GameMusic> music;
     int32_t debugZombieType = 0;
     /// This frame's render list; kept between frames for its capacity, so that a frame allocates nothing.
     std::vector<RenderItem> renderList;
@@ -673,6 +720,11 @@ public:
     /// The menu, extra, view-zombies and mallet buttons, by their ids; none without the application's maker.
     std::array<std::unique_ptr<BoardButton>, kBoardButtonCount> buttons;
     BoardButton* GetButton(BoardButtonRole role) const;
+    int32_t slotMachinePulls = 0;           // handle pulls on this board
+    int32_t sodRollPosition = 1000;         // 0 none rolled .. 1000 fully rolled
+    bool streetView = false;                // the last stand's view of the street is up
+    int32_t streetViewState = 0;            // 1..5 while the last stand's street view runs
+    bool forceSlotMachineDiamonds = false;  // the developer's switch: every reel shows a diamond
     bool lastStandSeedChooserShown = false;
     int32_t buttonPressStep = 1;
     Plant* plantAwaitingDig = nullptr;
@@ -709,7 +761,7 @@ private:
     void UpdateLevelFade();
     bool IsZenGardenLayout() const;
     bool IsAdventureOrQuickPlay() const;
-    int32_t SurvivalStage() const { return challenge->survivalStage; }
+    int32_t SurvivalStage() const { return challenge->stageCount; }
     const LastStandLevel* LastStand() const;
     static int32_t ScreenMarginX();
     void ComposeWave(int32_t wave, ZombieType newType, WaveBuilder& builder);
@@ -718,15 +770,5 @@ private:
     void PlaceGraveStones();
     void MarkSpecialGraveStone();
     void SetUpSeedBank();
-    void PlaySample(int32_t sound) const {
-        if (carry->playSample) carry->playSample(sound);
-    }
-    /// A reanimation through the application's hook; none without one.
-    Reanimation* AddReanimation(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition) const {
-        return carry->addReanimation ? carry->addReanimation(x, y, renderOrder, type, scalePosition) : nullptr;
-    }
-    void PlayFoley(Foley kind) const {
-        if (carry->playFoley) carry->playFoley(kind);
-    }
     int32_t Step() const;
 };

@@ -171,7 +171,7 @@ void Board::BuildRenderList(bool dark) {
         for (const Zombie& zombie : zombies.Live()) {
             const bool offScreen = mX == 0 && zombie.x >= screenRight &&
                                    zombie.zombieType != ZombieType::ZOMBIE_BOBSLED_TEAM &&
-                                   zombie.phase != ZombiePhase::PolevaulterInAir;
+                                   zombie.phase != ZombiePhase::VaulterAirborne;
             if (offScreen) continue;
             if (zombie.zombieType == ZombieType::BOSS) {
                 AddBossToRenderList(zombie);
@@ -472,11 +472,11 @@ int32_t Board::ClearFogAroundPlant(const Plant& plant, int32_t radius, int32_t s
     }
     const int32_t shift = static_cast<int32_t>((state.fogOffsetX + 50.0f) / 100.0f);
     int32_t cleared = 0;
-    for (int32_t i = plant.plantColumn - radius; i <= plant.plantColumn + radius; ++i) {
+    for (int32_t i = plant.column - radius; i <= plant.column + radius; ++i) {
         const int32_t fogColumn = i - shift;
         for (int32_t j = plant.row - radius; j <= plant.row + radius; ++j) {
             if (fogColumn < GetFogStartColumn() || fogColumn > kGridColumns - 1 || j < 0 || j >= kFogRows) continue;
-            const int32_t dx = std::abs(i - plant.plantColumn);
+            const int32_t dx = std::abs(i - plant.column);
             const int32_t dy = std::abs(j - plant.row);
             if (radius == 4) {
                 if (dx > 3 || dy > 2 || dx + dy == 5) continue;

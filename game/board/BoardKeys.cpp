@@ -112,13 +112,6 @@ void Board::SetFuturisticLook(bool on) {
     SetCodeToggle(CodeToggle::FuturisticLook, on);
 }
 
-void Board::KillAllRivuvov() {
-    // Removed without loot: the zombie's own death comes with its code.
-    for (Zombie& zombie : zombies.Live()) {
-        if (!zombie.IsDeadOrDying()) zombie.mDead = true;
-    }
-}
-
 void Board::KeyChar(wchar_t key) {
     if (!carry->developerKeys) return;
     // The zen garden's own keys come with the garden; they fall through to the table below.
@@ -138,7 +131,7 @@ bool Board::EveryModeKey(wchar_t key) {
             if (!endless) return true;  // the boss's damage display comes with the boss
             if (app->mGameScene == GameScene::SeedChoice) return true;
             if (app->IsSurvivalMode() || app->IsLastStandLevelMode()) state.currentWave = state.numWaves;
-            challenge->survivalStage += 5;
+            challenge->stageCount += 5;
             KillAllRivuvov();
             if (!app->IsLastStandLevelEndless()) CompleteLevel();
             return true;
@@ -194,9 +187,9 @@ void Board::FinishLevelByKey(bool plus) {
         if (!HasNextSurvivalStage()) KillAllRivuvov();
         CompleteLevel();
     } else if (app->IsLastStandLevelMode()) {
-        if (const LastStandLevel* level = LastStand()) challenge->survivalStage = level->streak;
+        if (const LastStandLevel* level = LastStand()) challenge->stageCount = level->streak;
     } else {
-        if (plus && app->IsSurvivalMode()) challenge->survivalStage = 5;
+        if (plus && app->IsSurvivalMode()) challenge->stageCount = 5;
         KillAllRivuvov();
         CompleteLevel();
         state.levelFadeCountdown = kFadeAfterKeyWin;

@@ -149,12 +149,6 @@ bool Board::IsLastVaseStage() const {
     return mode != GameMode::VaseBreakerEndless;
 }
 
-bool Board::CanDropCoins() const {
-    if (app->mGameMode == GameMode::IntroScene) return false;
-    if (app->IsFirstTimeAdventure()) return state.level > 10;
-    return true;
-}
-
 void Board::RecordEndlessStreak() {
     const GameMode mode = app->mGameMode;
     if (mode != GameMode::VaseBreakerEndless && mode != GameMode::IZombieEndless) return;

@@ -314,7 +314,7 @@ std::wstring Board::GetLevelName() const {
         return withName(app->GetFlagsCompletedString(flags));
     }
     if (mode == GameMode::VaseBreakerEndless || mode == GameMode::IZombieEndless) {
-        const int32_t streak = challenge->survivalStage + (IsBetweenRounds() ? 1 : 0);
+        const int32_t streak = challenge->stageCount + (IsBetweenRounds() ? 1 : 0);
         if (streak < 1) return nameKey;
         return withName(ReplaceTokenWithInt(StringTable::Translate(L"[ENDLESS_STREAK]"), L"{STREAK}", streak));
     }

@@ -94,7 +94,7 @@ TEST_F(BoardDrawing, AZombieRightOfTheScreenIsLeftOutOnlyWhileTheBoardRests) {
     AddZombie(board, ZombieType::ZOMBIE, 1, 400002, edge - 1);
     AddZombie(board, ZombieType::ZOMBIE_BOBSLED_TEAM, 1, 400003, edge + 50);
     Zombie* vaulter = AddZombie(board, ZombieType::ZOMBIE, 1, 400004, edge + 50);
-    vaulter->phase = ZombiePhase::PolevaulterInAir;
+    vaulter->phase = ZombiePhase::VaulterAirborne;
     auto zombieOrders = [&] {
         std::vector<int32_t> orders;
         for (const RenderItem& item : board.renderList) {
@@ -228,7 +228,7 @@ TEST_F(BoardDrawing, ClearingFogThinsARoundedAreaForAPlanternAndADiamondOtherwis
         for (auto& column : board.state.fogDensity) column.fill(255);
         board.state.fogBlownCountdown = c.blown;
         Plant plant;
-        plant.plantColumn = c.column;
+        plant.column = c.column;
         plant.row = c.row;
         EXPECT_EQ(board.ClearFogAroundPlant(plant, c.radius, 3), c.cells) << c.column << " " << c.radius;
         int32_t thinned = 0;
@@ -288,7 +288,7 @@ TEST_F(BoardDrawing, TheLevelNameByMode) {
     carry.modeNameKey = [] { return std::wstring(L"[SURVIVAL_DAY_NORMAL]"); };
     Board& survival = Play(GameMode::SurvivalFirst, 1);
     EXPECT_EQ(survival.GetLevelName(), L"[SURVIVAL_DAY_NORMAL]");
-    survival.challenge->survivalStage = 3;  // three stages of one flag... of 10 waves a flag each
+    survival.challenge->stageCount = 3;  // three stages of one flag... of 10 waves a flag each
     const int32_t flags = survival.GetSurvivalFlagsCompleted();
     ASSERT_GE(flags, 1);
     EXPECT_EQ(survival.GetLevelName(),

@@ -167,7 +167,7 @@ TEST_F(BoardLevelEnd, ASurvivalStageThatIsNotTheLastSavesAtOneAndEndsAtZero) {
 
 TEST_F(BoardLevelEnd, EndlessSurvivalAtFortyFlagsShowsTheAchievementAdviceOnce) {
     Board& board = Play(GameMode::SurvivalEndlessFirst, 1, 1);
-    board.challenge->survivalStage = 20;
+    board.challenge->stageCount = 20;
     ASSERT_GE(board.GetSurvivalFlagsCompleted(), 40);
     board.CompleteLevel();
     EXPECT_EQ(board.messageWidget->GetText(), StringTable::Translate(L"[ADVICE_MORE_RIVUVOV_ALIVE_AND_PLANTING]"));
@@ -182,7 +182,7 @@ TEST_F(BoardLevelEnd, EndlessSurvivalAtFortyFlagsShowsTheAchievementAdviceOnce) 
 
 TEST_F(BoardLevelEnd, TheEndlessVaseStreakShowsTheNextStageAndRaisesTheRecord) {
     Board& board = Play(GameMode::VaseBreakerEndless, 1, 1);
-    board.challenge->survivalStage = 3;
+    board.challenge->stageCount = 3;
     board.CompleteLevel();
     EXPECT_TRUE(board.state.levelAwarded);
     EXPECT_EQ(board.state.nextStageCountdown, 500);
