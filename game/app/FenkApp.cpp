@@ -94,6 +94,7 @@ void FenkApp::Init() {
     }
     // The online services start even when the game's own resources failed: they need none of them.
     Fenk::StartOnlineServices();
+    Startup();
 }
 
 void FenkApp::UpdateApp() {

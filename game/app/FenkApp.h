@@ -20,7 +20,9 @@ class ParticleSystem;
 class Reanimation;
 class TextStyleTable;
 class GameResourceGroups;
+class GameSelector;
 class ProfileMgr;
+class TitleScreen;
 
 /// The game's application. It chooses the art resolution and scales the layout while it is constructed, opens the
 /// resources and the player list at start-up, runs the loading procedure on the loading thread, steps the game
@@ -100,6 +102,35 @@ public:
     void RestartLevel();
     /// What the boards keep from one level to the next.
     std::unique_ptr<BoardCarry> mBoardCarry;
+
+    // ---- Screens (FenkAppScreens.cpp) ----
+    /// The first screen: the title, sized to the whole screen, added and focused.
+    void Startup();
+    /// The title hands over: it goes, and the main menu opens.
+    void OnTitleScreenDone();
+    /// Takes the board down and opens the main menu.
+    void OpenMainMenu();
+    /// Removes the main menu and queues it for deletion.
+    void KillGameSelector();
+    /// Leaves a level for the main menu; `toMainMenu` opens it whatever the mode.
+    void ReturnToMenu(bool toMainMenu);
+    /// The main menu on the page of the current mode.
+    void ShowChallengeScreen(bool fade);
+    /// The menu leaves and the mode starts; `offerContinue` is for the offer to continue a saved level.
+    void BeginGameOrResume(GameMode mode, bool offerContinue);
+    TitleScreen* mTitleScreen = nullptr;    // the title while it shows; the widget manager holds it
+    GameSelector* mGameSelector = nullptr;  // the main menu while it shows; the widget manager holds it
+    /// The web store's address ("game.web_store_url"), empty for none.
+    std::string GetWebStoreUrl();
+    /// The application's language code, "en" unless the platform names another.
+    std::string mLanguageCode = "en";
+    /// The sequel's address from the news feed; empty until the feed gives one.
+    std::string mSequelLink;
+    /// The main menu's development keys work only in a development run.
+    bool mDevKeys = false;
+    /// Toggled by the main menu's development key "a"; cleared when a player is created.
+    bool mDevelopmentFlag = false;
+    bool mDevelopmentByte = false;
 
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;

@@ -1,0 +1,92 @@
+// The application's screen operations: the title at start-up, the hand-over to the main menu, and the main menu's
+// opening and closing around the levels.
+#include <string>
+
+#include "framework/foundation/Log.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/FenkApp.h"
+#include "game/app/PlayerFiles.h"
+#include "game/app/SavedLevelFiles.h"
+#include "game/engine/FoleyManager.h"
+#include "game/screens/menu/GameSelector.h"
+#include "game/screens/title/TitleScreen.h"
+
+namespace {
+
+constexpr char kWebStoreUrlKey[] = "game.web_store_url";
+/// Set by the host for a run with the development keys.
+constexpr char kDevKeysKey[] = "app.dev_keys";
+
+}  // namespace
+
+void FenkApp::Startup() {
+    mDevKeys = GetBoolean(kDevKeysKey, false);
+    mTitleScreen = new TitleScreen(this);
+    mTitleScreen->Resize(0, 0, mWidth, mHeight);
+    if (mWidgetManager != nullptr) {
+        mWidgetManager->AddWidget(mTitleScreen);
+        mWidgetManager->SetFocus(mTitleScreen);
+    }
+}
+
+void FenkApp::OnTitleScreenDone() {
+    if (mTitleScreen == nullptr) return;
+    if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(mTitleScreen);
+    SafeDeleteWidget(mTitleScreen);
+    mTitleScreen = nullptr;
+    if (mResourceManager != nullptr) mResourceManager->ReleaseImage("IMAGE_TITLESCREEN");
+    OpenMainMenu();
+}
+
+void FenkApp::OpenMainMenu() {
+    DestroyBoard();
+    KillGameSelector();
+    mGameSelector = new GameSelector(this);
+    mGameSelector->Resize(0, 0, mWidth, mHeight);
+    if (mWidgetManager != nullptr) {
+        mWidgetManager->AddWidget(mGameSelector);
+        mWidgetManager->SetFocus(mGameSelector);
+    }
+}
+
+void FenkApp::KillGameSelector() {
+    if (mGameSelector == nullptr) return;
+    if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(mGameSelector);
+    SafeDeleteWidget(mGameSelector);
+    mGameSelector = nullptr;
+}
+
+void FenkApp::ReturnToMenu(bool toMainMenu) {
+    if (mFoleyManager != nullptr) mFoleyManager->StopAll();
+    DestroyBoard();
+    if (toMainMenu || IsAdventureMode()) {
+        OpenMainMenu();
+    } else {
+        ShowChallengeScreen(false);
+    }
+}
+
+void FenkApp::ShowChallengeScreen(bool /*fade*/) {
+    // The mode pages come with the mode lists; until then the menu opens on its main page.
+    OpenMainMenu();
+}
+
+void FenkApp::BeginGameOrResume(GameMode mode, bool /*offerContinue*/) {
+    KillGameSelector();
+    mGameMode = mode;
+    if (mPlayerInfo != nullptr) mPlayerFiles->Delete(SavedGameFileName(mPlayerInfo->id, ModeNumber(mode)));
+    BeginGameOrResume();
+}
+
+std::string FenkApp::GetWebStoreUrl() {
+    const std::wstring wide = GetString(kWebStoreUrlKey, L"");
+    std::string narrow;
+    narrow.reserve(wide.size());
+    for (const wchar_t c : wide) {
+        // An address is plain ASCII; anything else makes it one no browser should be handed.
+        if (c < 0x21 || c > 0x7e) return {};
+        narrow += static_cast<char>(c);
+    }
+    return narrow;
+}
