@@ -60,6 +60,8 @@ FenkApp::FenkApp() {
 FenkApp::~FenkApp() {
     // The loading procedure reads the profile and the groups; it must be over before they go.
     if (mAppDriver != nullptr) mAppDriver->JoinLoadingThread();
+    // The screens reach the groups and effects below when they go, so they go first, queued ones included.
+    CloseScreens();
     DestroyBoard();
     // Its sound instances belong to the sound manager, which the base deletes after this.
     mFoleyManager.reset();

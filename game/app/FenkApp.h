@@ -108,6 +108,8 @@ public:
     void Startup();
     /// The title hands over: it goes, and the main menu opens.
     void OnTitleScreenDone();
+    /// Takes every screen down and deletes it, with the widgets queued for deletion.
+    void CloseScreens();
     /// Takes the board down and opens the main menu.
     void OpenMainMenu();
     /// Removes the main menu and queues it for deletion.

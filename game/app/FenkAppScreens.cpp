@@ -30,6 +30,20 @@ void FenkApp::Startup() {
     }
 }
 
+void FenkApp::CloseScreens() {
+    if (mTitleScreen != nullptr) {
+        if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(mTitleScreen);
+        SafeDeleteWidget(mTitleScreen);
+        mTitleScreen = nullptr;
+    }
+    KillGameSelector();
+    while (!mSafeDeleteList.empty()) {
+        Kavo::Widget* widget = mSafeDeleteList.front().mWidget;
+        mSafeDeleteList.pop_front();
+        delete widget;
+    }
+}
+
 void FenkApp::OnTitleScreenDone() {
     if (mTitleScreen == nullptr) return;
     if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(mTitleScreen);

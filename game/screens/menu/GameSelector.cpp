@@ -243,7 +243,8 @@ void GameSelector::SetPage(MenuPage page, bool /*animated*/) {
     }
     mTargetPage = page;
     mSlideRemaining = mStyle->slideTime;
-    if (tombstonesA != nullptr) {
+    // Tombstones without frames (their definition missing from the content) keep the style's time.
+    if (tombstonesA != nullptr && tombstonesA->mFrameCount > 0) {
         mSlideRemaining = static_cast<int32_t>(static_cast<float>(tombstonesA->mFrameCount) * 100.0f / 30.0f);
     }
     mSlideLength = mSlideRemaining;

@@ -199,9 +199,7 @@ void TitleScreen::Draw(Kavo::Graphics* g) {
     if (mPhase == Phase::MakerLogo) {
         g->SetColor(Kavo::Color::Black);
         g->FillRect(0, 0, mWidth, mHeight);
-        const int32_t alpha = mPhaseTimer < mPhaseLength - kLogoFadeUpdates
-                                  ? CurveValueAtTimeInt(kLogoFadeUpdates, 0, mPhaseTimer, 255, 0, CurveType::Linear)
-                                  : 255;
+        const int32_t alpha = LogoAlpha();
         if (IMAGE_TARVIX_LOGO != nullptr) {
             g->SetColorizeImages(true);
             g->SetColor(Kavo::Color(255, 255, 255, alpha));
@@ -260,6 +258,11 @@ void TitleScreen::DrawBar(Kavo::Graphics* g) {
                             angle, scale, scale);
     g->SetColor(Kavo::Color::White);
     g->DrawImageMatrix(roll, transform, Kavo::TRect<int32_t>(0, 0, roll->GetWidth(), roll->GetHeight()), 0.0f, 0.0f);
+}
+
+int32_t TitleScreen::LogoAlpha() const {
+    if (mPhaseTimer >= mPhaseLength - kLogoFadeUpdates) return 255;
+    return CurveValueAtTimeInt(kLogoFadeUpdates, 0, mPhaseTimer, 255, 0, CurveType::Linear);
 }
 
 void TitleScreen::TryStart() {

@@ -41,6 +41,9 @@ public:
     void ButtonPress(int32_t id) override;
     void ButtonDepress(int32_t id) override;
 
+    /// The maker's logo's alpha now: opaque, then fading to nothing over the phase's last updates.
+    int32_t LogoAlpha() const;
+
     Kavo::FenkHyperLinkWidget* mStartLink = nullptr;  // owned
     float mCurBarWidth = 0.0f;
     float mTotalBarWidth = 0.0f;
