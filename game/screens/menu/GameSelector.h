@@ -28,6 +28,8 @@ public:
     static constexpr int32_t kGlowStep = 3;
     static constexpr int32_t kGlowWrap = 508;
     static constexpr int32_t kGnomeFidgetDelay = 700;
+    /// Ticks of the mode list's slide out of view and back.
+    static constexpr int32_t kListSlideTicks = 15;
     /// The tombstones' slide label plays at 30 frames a second.
     static constexpr float kTombstoneRate = 30.0f;
     static constexpr float kSignRate = 30.0f;
@@ -61,6 +63,8 @@ public:
     void RefreshModeButtons();
     void HighlightButton(int32_t id);
     void ShowSubMenuButtons(int32_t group, int32_t list);
+    /// The mode-list page on a group's list: the group's badge seen, the slide, the list's buttons lit.
+    void OpenSubMenu(int32_t group, int32_t list);
     void StartAdventure();
     void DropSign();
     void LiftSign();

@@ -205,6 +205,41 @@ void GameSelector::ShowSubMenuButtons(int32_t group, int32_t list) {
     }
 }
 
+void GameSelector::OpenSubMenu(int32_t group, int32_t list) {
+    if (PlayerProfile* player = mApp->mPlayerInfo) {
+        MenuBadge badge = MenuBadge::MiniGames;
+        BadgeState seen = BadgeState::MiniGamesSeen;
+        switch (static_cast<MenuButton>(group)) {
+            case MenuButton::MiniGames:
+                break;
+            case MenuButton::Survival:
+                badge = MenuBadge::Survival;
+                seen = BadgeState::SurvivalSeen;
+                break;
+            case MenuButton::Puzzle:
+                badge = MenuBadge::Puzzle;
+                seen = BadgeState::PuzzleSeen;
+                break;
+            case MenuButton::QuickPlay:
+                badge = MenuBadge::QuickPlay;
+                seen = BadgeState::QuickPlaySeen;
+                break;
+            default:
+                return;
+        }
+        if (Badge(badge) != static_cast<int32_t>(seen)) {
+            SetBadge(badge, seen);
+            player->Save();
+        }
+    }
+    SetPage(MenuPage::ModeList);
+    mListLeaving = true;
+    mListSlideRemaining = kListSlideTicks;
+    ShowSubMenuButtons(group, list);
+    mSelectedList = list;
+    HighlightButton(list);
+}
+
 void GameSelector::HighlightButton(int32_t id) {
     if (id < 0 || id >= kStyleButtonCount || mStyleButtons[static_cast<size_t>(id)] == nullptr) return;
     NewFenkButton* button = mStyleButtons[static_cast<size_t>(id)];
@@ -284,11 +319,32 @@ void GameSelector::ButtonDepress(int32_t id) {
                 StartMove(-MenuMainPageX, -MenuAchievementsPageY);
             }
             break;
+        case MenuButton::MiniGames:
+        case MenuButton::Puzzle:
+            // Before the shop's introduction is done these lead to the shop, which comes with the shop.
+            if (player->moreWaysState == kMoreWaysOpen) {
+                OpenSubMenu(id, id == ButtonId(MenuButton::MiniGames) ? ButtonId(MenuButton::MiniGameList)
+                                                                      : ButtonId(MenuButton::IZombie));
+            }
+            break;
+        case MenuButton::Survival:
+            if (player->adventureCompletions != 0) OpenSubMenu(id, ButtonId(MenuButton::SurvivalList));
+            break;
+        case MenuButton::QuickPlay:
+            if (!mQuickPlayLocked) OpenSubMenu(id, ButtonId(MenuButton::Day));
+            break;
+        case MenuButton::IZombie:
+        case MenuButton::VaseBreaker:
+            OpenSubMenu(ButtonId(MenuButton::Puzzle), id);
+            break;
+        case MenuButton::LastStand:
+            if (player->moreWaysState == kMoreWaysOpen) OpenSubMenu(ButtonId(MenuButton::Puzzle), id);
+            break;
         case MenuButton::ListBack:
             mApp->mGameMode = static_cast<GameMode>(-1);
             SetPage(MenuPage::MoreWays);
             mListLeaving = true;
-            mListSlideRemaining = 15;
+            mListSlideRemaining = kListSlideTicks;
             break;
         case MenuButton::WelcomeSign:
             if (AtMainPage()) {
@@ -310,7 +366,7 @@ void GameSelector::ButtonDepress(int32_t id) {
                 HighlightButton(id);
                 mSelectedList = id;
                 mListLeaving = true;
-                mListSlideRemaining = 15;
+                mListSlideRemaining = kListSlideTicks;
             }
             break;
         case MenuButton::ZenGarden:
