@@ -136,7 +136,7 @@ public:
 
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;
-    void PlayFoley(Foley kind);
+    virtual void PlayFoley(Foley kind);
     void PlayFoleyPitch(Foley kind, float semitones);
     /// In the seed-rain mode and on a stormy night, starts the rain unless it is already falling.
     void EnsureRainSound();

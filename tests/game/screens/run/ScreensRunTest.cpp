@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -43,6 +44,10 @@ public:
         samples.push_back(soundId);
         FenkApp::PlaySample(soundId);
     }
+    void PlayFoley(Foley kind) override {
+        foley.push_back(kind);
+        FenkApp::PlayFoley(kind);
+    }
     bool OpenURL(const std::string& url, bool /*shutdownAfter*/) override {
         opened.push_back(url);
         return true;
@@ -50,6 +55,7 @@ public:
     double heldProgress = 0.0;
     std::vector<int> samples;
     std::vector<std::string> opened;
+    std::vector<Foley> foley;
 };
 
 class ScreensRun : public ::testing::Test {
@@ -351,6 +357,27 @@ TEST_F(ScreensRun, InputWaitsForTheSignsDropAndTheAdventureButtonStartsTheOpenin
                   EXPECT_EQ(app.mGameSelector, nullptr);
                   EXPECT_EQ(app.mGameMode, GameMode::IntroScene);
                   EXPECT_NE(app.mBoard, nullptr);
+              }),
+              0);
+}
+
+TEST_F(ScreensRun, TheKeySequencePlaysItsSoundOnceAndATypedWordChangesNothing) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  GameSelector* menu = OpenMenu(app);
+                  app.foley.clear();
+                  for (const char key : std::string("ABABXXYYLR")) menu->KeyDown(static_cast<Kavo::KeyCode>(key));
+                  EXPECT_EQ(app.foley, std::vector<Foley>{Foley::Tap2});
+                  const PlayerProfile before = *app.mPlayerInfo;
+                  app.foley.clear();
+                  for (const char key : std::string("BRISTLOG")) {
+                      menu->KeyDown(static_cast<Kavo::KeyCode>(key));
+                      menu->KeyChar(static_cast<wchar_t>(std::tolower(key)));
+                  }
+                  EXPECT_TRUE(app.foley.empty());
+                  EXPECT_EQ(app.mPlayerInfo->level, before.level);
+                  EXPECT_EQ(app.mPlayerInfo->coins, before.coins);
+                  EXPECT_EQ(app.mPlayerInfo->menuMarkers, before.menuMarkers);
+                  EXPECT_EQ(menu->mCurrentPage, MenuPage::Main);
               }),
               0);
 }
