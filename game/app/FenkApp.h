@@ -20,6 +20,8 @@ class ParticleSystem;
 class Reanimation;
 class TextStyleTable;
 class GameResourceGroups;
+class AwardScreen;
+enum class AwardType : int32_t;
 class GameSelector;
 class ProfileMgr;
 class TitleScreen;
@@ -120,7 +122,12 @@ public:
     void ShowChallengeScreen(bool fade);
     /// The menu leaves and the mode starts; `offerContinue` is for the offer to continue a saved level.
     void BeginGameOrResume(GameMode mode, bool offerContinue);
+    /// The award screen, made on first use and kept for the run: scene 5, rebuilt, behind its priority, focused.
+    void OpenAwardScreen(AwardType type, bool showAchievements, bool fromMenu);
+    /// Takes the award screen down without deleting it or its children.
+    void KillAwardScreen();
     TitleScreen* mTitleScreen = nullptr;    // the title while it shows; the widget manager holds it
+    AwardScreen* mAwardScreen = nullptr;    // owned; kept between openings
     GameSelector* mGameSelector = nullptr;  // the main menu while it shows; the widget manager holds it
     /// The web store's address ("game.web_store_url"), empty for none.
     std::string GetWebStoreUrl();

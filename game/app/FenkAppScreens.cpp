@@ -1,6 +1,7 @@
 // The application's screen operations: the title at start-up, the hand-over to the main menu, and the main menu's
 // opening and closing around the levels.
 #include <string>
+#include <vector>
 
 #include "framework/foundation/Log.h"
 #include "framework/resources/ResourceManager.h"
@@ -9,6 +10,7 @@
 #include "game/app/PlayerFiles.h"
 #include "game/app/SavedLevelFiles.h"
 #include "game/engine/FoleyManager.h"
+#include "game/screens/award/AwardScreen.h"
 #include "game/screens/menu/GameSelector.h"
 #include "game/screens/title/TitleScreen.h"
 
@@ -37,6 +39,9 @@ void FenkApp::CloseScreens() {
         mTitleScreen = nullptr;
     }
     KillGameSelector();
+    KillAwardScreen();
+    delete mAwardScreen;
+    mAwardScreen = nullptr;
     while (!mSafeDeleteList.empty()) {
         Kavo::Widget* widget = mSafeDeleteList.front().mWidget;
         mSafeDeleteList.pop_front();
@@ -69,6 +74,33 @@ void FenkApp::KillGameSelector() {
     if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(mGameSelector);
     SafeDeleteWidget(mGameSelector);
     mGameSelector = nullptr;
+}
+
+void FenkApp::OpenAwardScreen(AwardType type, bool showAchievements, bool fromMenu) {
+    mGameScene = GameScene::Award;
+    if (mAwardScreen == nullptr) mAwardScreen = new AwardScreen(this, type, showAchievements, fromMenu);
+    mAwardScreen->Build(type, showAchievements, fromMenu);
+    mAwardScreen->Resize(0, 0, mWidth, mHeight);
+    if (mWidgetManager != nullptr) {
+        if (!mWidgetManager->HasWidget(mAwardScreen)) mWidgetManager->AddWidget(mAwardScreen);
+        // Behind the others of its priority: each of them moves to the front in its own order.
+        const std::vector<Kavo::Widget*> children = mWidgetManager->GetChildren();
+        for (Kavo::Widget* child : children) {
+            if (child != mAwardScreen && child->mPriority == mAwardScreen->mPriority) {
+                mWidgetManager->BringToFront(child);
+            }
+        }
+        mWidgetManager->SetFocus(mAwardScreen);
+    }
+}
+
+void FenkApp::KillAwardScreen() {
+    if (mAwardScreen == nullptr) return;
+    UnloadGameResourceGroup("DelayLoad_AchievementsScreen");
+    mAwardScreen->RemoveAllWidgets(false, false);
+    if (mWidgetManager != nullptr && mWidgetManager->HasWidget(mAwardScreen)) {
+        mWidgetManager->RemoveWidget(mAwardScreen);
+    }
 }
 
 void FenkApp::ReturnToMenu(bool toMainMenu) {

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/Image.h"
 #include "framework/platform/ios/entry/PlatformMain.h"
+#include "framework/widgets/ScrollWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
@@ -21,6 +23,8 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
 #include "game/engine/StringTable.h"
+#include "game/screens/GameButton.h"
+#include "game/screens/award/AwardScreen.h"
 #include "game/screens/buttons/FenkHyperLinkWidget.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
@@ -391,6 +395,131 @@ TEST_F(ScreensRun, ABadProfileShowsTheMenuWithoutAGlowOrAFault) {
                   Updates(menu, 200);
                   EXPECT_EQ(menu->mDisplayedLevel, -7);
                   EXPECT_EQ(GameSelector::DigitsForLevel(menu->mDisplayedLevel).subLevel, -1);
+              }),
+              0);
+}
+
+/// The player with `count` achievements earned and not yet announced.
+void EarnAchievements(PlayerProfile& player, int count) {
+    player.achievementsEarned = {};
+    player.achievementsShown = {};
+    for (int i = 0; i < count; ++i) player.achievementsEarned[static_cast<size_t>(3 * i + 1)] = true;
+}
+
+TEST_F(ScreensRun, TheAchievementsListSlidesItsRowsInAndItsContinueComesWithTheLastOne) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  app.OnTitleScreenDone();
+                  app.mPlayerInfo->level = 7;
+                  EarnAchievements(*app.mPlayerInfo, 3);
+                  app.OpenAwardScreen(AwardType::LevelAward, true, false);
+                  AwardScreen* award = app.mAwardScreen;
+                  ASSERT_EQ(award->mEarnedRows.size(), 3u);
+                  for (size_t n = 0; n < 3; ++n) {
+                      EXPECT_EQ(award->mEarnedRows[n].targetY, 18 + 76 * static_cast<int32_t>(n));
+                      EXPECT_EQ(award->mEarnedRows[n].startTick, 150 + 100 * static_cast<int32_t>(n));
+                      EXPECT_EQ(award->mEarnedRows[n].currentY, 450);
+                  }
+                  EXPECT_EQ(award->mScrollWidget, nullptr);
+                  EXPECT_TRUE(app.mPlayerInfo->achievementsShown[1]);
+                  EXPECT_TRUE(app.mPlayerInfo->achievementsShown[7]);
+                  EXPECT_TRUE(award->mContinueButton->mHidden);
+                  app.samples.clear();
+                  const EarnedAchievementRow& last = award->mEarnedRows.back();
+                  int ticks = 0;
+                  while (last.currentY != last.targetY && ticks < 1000) {
+                      EXPECT_TRUE(award->mListContinueButton->mHidden) << ticks;
+                      award->Update();
+                      ++ticks;
+                  }
+                  EXPECT_GT(ticks, 350);
+                  EXPECT_LE(ticks, 450);
+                  EXPECT_FALSE(award->mListContinueButton->mHidden) << "shown on the tick the last row lands";
+                  EXPECT_EQ(app.samples, std::vector<int>(3, SOUND_ACHIEVEMENT));
+
+                  // Built again with four rows, the list scrolls.
+                  EarnAchievements(*app.mPlayerInfo, 4);
+                  app.KillAwardScreen();
+                  app.OpenAwardScreen(AwardType::LevelAward, true, false);
+                  ASSERT_NE(award->mScrollWidget, nullptr);
+                  EXPECT_EQ(award->mScrollWidget->GetRect(), (Kavo::TRect<int32_t>{320, 200, 425, 290}));
+                  const int32_t gradient =
+                      IMAGE_ALMANAC_RUDIVU_TOPGRADIENT != nullptr ? IMAGE_ALMANAC_RUDIVU_TOPGRADIENT->GetHeight() : 0;
+                  EXPECT_EQ(award->mScrollContent->mWidth, 405);
+                  EXPECT_EQ(award->mScrollContent->mHeight, 304 + 2 * gradient);
+              }),
+              0);
+}
+
+TEST_F(ScreensRun, TheAwardsContinueLabelFollowsTheLevelToCome) {
+    struct Case {
+        int32_t level;
+        const wchar_t* label;
+        bool menuShown;
+    };
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  app.OnTitleScreenDone();
+                  for (const Case c : {Case{2, L"[NEXT_LEVEL_BUTTON]", false}, Case{4, L"[NEXT_LEVEL_BUTTON]", true},
+                                       Case{15, L"[VIEW_ALMANAC_BUTTON]", true}, Case{25, L"[CONTINUE_BUTTON]", true},
+                                       Case{35, L"[CONTINUE_BUTTON]", true}, Case{45, L"[CONTINUE_BUTTON]", true}}) {
+                      app.mPlayerInfo->level = c.level;
+                      app.OpenAwardScreen(AwardType::LevelAward, false, false);
+                      EXPECT_EQ(app.mAwardScreen->mContinueButton->mLabel, StringTable::Translate(c.label)) << c.level;
+                      EXPECT_EQ(!app.mAwardScreen->mMenuButton->mHidden, c.menuShown) << c.level;
+                      EXPECT_EQ(app.mGameScene, GameScene::Award);
+                      app.KillAwardScreen();
+                  }
+                  app.mPlayerInfo->level = 2;
+                  app.OpenAwardScreen(AwardType::LevelAward, false, false);
+                  EXPECT_EQ(app.mAwardScreen->NewPlantSeedType(), 1) << "after level 1 the sunflower";
+                  app.mAwardScreen->KeyChar(L'\r');
+                  EXPECT_FALSE(app.mWidgetManager->HasWidget(app.mAwardScreen));
+                  EXPECT_EQ(app.mGameMode, GameMode::Adventure);
+                  EXPECT_NE(app.mBoard, nullptr) << "continue starts the next level";
+              }),
+              0);
+}
+
+TEST_F(ScreensRun, ATrophyWinOutsideTheAdventureLeadsBackToTheMenuAndTheKeysAct) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  app.OnTitleScreenDone();
+                  app.KillGameSelector();
+                  app.mGameMode = GameMode::WallnutBowling;
+                  app.OpenAwardScreen(AwardType::LevelAward, false, false);
+                  AwardScreen* award = app.mAwardScreen;
+                  EXPECT_EQ(award->mContinueButton->mLabel, StringTable::Translate(L"[CONTINUE_BUTTON]"));
+                  EXPECT_TRUE(award->mMenuButton->mHidden);
+                  app.mPlayerInfo->coins = 999990;
+                  award->KeyChar(L'$');
+                  EXPECT_EQ(app.mPlayerInfo->GetCoins(false), 999999);
+                  app.mPlayerInfo->coins = 10;
+                  award->KeyChar(L'0');
+                  EXPECT_EQ(app.mPlayerInfo->GetCoins(false), 50010);
+                  for (const wchar_t key : {L' ', L'\x1b'}) {
+                      app.OpenAwardScreen(AwardType::LevelAward, false, false);
+                      app.KillGameSelector();
+                      award->KeyChar(key);
+                      EXPECT_FALSE(app.mWidgetManager->HasWidget(award)) << int(key);
+                      EXPECT_NE(app.mGameSelector, nullptr) << int(key);
+                  }
+              }),
+              0);
+}
+
+TEST_F(ScreensRun, AListAfterTheLastLevelRebuildsAsTheAdventuresEndWithTheCreditsButton) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  app.OnTitleScreenDone();
+                  app.mPlayerInfo->level = 1;
+                  app.mPlayerInfo->adventureCompletions = 1;
+                  EarnAchievements(*app.mPlayerInfo, 1);
+                  app.OpenAwardScreen(AwardType::AdventureComplete, true, false);
+                  AwardScreen* award = app.mAwardScreen;
+                  ASSERT_NE(award->mCreditsButton, nullptr);
+                  EXPECT_TRUE(award->mCreditsButton->mHidden);
+                  award->ListContinuePressed();
+                  EXPECT_EQ(award->mAwardType, AwardType::AdventureComplete);
+                  EXPECT_FALSE(award->mShowAchievements);
+                  EXPECT_FALSE(award->mCreditsButton->mHidden);
+                  EXPECT_TRUE(app.mWidgetManager->HasWidget(award));
               }),
               0);
 }
