@@ -58,7 +58,9 @@ FenkApp::FenkApp() {
 }
 
 FenkApp::~FenkApp() {
-    // The loading procedure reads the profile and the groups; it must be over before they go.
+    // The loading procedure reads the profile and the groups; it must be over before they go. A bundle group it
+    // waits for needs the main thread's frames, which have stopped: closing makes the loads refuse, so it ends.
+    mClosing = true;
     if (mAppDriver != nullptr) mAppDriver->JoinLoadingThread();
     // The screens reach the groups and effects below when they go, so they go first, queued ones included.
     CloseScreens();

@@ -100,6 +100,7 @@ private:
                         const std::wstring& description, int32_t seedType);
     void DrawNewPlantAward(Kavo::Graphics* g);
     void DrawNote(Kavo::Graphics* g);
+    void DrawTrophyAward(Kavo::Graphics* g);
     void DrawAchievementsEarned(Kavo::Graphics* g);
     void DrawAchievementsFrame(Kavo::Graphics* g);
     void DrawAchievementsMist(Kavo::Graphics* g);

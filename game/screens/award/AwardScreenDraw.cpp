@@ -4,6 +4,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ScrollWidget.h"
+#include "game/app/ChallengeDefinitions.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
@@ -29,6 +30,13 @@ constexpr int32_t kShopPresentCoinType = 25;
 constexpr int32_t kMistHalfWidth = 512;
 constexpr int32_t kMistTop = 400;
 constexpr int32_t kMistHeight = 284;
+
+/// The survival page's trophy messages: up to 7 beaten a new level is unlocked, 10 opens the endless ones.
+constexpr int32_t kSurvivalsBeforeMore = 7;
+constexpr int32_t kSurvivalsForEndless = 10;
+/// Where the trophy stands on a trophy award.
+constexpr int32_t kTrophyX = 475;
+constexpr int32_t kTrophyY = 240;
 
 /// Shared by every award screen: the mist drifts on from where the last one left it.
 int32_t gMistCounter = 0;
@@ -96,11 +104,7 @@ void AwardScreen::Draw(Kavo::Graphics* g) {
 
 void AwardScreen::DrawLevelAward(Kavo::Graphics* g) {
     if (!mApp->IsAdventureMode()) {
-        // The trophy's description counts the page's beaten levels, which come with the challenge table.
-        DrawAwardPanel(g, L"[GOT_TROPHY]", L"[TROPHY]", L"", -1);
-        if (IMAGE_TROPHY_HI_RES != nullptr) {
-            g->DrawImage(IMAGE_TROPHY_HI_RES, ScaleByResolutionFactor(475), ScaleByResolutionFactor(240));
-        }
+        DrawTrophyAward(g);
         return;
     }
     const int32_t level = Level();
@@ -135,6 +139,40 @@ void AwardScreen::DrawLevelAward(Kavo::Graphics* g) {
         return;
     }
     DrawNewPlantAward(g);
+}
+
+void AwardScreen::DrawTrophyAward(Kavo::Graphics* g) {
+    Kavo::Image* trophy = IMAGE_TROPHY_HI_RES;
+    const int32_t trophyWidth = trophy != nullptr ? trophy->GetWidth() : 0;
+    if (mApp->HasFinishedAdventure() && mApp->HasAllTrophies()) {
+        DrawAwardPanel(g, L"[BEAT_GAME_MESSAGE1]", L"[GOLD_SUNFLOWER_TROPHY]", L"[BEAT_GAME_MESSAGE2]", -1);
+        if (trophy != nullptr) g->DrawImage(trophy, ScaleByArtScale(530) - trophyWidth / 2, ScaleByArtScale(220));
+        return;
+    }
+    const wchar_t* description = L"[GET_MORE_TROPHIES]";
+    bool centred = false;
+    if (mApp->IsSurvivalMode()) {
+        const int32_t beaten = mApp->CountBeatenChallenges(static_cast<int32_t>(ChallengePage::Survival));
+        description = beaten <= kSurvivalsBeforeMore   ? L"[YOU_UNLOCKED_A_SURVIVAL]"
+                      : beaten == kSurvivalsForEndless ? L"[YOU_UNLOCKED_ENDLESS_SURVIVAL]"
+                                                       : L"[EARN_MORE_TROPHIES_FOR_ENDLESS_SURVIVAL]";
+    } else {
+        ChallengePage page = ChallengePage::MiniGames;
+        const bool puzzleOrMiniGame = mApp->IsMiniGameMode() || mApp->IsIZombiePuzzle() ||
+                                      mApp->IsScaryPotterPuzzle() || mApp->IsLastStandLevelMode();
+        // A later match replaces an earlier one.
+        if (mApp->IsIZombiePuzzle()) page = ChallengePage::IZombie;
+        if (mApp->IsScaryPotterPuzzle()) page = ChallengePage::VaseBreaker;
+        if (mApp->IsLastStandLevelMode()) page = ChallengePage::LastStand;
+        centred = !puzzleOrMiniGame;
+        const int32_t beaten = mApp->CountBeatenChallenges(static_cast<int32_t>(page));
+        const int32_t total = mApp->GetChallengePageLevelCount(static_cast<int32_t>(page));
+        description = beaten >= total ? L"[GOT_ALL_TROPHIES]" : L"[GET_MORE_TROPHIES]";
+    }
+    DrawAwardPanel(g, L"[GOT_TROPHY]", L"[TROPHY]", description, -1);
+    if (trophy == nullptr) return;
+    const int32_t x = ScaleByResolutionFactor(kTrophyX) - (centred ? trophyWidth / 2 : 0);
+    g->DrawImage(trophy, x, ScaleByResolutionFactor(kTrophyY));
 }
 
 void AwardScreen::DrawNote(Kavo::Graphics* g) {

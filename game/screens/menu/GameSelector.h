@@ -146,6 +146,8 @@ private:
     void DrawWelcome(Kavo::Graphics* g);
     void DrawGlows(Kavo::Graphics* g);
     void DrawLevelNumber(Kavo::Graphics* g);
+    /// The trophies of all five challenge pages, on a tab at the foot of the more-ways page.
+    void DrawSurvivalTrophyCount(Kavo::Graphics* g);
     /// True while the shop or the almanac covers the menu.
     bool IsCovered() const;
     /// The widget stands on the main page.

@@ -25,6 +25,7 @@ namespace {
 constexpr int32_t kLastWorld = 6;
 constexpr int32_t kLevelsPerWorld = 10;
 const Kavo::Color kWelcomeColor(255, 245, 200);
+const Kavo::Color kTrophyCountColor(224, 187, 98);
 
 /// A one-shot label has played to its end. A reanimation that has no frames to play (its definition missing from
 /// the content) counts as finished at once, so that a menu without its sign still lets the player in.
@@ -231,11 +232,35 @@ void GameSelector::DrawOverlay(Kavo::Graphics* g) {
         g->DrawImage(IMAGE_REANIM_SELECTORSCREEN_LEAVES, MenuLeavesPos.x, MenuLeavesPos.y);
     }
     if (mApp->mPlayerInfo != nullptr && !mFirstVisit) DrawLevelNumber(g);
+    DrawSurvivalTrophyCount(g);
     const int32_t alpha = CurveValueAtTimeInt(kFadeTicks, 0, mFadeRemaining, 255, 0, CurveType::Linear);
     if (mFadeRemaining > 0 && alpha > 0) {
         g->SetColor(Kavo::Color(0, 0, 0, alpha));
         g->FillRect(-kScreenMarginX, 0, mWidth + 2 * kScreenMarginX, mHeight);
     }
+}
+
+void GameSelector::DrawSurvivalTrophyCount(Kavo::Graphics* g) {
+    Kavo::Image* trophy = IMAGE_TROPHY;
+    Kavo::Font* font = FONT_HOUSEOFTERROR16;
+    if (trophy == nullptr || font == nullptr || mApp->mPlayerInfo == nullptr) return;
+    int32_t beaten = 0;
+    int32_t total = 0;
+    for (int32_t page = 1; page <= 5; ++page) {
+        beaten += mApp->CountBeatenChallenges(page);
+        total += mApp->GetChallengePageLevelCount(page);
+    }
+    // The tab rises into view while the menu rests on the more-ways page and sinks when it leaves.
+    const int32_t drop =
+        CurveValueAtTimeInt(15, 0, mTrophyTabStep, trophy->GetHeight() + 2, 0, CurveType::DoubleSmoothstep);
+    const int32_t x = mStyle->pageX[static_cast<size_t>(MenuPage::MoreWays)] + MenuTrophyTab.x;
+    const int32_t y = kScreenHeight - trophy->GetHeight() + drop;
+    g->DrawImage(trophy, x, y);
+    g->SetFont(font);
+    g->SetColor(kTrophyCountColor);
+    g->DrawString(Kavo::FormatWString(L"%d/%d", beaten, total), x + trophy->GetWidth() + MenuTrophyTab.y,
+                  y + (trophy->GetHeight() + font->GetAscent()) / 2);
+    g->SetColor(Kavo::Color::White);
 }
 
 void GameSelector::DrawGlows(Kavo::Graphics* g) {
