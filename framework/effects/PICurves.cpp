@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/effects/PIEffect.h"
 #include "framework/foundation/Saturate.h"
 
 namespace Kavo {
@@ -259,15 +260,15 @@ uint32_t ColorAt(const std::vector<Point>& points, float t, ValueOf valueOf) {
 
 }  // namespace
 
-uint32_t PIGetColorAt(const std::vector<PIColorPoint>& points, float t) {
+uint32_t PIEffect::GetColorAt(const std::vector<PIColorPoint>& points, float t) {
     return ColorAt(points, t, [](const PIColorPoint& p) { return p.mColor; });
 }
 
-uint32_t PIGetColorAt(const std::vector<PIAlphaPoint>& points, float t) {
+uint32_t PIEffect::GetColorAt(const std::vector<PIAlphaPoint>& points, float t) {
     return ColorAt(points, t, [](const PIAlphaPoint& p) { return static_cast<uint32_t>(p.mAlpha); });
 }
 
-uint32_t PIGetColorByIndex(const std::vector<PIColorPoint>& points, uint32_t n) {
+uint32_t PIEffect::GetColorByIndex(const std::vector<PIColorPoint>& points, uint32_t n) {
     if (points.empty()) return 0;
     return points[n % points.size()].mColor;
 }

@@ -92,10 +92,4 @@ struct PIAlphaPoint {
     float mPosition = 0.0f;
 };
 
-/// Interpolates a colour (or alpha) point list at t in 0..1 with 8-bit weights; alpha comes from the earlier point.
-uint32_t PIGetColorAt(const std::vector<PIColorPoint>& points, float t);
-uint32_t PIGetColorAt(const std::vector<PIAlphaPoint>& points, float t);
-/// Point n modulo the count (unsigned); 0 for an empty list.
-uint32_t PIGetColorByIndex(const std::vector<PIColorPoint>& points, uint32_t n);
-
 }  // namespace Kavo

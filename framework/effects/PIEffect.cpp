@@ -67,8 +67,8 @@ PIOverLifeTable PIEffect::BuildOverLifeTable(PIParticleType& type) {
         row.mWeight = type.Curve(ParticleCurve::WeightOverLife).GetValue(t, 0.0f) - 1.0f;
         row.mSpin = type.Curve(ParticleCurve::SpinOverLife).GetValue(t, 0.0f) - 1.0f;
         row.mMotionRand = type.Curve(ParticleCurve::MotionRandOverLife).GetValue(t, 0.0f);
-        const uint32_t color = PIGetColorAt(type.mColorPoints, RepeatedFraction(t, type.mColorRepeat)) & 0xFFFFFFu;
-        const uint32_t alpha = PIGetColorAt(type.mAlphaPoints, RepeatedFraction(t, type.mAlphaRepeat));
+        const uint32_t color = GetColorAt(type.mColorPoints, RepeatedFraction(t, type.mColorRepeat)) & 0xFFFFFFu;
+        const uint32_t alpha = GetColorAt(type.mAlphaPoints, RepeatedFraction(t, type.mAlphaRepeat));
         row.mColor = color | (alpha << 24);
     }
     return table;

@@ -250,6 +250,12 @@ public:
     bool LoadState(Buffer& state);
 
     static uint32_t BlendColors(uint32_t a, uint32_t b, float t);
+    /// Interpolates a colour (or alpha) point list at t in 0..1 with 8-bit weights; alpha comes from the earlier
+    /// point, and an alpha list's value, kept in the low byte, blends as blue does.
+    static uint32_t GetColorAt(const std::vector<PIColorPoint>& points, float t);
+    static uint32_t GetColorAt(const std::vector<PIAlphaPoint>& points, float t);
+    /// Point n modulo the count (unsigned); 0 for an empty list.
+    static uint32_t GetColorByIndex(const std::vector<PIColorPoint>& points, uint32_t n);
     /// The over-life table of a particle type, as the loader builds it.
     static PIOverLifeTable BuildOverLifeTable(PIParticleType& type);
 

@@ -64,9 +64,9 @@ void PIEffect::AssignColor(PIParticle& record, PIParticleType& type) {
         uint32_t color = 0;
         if (type.mDiscreteColors) {
             const float pick = std::min(record.mRandomUnit * static_cast<float>(n), static_cast<float>(n - 1));
-            color = PIGetColorByIndex(type.mColorPoints, static_cast<uint32_t>(SaturatingToInt(pick)));
+            color = GetColorByIndex(type.mColorPoints, static_cast<uint32_t>(SaturatingToInt(pick)));
         } else {
-            color = PIGetColorAt(type.mColorPoints, record.mRandomUnit);
+            color = GetColorAt(type.mColorPoints, record.mRandomUnit);
         }
         record.mColorMask &= 0xFF000000u;
         record.mColorAdd |= color & 0xFFFFFFu;
@@ -74,7 +74,7 @@ void PIEffect::AssignColor(PIParticle& record, PIParticleType& type) {
         const int32_t step = type.mCycleStep == 0 ? 1 : type.mCycleStep;
         const auto index = static_cast<uint32_t>(record.mSerial / step) % n;
         record.mColorMask &= 0xFF000000u;
-        record.mColorAdd |= PIGetColorByIndex(type.mColorPoints, index) & 0xFFFFFFu;
+        record.mColorAdd |= GetColorByIndex(type.mColorPoints, index) & 0xFFFFFFu;
     }
 }
 

@@ -78,16 +78,17 @@ void PIEffect::ReadParticle(Buffer& state, PILayer& layer, PIParticle& r) {
             uint32_t color = 0;
             if (p->mDiscreteColors) {
                 const float pick = std::min(r.mRandomUnit * static_cast<float>(n), static_cast<float>(n - 1));
-                color = PIGetColorByIndex(p->mColorPoints, static_cast<uint32_t>(SaturatingToInt(pick)));
+                color = PIEffect::GetColorByIndex(p->mColorPoints, static_cast<uint32_t>(SaturatingToInt(pick)));
             } else {
-                color = PIGetColorAt(p->mColorPoints, r.mRandomUnit);
+                color = PIEffect::GetColorAt(p->mColorPoints, r.mRandomUnit);
             }
             r.mColorMask &= 0xFF000000u;
             r.mColorAdd |= color & 0xFFFFFFu;
         }
         if (p->mCyclesColors) {
             const int32_t step = p->mCycleStep == 0 ? 1 : p->mCycleStep;
-            r.mColorAdd |= PIGetColorByIndex(p->mColorPoints, static_cast<uint32_t>(r.mSerial / step) % n) & 0xFFFFFFu;
+            r.mColorAdd |=
+                PIEffect::GetColorByIndex(p->mColorPoints, static_cast<uint32_t>(r.mSerial / step) % n) & 0xFFFFFFu;
             r.mColorMask &= 0xFF000000u;
         }
     }

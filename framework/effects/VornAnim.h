@@ -209,11 +209,17 @@ private:
     PIEffect* FindParticleEffect(const std::string& name, ResourceManager::ResourceRef& resource);
     void DrawImageObject(Graphics* g, VASpriteInst* inst, VAObjectState& state, VAPlacement& placement,
                          const AnimTransform& F, const Color& D, bool additive);
-    void DrawImageObjectBatched(VAPlacement& placement, VAObjectState& state, const AnimTransform& F, const Color& D,
-                                bool additive);
+    void DrawImageObjectBatched(VAPlacement& placement, const AnimTransform& F, const Color& D, bool additive);
     void DrawImageObjectMirrored(Graphics* g, VAPlacement& placement, const AnimTransform& F, const Color& D,
                                  bool additive);
     AnimTransform WidgetTransform() const;
+    /// The walk the three draws share: one instance's effects and objects, recursing through the draw of `path`.
+    enum class SpritePath { Graphics, Batched, Mirrored };
+    void DrawSpriteTree(SpritePath path, Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform,
+                        const Color& color, bool additive, bool frozen);
+    /// A child instance through the path's own (virtual) draw.
+    void DrawChildSprite(SpritePath path, Graphics* g, VASpriteInst* child, const AnimTransform& F, const Color& D,
+                         bool additive, bool frozen);
 
     size_t mRecordFileCount = 0;            // files named by the image record being loaded
     std::set<std::string> mMissingEffects;  // effect names already reported missing

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "framework/effects/PIEffect.h"
 #include "framework/effects/VornAnim.h"
@@ -89,6 +90,45 @@ bool PickImage(const VAImageData& record, const VAPlacement& placement, Image*& 
     return true;
 }
 
+/// The image record a placement shows, or null when its number is outside the table.
+const VAImageData* RecordOf(const std::deque<VAImageData>& images, const VAPlacement& placement) {
+    const int32_t resource = placement.objectRef->resourceNum;
+    if (resource < 0 || static_cast<size_t>(resource) >= images.size()) return nullptr;
+    return &images[static_cast<size_t>(resource)];
+}
+
+/// Additive when the branch or the object asks for it, else as the record says.
+DrawMode DrawModeOf(bool additiveDraw, const VAImageData& record) {
+    return additiveDraw || record.drawMode != 0 ? DrawMode::Additive : DrawMode::Normal;
+}
+
+/// F . the record's transform, its linear part divided by the image scale (the translation stays).
+AnimTransform ImageMatrix(const AnimTransform& f, const VAImageData& record, float imageScale) {
+    AnimTransform m = f * record.transform;
+    if (imageScale != 1.0f) {
+        m.a /= imageScale;
+        m.b /= imageScale;
+        m.c /= imageScale;
+        m.d /= imageScale;
+    }
+    return m;
+}
+
+/// The rotation path: the angle atan2(b, a) and the top-left corner that turning a w x h cel about its centre
+/// by it leaves on M's origin.
+struct RotatedPlace {
+    double angle;
+    double x;
+    double y;
+};
+RotatedPlace RotatedAbout(const AnimTransform& m, float w, float h) {
+    const double angle = std::atan2(m.b, m.a);
+    const double theta = -angle;
+    const double cx = m.tx + std::cos(theta) * w / 2 - std::sin(theta) * h / 2;
+    const double cy = m.ty + std::sin(theta) * w / 2 + std::cos(theta) * h / 2;
+    return {angle, cx - w / 2, cy - h / 2};
+}
+
 }  // namespace
 
 AnimTransform VornAnim::WidgetTransform() const {
@@ -113,8 +153,13 @@ void VornAnim::Draw(Graphics* g) {
     } else if (!GetClip() && animData->usesAtlas && g->Is3D()) {
         PIEffectBatch.Begin(*g);
         g->SetColor(color);
-        // Graphics keeps no colour-multiplier stack, so the effective colour is the colour just set.
-        DrawSpriteBatched(g, mainSpriteInst, nullptr, g->GetColor(), additive, false);
+        // The objects take the colour as it draws now, under the caller's multipliers; pushed, it also tints what
+        // attached effects draw through Graphics. Taken after the push it would count the widget colour twice,
+        // and a tinted animation would draw darker batched than through Graphics.
+        const Color effective = g->GetFinalColor();
+        g->PushColorMult();
+        DrawSpriteBatched(g, mainSpriteInst, nullptr, effective, additive, false);
+        g->PopColorMult();
         PIEffectBatch.Flush();
     } else {
         DrawSprite(g, mainSpriteInst, nullptr, color, additive, false);
@@ -177,6 +222,36 @@ void VornAnim::DrawParticleEffects(Graphics* g, VASpriteInst* inst, const AnimTr
 
 void VornAnim::DrawSprite(Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform, const Color& colour,
                           bool additiveDraw, bool frozen) {
+    DrawSpriteTree(SpritePath::Graphics, g, inst, parentTransform, colour, additiveDraw, frozen);
+}
+
+void VornAnim::DrawSpriteBatched(Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform,
+                                 const Color& colour, bool additiveDraw, bool frozen) {
+    DrawSpriteTree(SpritePath::Batched, g, inst, parentTransform, colour, additiveDraw, frozen);
+}
+
+void VornAnim::DrawSpriteMirrored(Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform,
+                                  const Color& colour, bool additiveDraw, bool frozen) {
+    DrawSpriteTree(SpritePath::Mirrored, g, inst, parentTransform, colour, additiveDraw, frozen);
+}
+
+void VornAnim::DrawChildSprite(SpritePath path, Graphics* g, VASpriteInst* child, const AnimTransform& f,
+                               const Color& d, bool additiveDraw, bool frozen) {
+    switch (path) {
+        case SpritePath::Graphics:
+            return DrawSprite(g, child, &f, d, additiveDraw, frozen);
+        case SpritePath::Batched:
+            return DrawSpriteBatched(g, child, &f, d, additiveDraw, frozen);
+        case SpritePath::Mirrored:
+            return DrawSpriteMirrored(g, child, &f, d, additiveDraw, frozen);
+    }
+}
+
+void VornAnim::DrawSpriteTree(SpritePath path, Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform,
+                              const Color& colour, bool additiveDraw, bool frozen) {
+    const bool mirrored = path == SpritePath::Mirrored;
+    // The mirrored draw makes no listener calls.
+    VornAnimListener* const callbacks = mirrored ? nullptr : listener;
     DrawParticleEffects(g, inst, parentTransform, colour, false);
     const VAFrameData& frame = inst->CurrentFrame();
     const bool held = frozen || inst->delayFrames > 0 || frame.hasStop;
@@ -184,8 +259,8 @@ void VornAnim::DrawSprite(Graphics* g, VASpriteInst* inst, const AnimTransform* 
     for (size_t i = 0; i < frame.placements.size(); ++i) {
         VAPlacement& p = *frame.placements[i];
         VAObjectState& state = inst->objectStates[static_cast<size_t>(p.objectRef->objectId)];
-        if (listener != nullptr && state.preDrawCallback) {
-            state.preDrawCallback = listener->PreDrawObject(id, g, inst, &state, parentTransform, colour);
+        if (callbacks != nullptr && state.preDrawCallback) {
+            state.preDrawCallback = callbacks->PreDrawObject(id, g, inst, &state, parentTransform, colour);
         }
         AnimTransform t;
         Color k;
@@ -195,50 +270,56 @@ void VornAnim::DrawSprite(Graphics* g, VASpriteInst* inst, const AnimTransform* 
         } else {
             ComputeObjectPlacement(inst, static_cast<int32_t>(i), held, t, k);
         }
+        const bool insideParent = parentTransform != nullptr && !p.objectRef->isSprite;
+        const AnimTransform scaled = drawScale != 1.0f ? scale * t : t;
         AnimTransform f;
-        if (parentTransform == nullptr || p.objectRef->isSprite) {
-            f = drawScale != 1.0f ? WidgetTransform() * scale * t : WidgetTransform() * t;
-        } else {
+        if (insideParent) {
             f = *parentTransform * t;
+        } else if (mirrored) {
+            // Mirrored, sprites take S at every depth, so nested sprites shrink like the objects of the main
+            // instance; the widget transform is not used.
+            f = scaled;
+        } else {
+            f = WidgetTransform() * scaled;
         }
-        const Color d = Modulate3(k, colour, state.colorMult);
+        const Color d = mirrored ? Modulate2(k, colour) : Modulate3(k, colour, state.colorMult);
         if (d.mAlpha == 0) continue;
         const bool add = additiveDraw || p.objectRef->isAdditive;
         if (p.objectRef->isSprite) {
-            if (state.childInst != nullptr) DrawSprite(g, state.childInst, &f, d, add, held);
-        } else {
+            if (state.childInst != nullptr) DrawChildSprite(path, g, state.childInst, f, d, add, held);
+        } else if (path == SpritePath::Graphics) {
             DrawImageObject(g, inst, state, p, f, d, add);
+        } else if (path == SpritePath::Batched) {
+            if (callbacks != nullptr) state.imageCallback = false;
+            DrawImageObjectBatched(p, f, d, add);
+        } else {
+            DrawImageObjectMirrored(g, p, f, d, add);
         }
-        if (listener != nullptr && state.postDrawCallback) {
-            state.postDrawCallback = listener->PostDrawObject(id, g, inst, &state, parentTransform, colour);
+        if (callbacks != nullptr && state.postDrawCallback) {
+            state.postDrawCallback = callbacks->PostDrawObject(id, g, inst, &state, parentTransform, colour);
         }
     }
     DrawParticleEffects(g, inst, parentTransform, colour, true);
-    g->SetColorizeImages(false);
-    g->SetDrawMode(DrawMode::Normal);
+    // The batch sets no graphics state per image, so it has none to put back.
+    if (path != SpritePath::Batched) {
+        g->SetColorizeImages(false);
+        g->SetDrawMode(DrawMode::Normal);
+    }
 }
 
 void VornAnim::DrawImageObject(Graphics* g, VASpriteInst* inst, VAObjectState& state, VAPlacement& placement,
                                const AnimTransform& f, const Color& d, bool additiveDraw) {
-    if (placement.objectRef->resourceNum < 0 ||
-        static_cast<size_t>(placement.objectRef->resourceNum) >= images.size()) {
-        return;
-    }
-    const VAImageData& record = images[static_cast<size_t>(placement.objectRef->resourceNum)];
+    const VAImageData* found = RecordOf(images, placement);
+    if (found == nullptr) return;
+    const VAImageData& record = *found;
     for (int32_t drawCount = 0;; ++drawCount) {
-        AnimTransform m = f * record.transform;
         g->SetColorizeImages(true);
         g->SetColor(d);
-        g->SetDrawMode(additiveDraw || record.drawMode != 0 ? DrawMode::Additive : DrawMode::Normal);
+        g->SetDrawMode(DrawModeOf(additiveDraw, record));
         Image* image = nullptr;
         TRect<int32_t> src;
         if (!PickImage(record, placement, image, src)) return;
-        if (imageScale != 1.0f) {
-            m.a /= imageScale;
-            m.b /= imageScale;
-            m.c /= imageScale;
-            m.d /= imageScale;
-        }
+        const AnimTransform m = ImageMatrix(f, record, imageScale);
         int32_t answer = 1;
         if (listener != nullptr && state.imageCallback) {
             answer = listener->DrawObjectImage(id, inst, &state, m, image, g, drawCount);
@@ -260,12 +341,9 @@ void VornAnim::DrawImageObject(Graphics* g, VASpriteInst* inst, VAObjectState& s
                 g->DrawImageF(image, m.tx, m.ty, src);
             }
         } else if (version == 1 || IsPureRotation(m)) {
-            const double angle = std::atan2(m.b, m.a);
-            const double theta = -angle;
-            const double cx = m.tx + std::cos(theta) * w / 2 - std::sin(theta) * h / 2;
-            const double cy = m.ty + std::sin(theta) * w / 2 + std::cos(theta) * h / 2;
+            const RotatedPlace at = RotatedAbout(m, w, h);
             if (diagnosticTint) g->SetColor(white ? Color(0, 0, 255) : Color(64, 64, 255));
-            g->DrawImageRotatedF(image, static_cast<float>(cx - w / 2), static_cast<float>(cy - h / 2), angle, &src);
+            g->DrawImageRotatedF(image, static_cast<float>(at.x), static_cast<float>(at.y), at.angle, &src);
         } else {
             if (diagnosticTint) g->SetColor(Color(255, 0, 0));
             g->DrawImageMatrix(image, ToMatrix(m * AnimTransform::Translation(w / 2, h / 2)), src, 0.0f, 0.0f);
@@ -274,53 +352,11 @@ void VornAnim::DrawImageObject(Graphics* g, VASpriteInst* inst, VAObjectState& s
     }
 }
 
-void VornAnim::DrawSpriteBatched(Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform,
-                                 const Color& colour, bool additiveDraw, bool frozen) {
-    DrawParticleEffects(g, inst, parentTransform, colour, false);
-    const VAFrameData& frame = inst->CurrentFrame();
-    const bool held = frozen || inst->delayFrames > 0 || frame.hasStop;
-    const AnimTransform scale = AnimTransform::Scaling(drawScale, drawScale);
-    for (size_t i = 0; i < frame.placements.size(); ++i) {
-        VAPlacement& p = *frame.placements[i];
-        VAObjectState& state = inst->objectStates[static_cast<size_t>(p.objectRef->objectId)];
-        if (listener != nullptr && state.preDrawCallback) {
-            state.preDrawCallback = listener->PreDrawObject(id, g, inst, &state, parentTransform, colour);
-        }
-        AnimTransform t;
-        Color k;
-        if (p.objectRef->isSprite && state.childInst != nullptr) {
-            t = state.childInst->transform;
-            k = state.childInst->color;
-        } else {
-            ComputeObjectPlacement(inst, static_cast<int32_t>(i), held, t, k);
-        }
-        AnimTransform f;
-        if (parentTransform == nullptr || p.objectRef->isSprite) {
-            f = drawScale != 1.0f ? WidgetTransform() * scale * t : WidgetTransform() * t;
-        } else {
-            f = *parentTransform * t;
-        }
-        const Color d = Modulate3(k, colour, state.colorMult);
-        if (d.mAlpha == 0) continue;
-        const bool add = additiveDraw || p.objectRef->isAdditive;
-        if (p.objectRef->isSprite) {
-            if (state.childInst != nullptr) DrawSpriteBatched(g, state.childInst, &f, d, add, held);
-        } else {
-            if (listener != nullptr) state.imageCallback = false;
-            DrawImageObjectBatched(p, state, f, d, add);
-        }
-        if (listener != nullptr && state.postDrawCallback) {
-            state.postDrawCallback = listener->PostDrawObject(id, g, inst, &state, parentTransform, colour);
-        }
-    }
-    DrawParticleEffects(g, inst, parentTransform, colour, true);
-}
-
-void VornAnim::DrawImageObjectBatched(VAPlacement& placement, VAObjectState&, const AnimTransform& f, const Color& d,
+void VornAnim::DrawImageObjectBatched(VAPlacement& placement, const AnimTransform& f, const Color& d,
                                       bool additiveDraw) {
-    const int32_t resource = placement.objectRef->resourceNum;
-    if (resource < 0 || static_cast<size_t>(resource) >= images.size()) return;
-    const VAImageData& record = images[static_cast<size_t>(resource)];
+    const VAImageData* found = RecordOf(images, placement);
+    if (found == nullptr) return;
+    const VAImageData& record = *found;
     if (placement.celNum < 0 || static_cast<size_t>(placement.celNum) >= record.cels.size()) return;
     const VAImageCel& cel = record.cels[static_cast<size_t>(placement.celNum)];
     AnimTransform m = f * record.transform;
@@ -330,7 +366,7 @@ void VornAnim::DrawImageObjectBatched(VAPlacement& placement, VAObjectState&, co
     m.c *= sx;
     m.b *= sy;
     m.d *= sy;
-    const int32_t mode = additiveDraw || record.drawMode != 0 ? 1 : 0;
+    const auto mode = static_cast<int32_t>(DrawModeOf(additiveDraw, record));
     const uint32_t packed = Pack(d);
     auto vertex = [&](float x, float y, float u, float v) {
         TriVertex out;
@@ -360,75 +396,27 @@ void VornAnim::DrawImageObjectBatched(VAPlacement& placement, VAObjectState&, co
                           vertex(1, 1, cel.texRight, cel.texBottom));
 }
 
-void VornAnim::DrawSpriteMirrored(Graphics* g, VASpriteInst* inst, const AnimTransform* parentTransform,
-                                  const Color& colour, bool additiveDraw, bool frozen) {
-    DrawParticleEffects(g, inst, parentTransform, colour, false);
-    const VAFrameData& frame = inst->CurrentFrame();
-    const bool held = frozen || inst->delayFrames > 0 || frame.hasStop;
-    const AnimTransform scale = AnimTransform::Scaling(drawScale, drawScale);
-    for (size_t i = 0; i < frame.placements.size(); ++i) {
-        VAPlacement& p = *frame.placements[i];
-        VAObjectState& state = inst->objectStates[static_cast<size_t>(p.objectRef->objectId)];
-        AnimTransform t;
-        Color k;
-        if (p.objectRef->isSprite && state.childInst != nullptr) {
-            t = state.childInst->transform;
-            k = state.childInst->color;
-        } else {
-            ComputeObjectPlacement(inst, static_cast<int32_t>(i), held, t, k);
-        }
-        // Sprites take S at every depth, so nested sprites shrink like the objects of the main instance.
-        AnimTransform f;
-        if (parentTransform != nullptr && !p.objectRef->isSprite) {
-            f = *parentTransform * t;
-        } else {
-            f = drawScale != 1.0f ? scale * t : t;
-        }
-        const Color d = Modulate2(k, colour);
-        if (d.mAlpha == 0) continue;
-        const bool add = additiveDraw || p.objectRef->isAdditive;
-        if (p.objectRef->isSprite) {
-            if (state.childInst != nullptr) DrawSpriteMirrored(g, state.childInst, &f, d, add, held);
-        } else {
-            DrawImageObjectMirrored(g, p, f, d, add);
-        }
-    }
-    DrawParticleEffects(g, inst, parentTransform, colour, true);
-    g->SetColorizeImages(false);
-    g->SetDrawMode(DrawMode::Normal);
-}
-
 void VornAnim::DrawImageObjectMirrored(Graphics* g, VAPlacement& placement, const AnimTransform& f, const Color& d,
                                        bool additiveDraw) {
-    const int32_t resource = placement.objectRef->resourceNum;
-    if (resource < 0 || static_cast<size_t>(resource) >= images.size()) return;
-    const VAImageData& record = images[static_cast<size_t>(resource)];
+    const VAImageData* found = RecordOf(images, placement);
+    if (found == nullptr) return;
+    const VAImageData& record = *found;
     Image* image = nullptr;
     TRect<int32_t> src;
     if (!PickImage(record, placement, image, src)) return;
-    AnimTransform m = f * record.transform;
-    if (imageScale != 1.0f) {
-        m.a /= imageScale;
-        m.b /= imageScale;
-        m.c /= imageScale;
-        m.d /= imageScale;
-    }
+    AnimTransform m = ImageMatrix(f, record, imageScale);
     const auto width = static_cast<float>(animRect.width);
     if (drawScale != 1.0f) m.tx += width * (1.0f - drawScale);
     g->SetColorizeImages(true);
     g->SetColor(d);
-    g->SetDrawMode(additiveDraw || record.drawMode != 0 ? DrawMode::Additive : DrawMode::Normal);
+    g->SetDrawMode(DrawModeOf(additiveDraw, record));
     const auto w = static_cast<float>(src.width);
     const auto h = static_cast<float>(src.height);
     if (m.a == 1.0f && m.b == 0.0f && m.c == 0.0f && m.d == 1.0f) {
         g->DrawImageF(image, width - w - m.tx, m.ty, src);
     } else if (version == 1 || IsPureRotation(m)) {
-        const double angle = std::atan2(m.b, m.a);
-        const double theta = -angle;
-        const double cx = m.tx + std::cos(theta) * w / 2 - std::sin(theta) * h / 2;
-        const double cy = m.ty + std::sin(theta) * w / 2 + std::cos(theta) * h / 2;
-        const double x = cx - w / 2;
-        g->DrawImageRotatedF(image, static_cast<float>(width - w - x), static_cast<float>(cy - h / 2), -angle, &src);
+        const RotatedPlace at = RotatedAbout(m, w, h);
+        g->DrawImageRotatedF(image, static_cast<float>(width - w - at.x), static_cast<float>(at.y), -at.angle, &src);
     } else {
         AnimTransform mm = m * AnimTransform::Translation(w / 2, h / 2);
         mm.tx = width - mm.tx;

@@ -141,6 +141,9 @@ void VornAnim::BuildCels(VAImageData& imageData) {
         }
         const float ratio = static_cast<float>(rect.width) * static_cast<float>(rect.height) / screenArea;
         MemoryImage* memory = image->AsMemoryImage();
+        // A picture just read from its file keeps its pixels uncommitted until it is first drawn, and its meshes
+        // come with the commit: committed here, its cels get their triangles at load, as atlas entries do.
+        if (memory != nullptr) memory->CommitChanges();
         const AlphaMesh* mesh = memory != nullptr ? PickAlphaMesh(memory->mVisibleMeshes, ratio) : nullptr;
         if (mesh != nullptr && !image->HasImageFlag(ImageFlag::NoTriangleRepeat)) {
             const std::span<const AlphaMeshTriangle> triangles = FindCelTriangles(mesh, *image, rect);

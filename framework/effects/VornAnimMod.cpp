@@ -81,8 +81,13 @@ bool VornAnimModParser::HandleCommand(const ListDataElement& params) {
     }
     if (name == "Colorize" || name == "HueShift") {
         if (pass != 2) return true;
-        if (n < 2) return Error(L"Invalid Number of Parameters");
-        const std::string pattern = Text(param(0));
+        // These two take no count check: a pattern or value left out reads as one of the wrong kind would.
+        std::string pattern;
+        if (n >= 1) {
+            pattern = Text(param(0));
+        } else {
+            Error(L"Invalid Paramater Type");
+        }
         bool found = false;
         for (VAImageData& record : anim->images) {
             if (!WildcardMatch(record.name, pattern)) continue;
@@ -92,7 +97,8 @@ bool VornAnimModParser::HandleCommand(const ListDataElement& params) {
                 found = true;
                 if (name == "Colorize") {
                     std::vector<int> channels;
-                    if (!ElementToIntList(param(1), &channels) || (channels.size() != 3 && channels.size() != 4)) {
+                    if (n < 2 || !ElementToIntList(param(1), &channels) ||
+                        (channels.size() != 3 && channels.size() != 4)) {
                         Error(L"Invalid Paramater Type");
                     }
                     if (channels.size() == 3) {
@@ -102,7 +108,7 @@ bool VornAnimModParser::HandleCommand(const ListDataElement& params) {
                     }
                 } else {
                     int delta = 0;
-                    if (!ElementToInt(param(1), &delta)) return false;
+                    if (n < 2 || !ElementToInt(param(1), &delta)) return false;
                     if (MemoryImage* memory = image->AsMemoryImage()) gAppBase->RotateImageHue(memory, delta);
                 }
             }

@@ -132,7 +132,7 @@ void VornAnim::AdvanceSpriteInst(VASpriteInst* inst, VAPlacement* placement, flo
         ++inst->loopCount;
         inst->framePos -= static_cast<float>(frameCount);
     }
-    // A fraction that carried the position past the frames (a large step) stays on the last frame.
+    // A fraction that carried the position past the frames (a large step) wraps back into them.
     if (inst->FrameIndex() >= frameCount || inst->framePos < 0.0f) {
         inst->framePos = std::fmod(std::max(inst->framePos, 0.0f), static_cast<float>(frameCount));
     }

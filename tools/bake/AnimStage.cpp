@@ -119,8 +119,9 @@ public:
         }
         if (const JsonNode* images = root.FindMember("images")) {
             for (const JsonNode* image : Elements(*images, where + ".images")) {
-                ReadImage(*image, file.images.emplace_back(), file.version,
-                          where + ".images[" + std::to_string(file.images.size() - 1) + "]");
+                const auto index = static_cast<int32_t>(file.images.size());
+                ReadImage(*image, file.images.emplace_back(), index, file.version,
+                          where + ".images[" + std::to_string(index) + "]");
             }
         }
         std::vector<const JsonNode*> sprites;
@@ -141,11 +142,13 @@ public:
     }
 
 private:
-    void ReadImage(const JsonNode& node, Kavo::ZubImageRecord& image, uint32_t version, const std::string& where) {
+    /// `index` is the record's place in the table; a name that several records share refers to the last of them.
+    void ReadImage(const JsonNode& node, Kavo::ZubImageRecord& image, int32_t index, uint32_t version,
+                   const std::string& where) {
         CheckKeys(node, where, {"name", "size", "matrix", "angle", "at"});
         const JsonNode* name = node.FindMember("name");
         image.name = name != nullptr ? Text(*name, where + ".name") : std::string();
-        mImageIndex[image.name] = static_cast<int32_t>(mImageIndex.size());
+        mImageIndex[image.name] = index;
         if (const JsonNode* size = node.FindMember("size")) {
             const std::vector<double> s = Numbers(*size, where + ".size", 2);
             image.width = static_cast<int16_t>(s[0]);

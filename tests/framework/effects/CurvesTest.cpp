@@ -62,12 +62,35 @@ TEST(PIValueCurve, ASmoothLifeTrackReadsItsTableAndAFrameTrackItsPath) {
 
 TEST(PIColorPoints, BlendWithEightBitWeightsAndKeepTheEarlierAlpha) {
     const std::vector<PIColorPoint> greys{{0xFF000000u, 0.0f}, {0xFFFFFFFFu, 1.0f}};
-    EXPECT_EQ(PIGetColorAt(greys, 0.5f), 0xFF7F7F7Fu);
-    EXPECT_EQ(PIGetColorAt(greys, 0.0f), 0xFF000000u);
-    EXPECT_EQ(PIGetColorAt(std::vector<PIColorPoint>{}, 0.5f), 0u);
+    // Positions 0.25 to 0.75: t runs over that span, not over 0..1.
+    const std::vector<PIColorPoint> span{{0x80FF0000u, 0.25f}, {0x400000FFu, 0.5f}, {0xFF00FF00u, 0.75f}};
+    struct Case {
+        const std::vector<PIColorPoint>* points;
+        float t;
+        uint32_t expected;
+    };
+    for (const Case& c : {
+             Case{&greys, 0.5f, 0xFF7F7F7Fu},   // h = 128: (128 x 255) >> 8 = 127 a channel
+             Case{&greys, 0.0f, 0xFF000000u},   // h = 0: the earlier point
+             Case{&greys, 1.0f, 0xFFFFFFFFu},   // h = 256 on the last segment's end
+             Case{&greys, 1.5f, 0xFFFFFFFFu},   // past the last point: no segment holds it
+             Case{&greys, -0.5f, 0xFFFFFFFFu},  // before the first: no segment either, so the last point
+             Case{&span, 0.25f, 0x807F007Fu},   // e = 0.375, h = 128 on the first segment; its alpha 0x80
+             Case{&span, 0.75f, 0x40007F7Fu},   // e = 0.625 on the second: alpha 0x40, the earlier point's
+         }) {
+        EXPECT_EQ(PIEffect::GetColorAt(*c.points, c.t), c.expected) << std::hex << c.t;
+    }
+    EXPECT_EQ(PIEffect::GetColorAt(std::vector<PIColorPoint>{}, 0.5f), 0u);
+    EXPECT_EQ(PIEffect::GetColorAt(std::vector<PIColorPoint>{{0x12345678u, 0.7f}}, 0.1f), 0x12345678u);
+    // An alpha list keeps its value in the low byte, blended as blue is.
+    const std::vector<PIAlphaPoint> fade{{255, 0.0f}, {0, 1.0f}};
+    EXPECT_EQ(PIEffect::GetColorAt(fade, 0.25f), 191u);  // ((256 - 64) x 255) >> 8
+    EXPECT_EQ(PIEffect::GetColorAt(std::vector<PIAlphaPoint>{}, 0.25f), 0u);
+
     const std::vector<PIColorPoint> three{{1, 0.0f}, {2, 0.5f}, {3, 1.0f}};
-    EXPECT_EQ(PIGetColorByIndex(three, 5), 3u) << "point 5 mod 3 = 2";
-    EXPECT_EQ(PIGetColorByIndex({}, 5), 0u);
+    EXPECT_EQ(PIEffect::GetColorByIndex(three, 5), 3u) << "point 5 mod 3 = 2";
+    EXPECT_EQ(PIEffect::GetColorByIndex(three, 0xFFFFFFFFu), 1u) << "unsigned: 4294967295 mod 3 = 0";
+    EXPECT_EQ(PIEffect::GetColorByIndex({}, 5), 0u);
     EXPECT_EQ(PIEffect::BlendColors(0x80000000u, 0x00FF00FFu, 0.5f), 0x807F007Fu) << "alpha is never blended";
 }
 
@@ -79,7 +102,7 @@ TEST(PIOverLifeTable, ARepeatedColourTrackRunsTwiceOverTheLife) {
     const PIOverLifeTable table = PIEffect::BuildOverLifeTable(type);
     // Row 16 is t' = 1.0 exactly (no wrap); row 17 is 1.0625, wrapped to 0.0625.
     EXPECT_EQ(table.mRows[16].mColor, 0xFFFFFFFFu);
-    const uint32_t sixteenth = PIGetColorAt(type.mColorPoints, 0.0625f) & 0xFFFFFFu;
+    const uint32_t sixteenth = PIEffect::GetColorAt(type.mColorPoints, 0.0625f) & 0xFFFFFFu;
     EXPECT_EQ(table.mRows[17].mColor, 0xFF000000u | sixteenth);
     EXPECT_EQ(sixteenth, 0x0F0F0Fu);
     EXPECT_EQ(table.mRows[0].mWeight, -1.0f) << "weight and spin are stored less 1";

@@ -70,6 +70,23 @@ TEST_F(AnimBake, TheSourceBecomesAZubFileWhoseEscapesAndKeysReadBack) {
     EXPECT_EQ(anim->animData->mainSprite->labels.at("START"), 0);
 }
 
+TEST_F(AnimBake, AnImageNamedAfterASharedPictureIsFoundAtItsOwnPlace) {
+    // One picture placed by two records, then another: the names after the shared one still find their records.
+    std::ofstream(content / "anims/twin.zub.json") << R"({"rect": [0, 0, 10, 10],
+               "images": [{"name": "dot.png"}, {"name": "dot.png", "at": [4, 0]}, {"name": "(add)dot.png"}],
+               "main": {"frames": [{"add": [{"id": 0, "image": "(add)dot.png"}, {"id": 1, "image": "dot.png"}]}]}})";
+    const BakeResult result = RunBake(content, out);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    const std::vector<uint8_t> bytes = ReadAll(out / "anims/twin.zub");
+    ZubFile file;
+    std::string error;
+    ASSERT_TRUE(ReadZubFile(bytes.data(), bytes.size(), file, error)) << error;
+    const std::vector<ZubAddRecord>& adds = file.mainSprite.frames.at(0).adds;
+    ASSERT_EQ(adds.size(), 2u);
+    EXPECT_EQ(adds[0].resource, 2);
+    EXPECT_EQ(adds[1].resource, 1) << "a shared name refers to its last record";
+}
+
 TEST_F(AnimBake, AnUnknownKeyOrAMissingPictureFailsTheBakeNamingIt) {
     for (const auto& [from, to, named] :
          {std::tuple{"\"frameRate\": 30,\n  \"rect\"", "\"frameRat\": 30,\n  \"rect\"", "walk.zub.json.frameRat"},

@@ -32,6 +32,9 @@ inline void BakeEffectFixtures() {
         draw("-size 8x8 xc:white", "fx/dot.png");
         draw("-size 8x8 xc:white", "fx/gone.png");
         draw("-size 4x4 xc:none", "fx/clear.png");
+        // The atlas animation's two pictures.
+        draw("-size 64x64 xc:none -fill '#FF4020' -draw 'circle 31.5,31.5 31.5,3'", "anims/round.png");
+        draw("-size 64x64 xc:'#2060E0'", "anims/square.png");
         const BakeResult result = RunBake(content, AppTestEnvironment::ResourceFolder());
         ASSERT_EQ(result.exitCode, 0) << result.errors;
         // The picture that the "missing" fixture names goes once the bake has copied it.
