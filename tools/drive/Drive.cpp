@@ -7,7 +7,9 @@
 
 #include "framework/graphics/files/ImageLib.h"
 #include "game/app/FenkApp.h"
+#include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
+#include "game/screens/menu/GameSelector.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
 
@@ -58,11 +60,39 @@ std::string CoinList(FenkApp& app) {
 
 }  // namespace
 
+namespace {
+
+std::string ScreenName(FenkApp& app) {
+    if (app.mTitleScreen != nullptr) return "\"title\"";
+    if (app.mGameSelector != nullptr) return "\"menu\"";
+    if (app.mBoard != nullptr) return "\"board\"";
+    return "\"none\"";
+}
+
+std::string MenuState(FenkApp& app) {
+    const GameSelector* menu = app.mGameSelector;
+    if (menu == nullptr) return "null";
+    const auto page = [](MenuPage p) { return std::to_string(static_cast<int32_t>(p)); };
+    std::string badges = "[";
+    if (app.mPlayerInfo != nullptr) {
+        for (size_t i = 0; i < app.mPlayerInfo->menuMarkers.size(); ++i) {
+            badges += (i > 0 ? "," : "") + std::to_string(app.mPlayerInfo->menuMarkers[i]);
+        }
+    }
+    badges += "]";
+    return "{\"page\":" + page(menu->mCurrentPage) + ",\"target\":" + page(menu->mTargetPage) +
+           ",\"sign\":" + std::to_string(static_cast<int32_t>(menu->mSignState)) +
+           ",\"blocked\":" + (menu->mInputBlocked ? "true" : "false") +
+           ",\"level\":" + std::to_string(menu->mDisplayedLevel) + ",\"x\":" + std::to_string(menu->mX) +
+           ",\"y\":" + std::to_string(menu->mY) + ",\"badges\":" + badges + "}";
+}
+
+}  // namespace
+
 std::vector<StateKey>& StateContributors() {
     static std::vector<StateKey> keys = {
         {"tick", [](FenkApp& app) { return std::to_string(app.mUpdateCount); }},
-        // No screen of the game exists yet: the first screen stays empty until the title screen comes.
-        {"screen", [](FenkApp&) { return std::string("\"none\""); }},
+        {"screen", ScreenName},
         {"dialogs",
          [](FenkApp& app) {
              std::string list = "[";
@@ -79,6 +109,7 @@ std::vector<StateKey>& StateContributors() {
         {"sun", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.sun) : "null"; }},
         {"wave", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.currentWave) : "null"; }},
         {"coins", CoinList},
+        {"menu", MenuState},
     };
     return keys;
 }
