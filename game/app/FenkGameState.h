@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "game/app/GameMode.h"
 #include "game/app/TypedCodeWord.h"
@@ -83,6 +84,9 @@ public:
 
     FenkGameState();
     virtual ~FenkGameState();
+    /// The lost level's dialog with the board's death message (a text key or text); nothing without an
+    /// application.
+    virtual void OpenGameOverDialog(const std::wstring& message) { (void)message; }
 
     // ---- Modes ----
     bool IsAdventureMode() const { return mGameMode == GameMode::Adventure; }

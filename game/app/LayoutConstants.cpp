@@ -13,6 +13,7 @@
 #include "game/app/LayoutBoardRows.inc"
 #include "game/app/LayoutOverrideRows.inc"
 #include "game/app/LayoutScreenRows.inc"
+#include "game/app/LayoutDialogRows.inc"
 #undef FENK_LAYOUT_INT
 #undef FENK_LAYOUT_FLOAT
 #undef FENK_LAYOUT_POINT
@@ -55,6 +56,7 @@ const std::vector<LayoutRow>& Rows() {
 #include "game/app/LayoutBoardRows.inc"
 #include "game/app/LayoutOverrideRows.inc"
 #include "game/app/LayoutScreenRows.inc"
+#include "game/app/LayoutDialogRows.inc"
 #undef FENK_LAYOUT_INT
 #undef FENK_LAYOUT_FLOAT
 #undef FENK_LAYOUT_POINT

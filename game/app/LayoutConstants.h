@@ -23,6 +23,7 @@
 #include "game/app/LayoutBoardRows.inc"
 #include "game/app/LayoutOverrideRows.inc"
 #include "game/app/LayoutScreenRows.inc"
+#include "game/app/LayoutDialogRows.inc"
 #undef FENK_LAYOUT_INT
 #undef FENK_LAYOUT_FLOAT
 #undef FENK_LAYOUT_POINT
