@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "framework/foundation/StringUtils.h"
 #include <vector>
 
 #include "framework/widgets/Checkbox.h"
