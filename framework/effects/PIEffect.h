@@ -22,6 +22,7 @@ class Graphics3D;
 class PIFileSync;
 struct PIChildEmitter;
 struct PIEmitter;
+struct PIGroupDrawSetup;
 struct PILayer;
 
 /// Set by the application driver as it starts: atlas effects then send their quads through the shared batch.
@@ -86,10 +87,13 @@ struct PIParticleGroup {
     void Unlink(PIParticle* record);
 };
 
-struct PIParticle {
+/// One particle (or, as the base of PIChildEmitter, one child emitter). The fields that the draw's walk reads and
+/// writes come first and fill the record's first two cache lines; the pools keep records on 64-byte boundaries.
+struct alignas(64) PIParticle {
     PIParticle* mNext = nullptr;
     PIParticleType* mParticleType = nullptr;  // null in a child emitter
     PISpawnState* mSpawnState = nullptr;
+    const PITextureCel* mCel = nullptr;
     TPoint<float> mPosition;  // displacement since birth
     TPoint<float> mVelocity;  // pixels per second
     float mRotation = 0.0f;   // radians
@@ -97,36 +101,36 @@ struct PIParticle {
     int32_t mAge = 0;  // fixed point, 2^31 at the end of life
     int32_t mAgeStep = 0;
     float mMotionRandVar = 0.0f;
-    float mVelocityVar = 0.0f;
     float mWeightVar = 0.0f;
     float mSpinVar = 0.0f;
+    uint32_t mColorMask = 0xFFFFFFFF;
+    uint32_t mColorAdd = 0;
+    float mZoom = 1.0f;
+    float mSizeX = 1.0f;
+    float mSizeY = 1.0f;
+    TPoint<float> mSpawnPoint;
+    PIMatrix mMatrix;
+    // The rest is read at spawning, by the full update, the scenery and the state restore.
+    bool mDrawn = false;
+    PIEmitterType* mEmitterType = nullptr;
+    PIParticle* mPrev = nullptr;
+    PIChildEmitter* mParent = nullptr;
+    float mVelocityVar = 0.0f;
     float mSizeXVar = 0.0f;
     float mSizeYVar = 0.0f;
     float mBounceVar = 0.0f;
     float mLifeVar = 0.0f;
     float mZoomVar = 0.0f;
-    uint32_t mColorMask = 0xFFFFFFFF;
-    uint32_t mColorAdd = 0;
     float mTimeAlive = 0.0f;  // seconds
     float mLife = 0.0f;       // seconds
     float mLifeFraction = 0.0f;
-    PIEmitterType* mEmitterType = nullptr;
     int32_t mSerial = 0;
-    PIParticle* mPrev = nullptr;
-    PIChildEmitter* mParent = nullptr;
     TPoint<float> mSpawnOffset;
-    TPoint<float> mSpawnPoint;
     TPoint<float> mBasePoint;
-    float mZoom = 1.0f;
-    float mSizeX = 1.0f;
-    float mSizeY = 1.0f;
     float mRandomUnit = 0.0f;
     float mAngleBase = 0.0f;
     int32_t mRandomCelSeed = 0;
-    PIMatrix mMatrix;
-    const PITextureCel* mCel = nullptr;
     float mJitter = 0.0f;
-    bool mDrawn = false;
     uint32_t mSampleColor = 0xFFFFFFFF;
 };
 
@@ -351,6 +355,12 @@ private:
     /// Both group draws: they differ only in where a finished quad goes.
     void DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group, bool firstPass,
                         bool batched);
+    /// The plain and moving paths: one walk that (when kMoves) takes the deferred step, then draws.
+    template <bool kMoves, bool kBatched>
+    void DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group,
+                           const PIGroupDrawSetup& setup);
+    /// One finished quad: into the batch, or two triangles through the context.
+    void EmitQuad(Graphics& g, bool batched, const PITextureCel& k, int32_t mode, const PIMatrix& q, uint32_t c);
     void DrawScenery(Graphics& g, PILayer& layer);
 
     static void ReadSpawnState(Buffer& state, PISpawnState& spawn);

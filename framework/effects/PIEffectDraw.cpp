@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/effects/PIEffect.h"
 #include "framework/effects/PIEffectMath.h"
@@ -61,11 +66,19 @@ void PIMatrix::Multiply(const PIMatrix& n) {
     ty = m.tx * n.b + m.ty * n.d + n.ty;
 }
 
-uint32_t PIEffect::BlendColors(uint32_t a, uint32_t b, float t) {
-    const uint32_t w = SaturatingToUInt(t * 256.0f);
+namespace {
+
+/// BlendColors with its 8-bit weight already made.
+inline uint32_t BlendWeighted(uint32_t a, uint32_t b, uint32_t w) {
     const uint32_t redBlue = (((a & 0xFF00FFu) * (256u - w) + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
     const uint32_t green = (((a & 0xFF00u) * (256u - w) + (b & 0xFF00u) * w) >> 8) & 0xFF00u;
     return (a & 0xFF000000u) | redBlue | green;
+}
+
+}  // namespace
+
+uint32_t PIEffect::BlendColors(uint32_t a, uint32_t b, float t) {
+    return BlendWeighted(a, b, SaturatingToUInt(t * 256.0f));
 }
 
 namespace {
@@ -311,24 +324,137 @@ void PIEffect::DrawGroupBatched(Graphics& g, PILayer& layer, PIEmitter& emitter,
     DrawGroupQuads(g, layer, emitter, group, firstPass, true);
 }
 
+/// What every record of one group draw shares: the modulation colour, the draw transform and the tint.
+struct PIGroupDrawSetup {
+    int32_t m[4] = {255, 255, 255, 255};
+    bool tinted = false;
+    PIMatrix x;
+    float tint = 0.0f;
+    float ups = 100.0f;
+};
+
+namespace {
+
+/// The colour c after the visibility and the modulation; shown is false when its alpha ends at 0.
+inline uint32_t FinishColor(uint32_t c, const PIGroupDrawSetup& setup, int32_t visibility, bool& shown) {
+    const uint32_t alpha = (static_cast<uint32_t>(visibility) * (c >> 24) >> 8) & 0xFFu;
+    shown = alpha != 0;
+    if (!setup.tinted) return (alpha << 24) | (c & 0xFFFFFFu);
+    uint32_t red = (c >> 16) & 0xFF;
+    uint32_t green = (c >> 8) & 0xFF;
+    uint32_t blue = c & 0xFF;
+    red = (static_cast<uint32_t>(setup.m[0] + 1) * red) >> 8;
+    green = (static_cast<uint32_t>(setup.m[1] + 1) * green) >> 8;
+    blue = (static_cast<uint32_t>(setup.m[2] + 1) * blue) >> 8;
+    return (alpha << 24) | (red << 16) | (green << 8) | blue;
+}
+
+/// Maps a record's matrix by the draw transform: the whole transform when it turns, else only its scale (the
+/// translation is in the batch offset). A scale of 1 leaves every value as it is, so it is not multiplied.
+inline void MapMatrix(PIMatrix& m, const PIMatrix& x, bool rotated) {
+    if (rotated) {
+        m.Multiply(x);
+    } else if (x.a != 1.0f || x.d != 1.0f) {
+        m.Scale(x.a, x.d);
+    }
+}
+
+inline void PutVertex(TriVertex& v, float x, float y, uint32_t c, float u, float t) {
+    v.x = x;
+    v.y = y;
+    v.z = 0.0f;
+    v.w = 1.0f;
+    v.color = c;
+    v.spare = 0;
+    v.u = u;
+    v.v = t;
+}
+
+/// The quad of a mapped matrix and its cel: corner 1 (tx - a - c, ty - b - d) at the cel's left and top, corner 2
+/// (+a -c) at its right and top, corner 3 (-a +c) at left and bottom, corner 4 (+a +c) at right and bottom. The
+/// order array names the corner of each vertex written.
+template <size_t N>
+inline void WriteQuad(TriVertex* out, const int32_t (&order)[N], const PIMatrix& q, const PITextureCel& k, uint32_t c) {
+    const float x[4] = {q.tx - q.a - q.c, q.tx + q.a - q.c, q.tx - q.a + q.c, q.tx + q.a + q.c};
+    const float y[4] = {q.ty - q.b - q.d, q.ty + q.b - q.d, q.ty - q.b + q.d, q.ty + q.b + q.d};
+    const float u[4] = {k.mLeft, k.mRight, k.mLeft, k.mRight};
+    const float v[4] = {k.mTop, k.mTop, k.mBottom, k.mBottom};
+    for (size_t i = 0; i < N; ++i) {
+        const int32_t n = order[i];
+        PutVertex(out[i], x[n], y[n], c, u[n], v[n]);
+    }
+}
+
+constexpr int32_t kBatchOrder[6] = {0, 1, 2, 2, 1, 3};    // the batch's triangles 1-2-3 and 3-2-4
+constexpr int32_t kContextOrder[6] = {0, 1, 2, 1, 2, 3};  // the context's 1-2-3 and 2-3-4
+
+/// AddQuad's test and order, the corners written in place rather than copied in.
+inline void BatchQuad(const PITextureCel& k, int32_t mode, const PIMatrix& q, uint32_t c) {
+    TriangleBatch& batch = PIEffectBatch;
+    if (mode != batch.mDrawMode || k.mImage != batch.mTexture || batch.mCount >= TriangleBatch::kQuadFlushAt) {
+        batch.Flush();
+        batch.mDrawMode = mode;
+        batch.mTexture = k.mImage;
+    }
+    TriVertex* out = &batch.mVertices[batch.mCount];
+    batch.mCount += 6;
+#if defined(__SSE2__)
+    static_assert(sizeof(TriVertex) == 32 && offsetof(TriVertex, color) == 16);
+    // Each vertex is two four-float halves, (x, y, 0, 1) and (colour, 0, u, v), so a quad is twelve stores. The
+    // corners are the same sums as WriteQuad's: tx + (-a) is tx - a, and a factor of -1 or 1 is exact.
+    const __m128 x = _mm_add_ps(_mm_add_ps(_mm_set1_ps(q.tx), _mm_mul_ps(_mm_set1_ps(q.a), _mm_setr_ps(-1, 1, -1, 1))),
+                                _mm_mul_ps(_mm_set1_ps(q.c), _mm_setr_ps(-1, -1, 1, 1)));
+    const __m128 y = _mm_add_ps(_mm_add_ps(_mm_set1_ps(q.ty), _mm_mul_ps(_mm_set1_ps(q.b), _mm_setr_ps(-1, 1, -1, 1))),
+                                _mm_mul_ps(_mm_set1_ps(q.d), _mm_setr_ps(-1, -1, 1, 1)));
+    const __m128 zw = _mm_setr_ps(0.0f, 1.0f, 0.0f, 1.0f);
+    const __m128 xy01 = _mm_unpacklo_ps(x, y);
+    const __m128 xy23 = _mm_unpackhi_ps(x, y);
+    const __m128 p0 = _mm_movelh_ps(xy01, zw);
+    const __m128 p1 = _mm_movehl_ps(zw, xy01);
+    const __m128 p2 = _mm_movelh_ps(xy23, zw);
+    const __m128 p3 = _mm_movehl_ps(zw, xy23);
+    const __m128i colour = _mm_cvtsi32_si128(static_cast<int32_t>(c));
+    const __m128i lr = _mm_castps_si128(_mm_setr_ps(k.mLeft, k.mRight, k.mLeft, k.mRight));
+    const __m128i tb = _mm_castps_si128(_mm_setr_ps(k.mTop, k.mTop, k.mBottom, k.mBottom));
+    const __m128i uv01 = _mm_unpacklo_epi32(lr, tb);  // u0 v0 u1 v1
+    const __m128i uv23 = _mm_unpackhi_epi32(lr, tb);
+    const __m128 t0 = _mm_castsi128_ps(_mm_unpacklo_epi64(colour, uv01));
+    const __m128 t1 = _mm_castsi128_ps(_mm_unpacklo_epi64(colour, _mm_srli_si128(uv01, 8)));
+    const __m128 t2 = _mm_castsi128_ps(_mm_unpacklo_epi64(colour, uv23));
+    const __m128 t3 = _mm_castsi128_ps(_mm_unpacklo_epi64(colour, _mm_srli_si128(uv23, 8)));
+    auto* f = reinterpret_cast<float*>(out);
+    _mm_storeu_ps(f + 0, p0);
+    _mm_storeu_ps(f + 4, t0);
+    _mm_storeu_ps(f + 8, p1);
+    _mm_storeu_ps(f + 12, t1);
+    _mm_storeu_ps(f + 16, p2);
+    _mm_storeu_ps(f + 20, t2);
+    _mm_storeu_ps(f + 24, p2);
+    _mm_storeu_ps(f + 28, t2);
+    _mm_storeu_ps(f + 32, p1);
+    _mm_storeu_ps(f + 36, t1);
+    _mm_storeu_ps(f + 40, p3);
+    _mm_storeu_ps(f + 44, t3);
+#else
+    WriteQuad(out, kBatchOrder, q, k, c);
+#endif
+}
+}  // namespace
+
+void PIEffect::EmitQuad(Graphics& g, bool batched, const PITextureCel& k, int32_t mode, const PIMatrix& q, uint32_t c) {
+    if (batched) {
+        BatchQuad(k, mode, q, c);
+        return;
+    }
+    TriVertexTriangle triangles[2];
+    WriteQuad(&triangles[0][0], kContextOrder, q, k, c);
+    g.DrawTrianglesTex(k.mImage, triangles, 2, ColorFromARGB(c), static_cast<DrawMode>(mode), PIEffectBatch.mOffsetX,
+                       PIEffectBatch.mOffsetY, g.mLinearBlend, mClip ? &g.mClipRect : nullptr);
+}
+
 void PIEffect::DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group, bool firstPass,
                               bool batched) {
     if (!emitter.mOn || group.mHead == nullptr) return;
-    PIEmitterDef& def = *emitter.mDef;
-    const float frame = mCurrentFrame;
-    const int32_t m[4] = {mColor.mRed * layer.mColor[0] / 255, mColor.mGreen * layer.mColor[1] / 255,
-                          mColor.mBlue * layer.mColor[2] / 255, mColor.mAlpha * layer.mColor[3] / 255};
-    const bool tinted = m[0] != 255 || m[1] != 255 || m[2] != 255;
-    PIMatrix x;
-    x.a = mDrawTransform.m00;
-    x.d = mDrawTransform.m11;
-    x.c = mDrawTransform.m01;
-    x.b = mDrawTransform.m10;
-    x.tx = mDrawTransform.m02;
-    x.ty = mDrawTransform.m12;
-    const float tint = def.Curve(EmitterCurve::TintStrength).GetValue(frame, 0.0f) *
-                       group.mHead->mEmitterType->Curve(EmitterTypeCurve::TintStrength).GetValue(frame, 1.0f);
-
     DrawPath path = DrawPath::Plain;
     if (group.mSamplesImage || group.mPreservesColor) {
         path = DrawPath::General;
@@ -339,7 +465,45 @@ void PIEffect::DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, P
     }
     if (firstPass && path != DrawPath::General) return;
 
-    const float ups = UpdatesPerSecond();
+    PIEmitterDef& def = *emitter.mDef;
+    const float frame = mCurrentFrame;
+    PIGroupDrawSetup setup;
+    setup.m[0] = mColor.mRed * layer.mColor[0] / 255;
+    setup.m[1] = mColor.mGreen * layer.mColor[1] / 255;
+    setup.m[2] = mColor.mBlue * layer.mColor[2] / 255;
+    setup.m[3] = mColor.mAlpha * layer.mColor[3] / 255;
+    setup.tinted = setup.m[0] != 255 || setup.m[1] != 255 || setup.m[2] != 255;
+    setup.x.a = mDrawTransform.m00;
+    setup.x.d = mDrawTransform.m11;
+    setup.x.c = mDrawTransform.m01;
+    setup.x.b = mDrawTransform.m10;
+    setup.x.tx = mDrawTransform.m02;
+    setup.x.ty = mDrawTransform.m12;
+    setup.tint = def.Curve(EmitterCurve::TintStrength).GetValue(frame, 0.0f) *
+                 group.mHead->mEmitterType->Curve(EmitterTypeCurve::TintStrength).GetValue(frame, 1.0f);
+    setup.ups = UpdatesPerSecond();
+
+    switch (path) {
+        case DrawPath::Moving:
+            if (batched) {
+                DrawSimpleRecords<true, true>(g, layer, emitter, group, setup);
+            } else {
+                DrawSimpleRecords<true, false>(g, layer, emitter, group, setup);
+            }
+            group.mDeferredUpdate = false;
+            return;
+        case DrawPath::Plain:
+            if (batched) {
+                DrawSimpleRecords<false, true>(g, layer, emitter, group, setup);
+            } else {
+                DrawSimpleRecords<false, false>(g, layer, emitter, group, setup);
+            }
+            return;
+        default:
+            break;
+    }
+
+    const bool general = path == DrawPath::General;
     PIParticleType* lastType = nullptr;
     int32_t mode = 0;
     for (PIParticle* next = group.mHead; next != nullptr;) {
@@ -347,17 +511,74 @@ void PIEffect::DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, P
         next = r.mNext;
         PIParticleType* p = r.mParticleType;
         if (p == nullptr) continue;
-        PIEmitterType& t = *r.mEmitterType;
-        PISpawnState& s = *r.mSpawnState;
-        if (path == DrawPath::Moving) {
-            // The step the update left to this draw.
+        if (general) {
+            if (p != lastType) {
+                lastType = p;
+                mode = p->mAdditive && !firstPass ? 1 : 0;
+            }
+            if (firstPass && !(p->mAdditive && p->mPreservesColor)) continue;
+        } else {
+            mode = p->mDrawMode;
+        }
+        uint32_t c = (p->mOverLife->mRows[RowOf(r.mAge)].mColor & r.mColorMask) | r.mColorAdd;
+        if (general) {
+            if (p->mTakesImageColor) c = (c & 0xFF000000u) | (r.mSampleColor & 0xFFFFFFu);
+            if (p->mTakesImageAlpha) c = (c & 0xFFFFFFu) | (r.mSampleColor & 0xFF000000u);
+        }
+        if (setup.tint != 0.0f) c = BlendColors(c, emitter.mTintPacked, setup.tint);
+        if (general && firstPass) c &= 0xFF000000u;  // the silhouette: black with the particle's alpha
+        bool shown = false;
+        c = FinishColor(c, setup, r.mSpawnState->mVisibility, shown);
+        if (!shown) continue;
+        CalcParticleMatrix(layer, emitter, *r.mEmitterType, p, group, r);
+        MapMatrix(r.mMatrix, setup.x, mRotated);
+        if (r.mCel == nullptr || r.mCel->mImage == nullptr) continue;
+        EmitQuad(g, batched, *r.mCel, mode, r.mMatrix, c);
+        r.mDrawn = true;
+    }
+}
+
+template <bool kMoves, bool kBatched>
+void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group,
+                                 const PIGroupDrawSetup& setup) {
+    static_assert(offsetof(PIParticle, mDrawn) == 128, "the fields of the walk fill two cache lines");
+    // Every record of a group has the group's emitter type, whose per-update values DrawLayer has just written.
+    const PIEmitterType& t = *group.mHead->mEmitterType;
+    const float ups = setup.ups;
+    const bool kicks = kMoves && mFrameChanged;
+    const float layerX = layer.mPosition.x;
+    const float layerY = layer.mPosition.y;
+    const float layerAngle = layer.mAngle;
+    const uint32_t tintColor = emitter.mTintPacked;
+    const bool tinting = setup.tint != 0.0f;
+    const bool rotated = mRotated;
+    PIParticleType* lastType = nullptr;
+    const PIOverLifeTable::Row* rows = nullptr;
+    const PITextureCel* cels = nullptr;
+    int32_t celCount = 0;
+    int32_t mode = 0;
+    for (PIParticle* next = group.mHead; next != nullptr;) {
+        PIParticle& r = *next;
+        next = r.mNext;
+        PIParticleType* p = r.mParticleType;
+        if (p == nullptr) continue;
+        if (p != lastType) {
+            lastType = p;
+            rows = p->mOverLife->mRows.data();
+            cels = p->mCels.data();
+            celCount = static_cast<int32_t>(p->mCels.size());
+            mode = p->mDrawMode;
+        }
+        const PISpawnState& s = *r.mSpawnState;
+        if constexpr (kMoves) {
+            // The step the update left to this draw: fast path 3.
             r.mAge = static_cast<int32_t>(static_cast<uint32_t>(r.mAge) + static_cast<uint32_t>(r.mAgeStep));
             if (r.mAge <= 0) {
                 KillParticle(&r, group);
                 continue;
             }
-            const PIOverLifeTable::Row& row = p->mOverLife->mRows[r.mAge >> kRowShift];
-            if (mFrameChanged) {
+            const PIOverLifeTable::Row& row = rows[r.mAge >> kRowShift];
+            if (kicks) {
                 PIRandomPairTable& pairs = PIRandomPairs;
                 const int32_t cursor = std::max(0, pairs.mCursor);
                 const TPoint<float> kick{pairs.mValues[cursor], pairs.mValues[cursor + 1]};
@@ -369,85 +590,47 @@ void PIEffect::DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, P
             r.mPosition = Add(r.mPosition, Mul(r.mVelocity, row.mVelocity / ups));
             r.mRotation += t.mSpinPerUpdate * row.mSpin * (s.mSpinBase + r.mSpinVar);
         }
-        if (path == DrawPath::General) {
-            if (p != lastType) {
-                lastType = p;
-                mode = p->mAdditive && !firstPass ? 1 : 0;
-            }
-            if (firstPass && !(p->mAdditive && p->mPreservesColor)) continue;
-        } else {
-            mode = p->mDrawMode;
-        }
 
-        uint32_t c = 0;
-        float fx = 0.0f;
-        float fy = 0.0f;
-        const bool simple = path == DrawPath::Plain || path == DrawPath::Moving;
-        if (simple) {
-            const int32_t rowIndex = std::clamp(r.mAge >> kRowShift, 0, PIOverLifeTable::kRows - 2);
-            const float f = static_cast<float>(r.mAge & kRowDivisor) / kRowFraction;
-            const PIOverLifeTable::Row& a = p->mOverLife->mRows[rowIndex];
-            const PIOverLifeTable::Row& b = p->mOverLife->mRows[rowIndex + 1];
-            fx = a.mSizeX * (1.0f - f) + b.mSizeX * f;
-            fy = a.mSizeY * (1.0f - f) + b.mSizeY * f;
-            c = (BlendColors(a.mColor, b.mColor, f) & r.mColorMask) | r.mColorAdd;
-        } else {
-            c = (p->mOverLife->mRows[RowOf(r.mAge)].mColor & r.mColorMask) | r.mColorAdd;
-        }
-        if (path == DrawPath::General) {
-            if (p->mTakesImageColor) c = (c & 0xFF000000u) | (r.mSampleColor & 0xFFFFFFu);
-            if (p->mTakesImageAlpha) c = (c & 0xFFFFFFu) | (r.mSampleColor & 0xFF000000u);
-        }
-        if (tint != 0.0f) c = BlendColors(c, emitter.mTintPacked, tint);
-        if (path == DrawPath::General && firstPass) c &= 0xFF000000u;
-        const uint32_t alpha = (static_cast<uint32_t>(s.mVisibility) * (c >> 24) >> 8) & 0xFFu;
-        uint32_t red = (c >> 16) & 0xFF;
-        uint32_t green = (c >> 8) & 0xFF;
-        uint32_t blue = c & 0xFF;
-        if (tinted) {
-            red = (static_cast<uint32_t>(m[0] + 1) * red) >> 8;
-            green = (static_cast<uint32_t>(m[1] + 1) * green) >> 8;
-            blue = (static_cast<uint32_t>(m[2] + 1) * blue) >> 8;
-        }
-        if (alpha == 0) continue;
-        c = (alpha << 24) | (red << 16) | (green << 8) | blue;
+        // Colour and size between the two rows the age lies between.
+        const int32_t rowIndex = std::clamp(r.mAge >> kRowShift, 0, PIOverLifeTable::kRows - 2);
+        const float f = static_cast<float>(r.mAge & kRowDivisor) / kRowFraction;
+        const PIOverLifeTable::Row& a = rows[rowIndex];
+        const PIOverLifeTable::Row& b = rows[rowIndex + 1];
+        // f lies in 0..1, so its weight needs none of the conversion's range tests.
+        const auto weight = static_cast<uint32_t>(f * 256.0f);
+        uint32_t c = (BlendWeighted(a.mColor, b.mColor, weight) & r.mColorMask) | r.mColorAdd;
+        if (tinting) c = BlendColors(c, tintColor, setup.tint);
+        bool shown = false;
+        c = FinishColor(c, setup, s.mVisibility, shown);
+        if (!shown) continue;
+        const float fx = a.mSizeX * (1.0f - f) + b.mSizeX * f;
+        const float fy = a.mSizeY * (1.0f - f) + b.mSizeY * f;
 
-        if (simple) {
-            CalcSimpleParticleMatrix(layer, emitter, t, *p, group, r, fx, fy);
-        } else {
-            CalcParticleMatrix(layer, emitter, t, p, group, r);
+        // CalcSimpleParticleMatrix, with the type's cels at hand.
+        const PITextureCel* cel = nullptr;
+        if (celCount == 1) {
+            cel = cels;  // every index wraps to the one cel
+        } else if (celCount != 0) {
+            const int32_t index = r.mCelIndex;
+            cel = &cels[index >= 0 && index < celCount ? index : Wrap(index, celCount)];
         }
-        if (mRotated) {
-            r.mMatrix.Multiply(x);
+        r.mCel = cel;
+        const PITextureCel& k = cel != nullptr ? *cel : kNoCel;
+        const float w = std::max(fx * r.mSizeX, kMinQuadSide) * k.mWidthRatio;
+        const float h = std::max(fy * r.mSizeY, kMinQuadSide) * k.mHeightRatio;
+        PIMatrix& m = r.mMatrix;
+        FillQuadMatrix(m, k, w, h, r.mRotation, r.mZoom, r.mPosition);
+        m.Translate(r.mSpawnPoint.x + layerX, r.mSpawnPoint.y + layerY);
+        if (layerAngle != 0.0f) m.Rotate(layerAngle);
+        MapMatrix(m, setup.x, rotated);
+        if (cel == nullptr || cel->mImage == nullptr) continue;
+        if constexpr (kBatched) {
+            BatchQuad(*cel, mode, m, c);
         } else {
-            r.mMatrix.Scale(x.a, x.d);
+            EmitQuad(g, false, *cel, mode, m, c);
         }
-        if (r.mCel == nullptr || r.mCel->mImage == nullptr) continue;
-        const PITextureCel& k = *r.mCel;
-        const PIMatrix& q = r.mMatrix;
-        const TriVertex corners[4] = {
-            {q.tx - q.a - q.c, q.ty - q.b - q.d, 0.0f, 1.0f, c, 0, k.mLeft, k.mTop},
-            {q.tx + q.a - q.c, q.ty + q.b - q.d, 0.0f, 1.0f, c, 0, k.mRight, k.mTop},
-            {q.tx - q.a + q.c, q.ty - q.b + q.d, 0.0f, 1.0f, c, 0, k.mLeft, k.mBottom},
-            {q.tx + q.a + q.c, q.ty + q.b + q.d, 0.0f, 1.0f, c, 0, k.mRight, k.mBottom},
-        };
-        if (batched) {
-            PIEffectBatch.AddQuad(k.mImage, mode, corners[0], corners[1], corners[2], corners[3]);
-        } else {
-            TriVertexTriangle triangles[2];
-            triangles[0][0] = corners[0];
-            triangles[0][1] = corners[1];
-            triangles[0][2] = corners[2];
-            triangles[1][0] = corners[1];
-            triangles[1][1] = corners[2];
-            triangles[1][2] = corners[3];
-            g.DrawTrianglesTex(k.mImage, triangles, 2, ColorFromARGB(c), static_cast<DrawMode>(mode),
-                               PIEffectBatch.mOffsetX, PIEffectBatch.mOffsetY, g.mLinearBlend,
-                               mClip ? &g.mClipRect : nullptr);
-        }
-        r.mDrawn = true;
+        if (!r.mDrawn) r.mDrawn = true;  // read, not written, once set: the record's third line stays clean
     }
-    if (path == DrawPath::Moving) group.mDeferredUpdate = false;
 }
 
 }  // namespace Kavo

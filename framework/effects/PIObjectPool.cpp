@@ -9,7 +9,7 @@ PIObjectPool::~PIObjectPool() = default;
 
 void PIObjectPool::Grow() {
     const int32_t i = GetBlockCount();
-    mBlocks.push_back(std::make_unique<std::byte[]>(kBlockBytes));
+    mBlocks.emplace_back(static_cast<std::byte*>(::operator new[](kBlockBytes, kBlockAlignment)));
     mFreePages.push_back(std::make_unique<int32_t[]>(mPerBlock));
     // Growing happens only with the stack empty, so the new block's numbers fill its bottom page; the new page only
     // makes room for the stack to reach the new total.

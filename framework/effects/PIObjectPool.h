@@ -42,10 +42,16 @@ public:
 private:
     void Grow();
 
+    /// Blocks start on a cache line, so that records whose size is a multiple of 64 keep to whole lines.
+    static constexpr std::align_val_t kBlockAlignment{64};
+    struct BlockDelete {
+        void operator()(std::byte* block) const { ::operator delete[](block, kBlockAlignment); }
+    };
+
     int32_t mRecordSize;
     int32_t mPerBlock;
     int32_t mFreeCount = 0;
-    std::vector<std::unique_ptr<std::byte[]>> mBlocks;
+    std::vector<std::unique_ptr<std::byte[], BlockDelete>> mBlocks;
     std::vector<std::unique_ptr<int32_t[]>> mFreePages;
 };
 

@@ -1,5 +1,6 @@
 #include "framework/online/NetworkServiceManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -51,6 +52,57 @@ bool IsSafeFormText(const std::string& text) {
 
 }  // namespace
 
+size_t CountJsonValues(const char* begin, const char* end) {
+    constexpr int kTrackedDepth = 64;
+    uint64_t arrays = 0;  // bit d: the container open at depth d + 1 is an array
+    int depth = 0;
+    bool rootSeen = false;
+    bool firstElement = false;  // just after '[': the next token is an element unless it closes the array
+    size_t count = 0;
+    auto inArray = [&] { return depth > 0 && depth <= kTrackedDepth && ((arrays >> (depth - 1)) & 1u) != 0; };
+    for (const char* p = begin; p < end; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        if (!rootSeen) {
+            rootSeen = true;
+            ++count;
+        }
+        if (firstElement) {
+            firstElement = false;
+            if (c != ']') ++count;
+        }
+        switch (c) {
+            case '"':
+                for (++p; p < end && *p != '"'; ++p) {
+                    if (*p == '\\') ++p;
+                }
+                break;
+            case '[':
+            case '{':
+                ++depth;
+                if (depth <= kTrackedDepth) {
+                    const uint64_t bit = uint64_t(1) << (depth - 1);
+                    arrays = c == '[' ? arrays | bit : arrays & ~bit;
+                }
+                firstElement = c == '[';
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            case ',':
+                if (inArray()) ++count;
+                break;
+            case ':':
+                if (!inArray()) ++count;
+                break;
+            default:
+                break;
+        }
+    }
+    return std::min(count, size_t(end - begin) / 2 + 1);
+}
+
 ServiceDelivery RouteServiceReply(int status, const std::string& statusLine, const std::string& contentType,
                                   const JsonDocument* schema, JsonDocument& result, Buffer& body,
                                   std::unique_ptr<::ImageLib::Image>& image) {
@@ -85,6 +137,11 @@ ServiceDelivery RouteServiceReply(int status, const std::string& statusLine, con
     const bool looksLikeJson = declared || (begin != nullptr && reader.StartsWithContainer(begin, begin + length));
     bool parsed = false;
     if (looksLikeJson && begin != nullptr) {
+        // The node array is made once at its final size: grown by doubling, it would for a moment hold both its
+        // old and its new room beside the body. The room asked for never passes the body's own size, so a text
+        // that promises many values and then fails to parse cannot make the reply cost more than twice its bytes;
+        // a text denser than that grows its array as it parses.
+        result.ReserveNodes(std::min(CountJsonValues(begin, begin + length), length / sizeof(JsonNode)));
         // No copy is kept: the reader decodes strings over their source, so a body that fails to parse reaches
         // OnServiceData as the reader left it.
         if (declared) {

@@ -47,6 +47,11 @@ enum class ServiceDelivery : int {
     Error = 4,
 };
 
+/// The number of values (the nodes a parse makes) of a JSON text: exact for a well-formed one nested at most 64
+/// deep, and never more than one for every two bytes (plus one) whatever the text, so that a reply cannot make its
+/// receiver reserve more than a parse of it could fill.
+size_t CountJsonValues(const char* begin, const char* end);
+
 /// Decides a finished reply's delivery. `result` holds the body in its storage (in place, as received) and
 /// becomes the document to deliver; `body` receives the bytes for a `Data` delivery; `image` a decoded picture.
 ServiceDelivery RouteServiceReply(int status, const std::string& statusLine, const std::string& contentType,

@@ -170,6 +170,8 @@ public:
     /// Clear, then state InPlaceOpen. The caller places the JSON text in the returned storage (SetData, or a
     /// base64 decode into it) and parses that storage into this document.
     Buffer& ClearInPlace();
+    /// Room for `count` more nodes, so that a parse of a text whose size is known grows the node array once.
+    void ReserveNodes(size_t count) { mNodes.reserve(mNodes.size() + count); }
 
     JsonState GetState() const { return mState; }
     bool IsOpen() const { return mState == JsonState::InPlaceOpen || mState == JsonState::Open; }

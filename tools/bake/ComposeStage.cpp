@@ -151,13 +151,6 @@ std::shared_ptr<ImageLib::Image> Glow(const ImageLib::Image& base, double sigma)
     return glow;
 }
 
-std::vector<uint8_t> EncodePng(const ImageLib::Image& image, const fs::path& scratch) {
-    if (!ImageLib::WritePNGImage(scratch.string(), image)) return {};
-    std::vector<uint8_t> bytes = ReadBinaryFile(scratch);
-    fs::remove(scratch);
-    return bytes;
-}
-
 class Composer {
 public:
     Composer(const ComposeStageInput& input, StageReport* report, PictureStageOutput* pictures)
@@ -402,7 +395,7 @@ public:
         if (picture == nullptr) return false;
         Entry entry{id, source, picture->box, picture->cols, picture->rows, {}};
         for (int s = 0; s < 2; ++s) {
-            entry.png[s] = EncodePng(*picture->art[s], mIn.stage.parent_path() / "scratch-compose.png");
+            entry.png[s] = ImageLib::EncodePNGImage(*picture->art[s]);
             if (entry.png[s].empty()) {
                 *error = id + ": its PNG cannot be written";
                 return false;
@@ -429,7 +422,7 @@ public:
             for (int s = 0; s < 2; ++s) {
                 const int art = catalogue::kArtSizes[s];
                 const fs::path path = mIn.stage / "images" / std::to_string(art) / (entry.id + ".png");
-                if (!WriteIfChanged(path, entry.png[s].data(), entry.png[s].size())) {
+                if (!WriteIfChanged(path, entry.png[s].data(), entry.png[s].size(), FileSync::Unsynced)) {
                     *error = path.string() + ": cannot be written";
                     return false;
                 }

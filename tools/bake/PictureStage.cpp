@@ -162,13 +162,6 @@ std::unique_ptr<ImageLib::Image> Crop(const ImageLib::Image& image, int x, int y
     return cropped;
 }
 
-std::vector<uint8_t> EncodePng(const ImageLib::Image& image, const fs::path& scratch) {
-    if (!ImageLib::WritePNGImage(scratch.string(), image)) return {};
-    std::vector<uint8_t> bytes = ReadBinaryFile(scratch);
-    fs::remove(scratch);
-    return bytes;
-}
-
 /// Fills each <text data-key> of the element with the locale's value, fitting it to data-fit; false with the
 /// reason when a value is missing or needs less than 70 % of its size.
 class Letterer {
@@ -262,7 +255,7 @@ public:
     bool Run(StageReport* report, PictureStageOutput* output, std::string* error) {
         if (!ReadShared(error) || !ReadSources(error)) return false;
         std::vector<PictureResult> results(mJobs.size());
-        ParallelFor(mJobs.size(), mIn.jobs, [&](size_t i) { results[i] = Make(mJobs[i], i); });
+        ParallelFor(mJobs.size(), mIn.jobs, [&](size_t i) { results[i] = Make(mJobs[i]); });
         for (size_t i = 0; i < mJobs.size(); ++i) {
             const PictureJob& job = mJobs[i];
             PictureResult& result = results[i];
@@ -275,7 +268,7 @@ public:
             for (int s = 0; s < 2; ++s) {
                 const int art = catalogue::kArtSizes[static_cast<size_t>(s)];
                 const fs::path path = StagePath(job, art);
-                if (!WriteIfChanged(path, result.png[s].data(), result.png[s].size())) {
+                if (!WriteIfChanged(path, result.png[s].data(), result.png[s].size(), FileSync::Unsynced)) {
                     *error = path.string() + ": cannot be written";
                     return false;
                 }
@@ -420,7 +413,7 @@ private:
         return true;
     }
 
-    PictureResult Make(const PictureJob& job, size_t index) const {
+    PictureResult Make(const PictureJob& job) const {
         PictureResult result;
         std::string body;
         if (!Body(job, &body, &result.error)) return result;
@@ -481,12 +474,10 @@ private:
             }
         }
         result.box = {box.x + keep.x, box.y + keep.y, keep.w, keep.h};
-        const fs::path scratch = mIn.stage.parent_path() / ("scratch-" + std::to_string(index) + ".png");
-        fs::create_directories(scratch.parent_path());
         for (int s = 0; s < 2; ++s) {
             const int k = kArtScales[s];
             auto cropped = Crop(*drawn[s], keep.x * k, keep.y * k, keep.w * k, keep.h * k);
-            result.png[s] = EncodePng(*cropped, scratch);
+            result.png[s] = ImageLib::EncodePNGImage(*cropped);
             if (result.png[s].empty()) {
                 result.error = job.id + ": its PNG cannot be written";
                 return result;

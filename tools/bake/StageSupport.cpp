@@ -4,6 +4,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "framework/foundation/Digest.h"
 #include "framework/foundation/FileDriver.h"
 
@@ -28,6 +30,25 @@ Bytes ReadWhole(const fs::path& path) {
     return bytes;
 }
 
+/// A temporary beside the target, renamed over it; not synced.
+bool ReplaceUnsynced(const fs::path& path, const void* bytes, size_t length) {
+    static std::atomic<uint64_t> counter{0};
+    const fs::path temporary = path.string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(length)) || !file.flush()) {
+            file.close();
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error) fs::remove(temporary, error);
+    return !error;
+}
+
 }  // namespace
 
 std::string ReadTextFile(const fs::path& path) {
@@ -38,13 +59,14 @@ std::vector<uint8_t> ReadBinaryFile(const fs::path& path) {
     return ReadWhole<std::vector<uint8_t>>(path);
 }
 
-bool WriteIfChanged(const fs::path& path, const void* bytes, size_t length) {
+bool WriteIfChanged(const fs::path& path, const void* bytes, size_t length, FileSync sync) {
     std::error_code ignored;
     if (fs::is_regular_file(path, ignored) && fs::file_size(path, ignored) == length) {
         const std::vector<uint8_t> old = ReadBinaryFile(path);
         if (old.size() == length && std::equal(old.begin(), old.end(), static_cast<const uint8_t*>(bytes))) return true;
     }
     fs::create_directories(path.parent_path(), ignored);
+    if (sync == FileSync::Unsynced) return ReplaceUnsynced(path, bytes, length);
     return Kavo::ReplaceFile(path.string(), bytes, length);
 }
 
@@ -87,7 +109,8 @@ void BakeCache::Keep(const std::string& digest, const std::vector<uint8_t>& byte
     const fs::path path = mFolder / digest.substr(0, 2) / digest;
     std::error_code ignored;
     fs::create_directories(path.parent_path(), ignored);
-    Kavo::ReplaceFile(path.string(), entry.data(), entry.size());  // a cache that cannot be written only costs time
+    // A cache that cannot be written only costs time, and a torn entry fails its digest: no sync is needed.
+    ReplaceUnsynced(path, entry.data(), entry.size());
 }
 
 void ParallelFor(size_t count, unsigned jobs, const std::function<void(size_t)>& work) {

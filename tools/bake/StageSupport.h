@@ -18,8 +18,14 @@ inline constexpr char kStageToolVersion[] = "fenk-bake stages 1";
 std::string ReadTextFile(const std::filesystem::path& path);
 std::vector<uint8_t> ReadBinaryFile(const std::filesystem::path& path);
 
+/// How a stage's file reaches the disk. Either way it is replaced whole (a temporary renamed over it); a durable
+/// write is also synced, file and folder. Files the bake can make again and checks as it reads them (cache entries
+/// with their digest, staged pictures compared with their cached bytes) need not wait for the disk.
+enum class FileSync { Durable, Unsynced };
+
 /// Writes the file whole unless it already holds those bytes (so an unchanged stage folder keeps its times).
-bool WriteIfChanged(const std::filesystem::path& path, const void* bytes, size_t length);
+bool WriteIfChanged(const std::filesystem::path& path, const void* bytes, size_t length,
+                    FileSync sync = FileSync::Durable);
 
 /// The SHA-256 of the parts, each length-prefixed so that no two part lists give the same digest, in hex.
 std::string DigestOf(const std::vector<std::string_view>& parts);

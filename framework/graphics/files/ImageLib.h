@@ -98,7 +98,9 @@ bool MergeAlphaImage(uint32_t* pixels, int32_t width, int32_t height, const Imag
 /// is not one cel's size (a grid of no rows or columns has no cel size).
 bool MergeAlphaGrid(uint32_t* pixels, int32_t width, int32_t height, int32_t rows, int32_t columns, const Image& grid);
 
-/// Writes the picture as an 8-bit straight RGBA PNG, replacing the file whole or not at all.
+/// The picture as the bytes of an 8-bit straight RGBA PNG; empty when it cannot be encoded.
+std::vector<uint8_t> EncodePNGImage(const Image& image);
+/// Writes the picture as EncodePNGImage makes it, replacing the file whole or not at all.
 bool WritePNGImage(const std::string& fileName, const Image& image);
 
 }  // namespace ImageLib

@@ -57,18 +57,24 @@ bool Encode(png_structp codec, png_infop info, const Image& image, std::vector<u
 
 }  // namespace
 
-bool WritePNGImage(const std::string& fileName, const Image& image) {
-    if (image.GetBits() == nullptr || !IsAcceptedSize(image.GetWidth(), image.GetHeight())) return false;
+std::vector<uint8_t> EncodePNGImage(const Image& image) {
+    if (image.GetBits() == nullptr || !IsAcceptedSize(image.GetWidth(), image.GetHeight())) return {};
     std::vector<uint8_t> rgba = StraightRgba(image);
     std::vector<png_bytep> rows(static_cast<size_t>(image.GetHeight()));
     std::vector<uint8_t> file;
     png_structp codec = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, IgnoreWarning);
-    if (codec == nullptr) return false;
+    if (codec == nullptr) return {};
     png_infop info = png_create_info_struct(codec);
     volatile bool ok = false;
     if (info != nullptr && setjmp(png_jmpbuf(codec)) == 0) ok = Encode(codec, info, image, rgba, rows, &file);
     png_destroy_write_struct(&codec, info != nullptr ? &info : nullptr);
-    return ok && Kavo::ReplaceFile(fileName, file.data(), file.size());
+    if (!ok) file.clear();
+    return file;
+}
+
+bool WritePNGImage(const std::string& fileName, const Image& image) {
+    const std::vector<uint8_t> file = EncodePNGImage(image);
+    return !file.empty() && Kavo::ReplaceFile(fileName, file.data(), file.size());
 }
 
 }  // namespace ImageLib

@@ -67,6 +67,18 @@ TEST_F(Drawing, ATranslatedContextGivesTheDeviceItsTranslationLessHalfAPixel) {
     EXPECT_EQ(drawing.device.mPrimitives[0].vertices[0].color & 0xFFFFFFu, 0xFFFFFFu) << "white stays white";
 }
 
+TEST_F(Drawing, TheLayerColourScalesEachChannelByItsValuePlusOne) {
+    auto effect = Play("half.ppf", 2);
+    BatchDrawing batch;
+    effect->mDef->mUsesAtlas = true;
+    effect->mLayers[0].mColor[0] = 128;
+    effect->mLayers[0].mColor[1] = 64;
+    effect->Draw(drawing.g);
+    ASSERT_FALSE(drawing.device.mPrimitives.empty());
+    // White particles: red (129 * 255) >> 8, green (65 * 255) >> 8, blue untouched, alpha still halved.
+    EXPECT_EQ(drawing.device.mPrimitives[0].vertices[0].color, 0x7F8040FFu);
+}
+
 TEST_F(Drawing, AnAdditiveColourPreservingTypeDrawsASilhouetteFirst) {
     auto effect = Play("passes.ppf", 2);
     BatchDrawing batch;

@@ -1,16 +1,53 @@
 #include "benchmarks/framework/effects/peer/PeerParticles.h"
 
+#include <fcntl.h>
 #include <irrlicht.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace bench {
 
 using namespace irr;
+
+namespace {
+
+/// Standard output goes nowhere while it lives: the console device greets and resets the terminal there as it
+/// starts and stops, which would break the benchmark's JSON report.
+class QuietOutput {
+public:
+    QuietOutput() {
+        std::fflush(stdout);
+        mSaved = ::dup(STDOUT_FILENO);
+        const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (sink >= 0) {
+            ::dup2(sink, STDOUT_FILENO);
+            ::close(sink);
+        }
+    }
+    ~QuietOutput() {
+        std::fflush(stdout);
+        if (mSaved >= 0) {
+            ::dup2(mSaved, STDOUT_FILENO);
+            ::close(mSaved);
+        }
+    }
+    QuietOutput(const QuietOutput&) = delete;
+    QuietOutput& operator=(const QuietOutput&) = delete;
+
+private:
+    int mSaved = -1;
+};
+
+}  // namespace
 
 PeerParticles::PeerParticles(int32_t perSecond, int32_t lifeMs) {
     SIrrlichtCreationParameters parameters;
     parameters.DeviceType = EIDT_CONSOLE;
     parameters.DriverType = video::EDT_NULL;
     parameters.WindowSize = core::dimension2d<u32>(640, 480);
+    parameters.LoggingLevel = ELL_NONE;
+    const QuietOutput quiet;
     IrrlichtDevice* device = createDeviceEx(parameters);
     if (device == nullptr) return;
     scene::ISceneManager* scene = device->getSceneManager();
@@ -37,6 +74,7 @@ PeerParticles::PeerParticles(int32_t perSecond, int32_t lifeMs) {
 }
 
 PeerParticles::~PeerParticles() {
+    const QuietOutput quiet;
     if (mDevice != nullptr) static_cast<IrrlichtDevice*>(mDevice)->drop();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -199,6 +200,34 @@ TEST_F(ServiceManager, RepliesAreRoutedByStatusTypeAndContent) {
         EXPECT_EQ(listener.got[0].status, c.status) << c.name;
         EXPECT_EQ(manager->GetDeliveredStatus(), 0) << "only during the call";
     }
+}
+
+TEST(ServiceReplyValues, TheCountIsTheParsedNodeCountAndNoMoreThanHalfTheBytes) {
+    // Well-formed texts: the count is what the reader makes, whatever the strings hold.
+    const char* texts[] = {
+        "[]",
+        "{}",
+        "7",
+        "\"a, b: [c]\"",
+        " [ 1 , [ ] , { } , [ [ 2 ] ] ] ",
+        "{\"a\":[1,2,{\"b\":null,\"c\":[true,false]}],\"d\":\"x\\\"y,z:[\"}",
+        "[\"\\\\\",\"]\",\"{\",\":\",\",\"]",
+    };
+    for (const char* text : texts) {
+        std::string source = text;
+        JsonDocument document;
+        Buffer& storage = document.ClearInPlace();
+        storage.SetData(source.data(), source.size());
+        JsonReader reader;
+        ASSERT_TRUE(reader.ParseBuffer(document, document, nullptr)) << text;
+        EXPECT_EQ(CountJsonValues(text, text + std::strlen(text)), document.GetNodeCount()) << text;
+    }
+    // Hostile ones cannot ask for more room than their bytes could fill.
+    const std::string commas = "[" + std::string(999, ',');
+    EXPECT_EQ(CountJsonValues(commas.data(), commas.data() + commas.size()), 501u);
+    const std::string deep = std::string(100, '[') + "1" + std::string(100, ']');
+    EXPECT_LE(CountJsonValues(deep.data(), deep.data() + deep.size()), deep.size() / 2 + 1);
+    EXPECT_EQ(CountJsonValues(nullptr, nullptr), 0u);
 }
 
 TEST_F(ServiceManager, AnImageReplyDecodesWhateverItsDeclaredFormat) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +194,11 @@ TEST(Decoding, WrittenPngsReadBackEqual) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(PixelsOf(*back), reference.pixels);
     EXPECT_FALSE(ImageLib::WritePNGImage(path, ImageLib::Image()));  // no pixels: nothing written
+    // The bytes made in memory are the file's.
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(ImageLib::EncodePNGImage(*image), written);
+    EXPECT_TRUE(ImageLib::EncodePNGImage(ImageLib::Image()).empty());
 }
 
 // ---- Damaged and hostile input ---------------------------------------------------------------------------------
