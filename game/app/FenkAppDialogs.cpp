@@ -74,8 +74,8 @@ bool FenkApp::KillDialog(int id) {
 }
 
 void FenkApp::DoPauseDialog() {
-    FenkDialog* dialog = DoDialog(kPauseDialogId, true, L"[GAME_PAUSED]", L"", L"[RESUME_GAME]",
-                                  FenkDialogButtons::Footer);
+    FenkDialog* dialog =
+        DoDialog(kPauseDialogId, true, L"[GAME_PAUSED]", L"", L"[RESUME_GAME]", FenkDialogButtons::Footer);
     if (dialog == nullptr) return;
     dialog->mReanimationWidget->AddReanimation(static_cast<float>(dialog->GetContentLeft()), 0.0f,
                                                ReanimationType::ZOMBIE);

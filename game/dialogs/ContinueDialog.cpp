@@ -58,8 +58,8 @@ void ContinueDialog::Resize(int32_t x, int32_t y, int32_t width, int32_t height)
     FenkDialog::Resize(x, y, width, height);
     if (mYesButton == nullptr || mContinueButton == nullptr || mStartOverButton == nullptr) return;
     const auto imageWidth = [](const Kavo::Image* image) { return image != nullptr ? image->GetWidth() : 0; };
-    const int32_t bw = imageWidth(IMAGE_BUTTON_LEFT) + kMiddleTiles * imageWidth(IMAGE_BUTTON_MIDDLE) +
-                       imageWidth(IMAGE_BUTTON_RIGHT);
+    const int32_t bw =
+        imageWidth(IMAGE_BUTTON_LEFT) + kMiddleTiles * imageWidth(IMAGE_BUTTON_MIDDLE) + imageWidth(IMAGE_BUTTON_RIGHT);
     const int32_t bh = mYesButton->mHeight;
     const int32_t row = mYesButton->mY - bh;
     const int32_t leaveX = mYesButton->mX;

@@ -53,8 +53,7 @@ int32_t RoundUpToMultiple(int32_t a, int32_t b) {
 
 FenkDialog::FenkDialog(FenkApp* app, Kavo::Image* buttonImage, int32_t id, bool modal, const std::wstring& header,
                        const std::wstring& lines, const std::wstring& footer, FenkDialogButtons buttons)
-    : Kavo::Dialog(nullptr, buttonImage, id, modal, header, lines, L"", Kavo::DialogButtons::None),
-      mApp(app),
+    : Kavo::Dialog(nullptr, buttonImage, id, modal, header, lines, L"", Kavo::DialogButtons::None), mApp(app),
       mReanimationWidget(new ReanimationWidget()) {
     mReanimationWidget->mOwner = this;
     mDialogHeader = StringTable::Translate(header);
@@ -69,8 +68,8 @@ FenkDialog::FenkDialog(FenkApp* app, Kavo::Image* buttonImage, int32_t id, bool 
 
     SetHeaderFont(FONT_DWARVENVOSKCRAFT18);
     SetLinesFont(FONT_DWARVENVOSKCRAFT15);
-    mBackgroundInsets = Kavo::Insets(DialogBackgroundInsets.x, DialogBackgroundInsets.y,
-                                     DialogBackgroundInsets.width, DialogBackgroundInsets.height);
+    mBackgroundInsets = Kavo::Insets(DialogBackgroundInsets.x, DialogBackgroundInsets.y, DialogBackgroundInsets.width,
+                                     DialogBackgroundInsets.height);
     mSpaceAfterHeader = DialogHeaderGap;
 
     switch (buttons) {
@@ -147,8 +146,7 @@ int32_t FenkDialog::GetContentLeft() const {
 }
 
 int32_t FenkDialog::GetContentWidth() const {
-    return mWidth - mBackgroundInsets.mLeft - mContentInsets.mLeft - mBackgroundInsets.mRight -
-           mContentInsets.mRight;
+    return mWidth - mBackgroundInsets.mLeft - mContentInsets.mLeft - mBackgroundInsets.mRight - mContentInsets.mRight;
 }
 
 int32_t FenkDialog::GetContentTop() const {
@@ -311,8 +309,8 @@ void FenkDialog::Draw(Kavo::Graphics* g) {
                              0);
     if (mCenterLines) {
         const int32_t textHeight = GetWordWrappedHeight(g, box.width, mDialogLines, LinesSpacing());
-        int32_t room = h - mBackgroundInsets.mBottom - mContentInsets.mBottom - textY - mButtonHeight -
-                       DialogButtonAreaHeight;
+        int32_t room =
+            h - mBackgroundInsets.mBottom - mContentInsets.mBottom - textY - mButtonHeight - DialogButtonAreaHeight;
         if (mTallBottom) room -= DialogTallBottomExtra;
         box.y += (room - textHeight) / 2;
     }

@@ -27,8 +27,7 @@ GameOverDialog::GameOverDialog(FenkApp* app, const std::wstring& message)
     mMenuButton->mDisabledRect = whole;
     mMenuButton->mTranslateY = -1;
     const int32_t screenWidth = app != nullptr ? app->mWidth : LayoutWidth;
-    mMenuButton->Resize(screenWidth - pictureWidth - kCornerInset - mX, kCornerInset - mY, pictureWidth,
-                        pictureHeight);
+    mMenuButton->Resize(screenWidth - pictureWidth - kCornerInset - mX, kCornerInset - mY, pictureWidth, pictureHeight);
 }
 
 GameOverDialog::~GameOverDialog() {

@@ -8,8 +8,8 @@
 struct LevelCode {
     enum class Kind : int32_t { Invalid, Mode, Level };
     Kind kind = Kind::Invalid;
-    int32_t value = 0;      // the mode, clamped to 0..127, or the level, 1 or above
-    int32_t finished = 0;   // the adventure's finished count a level code sets: 0 or 1
+    int32_t value = 0;     // the mode, clamped to 0..127, or the level, 1 or above
+    int32_t finished = 0;  // the adventure's finished count a level code sets: 0 or 1
     bool operator==(const LevelCode&) const = default;
 };
 

@@ -46,10 +46,10 @@ protected:
         FONT_DWARVENVOSKCRAFT15 = nullptr;  // lines then take no height of their own
     }
     void TearDown() override {
-        for (Kavo::Image** slot : {&IMAGE_DIALOG_TOPLEFT, &IMAGE_DIALOG_TOPMIDDLE, &IMAGE_DIALOG_TOPRIGHT,
-                                   &IMAGE_DIALOG_CENTERLEFT, &IMAGE_DIALOG_BOTTOMLEFT, &IMAGE_DIALOG_BIGBOTTOMLEFT,
-                                   &IMAGE_BUTTON_LEFT, &IMAGE_BUTTON_RIGHT, &IMAGE_BUTTON_MIDDLE,
-                                   &IMAGE_OPTIONS_CHECKBOX0, &IMAGE_OPTIONS_CHECKBOX1}) {
+        for (Kavo::Image** slot :
+             {&IMAGE_DIALOG_TOPLEFT, &IMAGE_DIALOG_TOPMIDDLE, &IMAGE_DIALOG_TOPRIGHT, &IMAGE_DIALOG_CENTERLEFT,
+              &IMAGE_DIALOG_BOTTOMLEFT, &IMAGE_DIALOG_BIGBOTTOMLEFT, &IMAGE_BUTTON_LEFT, &IMAGE_BUTTON_RIGHT,
+              &IMAGE_BUTTON_MIDDLE, &IMAGE_OPTIONS_CHECKBOX0, &IMAGE_OPTIONS_CHECKBOX1}) {
             *slot = nullptr;
         }
         FONT_DWARVENVOSKCRAFT18 = nullptr;
@@ -135,7 +135,9 @@ TEST_F(DialogPieces, TwoButtonsShareTheRowInWholeMiddleTilesAndOneIsCentred) {
 
 class Answers : public Kavo::DialogListener {
 public:
-    void DialogButtonDepress(int32_t dialogId, int32_t buttonId) override { heard.push_back(dialogId * 10000 + buttonId); }
+    void DialogButtonDepress(int32_t dialogId, int32_t buttonId) override {
+        heard.push_back(dialogId * 10000 + buttonId);
+    }
     std::vector<int32_t> heard;
 };
 
@@ -239,7 +241,7 @@ TEST(LevelCodes, TheBoxTakesOnlyDigitsDashAndTheTwoLetters) {
 
 TEST(DaysSince2000, CountsFromTheFirstOfJanuary2000) {
     EXPECT_EQ(DaysSince2000(2001, 0), 366);
-    EXPECT_EQ(DaysSince2000(2004, 60), 1521);  // 1 March 2004
+    EXPECT_EQ(DaysSince2000(2004, 60), 1521);   // 1 March 2004
     EXPECT_EQ(DaysSince2000(2004, 365), 1826);  // 31 December 2004
     EXPECT_EQ(DaysSince2000(2005, 0), 1827);
 }

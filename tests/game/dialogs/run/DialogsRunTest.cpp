@@ -159,7 +159,8 @@ TEST_F(DialogsRun, ContinueNamesItsChoicesByModeAndKeepsOrDropsTheSavedLevel) {
                       EXPECT_TRUE(adventure.mTallBottom);
                       // The leave button is centred under the other two, which are three middle tiles wide.
                       EXPECT_EQ(adventure.mYesButton->mX + adventure.mYesButton->mWidth / 2, adventure.mWidth / 2);
-                      EXPECT_EQ(adventure.mContinueButton->mY, adventure.mYesButton->mY - adventure.mYesButton->mHeight);
+                      EXPECT_EQ(adventure.mContinueButton->mY,
+                                adventure.mYesButton->mY - adventure.mYesButton->mHeight);
                   }
                   app.mGameMode = GameMode::WallnutBowling;
                   {
@@ -248,7 +249,8 @@ TEST_F(DialogsRun, TheLevelJumpStartsTheLevelOrModeItNamesAndKeepsABadCodeForCor
                   for (const wchar_t* bad : {L"-3", L"0", L"C", L"", L"999999999999"}) {
                       app.OpenLevelJumpDialog();
                       JumpWith(app, bad);
-                      EXPECT_NE(app.GetDialog(CheatDialog::kInvalidCodeDialogId), nullptr) << Kavo::WStringToString(bad);
+                      EXPECT_NE(app.GetDialog(CheatDialog::kInvalidCodeDialogId), nullptr)
+                          << Kavo::WStringToString(bad);
                       EXPECT_NE(app.GetDialog(CheatDialog::kDialogId), nullptr);
                       app.ButtonDepress(2000 + CheatDialog::kInvalidCodeDialogId);
                       EXPECT_EQ(app.GetDialog(CheatDialog::kInvalidCodeDialogId), nullptr);
@@ -282,9 +284,8 @@ TEST_F(DialogsRun, MessageBoxesTellTheirOwnerBeforeClosingAndThePauseDialogPlays
     ASSERT_EQ(RunLoaded([](FenkApp& app) {
                   StartAdventure(app, 1);
                   Owner owner;
-                  FenkDialog* box = app.FenkMessageBox(28, L"[DIALOG_WARNING]", L"[GAME_OVER]",
-                                                       L"[DIALOG_BUTTON_YES]", L"[REPICK_BUTTON]",
-                                                       FenkDialogButtons::YesNo, &owner, 30);
+                  FenkDialog* box = app.FenkMessageBox(28, L"[DIALOG_WARNING]", L"[GAME_OVER]", L"[DIALOG_BUTTON_YES]",
+                                                       L"[REPICK_BUTTON]", FenkDialogButtons::YesNo, &owner, 30);
                   ASSERT_EQ(app.GetDialog(28), box);
                   EXPECT_TRUE(box->IsModal());
                   EXPECT_EQ(box->mSpaceAfterHeader, 30);
@@ -308,7 +309,8 @@ TEST_F(DialogsRun, MessageBoxesTellTheirOwnerBeforeClosingAndThePauseDialogPlays
                   EXPECT_EQ(pause->mReanimationWidget->mY, DialogFrameTop);
                   const auto liveReanimations = [&app] {
                       size_t count = 0;
-                      for ([[maybe_unused]] Reanimation& r : app.mEffectSystem->mReanimationHolder.mReanimations.Live()) {
+                      for ([[maybe_unused]] Reanimation& r :
+                           app.mEffectSystem->mReanimationHolder.mReanimations.Live()) {
                           ++count;
                       }
                       return count;
