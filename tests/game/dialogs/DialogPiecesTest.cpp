@@ -14,6 +14,7 @@
 #include "game/dialogs/DialogHelpers.h"
 #include "game/dialogs/FenkDialog.h"
 #include "game/dialogs/LevelCode.h"
+#include "game/screens/GameButton.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "generated/resources/ResourceHandles.h"
 #include "tests/framework/graphics/support/DrawingFixture.h"
@@ -275,6 +276,29 @@ TEST(FenkEditWidget, CapitalisesOnlyTheFirstLetterTypedAndHandsEscapeToItsDialog
     EXPECT_EQ(box->GetText(), L"1 Ann lee");
     box->KeyDown(Kavo::KeyCode::Escape);
     EXPECT_EQ(answers.heard, std::vector<int32_t>{81001});
+    delete box;
+}
+
+}  // namespace
+
+namespace {
+
+class EditBoxFrame : public KavoTest::DrawingTest {};
+
+TEST_F(EditBoxFrame, TheFrameReachesBeyondTheBoxByItsOutset) {
+    InitLayoutConstants();
+    KavoTest::SizedImage frame(30, 30);
+    IMAGE_EDITBOX = &frame;
+    FenkEditWidget* box = CreateEditWidget(0, nullptr, nullptr);
+    box->Resize(100, 200, 150, 28);
+    DrawEditBox(&mG, box);
+    const Lines drawn = TakeCalls();
+    DrawImageBox(&mG, Kavo::TRect<int32_t>(90, 193, 166, 40), &frame, true);
+    EXPECT_EQ(drawn, TakeCalls());
+    EXPECT_EQ(drawn.size(), 9u);
+    DrawEditBox(&mG, nullptr);
+    EXPECT_TRUE(TakeCalls().empty());
+    IMAGE_EDITBOX = nullptr;
     delete box;
 }
 

@@ -324,4 +324,16 @@ TEST_F(DialogsRun, MessageBoxesTellTheirOwnerBeforeClosingAndThePauseDialogPlays
               0);
 }
 
+TEST_F(DialogsRun, TheDayNumberFollowsTheHostsClock) {
+    struct Case {
+        const char* start;  // seconds since 1970, UTC on the headless clock
+        int32_t days;
+    };
+    for (const Case c : {Case{"978307200", 366}, Case{"1104537600", 1827}, Case{"1104451200", 1826}}) {
+        options.settings = {{"host.wall_clock_start", c.start}};
+        const int32_t expected = c.days;
+        EXPECT_EQ(RunLoaded([expected](FenkApp&) { EXPECT_EQ(GetDaysSince2000(), expected); }), 0) << c.start;
+    }
+}
+
 }  // namespace
