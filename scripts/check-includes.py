@@ -25,6 +25,7 @@ RULES = [
     ("framework/online/", ["framework/", "host/"]),
     ("framework/", ["framework/"]),
     ("generated/", ["framework/", "generated/"]),
+    ("game/modes/", ["framework/", "generated/", "game/"]),
     ("game/", ["framework/", "generated/", "game/"]),
     ("host/", ["host/"]),
 ]

@@ -103,8 +103,8 @@ void JsonDocument::RebuildTexts() {
 void JsonDocument::SaveNode(Buffer& buffer, const JsonNode& node) const {
     const uint8_t* base = GetDataPtr();
     buffer.WriteLong(TextOffset(node.mName, base));
-    buffer.WriteInt8(static_cast<int8_t>(node.mType));
-    switch (node.mType) {
+    buffer.WriteInt8(static_cast<int8_t>(node.GetType()));
+    switch (node.GetType()) {
         case JsonType::Null:
             break;
         case JsonType::String:
@@ -158,10 +158,10 @@ bool JsonDocument::LoadNode(Buffer& buffer, int32_t version, JsonNode& node) {
     // Offset 0 is no name (a member named "" comes back unnamed); any other must point into the texts.
     if (nameOffset != 0 && (nameOffset < 0 || nameOffset >= textLength)) return false;
     node.mName = nameOffset != 0 ? base + nameOffset : nullptr;
-    node.mType = static_cast<JsonType>(typeByte);
-    if (buffer.GetBytesLeft() < ValueSize(node.mType, version)) return false;
+    node.SetType(static_cast<JsonType>(typeByte));
+    if (buffer.GetBytesLeft() < ValueSize(node.GetType(), version)) return false;
     const bool wide = version >= kFirstWideIntegerVersion;
-    switch (node.mType) {
+    switch (node.GetType()) {
         case JsonType::Null:
             break;
         case JsonType::String: {

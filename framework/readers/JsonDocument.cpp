@@ -145,7 +145,7 @@ JsonNode& JsonDocument::AddNode(const char* name, JsonType type) {
     const char* storedName = StoreText(name);
     JsonNode& node = mNodes.back();
     node.mName = storedName;
-    node.mType = type;
+    node.SetType(type);
     return node;
 }
 
@@ -153,6 +153,11 @@ void JsonDocument::BeginContainer(const char* name, JsonType type) {
     const auto index = static_cast<uint32_t>(mNodes.size());
     AddNode(name, type).SetContainer(0, 1);
     mOpenContainers.push_back(index);
+}
+
+void JsonDocument::FinishParsed(uint32_t firstNode, size_t openBefore) {
+    const uint64_t added = static_cast<uint64_t>(mNodes.size() - firstNode) << 32;
+    for (size_t i = 0; i < openBefore && i < mOpenContainers.size(); ++i) mNodes[mOpenContainers[i]].mValue += added;
 }
 
 void JsonDocument::EndContainer() {
@@ -215,19 +220,19 @@ void JsonDocument::CopySubtree(const char* name, const JsonNode& node) {
             ends.pop_back();
         }
         const char* sourceName = source == &node ? name : source->mName;
-        switch (source->mType) {
+        switch (source->GetType()) {
             case JsonType::Null:
             case JsonType::Double:
             case JsonType::Integer:
             case JsonType::Boolean:
-                AddNode(sourceName, source->mType).mValue = source->mValue;
+                AddNode(sourceName, source->GetType()).mValue = source->mValue;
                 break;
             case JsonType::String:
                 AddString(sourceName, source->Text());
                 break;
             case JsonType::Object:
             case JsonType::Array:
-                BeginContainer(sourceName, source->mType);
+                BeginContainer(sourceName, source->GetType());
                 ends.push_back(source->End());
                 break;
         }

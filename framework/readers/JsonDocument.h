@@ -42,21 +42,21 @@ const char* JsonTypeName(JsonType type);
 /// AsString, which gives "" for anything that is not a string; callers test the type first, as the typed getters do.
 class JsonNode {
 public:
-    JsonType GetType() const { return mType; }
+    JsonType GetType() const { return static_cast<JsonType>(mLink & kTypeBits); }
     /// The member name, or null for an array element or a root.
     const char* GetName() const { return mName; }
     bool HasName() const { return mName != nullptr && mName[0] != '\0'; }
     /// True when the node has a name of exactly these characters.
     bool NameEquals(std::string_view name) const;
 
-    bool IsNull() const { return mType == JsonType::Null; }
-    bool IsString() const { return mType == JsonType::String; }
-    bool IsInteger() const { return mType == JsonType::Integer; }
-    bool IsBoolean() const { return mType == JsonType::Boolean; }
-    bool IsObject() const { return mType == JsonType::Object; }
-    bool IsArray() const { return mType == JsonType::Array; }
+    bool IsNull() const { return GetType() == JsonType::Null; }
+    bool IsString() const { return GetType() == JsonType::String; }
+    bool IsInteger() const { return GetType() == JsonType::Integer; }
+    bool IsBoolean() const { return GetType() == JsonType::Boolean; }
+    bool IsObject() const { return GetType() == JsonType::Object; }
+    bool IsArray() const { return GetType() == JsonType::Array; }
     bool IsContainer() const { return IsObject() || IsArray(); }
-    bool IsNumber() const { return mType == JsonType::Double || mType == JsonType::Integer; }
+    bool IsNumber() const { return GetType() == JsonType::Double || GetType() == JsonType::Integer; }
 
     const char* AsString() const;
     int64_t AsInt64() const { return static_cast<int64_t>(mValue); }
@@ -98,10 +98,11 @@ public:
     std::string ToString() const;
 
     /// The schema node this node last validated against, or null.
-    const JsonNode* GetSchemaLink() const { return mSchema; }
+    const JsonNode* GetSchemaLink() const { return reinterpret_cast<const JsonNode*>(mLink & ~kTypeBits); }
 
 private:
     friend class JsonDocument;
+    friend class JsonReader;
     friend class JsonSchemaValidator;
 
     /// Where a member missing from an object could come from its schema; nothing in this system answers there.
@@ -116,15 +117,25 @@ private:
     const char* Text() const { return reinterpret_cast<const char*>(static_cast<uintptr_t>(mValue)); }
     void SetText(const char* text) { mValue = reinterpret_cast<uintptr_t>(text); }
 
-    JsonType mType = JsonType::Null;
+    void SetType(JsonType type) { mLink = (mLink & ~kTypeBits) | static_cast<uintptr_t>(type); }
+    void SetSchemaLink(const JsonNode* schema) { mLink = reinterpret_cast<uintptr_t>(schema) | (mLink & kTypeBits); }
+
+    // The type sits in the low bits of the schema link, which a node's alignment leaves free: a node is three
+    // words, and a document of many small values writes a quarter less.
+    static constexpr uintptr_t kTypeBits = 7;
+
     const char* mName = nullptr;
     // By type: a string's text pointer, the double's bits, the integer, the boolean in the low byte, or a
     // container's child count (low 32 bits) and span (high 32 bits). Zero for null.
     uint64_t mValue = 0;
-    const JsonNode* mSchema = nullptr;
+    // The schema node this node last validated against, or null, with the type in the low bits. Zero: a null
+    // without a schema.
+    uintptr_t mLink = 0;
 };
 
 static_assert(sizeof(uintptr_t) <= sizeof(uint64_t), "a string's text pointer shares the 8-byte value");
+static_assert(alignof(JsonNode) >= 8 && kJsonTypeCount <= 8,
+              "every type fits in the bits a node's alignment leaves free");
 
 /// Where a document stands: open or complete, and whether its texts are owned by its storage or lie where the
 /// reader decoded them inside it.
@@ -255,6 +266,37 @@ public:
     void CompactTexts();
 
 private:
+    friend class JsonReader;
+
+    // The reader's road into an in-place document whose source lies in the storage: every name and string it
+    // hands over already lies there, so it is taken as it is, and each node adds one child to the innermost open
+    // container only. A container's span is set when it closes (EndParsed); FinishParsed then adds the nodes read
+    // to the spans of the containers that were open before the read. Nothing else touches the document in between.
+    JsonNode& AddParsed(const char* name, JsonType type) {
+        if (mParsedInnermost != kNoContainer) mNodes[mParsedInnermost].mValue += 1;
+        JsonNode& node = mNodes.emplace_back();
+        node.mName = name;
+        node.SetType(type);
+        return node;
+    }
+    void BeginParsed(const char* name, JsonType type) {
+        const auto index = static_cast<uint32_t>(mNodes.size());
+        AddParsed(name, type);
+        mOpenContainers.push_back(index);
+        mParsedInnermost = index;
+    }
+    void EndParsed() {
+        if (mOpenContainers.empty()) return;
+        JsonNode& node = mNodes[mOpenContainers.back()];
+        const auto span = static_cast<uint32_t>(mNodes.size() - mOpenContainers.back());
+        node.SetContainer(node.GetChildCount(), span);
+        EndContainer();
+        mParsedInnermost = mOpenContainers.empty() ? kNoContainer : mOpenContainers.back();
+    }
+    /// Starts the road: the innermost open container is the one the first node joins.
+    void StartParsed() { mParsedInnermost = mOpenContainers.empty() ? kNoContainer : mOpenContainers.back(); }
+    void FinishParsed(uint32_t firstNode, size_t openBefore);
+
     void BeginContainer(const char* name, JsonType type);
     void EndContainer();
     void CopySubtree(const char* name, const JsonNode& node);
@@ -279,6 +321,9 @@ private:
     int32_t mPackedTextLength = 0;
     std::vector<uint32_t> mOpenContainers;
     const JsonDocument* mSchema = nullptr;
+    static constexpr uint32_t kNoContainer = UINT32_MAX;
+    // The reader's road only: the last of mOpenContainers, or kNoContainer.
+    uint32_t mParsedInnermost = kNoContainer;
 };
 
 /// Appends the members of an object as a URL query ("?a=1&b=x%20y&c=1,2"): '?' while the text is empty, else '&',

@@ -75,7 +75,7 @@ const char* JsonNode::AsString() const {
 }
 
 double JsonNode::AsDouble() const {
-    if (mType == JsonType::Integer) return static_cast<double>(AsInt64());
+    if (GetType() == JsonType::Integer) return static_cast<double>(AsInt64());
     return std::bit_cast<double>(mValue);
 }
 
@@ -127,7 +127,7 @@ const JsonNode* JsonNode::FindThroughSchema(std::string_view) const {
 const JsonNode* JsonNode::FindMemberStep(std::string_view name) const {
     if (!IsObject()) return nullptr;
     const JsonNode* member = FindMember(name);
-    if (member == nullptr && mSchema != nullptr) member = FindThroughSchema(name);
+    if (member == nullptr && GetSchemaLink() != nullptr) member = FindThroughSchema(name);
     return member;
 }
 
@@ -171,7 +171,7 @@ double JsonNode::GetDoubleAt(std::string_view path, double fallback) const {
 
 void JsonNode::ToText(std::string& text) const {
     char number[kNumberTextSize + 1] = {};
-    switch (mType) {
+    switch (GetType()) {
         case JsonType::Null:
             text += "null";
             break;

@@ -2,6 +2,8 @@
 
 #include "framework/readers/JsonNumbers.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -27,6 +29,14 @@ constexpr size_t kHexDigitsPerEscape = 4;
 constexpr size_t kSecondEscapeLength = 6;  // "\uXXXX"
 
 constexpr uint64_t kIntegerLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+
+/// True when the whole non-empty range lies inside the buffer's data.
+bool WithinStorage(const Buffer& buffer, const char* begin, const char* end) {
+    const auto* first = reinterpret_cast<const char*>(buffer.GetDataPtr());
+    if (first == nullptr || begin == nullptr || begin >= end) return false;
+    const std::less_equal<const char*> notAfter;
+    return notAfter(first, begin) && notAfter(end, first + buffer.GetDataLen());
+}
 
 bool OverlapsStorage(const Buffer* buffer, const char* begin, const char* end) {
     if (buffer == nullptr || begin == end) return false;
@@ -170,7 +180,10 @@ bool JsonNumbers::ReadDoublePlain(std::string_view text, double* value) {
     return true;
 }
 
-bool JsonNumbers::ReadShortDecimal(std::string_view text, double* value) {
+namespace {
+
+/// JsonNumbers::ReadShortDecimal, inline where the reader's fast road converts.
+[[gnu::always_inline]] inline bool ShortDecimal(std::string_view text, double* value) {
     // The powers of ten that a double holds exactly.
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -224,6 +237,12 @@ bool JsonNumbers::ReadShortDecimal(std::string_view text, double* value) {
     return true;
 }
 
+}  // namespace
+
+bool JsonNumbers::ReadShortDecimal(std::string_view text, double* value) {
+    return ShortDecimal(text, value);
+}
+
 bool JsonNumbers::ReadDouble(std::string_view text, double* value) {
     return ReadShortDecimal(text, value) || ReadDoublePlain(text, value);
 }
@@ -246,10 +265,27 @@ constexpr uint64_t ZeroBytes(uint64_t word) {
 // The first character of a word is its lowest byte.
 static_assert(std::endian::native == std::endian::little);
 
-/// The first string special at or after `position`, eight characters at a time: strings are most of a reply's
-/// bytes. A word also stops at any other control character, which the caller then passes over as ordinary.
-char* SkipPlainRun(char* position, const char* end) {
+constexpr size_t kVectorBytes = 16;
+
+/// The mask of the bytes of the 16 at `at` that are control characters (below 0x20) or equal `a` or `b`.
+uint32_t ControlsOr(const char* at, char a, char b) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+    const __m128i either =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b)));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(controls, either)));
+}
+
+/// The first string special at or after `position`, sixteen characters at a time, then eight: strings are most of a
+/// reply's bytes. A vector also stops at any other control character, which the caller then passes over as
+/// ordinary. No load reaches past `end`.
+[[gnu::always_inline]] inline char* SkipPlainRun(char* position, const char* end) {
     constexpr uint8_t kFirstPrintable = 0x20;
+    while (end - position >= static_cast<ptrdiff_t>(kVectorBytes)) {
+        const uint32_t specials = ControlsOr(position, '"', '\\');
+        if (specials != 0) return position + std::countr_zero(specials);
+        position += kVectorBytes;
+    }
     while (end - position >= 8) {
         uint64_t word = 0;
         std::memcpy(&word, position, sizeof word);
@@ -260,6 +296,44 @@ char* SkipPlainRun(char* position, const char* end) {
     }
     while (position < end && !Is(*position, kStringSpecial)) ++position;
     return position;
+}
+
+/// SkipPlainRun one character at a time: the reference of the vector scan.
+char* SkipPlainBytes(char* position, const char* end) {
+    while (position < end && !Is(*position, kStringSpecial)) ++position;
+    return position;
+}
+
+/// Moves `length` bytes from `in` to `out`, a word at a time where they fit: ranges apart, or overlapping with `out`
+/// below `in`. Every word is read before a store can reach it: the stores trail the loads, and the last word is
+/// read first.
+void MoveDown(char* out, const char* in, size_t length) {
+    if (length >= 8) {
+        uint64_t last = 0;
+        std::memcpy(&last, in + length - 8, 8);
+        for (size_t i = 0; i + 8 <= length; i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, in + i, 8);
+            std::memcpy(out + i, &word, 8);
+        }
+        std::memcpy(out + length - 8, &last, 8);
+    } else if (length >= 4) {
+        uint32_t first = 0;
+        uint32_t last = 0;
+        std::memcpy(&first, in, 4);
+        std::memcpy(&last, in + length - 4, 4);
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + length - 4, &last, 4);
+    } else if (length >= 2) {
+        uint16_t first = 0;
+        uint16_t last = 0;
+        std::memcpy(&first, in, 2);
+        std::memcpy(&last, in + length - 2, 2);
+        std::memcpy(out, &first, 2);
+        std::memcpy(out + length - 2, &last, 2);
+    } else if (length == 1) {
+        out[0] = in[0];
+    }
 }
 
 }  // namespace
@@ -292,9 +366,23 @@ bool JsonReader::Parse(char* begin, char* end, JsonDocument& document, JsonDocum
 
 bool JsonReader::ParseRange(char* begin, char* end, JsonDocument& document, JsonDocument* errors) {
     Reset(begin, end, &document, errors);
+    // In place, the document would take every text decoded inside its storage as it is; the fast road does so
+    // at once. The error document is another one: one sharing this storage has had the source copied out.
+    const bool direct = !mPlain && document.HasTextsInPlace() && WithinStorage(document, begin, end);
+    const uint32_t firstNode = document.GetNodeCount();
+    const size_t openBefore = document.GetOpenContainers().size();
     const uint32_t errorCount = errors != nullptr ? errors->GetNodeCount() : 0;
     if (errors != nullptr) errors->BeginArray("jsonParseErrors");
-    const bool parsed = ParseValue(nullptr);
+    bool parsed = false;
+    if (direct) {
+        document.StartParsed();
+        parsed = ParseValue<Road::Direct>(nullptr);
+        document.FinishParsed(firstNode, openBefore);
+    } else if (mPlain) {
+        parsed = ParseValue<Road::Plain>(nullptr);
+    } else {
+        parsed = ParseValue<Road::Fast>(nullptr);
+    }
     Token trailing;
     NextTokenSkippingComments(trailing);
     if (errors != nullptr) {
@@ -397,7 +485,7 @@ void JsonReader::ReadStringToken(Token& token) {
     char* position = mPosition;
     const char* const end = mEnd;
     token.type = JsonTokenType::Error;
-    while ((position = SkipPlainRun(position, end)) < end) {
+    while ((position = mPlain ? SkipPlainBytes(position, end) : SkipPlainRun(position, end)) < end) {
         const char c = *position;
         if (c == '"') {
             ++position;
@@ -467,43 +555,41 @@ void JsonReader::ReadCommentToken(Token& token) {
 
 // ---- Values -----------------------------------------------------------------------------------------------------
 
-bool JsonReader::ParseValue(const char* name) {
+template <JsonReader::Road kRoad>
+[[gnu::always_inline]] inline bool JsonReader::ParseValue(const char* name) {
+    if constexpr (kRoad != Road::Plain) {
+        bool parsed = false;
+        if (mPosition < mEnd && TakeValueDirectly<kRoad>(name, &parsed)) return parsed;
+    }
+    return ParseValueGeneral<kRoad>(name);
+}
+
+template <JsonReader::Road kRoad>
+[[gnu::noinline]] bool JsonReader::ParseValueGeneral(const char* name) {
     Token token;
     NextTokenSkippingComments(token);
     switch (token.type) {
         case JsonTokenType::ObjectBegin:
-        case JsonTokenType::ArrayBegin: {
+        case JsonTokenType::ArrayBegin:
             if (mDepth >= kMaxJsonNesting) {
                 AddError("Too many nested arrays or objects.", token);
                 return false;
             }
-            const bool isObject = token.type == JsonTokenType::ObjectBegin;
-            if (isObject) {
-                mDocument->BeginObject(name);
-            } else {
-                mDocument->BeginArray(name);
-            }
-            ++mDepth;
-            const bool parsed = isObject ? ParseObjectBody() : ParseArrayBody();
-            --mDepth;
-            // Closed after a failure too, so that the document stays balanced; either end closes the innermost.
-            mDocument->EndObject();
-            return parsed;
-        }
+            return ParseContainer<kRoad>(name, token.type == JsonTokenType::ObjectBegin);
         case JsonTokenType::String: {
             const char* text = nullptr;
             if (!UnescapeStringToken(token, &text)) return false;
-            mDocument->AddString(name, text);
+            AddString<kRoad>(name, text);
             return true;
         }
         case JsonTokenType::Number:
-            return AddNumberToken(name, token);
+            return AddNumberToken<kRoad>(name, token);
         case JsonTokenType::True:
         case JsonTokenType::False:
-            mDocument->AddBool(name, token.type == JsonTokenType::True);
+            AddBool<kRoad>(name, token.type == JsonTokenType::True);
             return true;
         case JsonTokenType::Null:
-            mDocument->AddNull(name);
+            AddNull<kRoad>(name);
             return true;
         default:
             AddError("Syntax error: value, object or array expected.", token);
@@ -511,21 +597,227 @@ bool JsonReader::ParseValue(const char* name) {
     }
 }
 
+template <JsonReader::Road kRoad>
+bool JsonReader::ParseContainer(const char* name, bool isObject) {
+    BeginContainer<kRoad>(name, isObject);
+    ++mDepth;
+    const bool parsed = isObject ? ParseObjectBody<kRoad>() : ParseArrayBody<kRoad>();
+    --mDepth;
+    // Closed after a failure too, so that the document stays balanced; either end closes the innermost.
+    EndContainer<kRoad>();
+    return parsed;
+}
+
+template <JsonReader::Road kRoad>
+[[gnu::always_inline]] inline bool JsonReader::TakeValueDirectly(const char* name, bool* parsed) {
+    *parsed = true;
+    switch (*mPosition) {
+        case '"': {
+            const char* text = nullptr;
+            const Taken taken = TakeString(&text);
+            if (taken == Taken::No) return false;
+            *parsed = taken == Taken::Read;
+            if (*parsed) AddString<kRoad>(name, text);
+            return true;
+        }
+        case '{':
+        case '[': {
+            // Too deep is refused by the general road, which reports it.
+            if (mDepth >= kMaxJsonNesting) return false;
+            const bool isObject = *mPosition++ == '{';
+            // Taken from here on: a failure inside is the container's own, reported there.
+            *parsed = ParseContainer<kRoad>(name, isObject);
+            return true;
+        }
+        case 't':
+            if (!TakeWord("true")) return false;
+            AddBool<kRoad>(name, true);
+            return true;
+        case 'f':
+            if (!TakeWord("false")) return false;
+            AddBool<kRoad>(name, false);
+            return true;
+        case 'n':
+            if (!TakeWord("null")) return false;
+            AddNull<kRoad>(name);
+            return true;
+        default:
+            return kLeadTokens[static_cast<unsigned char>(*mPosition)] == JsonTokenType::Number &&
+                   TakeNumber<kRoad>(name);
+    }
+}
+
+[[gnu::always_inline]] inline bool JsonReader::TakeWord(std::string_view word) {
+    if (static_cast<size_t>(mEnd - mPosition) < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (mPosition[i] != word[i]) return false;
+    }
+    mPosition += word.size();
+    return true;
+}
+
+[[gnu::always_inline]] inline JsonReader::Taken JsonReader::TakeString(const char** text) {
+    if (mPosition >= mEnd || *mPosition != '"') return Taken::No;
+    char* quote = mPosition;
+    char* first = quote + 1;
+    char* close = SkipPlainRun(first, mEnd);
+    if (close < mEnd && *close == '\\') return TakeEscapedString(close, text);
+    // A run that stops at anything but its closing quote or a backslash (a zero, any control character, the
+    // end) is left to the general road, untouched.
+    if (close >= mEnd || *close != '"') return Taken::No;
+    const auto length = static_cast<size_t>(close - first);
+    MoveDown(quote, first, length);
+    quote[length] = '\0';
+    mPosition = close + 1;
+    *text = quote;
+    return Taken::Read;
+}
+
+[[gnu::noinline]] JsonReader::Taken JsonReader::TakeEscapedString(char* backslash, const char** text) {
+    // A short string is read and decoded in one pass into a buffer of its own, and put in place over its opening
+    // quote once its closing quote is found, so that a string the general road would refuse keeps its bytes. Any
+    // escape the general road might refuse, a surrogate, a control character or the end goes to that road.
+    constexpr ptrdiff_t kShortString = 64;
+    char* quote = mPosition;
+    if (backslash - (quote + 1) <= kShortString) {
+        char decoded[kShortString + 8];  // room for the last character's bytes past the limit
+        const auto prefix = static_cast<size_t>(backslash - (quote + 1));
+        MoveDown(decoded, quote + 1, prefix);
+        char* out = decoded + prefix;
+        const char* in = backslash;
+        while (in < mEnd && *in != '"' && out - decoded < kShortString) {
+            const auto c = static_cast<unsigned char>(*in);
+            if (c < 0x20) return Taken::No;
+            if (c != '\\') {
+                *out++ = *in++;
+                continue;
+            }
+            if (mEnd - in < 2) return Taken::No;
+            switch (in[1]) {
+                case '"':
+                case '/':
+                case '\\':
+                    *out++ = in[1];
+                    break;
+                case 'b':
+                    *out++ = '\b';
+                    break;
+                case 'f':
+                    *out++ = '\f';
+                    break;
+                case 'n':
+                    *out++ = '\n';
+                    break;
+                case 'r':
+                    *out++ = '\r';
+                    break;
+                case 't':
+                    *out++ = '\t';
+                    break;
+                case 'u': {
+                    if (mEnd - in < 6) return Taken::No;
+                    uint32_t codePoint = 0;
+                    for (size_t i = 0; i < kHexDigitsPerEscape; ++i) {
+                        const int digit = HexValue(in[2 + i]);
+                        if (digit < 0) return Taken::No;
+                        codePoint = (codePoint << 4) | static_cast<uint32_t>(digit);
+                    }
+                    if (codePoint >= kHighSurrogateFirst && codePoint <= kHighSurrogateLast) return Taken::No;
+                    out = PutUtf8(out, codePoint);
+                    in += 6;
+                    continue;
+                }
+                default:
+                    return Taken::No;
+            }
+            in += 2;
+        }
+        if (in >= mEnd) return Taken::No;
+        if (*in == '"') {
+            const auto length = static_cast<size_t>(out - decoded);
+            MoveDown(quote, decoded, length);
+            quote[length] = '\0';
+            mPosition = const_cast<char*>(in) + 1;
+            *text = quote;
+            return Taken::Read;
+        }
+        // Longer than the buffer: the two passes below, which need none.
+    }
+    char* close = backslash;
+    for (;;) {
+        // A zero byte or any control character, escaped or not, is left to the general road, as is a backslash
+        // at the end.
+        if (*close != '\\' || mEnd - close < 2 || static_cast<unsigned char>(close[1]) < 0x20) return Taken::No;
+        close = SkipPlainRun(close + 2, mEnd);
+        if (close >= mEnd) return Taken::No;
+        if (*close == '"') break;
+    }
+    // The token the general road would have read, decoded as it decodes it.
+    Token token;
+    token.type = JsonTokenType::String;
+    token.start = mPosition;
+    token.end = close + 1;
+    token.line = mLine;
+    token.column = static_cast<int32_t>(mPosition - mLineStart) + 1;
+    mPosition = close + 1;
+    return UnescapeStringToken(token, text) ? Taken::Read : Taken::Failed;
+}
+
+template <JsonReader::Road kRoad>
+[[gnu::always_inline]] inline bool JsonReader::TakeNumber(const char* name) {
+    // As ReadNumberToken and AddNumberToken read it, the integer accumulated on the way as ReadIntegerToken
+    // does; a text that does not convert is left to them to report.
+    const bool negative = *mPosition == '-';
+    const uint64_t limit = negative ? kIntegerLimit + 1 : kIntegerLimit;
+    char* position = negative ? mPosition + 1 : mPosition;
+    uint64_t magnitude = 0;
+    bool fits = true;
+    for (; position < mEnd; ++position) {
+        const auto digit = static_cast<uint64_t>(static_cast<unsigned char>(*position) - '0');
+        if (digit > 9) break;
+        fits = fits && magnitude < limit / 10;
+        magnitude = magnitude * 10 + digit;
+    }
+    const bool integral = position >= mEnd || !Is(*position, kNumberCharacter);
+    if (integral && fits) {
+        mPosition = position;
+        // Below 2^63 while it fits, so the negation cannot overflow.
+        AddInt64<kRoad>(name, negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
+        return true;
+    }
+    while (position < mEnd && Is(*position, kNumberCharacter)) ++position;
+    const std::string_view text(mPosition, static_cast<size_t>(position - mPosition));
+    double value = 0.0;
+    if (!ShortDecimal(text, &value) && !JsonNumbers::ReadDoublePlain(text, &value)) return false;
+    mPosition = position;
+    AddDouble<kRoad>(name, value);
+    return true;
+}
+
+template <JsonReader::Road kRoad>
 bool JsonReader::ParseObjectBody() {
     Token token;
     for (bool first = true;; first = false) {
-        NextTokenSkippingComments(token);
-        if (token.type == JsonTokenType::ObjectEnd && first) return true;
-        if (token.type != JsonTokenType::String) {
-            return ReportAndSkip("Missing '}' or object member name", token, JsonTokenType::ObjectEnd);
-        }
         const char* name = nullptr;
-        if (!UnescapeStringToken(token, &name)) return SkipToToken(JsonTokenType::ObjectEnd);
-        NextToken(token);
-        if (token.type != JsonTokenType::Colon) {
-            return ReportAndSkip("Missing ':' after object member name", token, JsonTokenType::ObjectEnd);
+        const Taken taken = kRoad == Road::Plain ? Taken::No : TakeString(&name);
+        if (taken == Taken::Failed) return SkipToToken(JsonTokenType::ObjectEnd);
+        if (taken == Taken::No) {
+            NextTokenSkippingComments(token);
+            if (token.type == JsonTokenType::ObjectEnd && first) return true;
+            if (token.type != JsonTokenType::String) {
+                return ReportAndSkip("Missing '}' or object member name", token, JsonTokenType::ObjectEnd);
+            }
+            if (!UnescapeStringToken(token, &name)) return SkipToToken(JsonTokenType::ObjectEnd);
         }
-        if (!ParseValue(name)) return SkipToToken(JsonTokenType::ObjectEnd);
+        if (kRoad == Road::Plain || !TakeDirectly(':')) {
+            NextToken(token);
+            if (token.type != JsonTokenType::Colon) {
+                return ReportAndSkip("Missing ':' after object member name", token, JsonTokenType::ObjectEnd);
+            }
+        }
+        if (!ParseValue<kRoad>(name)) return SkipToToken(JsonTokenType::ObjectEnd);
+        if (kRoad != Road::Plain && TakeDirectly(',')) continue;
+        if (kRoad != Road::Plain && TakeDirectly('}')) return true;
         NextToken(token);
         if (token.type != JsonTokenType::ObjectEnd && token.type != JsonTokenType::Comma &&
             token.type != JsonTokenType::Comment) {
@@ -536,6 +828,7 @@ bool JsonReader::ParseObjectBody() {
     }
 }
 
+template <JsonReader::Road kRoad>
 bool JsonReader::ParseArrayBody() {
     SkipWhiteSpace();
     Token token;
@@ -544,7 +837,9 @@ bool JsonReader::ParseArrayBody() {
         return true;
     }
     for (;;) {
-        if (!ParseValue(nullptr)) return SkipToToken(JsonTokenType::ArrayEnd);
+        if (!ParseValue<kRoad>(nullptr)) return SkipToToken(JsonTokenType::ArrayEnd);
+        if (kRoad != Road::Plain && TakeDirectly(',')) continue;
+        if (kRoad != Road::Plain && TakeDirectly(']')) return true;
         NextTokenSkippingComments(token);
         if (token.type != JsonTokenType::Comma && token.type != JsonTokenType::ArrayEnd) {
             return ReportAndSkip("Missing ',' or ']' in array declaration", token, JsonTokenType::ArrayEnd);
@@ -596,54 +891,76 @@ bool JsonReader::UnescapeStringToken(const Token& token, const char** text) {
     const char* close = token.end - 1;
     if (token.plain) {
         const auto length = static_cast<size_t>(close - in);
-        std::memmove(out, in, length);
+        if (mPlain) {
+            std::memmove(out, in, length);
+        } else {
+            MoveDown(out, in, length);
+        }
         out[length] = '\0';
         *text = token.start;
         return true;
     }
     while (in < close) {
+        if (!mPlain) {
+            // Words holding no backslash or zero move at once; the runs between escapes are short, so a word at a
+            // time does better than a vector search. The store trails the load, which read the word whole.
+            while (close - in >= 8) {
+                uint64_t word = 0;
+                std::memcpy(&word, in, sizeof word);
+                if ((ZeroBytes(word) | ZeroBytes(word ^ (kEveryByte * '\\'))) != 0) break;
+                std::memcpy(out, &word, sizeof word);
+                in += 8;
+                out += 8;
+            }
+            if (in >= close) break;
+        }
         const char c = *in++;
         if (c == '\0') break;
         if (c != '\\') {
             *out++ = c;
             continue;
         }
-        if (in >= close) return StringError("Empty escape sequence in string", token, in);
-        const char escape = *in++;
-        switch (escape) {
-            case '"':
-            case '/':
-            case '\\':
-                *out++ = escape;
-                break;
-            case 'b':
-                *out++ = '\b';
-                break;
-            case 'f':
-                *out++ = '\f';
-                break;
-            case 'n':
-                *out++ = '\n';
-                break;
-            case 'r':
-                *out++ = '\r';
-                break;
-            case 't':
-                *out++ = '\t';
-                break;
-            case 'u': {
-                uint32_t codePoint = 0;
-                if (!ReadCodePoint(token, in, close, &codePoint)) return false;
-                out = PutUtf8(out, codePoint);
-                break;
-            }
-            default:
-                return StringError("Bad escape sequence in string", token, in);
-        }
+        if (!DecodeEscape(token, in, out, close)) return false;
     }
     *out = '\0';
     *text = token.start;
     return true;
+}
+
+[[gnu::always_inline]] inline bool JsonReader::DecodeEscape(const Token& token, char*& in, char*& out,
+                                                            const char* close) {
+    if (in >= close) return StringError("Empty escape sequence in string", token, in);
+    const char escape = *in++;
+    switch (escape) {
+        case '"':
+        case '/':
+        case '\\':
+            *out++ = escape;
+            return true;
+        case 'b':
+            *out++ = '\b';
+            return true;
+        case 'f':
+            *out++ = '\f';
+            return true;
+        case 'n':
+            *out++ = '\n';
+            return true;
+        case 'r':
+            *out++ = '\r';
+            return true;
+        case 't':
+            *out++ = '\t';
+            return true;
+        case 'u': {
+            uint32_t codePoint = 0;
+            if (!ReadCodePoint(token, in, close, &codePoint)) return false;
+            out = PutUtf8(out, codePoint);
+            return true;
+        }
+        default:
+            return StringError("Bad escape sequence in string", token, in);
+    }
 }
 
 bool JsonReader::ReadHexDigits(const Token& token, char*& position, uint32_t* value) {
@@ -689,12 +1006,13 @@ bool JsonReader::ReadCodePoint(const Token& token, char*& position, const char* 
 
 // ---- Numbers ----------------------------------------------------------------------------------------------------
 
+template <JsonReader::Road kRoad>
 bool JsonReader::AddNumberToken(const char* name, const Token& token) {
     const std::string_view text(token.start, static_cast<size_t>(token.end - token.start));
     if (token.plain) {
         int64_t value = 0;
         if (ReadIntegerToken(text, &value)) {
-            mDocument->AddInt64(name, value);
+            AddInt64<kRoad>(name, value);
             return true;
         }
     }
@@ -703,8 +1021,82 @@ bool JsonReader::AddNumberToken(const char* name, const Token& token) {
         AddError("'" + std::string(text) + "' is not a number.", token);
         return false;
     }
-    mDocument->AddDouble(name, value);
+    AddDouble<kRoad>(name, value);
     return true;
+}
+
+// ---- Node events ------------------------------------------------------------------------------------------------
+
+[[gnu::always_inline]] inline bool JsonReader::TakeDirectly(char c) {
+    if (mPosition >= mEnd || *mPosition != c) return false;
+    ++mPosition;
+    return true;
+}
+
+template <JsonReader::Road kRoad>
+[[gnu::always_inline]] inline void JsonReader::AddString(const char* name, const char* text) {
+    if constexpr (kRoad == Road::Direct) {
+        mDocument->AddParsed(name, JsonType::String).SetText(text);
+    } else {
+        mDocument->AddString(name, text);
+    }
+}
+
+template <JsonReader::Road kRoad>
+[[gnu::always_inline]] inline void JsonReader::AddInt64(const char* name, int64_t value) {
+    if constexpr (kRoad == Road::Direct) {
+        mDocument->AddParsed(name, JsonType::Integer).mValue = static_cast<uint64_t>(value);
+    } else {
+        mDocument->AddInt64(name, value);
+    }
+}
+
+template <JsonReader::Road kRoad>
+[[gnu::always_inline]] inline void JsonReader::AddDouble(const char* name, double value) {
+    if constexpr (kRoad == Road::Direct) {
+        mDocument->AddParsed(name, JsonType::Double).mValue = std::bit_cast<uint64_t>(value);
+    } else {
+        mDocument->AddDouble(name, value);
+    }
+}
+
+template <JsonReader::Road kRoad>
+[[gnu::always_inline]] inline void JsonReader::AddBool(const char* name, bool value) {
+    if constexpr (kRoad == Road::Direct) {
+        mDocument->AddParsed(name, JsonType::Boolean).mValue = value ? 1 : 0;
+    } else {
+        mDocument->AddBool(name, value);
+    }
+}
+
+template <JsonReader::Road kRoad>
+[[gnu::always_inline]] inline void JsonReader::AddNull(const char* name) {
+    if constexpr (kRoad == Road::Direct) {
+        mDocument->AddParsed(name, JsonType::Null);
+    } else {
+        mDocument->AddNull(name);
+    }
+}
+
+template <JsonReader::Road kRoad>
+[[gnu::always_inline]] inline void JsonReader::BeginContainer(const char* name, bool isObject) {
+    const JsonType type = isObject ? JsonType::Object : JsonType::Array;
+    if constexpr (kRoad == Road::Direct) {
+        mDocument->BeginParsed(name, type);
+    } else if (isObject) {
+        mDocument->BeginObject(name);
+    } else {
+        mDocument->BeginArray(name);
+    }
+}
+
+template <JsonReader::Road kRoad>
+[[gnu::always_inline]] inline void JsonReader::EndContainer() {
+    if constexpr (kRoad == Road::Direct) {
+        mDocument->EndParsed();
+    } else {
+        mDocument->EndObject();
+    }
 }
 
 }  // namespace Kavo

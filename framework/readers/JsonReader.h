@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "framework/foundation/Buffer.h"
 #include "framework/readers/JsonDocument.h"
@@ -45,6 +46,11 @@ public:
     /// True when the first token, comments skipped, is '{' or '['. Reads only.
     bool StartsWithContainer(const char* begin, const char* end);
 
+    /// With plain reading every token goes through the general tokeniser, every string is moved and decoded one
+    /// byte at a time and every node is added through the document's public building calls. It gives exactly
+    /// what the fast road gives (tree, errors and the rewritten source) and is kept as its reference.
+    void SetPlainReading(bool plain) { mPlain = plain; }
+
 private:
     struct Token {
         JsonTokenType type = JsonTokenType::End;
@@ -71,18 +77,67 @@ private:
     void ReadCommentToken(Token& token);
     void ReadLiteralToken(Token& token, const char* rest, size_t restLength, JsonTokenType type);
 
+    /// How a parse reads: Plain is the reference reading; Fast takes what it can straight from the text; Direct
+    /// does so into an in-place document whose storage holds the source, adding nodes straight into it.
+    enum class Road { Plain, Fast, Direct };
+
+    template <Road kRoad>
     bool ParseValue(const char* name);
+    /// ParseValue through the tokeniser.
+    template <Road kRoad>
+    bool ParseValueGeneral(const char* name);
+    template <Road kRoad>
+    bool ParseContainer(const char* name, bool isObject);
+    /// The fast road's value, read straight from the next character with no blank before it: a plain string, a
+    /// number that converts, a literal, a container that may still nest. False, with nothing consumed, for
+    /// anything else, which the general road then reads; true once taken, with `parsed` the value's result.
+    template <Road kRoad>
+    bool TakeValueDirectly(const char* name, bool* parsed);
+    enum class Taken { No, Read, Failed };
+    /// A string at the position that closes with no zero byte or control character in it: decoded over its
+    /// opening quote as the general road decodes it (Failed after the same error record). No, having consumed
+    /// and written nothing, for anything else.
+    Taken TakeString(const char** text);
+    /// TakeString's rarer half, for a string whose plain run stops at a backslash.
+    Taken TakeEscapedString(char* backslash, const char** text);
+    template <Road kRoad>
+    bool TakeNumber(const char* name);
+    bool TakeWord(std::string_view word);
+    template <Road kRoad>
     bool ParseObjectBody();
+    template <Road kRoad>
     bool ParseArrayBody();
     bool SkipToToken(JsonTokenType type);
     bool ReportAndSkip(const char* message, const Token& token, JsonTokenType skipTo);
     void AddError(const std::string& message, const Token& token, int64_t extra = -1);
 
     bool UnescapeStringToken(const Token& token, const char** text);
+    /// Decodes the escape after a backslash (`in` is past it) to `out`, moving both on.
+    bool DecodeEscape(const Token& token, char*& in, char*& out, const char* close);
     bool ReadCodePoint(const Token& token, char*& position, const char* close, uint32_t* codePoint);
     bool ReadHexDigits(const Token& token, char*& position, uint32_t* value);
     bool StringError(const char* message, const Token& token, const char* position);
+    template <Road kRoad>
     bool AddNumberToken(const char* name, const Token& token);
+    /// Consumes the next character when it is `c`, with no blank before it: the fast roads' step over the
+    /// punctuation between members and elements.
+    bool TakeDirectly(char c);
+
+    // The node events, straight into the document's storage on the direct road.
+    template <Road kRoad>
+    void AddString(const char* name, const char* text);
+    template <Road kRoad>
+    void AddInt64(const char* name, int64_t value);
+    template <Road kRoad>
+    void AddDouble(const char* name, double value);
+    template <Road kRoad>
+    void AddBool(const char* name, bool value);
+    template <Road kRoad>
+    void AddNull(const char* name);
+    template <Road kRoad>
+    void BeginContainer(const char* name, bool isObject);
+    template <Road kRoad>
+    void EndContainer();
 
     JsonDocument* mDocument = nullptr;
     JsonDocument* mErrors = nullptr;
@@ -92,6 +147,7 @@ private:
     int32_t mLine = 1;
     const char* mLineStart = nullptr;  // the first character of the current line
     int mDepth = 0;                    // containers open in the value being read
+    bool mPlain = false;
 };
 
 }  // namespace Kavo

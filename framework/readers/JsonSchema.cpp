@@ -158,7 +158,7 @@ bool JsonSchemaValidator::ValidateValue(JsonNode& instance, const JsonNode& sche
         case JsonType::Boolean:
             break;
     }
-    if (valid) instance.mSchema = &schema;
+    if (valid) instance.SetSchemaLink(&schema);
     return valid;
 }
 

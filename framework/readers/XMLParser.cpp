@@ -84,9 +84,17 @@ int CountLineFeeds(const uint8_t* bytes, size_t count) {
     return lines;
 }
 
+bool HoldsAmpersand(const std::wstring& text) {
+    // Inline: names and values are short, and a library search costs more than the loop.
+    for (const wchar_t c : text) {
+        if (c == L'&') return true;
+    }
+    return false;
+}
+
 /// The text itself when it holds no entity, as most names and values do; else its decoding, kept in `decoded`.
 const std::wstring& Decoded(const std::wstring& text, std::wstring* decoded) {
-    if (text.find(L'&') == std::wstring::npos) return text;
+    if (!HoldsAmpersand(text)) return text;
     *decoded = DecodeXmlEntities(text);
     return *decoded;
 }
@@ -98,6 +106,10 @@ constexpr int kMaxDepth = 4096;
 /// Spare map nodes kept beyond this are freed: enough for the attributes of any tag of the manifest or a
 /// properties file, in both maps.
 constexpr size_t kMaxSpareNodes = 64;
+
+bool IsSlash(const std::wstring& text) {
+    return text.size() == 1 && text[0] == L'/';
+}
 
 bool EndsWith(const std::wstring& text, const wchar_t* tail, size_t tailLength) {
     return text.size() >= tailLength && text.compare(text.size() - tailLength, tailLength, tail) == 0;
@@ -214,7 +226,7 @@ XMLElement::AttributeMap::iterator XMLParser::InsertAttribute(AttributeMap* map,
         if (mSpareNodes.size() < kMaxSpareNodes) mSpareNodes.push_back(std::move(inserted.node));
         return inserted.position;
     }
-    if (name != std::wstring_view(L"/")) order->push_back(inserted.position);
+    if (!IsSlash(name)) order->push_back(inserted.position);
     return inserted.position;
 }
 
@@ -268,9 +280,21 @@ void XMLParser::ResetElement(XMLElement* element) {
 
 void XMLParser::TakeRun(XMLElement* element) {
     const XMLElementType type = element->type;
-    if (type == XMLElementType::None || type == XMLElementType::Instruction) return;
+    if (type == XMLElementType::Instruction) return;
     const DirectBytes next = PeekDirectBytes();
     if (next.count == 0) return;
+    if (type == XMLElementType::None) {
+        // White space before anything begins is passed over, its line feeds counted.
+        size_t n = 0;
+        while (n < next.count && IsXmlSpace(next.bytes[n])) ++n;
+        mLineNumber += CountLineFeeds(next.bytes, n);
+        SkipDirectBytes(n);
+        return;
+    }
+    if (type == XMLElementType::Start && !mTag.inQuotes && !element->value.empty()) {
+        TakeAttributes(element, next);
+        return;
+    }
     if (type == XMLElementType::Comment) {
         // Everything up to a '>' joins the comment; only there may it end.
         const size_t n = RunLength(next.bytes, next.count, kEndsComment);
@@ -293,6 +317,52 @@ void XMLParser::TakeRun(XMLElement* element) {
     const size_t n = RunLength(next.bytes, next.count, kEndsPlain);
     AppendBytes(target, next.bytes, n);
     SkipDirectBytes(n);
+}
+
+bool XMLParser::IsCommentOpening(const std::wstring& value) {
+    return value.size() == 3 && value[0] == L'!' && value[1] == L'-' && value[2] == L'-';
+}
+
+void XMLParser::TakeAttributes(XMLElement* element, DirectBytes next) {
+    // Each step does what the character loop would do with the same characters, in the same order; anything
+    // else is left to the loop.
+    if (IsCommentOpening(element->value)) return;  // white space now makes the tag a comment
+    const uint8_t* at = next.bytes;
+    const uint8_t* const end = next.bytes + next.count;
+    int lines = 0;
+    for (;;) {
+        const uint8_t* blanks = at;
+        while (at < end && IsXmlSpace(*at)) ++at;
+        if (at > blanks) {
+            mTag.spacePending = true;
+            lines += CountLineFeeds(blanks, static_cast<size_t>(at - blanks));
+        }
+        if (!mTag.spacePending) break;
+        // NAME="VALUE" after white space, the value free of quotes and '='.
+        const size_t nameLength = RunLength(at, static_cast<size_t>(end - at), kEndsPlain);
+        if (nameLength == 0 || static_cast<size_t>(end - at) < nameLength + 2) break;
+        const uint8_t* quoted = at + nameLength + 2;
+        if (quoted[-2] != '=' || quoted[-1] != '"') break;
+        const size_t valueLength = RunLength(quoted, static_cast<size_t>(end - quoted), kEndsQuoted);
+        if (quoted + valueLength >= end || quoted[valueLength] != '"') break;
+        // The name's first character after the space: it begins the attributes, or ends the pending one.
+        if (!mTag.attributesBegun) {
+            mTag.attributesBegun = true;
+        } else if (!mTag.inValue || !mTag.value.empty() || mTag.quoted) {
+            FlushAttribute(element);
+        } else {
+            break;  // '<a b= c="1">': the name would join the value still to come
+        }
+        mTag.spacePending = false;
+        AppendBytes(&mTag.name, at, nameLength);
+        mTag.inValue = true;  // the '='
+        AppendBytes(&mTag.value, quoted, valueLength);
+        lines += CountLineFeeds(quoted, valueLength);
+        mTag.quoted = true;  // the closing quote
+        at = quoted + valueLength + 1;
+    }
+    mLineNumber += lines;
+    SkipDirectBytes(static_cast<size_t>(at - next.bytes));
 }
 
 bool XMLParser::ReadElement(XMLElement* element) {
@@ -384,7 +454,7 @@ bool XMLParser::ReadElement(XMLElement* element) {
         }
         if (IsXmlSpace(c)) {
             if (!element->value.empty()) mTag.spacePending = true;
-            if (type == XMLElementType::Start && element->value == std::wstring_view(L"!--")) {
+            if (type == XMLElementType::Start && IsCommentOpening(element->value)) {
                 type = XMLElementType::Comment;
             }
             continue;
@@ -438,10 +508,19 @@ XMLParser::FlushAttribute(XMLElement* element) {
     std::wstring decodedValue;
     auto decoded = InsertAttribute(&element->attributes, &element->attributeOrder, Decoded(mTag.name, &decodedName),
                                    Decoded(mTag.value, &decodedValue));
-    auto raw = InsertAttribute(&element->rawAttributes, &element->rawAttributeOrder, mTag.name, mTag.value);
+    // The pending texts are done with: the raw entry takes them, and they take its spare node's storage.
+    AttributeMap::node_type node = TakeSpareNode();
+    node.key().swap(mTag.name);
+    auto inserted = element->rawAttributes.insert(std::move(node));
+    inserted.position->second.swap(mTag.value);
+    if (!inserted.inserted) {
+        if (mSpareNodes.size() < kMaxSpareNodes) mSpareNodes.push_back(std::move(inserted.node));
+    } else if (!IsSlash(inserted.position->first)) {
+        element->rawAttributeOrder.push_back(inserted.position);
+    }
     mTag.name.clear();
     mTag.value.clear();
-    return {decoded, raw};
+    return {decoded, inserted.position};
 }
 
 bool XMLParser::EndStartTag(XMLElement* element) {
@@ -450,7 +529,7 @@ bool XMLParser::EndStartTag(XMLElement* element) {
         return false;
     }
     bool selfClosing = false;
-    if (mTag.name == std::wstring_view(L"/")) {
+    if (IsSlash(mTag.name)) {
         selfClosing = true;  // a slash after white space: '<a />', '<a b="1" />'
     } else if (mTag.name.empty()) {
         selfClosing = StripSlash(&element->value);  // '<a/>': the slash ended the name
@@ -489,7 +568,7 @@ bool XMLParser::EndEndTag(XMLElement* element) {
 
 bool XMLParser::FinishElement(XMLElement* element) {
     element->rawValue = element->value;
-    if (element->rawValue.find(L'&') != std::wstring::npos) element->value = DecodeXmlEntities(element->rawValue);
+    if (HoldsAmpersand(element->rawValue)) element->value = DecodeXmlEntities(element->rawValue);
     return true;
 }
 

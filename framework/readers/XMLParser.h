@@ -18,10 +18,22 @@ enum class XMLElementType : int {
     Comment = 5,
 };
 
+/// The order of std::less on wide strings (character by character, then the shorter first), compared inline:
+/// attribute names are short and mostly differ in their first character.
+struct XMLNameLess {
+    bool operator()(const std::wstring& a, const std::wstring& b) const noexcept {
+        const size_t common = a.size() < b.size() ? a.size() : b.size();
+        for (size_t i = 0; i < common; ++i) {
+            if (a[i] != b[i]) return a[i] < b[i];
+        }
+        return a.size() < b.size();
+    }
+};
+
 /// One element of a document as XMLParser::NextElement hands it back: a start tag with its attributes, an end tag,
 /// a run of text, or a processing instruction. Values and attributes come entity-decoded and as written ("raw").
 struct XMLElement {
-    using AttributeMap = std::map<std::wstring, std::wstring>;
+    using AttributeMap = std::map<std::wstring, std::wstring, XMLNameLess>;
 
     XMLElement() = default;
     XMLElement(const XMLElement& other);
@@ -108,6 +120,11 @@ private:
     /// Takes the run of characters ahead that the element's state would only append one by one (a comment's text,
     /// a quoted value, a name or a word of text), straight from the file's bytes where they can be read so.
     void TakeRun(XMLElement* element);
+    /// Inside a start tag, straight from the file's bytes: white space, and each attribute written NAME="VALUE"
+    /// after it, as the character loop would take them.
+    void TakeAttributes(XMLElement* element, DirectBytes next);
+    /// "!--": the tag name that white space turns into a comment.
+    static bool IsCommentOpening(const std::wstring& value);
     void ResetElement(XMLElement* element);
     bool ReadElement(XMLElement* element);
     bool FinishElement(XMLElement* element);

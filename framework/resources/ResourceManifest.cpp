@@ -310,7 +310,7 @@ ResourceManager::BaseRes* ResourceManager::ParseCommonResource(const XMLElement&
         Fail("No path specified.");
         return nullptr;
     }
-    record->mXMLAttributes = element.attributes;
+    record->mXMLAttributes = {element.attributes.begin(), element.attributes.end()};
     record->mFromProgram = false;
     if (path.front() == '!') {
         record->mPath = path;

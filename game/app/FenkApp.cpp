@@ -9,6 +9,7 @@
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/resources/ResStreamsManager.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/widgets/HyperlinkWidget.h"
 #include "game/app/DataVersion.h"
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
@@ -17,6 +18,7 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/FoleyManager.h"
 #include "game/engine/Trace.h"
+#include "game/modes/GameMusic.h"
 #include "game/online/OnlineStartup.h"
 
 FenkApp* gFenkApp = nullptr;
@@ -78,6 +80,7 @@ void FenkApp::DriversCreated() {
 
 void FenkApp::Init() {
     KavoApp::Init();
+    mMusic->musicInterface = mMusicInterface;
     TraceLog::Configure(this);
     mResourceManager->mCurArtRes = mArtResolution == ArtResolution::High ? kHighArtWidth : 1024;
     mResourceManager->mCurLocSet = Kavo::ResourceManager::ChooseLocale(Kavo::GetPreferredLanguage());
@@ -127,7 +130,8 @@ void FenkApp::ApplicationWillResignActive() {
 }
 
 bool FenkApp::CanPause() const {
-    return mBoard != nullptr && mNarratorState == 0 && mGameMode != GameMode::ZenGarden && mDialogMap.empty();
+    return mBoard != nullptr && mNarratorState == NarratorState::None && mGameMode != GameMode::ZenGarden &&
+           mDialogMap.empty();
 }
 
 void FenkApp::WriteToRegistry() {

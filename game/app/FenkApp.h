@@ -12,6 +12,24 @@
 #include "game/app/PlayerFiles.h"
 #include "game/app/PlayerProfile.h"
 #include "game/engine/EffectTypes.h"
+#include "game/engine/ObjectPool.h"
+#include "game/engine/Reanimation.h"
+
+namespace Kavo {
+class Graphics;
+class HyperlinkWidget;
+}  // namespace Kavo
+
+/// What the narrator is doing.
+enum class NarratorState : int32_t {
+    None = 0,
+    Entering = 1,
+    Leaving = 2,
+    Idle = 3,
+    Talking = 4,
+    Handing = 5,  // talking while holding an item out
+    Holding = 6,
+};
 
 class EffectSystem;
 class FoleyManager;
@@ -223,8 +241,42 @@ public:
     bool mSoundEffectsMuted = false;
     std::atomic<bool> mTitleReady{false};  // the title screen may draw
     bool mDeveloperMode = false;
-    int32_t mNarratorState = 0;  // 0 while the narrator is off the screen; -1 or a message id while it talks
     int32_t mNarratorCoinBankState = 0;
+
+    // ---- The narrator (FenkAppNarrator.cpp) ----
+    void NarratorEnter();
+    void NarratorLeave();
+    void NarratorDie();
+    void NarratorStopTalking();
+    /// Says the line of the id.
+    void NarratorTalkIndex(int32_t id);
+    /// Says the line after the current one; false at the end of its run.
+    bool NarratorTalkNext();
+    /// The line of the id with its placeholders filled; a player's name never brings tags of its own.
+    std::wstring GetNarratorText(int32_t id);
+    void NarratorTalkMessage(const std::wstring& text);
+    void UpdateNarrator(bool animate);
+    void DrawNarrator(Kavo::Graphics* g, bool smallFont);
+    void NarratorShowAnswerButtons();
+    void NarratorStopVoices();
+    void NarratorDropHeldItem();
+    /// Plays a label of the narrator's reanimation, blending over 20 frames.
+    void NarratorPlay(const char* label, ReanimLoopType loopType, float rate);
+    Reanimation* NarratorReanimation();
+
+    PoolId mNarratorReanimId = 0;
+    NarratorState mNarratorState = NarratorState::None;
+    int32_t mNarratorBlinkCountdown = 0;  // ticks
+    PoolId mNarratorBlinkReanimId = 0;
+    int32_t mNarratorMessage = -1;  // the line being said, -1 none
+    std::wstring mNarratorText;     // tags included
+    std::unique_ptr<Kavo::HyperlinkWidget> mNarratorYesButton;
+    std::unique_ptr<Kavo::HyperlinkWidget> mNarratorNoButton;
+    /// The seed-slot offer's texts, for the dialog that shows them.
+    std::wstring mSeedSlotOfferHeader;
+    std::wstring mSeedSlotOfferBody;
+    /// The game-over dialog's text of a lost survival level.
+    std::wstring mLossDialogText;
 
     /// The first failure of the loading procedure, shown once loading is done.
     std::string GetLoadingFailure();

@@ -3,8 +3,8 @@
 #include "game/board/Board.h"
 
 void FenkApp::BeginGameOrResume() {
+    // The intro hands the level over to play when it ends.
     StartGame();
-    if (!mBoard->HasSeedChooser()) EnterPlayingScene();
 }
 
 void FenkApp::StartGame() {
@@ -15,12 +15,18 @@ void FenkApp::StartGame() {
         return AddReanimation(x, y, order, type, scalePosition);
     };
     mBoardCarry->playFoley = [this](Foley kind) { PlayFoley(kind); };
+    mBoardCarry->playFoleyPitch = [this](Foley kind, float semitones) { PlayFoleyPitch(kind, semitones); };
+    mBoardCarry->addParticleSystem = [this](float x, float y, int32_t order, ParticleType type) {
+        return AddParticleSystem(x, y, order, type);
+    };
     mGameScene = GameScene::Start;
     auto* board = new Board(*this, *mBoardCarry);
     board->Resize(0, 0, mWidth, mHeight);
     if (mWidgetManager != nullptr) mWidgetManager->AddWidget(board);
     board->InitLevel();
-    board->PlaceFenkMowers();
+    mGameScene = GameScene::SeedChoice;
+    board->introSequence->Start();
+    LoadGameResources(mGameMode, true);
 }
 
 void FenkApp::EnterPlayingScene() {

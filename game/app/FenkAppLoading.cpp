@@ -10,6 +10,7 @@
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/EffectTables.h"
 #include "game/engine/StringTable.h"
+#include "game/modes/GameMusic.h"
 #include "generated/resources/ResourceCatalogue.h"
 
 // The loading procedure, on the loading thread, and the resource groups the game asks for by name.
@@ -167,6 +168,7 @@ void FenkApp::LoadingThreadProc() {
     for (const char* group : kLoadingBarGroups) total += CountGroupUnits(group);
     for (const char* group : kImageGroups) total += CountGroupUnits(group);
     total += CountGroupUnits(kLastGroup);
+    total += GameMusic::kLoadingCost;
     mNumLoadingThreadTasks = total;
     mCompletedLoadingThreadTasks = 0;
 
@@ -183,6 +185,8 @@ void FenkApp::LoadingThreadProc() {
     }
     mTitleReady = true;
     for (const char* group : kImageGroups) LoadCountedGroup(group);
+    mMusic->LoadTunes();
+    mCompletedLoadingThreadTasks += GameMusic::kLoadingCost;
     LoadTrailDefinitions();
     LoadParticleDefinitions();
     mCompletedLoadingThreadTasks += CountParticleAndTrailFiles() * kUnitsPerResource;

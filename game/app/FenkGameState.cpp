@@ -6,6 +6,7 @@
 #include "game/app/ChallengeDefinitions.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/PlayerProfile.h"
+#include "game/modes/GameMusic.h"
 
 namespace {
 
@@ -41,10 +42,12 @@ constexpr std::array<std::pair<int32_t, int32_t>, 25> kTrophySlots = {{
 }  // namespace
 
 FenkGameState::FenkGameState()
-    : mCodeWords{TypedCodeWord("ABABXXYYLR"), TypedCodeWord("bristlog"),    TypedCodeWord("whiskorra"),
-                 TypedCodeWord("glimmerbox"), TypedCodeWord("glimmer box"), TypedCodeWord("zorbit"),
-                 TypedCodeWord("plumbo"),     TypedCodeWord("hopsy"),       TypedCodeWord("tulipex"),
-                 TypedCodeWord("quorvel")} {}
+    : mMusic(std::make_unique<GameMusic>(this, nullptr)), mCodeWords{
+                                                              TypedCodeWord("ABABXXYYLR"),  TypedCodeWord("bristlog"),
+                                                              TypedCodeWord("whiskorra"),   TypedCodeWord("glimmerbox"),
+                                                              TypedCodeWord("glimmer box"), TypedCodeWord("zorbit"),
+                                                              TypedCodeWord("plumbo"),      TypedCodeWord("hopsy"),
+                                                              TypedCodeWord("tulipex"),     TypedCodeWord("quorvel")} {}
 
 FenkGameState::~FenkGameState() = default;
 

@@ -10,6 +10,7 @@
 
 class Board;
 struct ChallengeDefinition;
+class GameMusic;
 class PlayerProfile;
 class LastStandLevels;
 struct LastStandLevel;
@@ -193,6 +194,8 @@ public:
     /// The best streak the board reports for endless levels; the win records keep the larger.
     int32_t mLevelStreak = 0;
     std::unique_ptr<LastStandLevels> mLastStandLevels;
+    /// The music player; the application gives it the music interface once the drivers exist.
+    std::unique_ptr<GameMusic> mMusic;
 
 protected:
     bool HasBoard() const { return mBoard != nullptr; }

@@ -178,6 +178,7 @@ bool IsSavedGamePath(const std::string& name) {
 bool WriteSavedGameFile(PlayerFiles& files, const std::string& name, int32_t dataVersion, const SavedGameBody& body) {
     if (!IsSavedGamePath(name)) return false;
     SavedGameSync sync;
+    sync.SetFileName(name);
     int32_t version = dataVersion;
     sync.SyncHeader(version);
     body(sync, version);
@@ -191,6 +192,7 @@ bool ReadSavedGameFile(PlayerFiles& files, const std::string& name, const SavedG
     std::vector<uint8_t> bytes;
     if (!files.Read(name, &bytes)) return false;
     SavedGameSync sync(std::move(bytes));
+    sync.SetFileName(name);
     int32_t version = 0;
     if (!sync.SyncHeader(version)) return false;
     body(sync, version);

@@ -66,11 +66,15 @@ public:
     void SyncTrailer();
 
     const std::vector<uint8_t>& GetBytes() const { return mData; }
+    /// The file being read or written, for the lines that name a refused field.
+    const std::string& GetFileName() const { return mFileName; }
+    void SetFileName(const std::string& name) { mFileName = name; }
 
 private:
     void SyncRaw(void* bytes, size_t size);
 
     std::vector<uint8_t> mData;
+    std::string mFileName;
     size_t mCursor = 0;
     bool mReading = false;
     bool mFailed = false;

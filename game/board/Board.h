@@ -18,13 +18,16 @@
 #include "game/board/MessageWidget.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/ObjectPool.h"
-#include "game/modes/Challenge.h"
-#include "game/modes/SeedBank.h"
+#include "game/modes/GameMusic.h"
+#include "game/modes/bank/SeedBank.h"
+#include "game/modes/challenge/Challenge.h"
+#include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
 #include "game/objects/Zombie.h"
 
 class FenkGameState;
+class ParticleSystem;
 class Reanimation;
 struct LastStandLevel;
 
@@ -44,10 +47,14 @@ struct BoardCarry {
     /// state alone), the board's effects are not made.
     std::function<Reanimation*(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition)>
         addReanimation;
+    /// Adds a particle system as `FenkApp::AddParticleSystem` does; the application sets it.
+    std::function<ParticleSystem*(float x, float y, int32_t renderOrder, ParticleType type)> addParticleSystem;
 
     // ---- Touches and planting ----
     /// Plays a foley kind; the application sets it, tests record what the board plays.
     std::function<void(Foley kind)> playFoley;
+    /// Plays a foley kind shifted by semitones.
+    std::function<void(Foley kind, float semitones)> playFoleyPitch;
     /// The developer's free-planting switch: no sun is paid and upgrades need no base plant.
     bool freePlanting = false;
 };
@@ -298,8 +305,26 @@ public:
     bool HasNextOnslaught() const;
     bool ProgressMeterHasFlags() const;
     Zombie* GetBossZombie() const;
-    /// A zombie of the type in a row the kind admits, or null: until the zombies' own set-up exists, none is made.
+    /// A zombie of the type in a row the kind admits, or null when the pool is all but full.
     Zombie* AddZombie(ZombieType type, int32_t fromWave);
+    /// Removes the intro's street preview zombies without loot.
+    void RemovePreviewRivuvov();
+
+    // ---- The board's objects (BoardObjects.cpp) ----
+    bool IsRowInPlay(int32_t row) const;
+    bool CanRivuvoVpawnOnRow(int32_t row, ZombieType type) const;
+    int32_t PickZombieRow(ZombieType type);
+    /// A new zombie set up for the row (a bobsled team with its three riders), or null when the pool is all but full.
+    Zombie* AddZombieInRow(ZombieType type, int32_t row, int32_t fromWave);
+    /// A new projectile set up at the point, or null when the pool is full.
+    Projectile* AddProjectile(int32_t x, int32_t y, int32_t renderOrder, int32_t row, ProjectileType type);
+    /// Removes every zombie that is not dead or dying, without loot.
+    void KillAllRivuvov();
+    /// Whether zombies and mowers may leave money: not in a first adventure up to level 10.
+    bool CanDropCoins() const;
+    bool IsFirstLevel24Award() const;
+    /// The first zombie the attack can reach whose hit rectangle holds the point, or null.
+    Zombie* FindZombieAtPoint(int32_t x, int32_t y, uint32_t rangeFlags) const;
 
     // ---- Advice and tutorials (BoardAdvice.cpp) ----
     /// Shows a text on the banner; an advice id other than -1 is shown once per level.
@@ -341,6 +366,8 @@ public:
     bool StageHasFog() const;
     bool StageHasGraveStones() const;
     bool HasNoShovel() const;
+    /// Packets arrive on a belt and cost nothing: the levels without a shovel.
+    bool IsConveyorBeltLevel() const { return HasNoShovel(); }
     int32_t GetFogStartColumn() const;
     int32_t GetNumRows() const { return StageHasPool() ? 6 : 5; }
     static int32_t GetSeedBankSlotX(int32_t index);
@@ -352,6 +379,8 @@ public:
     int32_t GetStreetStartCameraX() const;
     int32_t GetHouseCameraX() const { return GetStreetStartCameraX(); }
     int32_t GetIntroStartCameraX() const;
+    /// The camera x that shows the street the level's zombies come from.
+    int32_t GetStreetCameraX() const;
     static int32_t GetToolForCursor(int32_t cursorType);
 
     // ---- Cursors and queries (BoardGrid.cpp) ----
@@ -455,6 +484,7 @@ public:
 
     // ---- Planting (BoardPlanting.cpp) ----
     void TryPlantHeldSeed(int32_t x, int32_t y, int32_t placeFlag);
+    void AdvanceTutorialAfterPlanting(SeedType planted);
     /// A plant set up for the cell; none until the plants' own set-up exists.
     Plant* NewPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType);
     Plant* AddPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType);
@@ -489,6 +519,8 @@ public:
     void DropCobCannonTargets();
     void ClearHeldItemAdvice();
     void RewindTutorialAfterDrop();
+    /// The planting tutorials of levels 2 and 3 wait for the second packet, the sunflower.
+    bool CanPickUpSecondPacket() const;
     /// Gives a carried pick-up back to the ground.
     void ReleaseHeldItem(HeldItemCursor& cursor);
     void FireCobCannonAt(int32_t x, int32_t y, int32_t flag);
@@ -510,6 +542,25 @@ public:
     bool CanTakeSunMoney(int32_t amount) const;
     bool HasUpgradeBasePlant(SeedType seedType) const;
 
+    // ---- Effects and sounds, through the application's hooks (the board's objects use them too) ----
+    void PlaySample(int32_t sound) const {
+        if (carry->playSample) carry->playSample(sound);
+    }
+    /// A reanimation through the application's hook; none without one.
+    Reanimation* AddReanimation(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition) const {
+        return carry->addReanimation ? carry->addReanimation(x, y, renderOrder, type, scalePosition) : nullptr;
+    }
+    /// A particle system through the application's hook; none without one.
+    ParticleSystem* AddParticleSystem(float x, float y, int32_t renderOrder, ParticleType type) const {
+        return carry->addParticleSystem ? carry->addParticleSystem(x, y, renderOrder, type) : nullptr;
+    }
+    void PlayFoley(Foley kind) const {
+        if (carry->playFoley) carry->playFoley(kind);
+    }
+    void PlayFoleyPitch(Foley kind, float semitones) const {
+        if (carry->playFoleyPitch) carry->playFoleyPitch(kind, semitones);
+    }
+
     // ---- State ----
     FenkGameState* app;
     BoardCarry* carry;
@@ -527,8 +578,12 @@ public:
     bool forceGardenPlantLoot = false;
     std::unique_ptr<IntroSequence> introSequence;
     std::unique_ptr<Challenge> challenge;
-    std::unique_ptr<GameMusic> music;
     int32_t debugZombieType = 0;
+    int32_t slotMachinePulls = 0;           // handle pulls on this board
+    int32_t sodRollPosition = 1000;         // 0 none rolled .. 1000 fully rolled
+    bool streetView = false;                // the last stand's view of the street is up
+    int32_t streetViewState = 0;            // 1..5 while the last stand's street view runs
+    bool forceSlotMachineDiamonds = false;  // the developer's switch: every reel shows a diamond
     int32_t renderListCount = 0;
     bool lastStandSeedChooserShown = false;
     int32_t buttonPressStep = 1;
@@ -541,7 +596,7 @@ public:
 private:
     bool IsZenGardenLayout() const;
     bool IsAdventureOrQuickPlay() const;
-    int32_t SurvivalStage() const { return challenge->survivalStage; }
+    int32_t SurvivalStage() const { return challenge->stageCount; }
     const LastStandLevel* LastStand() const;
     static int32_t ScreenMarginX();
     void ComposeWave(int32_t wave, ZombieType newType, WaveBuilder& builder);
@@ -550,15 +605,5 @@ private:
     void PlaceGraveStones();
     void MarkSpecialGraveStone();
     void SetUpSeedBank();
-    void PlaySample(int32_t sound) const {
-        if (carry->playSample) carry->playSample(sound);
-    }
-    /// A reanimation through the application's hook; none without one.
-    Reanimation* AddReanimation(float x, float y, int32_t renderOrder, ReanimationType type, bool scalePosition) const {
-        return carry->addReanimation ? carry->addReanimation(x, y, renderOrder, type, scalePosition) : nullptr;
-    }
-    void PlayFoley(Foley kind) const {
-        if (carry->playFoley) carry->playFoley(kind);
-    }
     int32_t Step() const;
 };

@@ -467,12 +467,21 @@ void Coin::Collect() {
     if (IsSun() || IsMoney()) {
         if (IsMoney()) board->ShowCoinBank();
         fadeCount = 0;
-        // The packets that the sun makes affordable are told with the seed bank's code.
+        if (IsSun() && !board->HasNoShovel()) NotifyPacketsMadeAffordable();
         if (IsSun() && board->StageHasFog()) renderOrder = Board::MakeRenderOrder(kRenderLayerTop, 0, 2);
         if ((coinType == Silver || coinType == Gold) && app->IsFirstTimeAdventure() &&
             board->state.level == kCoinAdviceLevel) {
             board->DisplayAdvice(L"[ADVICE_CLICKED_ON_COIN]", MessageStyle::HintFast, 2);
         }
+    }
+}
+
+void Coin::NotifyPacketsMadeAffordable() const {
+    const int32_t value = GetSunValue();
+    for (SeedPacket& packet : board->seedBank->seedPackets) {
+        const int32_t cost = board->GetCurrentPlantCost(packet.packetType, packet.imitaterType);
+        const int32_t spare = board->state.sun + board->CountSunInFlight() - cost;
+        if (spare >= 0 && spare < value) packet.NotifyTutorial();
     }
 }
 

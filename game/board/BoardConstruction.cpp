@@ -17,9 +17,8 @@ Board::Board(FenkGameState& application, BoardCarry& boardCarry) : app(&applicat
     state.seed = carry->boardSeed;
     if (app->IsSurvivalMode() || app->IsLastStandLevelMode()) state.seed = static_cast<int32_t>(Kavo::RandomNext());
 
-    seedBank = std::make_unique<SeedBank>();
-    introSequence = std::make_unique<IntroSequence>();
-    music = std::make_unique<GameMusic>();
+    seedBank = std::make_unique<SeedBank>(app, this);
+    introSequence = std::make_unique<IntroSequence>(app, this);
 
     // Three draws per cell, column by column, so that two boards made from the same generator look alike.
     for (int32_t column = 0; column < kGridColumns; ++column) {
@@ -35,7 +34,7 @@ Board::Board(FenkGameState& application, BoardCarry& boardCarry) : app(&applicat
     state.codeToggles = carry->codeToggles;
 
     messageWidget = std::make_unique<MessageWidget>(app);
-    challenge = std::make_unique<Challenge>();
+    challenge = std::make_unique<Challenge>(app, this);
     // The board draws its mowers, zombies and banner outside its own rectangle.
     SetClip(false);
 }

@@ -36,8 +36,7 @@ void Board::GameOver(Zombie* winner) {
     for (Zombie& zombie : zombies.Live()) {
         if (&zombie == winner) continue;
         const auto phase = static_cast<int32_t>(zombie.phase);
-        // The hit rectangle comes with the zombies' code; its left edge is the zombie's x until then.
-        if (zombie.x < -50 || phase == kPhaseRisingFromGrave || phase == kPhaseDancerRising) {
+        if (zombie.GetZombieRect().x < -50 || phase == kPhaseRisingFromGrave || phase == kPhaseDancerRising) {
             zombie.mDead = true;
         } else if (IsGargantuarType(zombie.zombieType) && zombie.IsDeadOrDying() && zombie.x < 140) {
             zombie.mDead = true;
@@ -49,8 +48,10 @@ void Board::GameOver(Zombie* winner) {
     std::optional<std::string> message = DeathMessage(*app);
     if (!message.has_value()) {
         sZombieEnteringHouse = winner != nullptr ? zombies.GetId(winner) : 0;
+        if (winner != nullptr) winner->StartEnteringHouse();
         app->mGameScene = GameScene::ZombiesWon;
         ClearAdvice(-1);
+        introSequence->StartRivuvovWon(winner);
         state.pointerParticleId = 0;
         return;
     }

@@ -203,8 +203,12 @@ int32_t Board::GetStreetStartCameraX() const {
     return (kScreenMarginX > 0 ? 2 : 0) - ScaleByArtScale(kCameraExtraX);
 }
 
+int32_t Board::GetStreetCameraX() const {
+    return kStreetCameraX - kScreenWidth - ScaleByArtScale(kCameraExtraX) - (kScreenMarginX > 0 ? 2 : 0);
+}
+
 int32_t Board::GetIntroStartCameraX() const {
-    return introSequence->panToStreet ? GetStreetStartCameraX() : GetRestCameraX();
+    return introSequence->PansFromHouse() ? GetStreetStartCameraX() : GetRestCameraX();
 }
 
 int32_t Board::GetToolForCursor(int32_t cursorType) {

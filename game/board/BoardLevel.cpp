@@ -7,6 +7,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/Picks.h"
+#include "game/modes/GameMusic.h"
 
 namespace {
 
@@ -140,9 +141,9 @@ void Board::InitLevel() {
 }
 
 void Board::SetUpSeedBank() {
-    seedBank->numPackets = GetPacketCount();
+    seedBank->UpdateWidth();
     for (int32_t index = 0; index < SeedBank::kPacketSlots; ++index) {
-        SeedPacket& packet = seedBank->packets[static_cast<size_t>(index)];
+        SeedPacket& packet = seedBank->seedPackets[static_cast<size_t>(index)];
         packet.index = index;
         packet.x = GetSeedBankSlotX(index);
         packet.y = kSeedPacketY;
@@ -152,8 +153,8 @@ void Board::SetUpSeedBank() {
     auto preset = [this](auto seeds) {
         size_t slot = 0;
         for (int32_t seed : seeds) {
-            if (slot >= seedBank->packets.size()) break;
-            seedBank->packets[slot++].packetType = static_cast<SeedType>(seed);
+            if (slot >= seedBank->seedPackets.size()) break;
+            seedBank->seedPackets[slot++].SetPacketType(static_cast<SeedType>(seed), SeedType::None);
         }
     };
     for (const PresetPackets& row : kPresetPackets) {
@@ -485,6 +486,7 @@ bool Board::IsZombieAllowedInLevel(ZombieType type, int32_t level) const {
 }
 
 void Board::StartPlaying() {
+    app->mMusic->StartLevelMusic();
     state.coinBankCountdown = 0;
     state.coinBankFade = 1000;
     carry->awardRecord = 0;
@@ -494,8 +496,9 @@ void Board::StartNextStage() {
     state.levelDone = false;
     SetUpWaves();
     app->mGameScene = GameScene::SeedChoice;
+    seedBank->UpdateWidth();
     for (int32_t index = 0; index < SeedBank::kPacketSlots; ++index) {
-        SeedPacket& packet = seedBank->packets[static_cast<size_t>(index)];
+        SeedPacket& packet = seedBank->seedPackets[static_cast<size_t>(index)];
         packet.x = GetSeedBankSlotX(index);
         packet.packetType = SeedType::None;
     }

@@ -14,6 +14,7 @@ using enum PlacementCode;
 constexpr int32_t kSunFlashTicks = 70;
 constexpr int32_t kSunLimit = 9990;
 constexpr int32_t kEndlessUpgradeSurcharge = 50;
+constexpr int32_t kMoreSunflowersDoneAdvice = 60;
 constexpr GameMode kColumnPlantingMode = static_cast<GameMode>(26);
 
 /// The refusal advice of a placement code; a null text shows nothing.
@@ -160,25 +161,57 @@ void Board::TryPlantHeldSeed(int32_t x, int32_t y, int32_t placeFlag) {
     const CursorType held = cursor->cursorType;
     const SeedType packetSeed = cursor->seedType;
     const SeedType packetImitater = cursor->imitaterType;
+    const int32_t packetIndex = cursor->packetIndex;
     const PoolId coinId = std::exchange(cursor->coinId, 0);
     if (held == CursorType::PlantFromBank || held == CursorType::PlantFromPickup) {
         AddPlant(column, row, packetSeed, packetImitater);
         if (held == CursorType::PlantFromPickup) {
             if (Coin* coin = coins.TryGet(coinId)) coin->mDead = true;
         }
+        if (held == CursorType::PlantFromBank && packetIndex >= 0 && packetIndex < SeedBank::kPacketSlots) {
+            seedBank->seedPackets[static_cast<size_t>(packetIndex)].WasPlanted();
+        }
     }
-
-    if (state.tutorialState == static_cast<int32_t>(TutorialState::Level1PlantPeashooter)) {
-        SetTutorialState(static_cast<int32_t>(plants.LiveCount() >= 2 ? TutorialState::Level1Completed
-                                                                      : TutorialState::Level1RefreshPeashooter));
-    }
+    AdvanceTutorialAfterPlanting(s);
     if (app->IsWallnutBowlingLevel()) PlaySample(SOUND_BOWLING);
     ClearCursor(false);
 }
 
-Plant* Board::NewPlant(int32_t /*column*/, int32_t /*row*/, SeedType /*seedType*/, SeedType /*imitaterType*/) {
-    // A plant takes its cell once the plants' own set-up exists.
-    return nullptr;
+void Board::AdvanceTutorialAfterPlanting(SeedType planted) {
+    using enum TutorialState;
+    const auto tutorial = static_cast<TutorialState>(state.tutorialState);
+    const auto to = [this](TutorialState next) { SetTutorialState(static_cast<int32_t>(next)); };
+    if (tutorial == Level1PlantPeashooter) {
+        to(plants.LiveCount() >= 2 ? Level1Completed : Level1RefreshPeashooter);
+    } else if (tutorial == Level2PlantSunflower) {
+        const int32_t sunRudivu = CountSunRudivu();
+        if (planted == SeedType::SUNFLOWER && sunRudivu == 2) {
+            DisplayAdvice(L"[ADVICE_MORE_SUNFLOWERS]", MessageStyle::TutorialLevel2, -1);
+        }
+        if (sunRudivu >= 3) {
+            to(Level2Completed);
+        } else {
+            to(CanPickUpSecondPacket() ? Level2PickUpSunflower : Level2RefreshSunflower);
+        }
+    } else if (tutorial == MoreSunflowersPlant) {
+        if (CountSunRudivu() >= 3) {
+            to(MoreSunflowersDone);
+            DisplayAdvice(L"[ADVICE_PLANT_SUNFLOWER5]", MessageStyle::TutorialLater, kMoreSunflowersDoneAdvice);
+            state.tutorialTimer = -1;
+        } else {
+            to(CanPickUpSecondPacket() ? MoreSunflowersPickUp : MoreSunflowersRefresh);
+        }
+    }
+}
+
+Plant* Board::NewPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType) {
+    if (plants.IsFull()) return nullptr;
+    Plant* plant = plants.Alloc();
+    plant->app = app;
+    plant->board = this;
+    plant->onBoard = true;
+    plant->SetUp(column, row, seedType, imitaterType);
+    return plant;
 }
 
 Plant* Board::AddPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType) {
@@ -203,9 +236,8 @@ void Board::DoPlantingEffects(int32_t column, int32_t row, const Plant* plant) {
     PlayFoley(aquarium || IsPoolCell(column, row) ? Foley::PlantWater : Foley::Plant);
 }
 
-int32_t Board::GetCurrentPlantCost(SeedType seedType, SeedType /*imitaterType*/) const {
-    // The plants' cost table joins here with the plants' records; until then a packet's base cost is 0.
-    int32_t cost = 0;
+int32_t Board::GetCurrentPlantCost(SeedType seedType, SeedType imitaterType) const {
+    int32_t cost = Plant::GetCost(*app, seedType, imitaterType);
     if (IsUpgradePlant(seedType) && app->IsSurvivalEndless()) {
         cost += kEndlessUpgradeSurcharge * CountRudivuOfType(seedType);
     }

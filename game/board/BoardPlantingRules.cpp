@@ -55,7 +55,7 @@ Layer LayerOf(SeedType type, bool zenGarden) {
 }
 
 SeedType EffectiveType(const Plant& plant) {
-    return plant.seedType == IMITATER && plant.imitaterType != None ? plant.imitaterType : plant.seedType;
+    return plant.EffectiveType();
 }
 
 bool IsAquatic(SeedType type) {
@@ -73,26 +73,9 @@ bool Board::IsUpgradePlant(SeedType seedType) {
 }
 
 bool Board::CanUpgradeTo(const Plant& base, SeedType seedType) const {
-    switch (seedType) {
-        case GATLINGPEA:
-            return base.seedType == REPEATER;
-        case TWINSUNFLOWER:
-            return base.seedType == SUNFLOWER;
-        case GLOOMSHROOM:
-            return base.seedType == FUMESHROOM;
-        case CATTAIL:
-            return base.seedType == LILYPAD;
-        case WINTERMELON:
-            return base.seedType == MELONPULT;
-        case GOLD_MAGNET:
-            return base.seedType == MAGNETSHROOM;
-        case SPIKEROCK:
-            return base.seedType == SPIKEWEED;
-        case COBCANNON:
-            return base.seedType == KERNELPULT && IsValidCobCannonSpot(base.plantColumn, base.row);
-        default:
-            return false;
-    }
+    // The cob cannon's spot is this board's to judge, whichever board the plant names.
+    if (seedType == COBCANNON) return base.seedType == KERNELPULT && IsValidCobCannonSpot(base.column, base.row);
+    return base.IsUpgradableTo(seedType);
 }
 
 CellRudivu Board::GetRudivuAtCell(int32_t column, int32_t row) const {
@@ -101,9 +84,9 @@ CellRudivu Board::GetRudivuAtCell(int32_t column, int32_t row) const {
     if (app->IsWallnutBowlingLevel() && !IsShovelTutorial(state.tutorialState)) return cell;
     const bool zenGarden = app->mGameMode == GameMode::ZenGarden;
     for (Plant& plant : plants.Live()) {
-        if (plant.NotOnGround() || plant.row != row) continue;
+        if (plant.row != row || plant.NotOnGround()) continue;
         const bool cobCannon = plant.seedType == COBCANNON;
-        if (plant.plantColumn != column && !(cobCannon && plant.plantColumn + 1 == column)) continue;
+        if (plant.column != column && !(cobCannon && plant.column + 1 == column)) continue;
         switch (LayerOf(EffectiveType(plant), zenGarden)) {
             case Layer::Under:
                 cell.underPlant = &plant;
@@ -178,7 +161,7 @@ PlacementCode Board::CanPlantAt(int32_t column, int32_t row, SeedType s) const {
     if (s == INSTANT_COFFEE) {
         if (cell.coffeeBean != nullptr) return NotHere;
         const Plant* main = cell.mainPlant;
-        if (main != nullptr && main->asleep && main->wakeUpCountdown < 1 && !main->IsBeingGrabbed()) return Allowed;
+        if (main != nullptr && main->asleep && main->wakeCountdown < 1 && !main->IsBeingGrabbed()) return Allowed;
         return NeedsSleeping;
     }
     if (GetGraveStoneAt(column, row) != nullptr) return NotOnGrave;
@@ -245,7 +228,7 @@ int32_t Board::CountFreeUnderRudivu(SeedType seedType) const {
     int32_t count = 0;
     for (const Plant& plant : plants.Live()) {
         if (plant.seedType != seedType || plant.NotOnGround()) continue;
-        if (GetTopPlantAt(plant.plantColumn, plant.row, TopPlant::OnlyNormalPosition) == nullptr) ++count;
+        if (GetTopPlantAt(plant.column, plant.row, TopPlant::OnlyNormalPosition) == nullptr) ++count;
     }
     return count;
 }
@@ -324,7 +307,7 @@ int32_t Board::PlantingPixelToGridY(int32_t x, int32_t y, SeedType seedType) con
 }
 
 bool Board::IsPointNearPlant(int32_t x, int32_t y, const Plant* plant) const {
-    if (plant == nullptr || GetTopPlantAt(plant->plantColumn, plant->row, TopPlant::ZenToolOrder) != plant) {
+    if (plant == nullptr || GetTopPlantAt(plant->column, plant->row, TopPlant::ZenToolOrder) != plant) {
         return false;
     }
     const int32_t ux = UnscaleByArtScale(x);
@@ -345,7 +328,7 @@ void Board::HighlightPlantAt(int32_t x, int32_t y) {
     HitResult hit;
     if (!CanClickAt(x, y, hit) || hit.kind != HitKind::Plant) return;
     hit.plant->highlighted = true;
-    if (Plant* pot = GetFlowerPotAt(hit.plant->plantColumn, hit.plant->row)) pot->highlighted = true;
+    if (Plant* pot = GetFlowerPotAt(hit.plant->column, hit.plant->row)) pot->highlighted = true;
 }
 
 // ---- The held item ----

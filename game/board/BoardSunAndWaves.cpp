@@ -194,8 +194,10 @@ void Board::SpawnRivuvovFromGraves() {
     }
 }
 
-Zombie* Board::AddZombie(ZombieType /*type*/, int32_t /*fromWave*/) {
-    return nullptr;
+void Board::RemovePreviewRivuvov() {
+    for (Zombie& zombie : zombies.Live()) {
+        if (zombie.waveIndex == static_cast<int32_t>(ZombieWave::StreetPreview)) zombie.DieNoLoot(false);
+    }
 }
 
 bool Board::IsFinalSurvivalStage() const {

@@ -67,6 +67,11 @@ void Board::OnTouchDown(const Kavo::Touch& touch) {
 
     HitResult hit;
     MouseHitTest(touch.mX, touch.mY, hit);
+    if (app->mGameScene == GameScene::ZombiesWon) {
+        introSequence->OnRivuvovWonTap();
+        return;
+    }
+    if (app->mGameScene == GameScene::SeedChoice) introSequence->OnTap();
     switch (hit.kind) {
         case HitKind::Coin: {
             if (app->HasSeedPacketPickups()) {
@@ -105,8 +110,12 @@ void Board::OnTouchDown(const Kavo::Touch& touch) {
             if (!holdingShovel) PickUpTool(hit.kind);
             break;
         }
+        case HitKind::SeedPacket:
+            ClearCursorAndRelease();
+            hit.packet->MouseDown();
+            break;
         default:
-            // Packets, plants and the garden's sign answer with the seed bank, the plants and the garden.
+            // Rudivu and the garden's sign answer with the plants and the garden.
             break;
     }
 }
@@ -125,8 +134,7 @@ void Board::OnTouchUp(const Kavo::Touch& touch) {
     RemoveTouch(touch);
     activeTouch = nullptr;
     if (touchCount != 0) return;
-    // The whack-a-zombie levels count the bank's held packets once the bank exists.
-    const int32_t held = CountHeldItems();
+    const int32_t held = app->IsWhackAZombieLevel() ? seedBank->CountHeldPackets() : CountHeldItems();
     if (held > 1 || (held == 1 && touches[0].cursor.cursorType == CursorType::Normal)) {
         DropHeldSeeds();
         DropShovelAndMallet();
@@ -266,10 +274,20 @@ void Board::ClearHeldItemAdvice() {
     if (std::ranges::find(kHeldItemAdvice, state.adviceId) != kHeldItemAdvice.end()) ClearAdvice(state.adviceId);
 }
 
+bool Board::CanPickUpSecondPacket() const {
+    return seedBank->seedPackets[1].CanPickUp();
+}
+
 void Board::RewindTutorialAfterDrop() {
-    // States 6, 7, 10 and 11 step back by the second packet's readiness, with the seed bank.
-    if (state.tutorialState == static_cast<int32_t>(TutorialState::Level1PlantPeashooter)) {
-        SetTutorialState(static_cast<int32_t>(TutorialState::Level1PickUpPeashooter));
+    using enum TutorialState;
+    const auto tutorial = static_cast<TutorialState>(state.tutorialState);
+    const auto to = [this](TutorialState next) { SetTutorialState(static_cast<int32_t>(next)); };
+    if (tutorial == Level1PlantPeashooter) {
+        to(Level1PickUpPeashooter);
+    } else if (tutorial == Level2PlantSunflower || tutorial == Level2RefreshSunflower) {
+        to(CanPickUpSecondPacket() ? Level2PickUpSunflower : Level2RefreshSunflower);
+    } else if (tutorial == MoreSunflowersPlant || tutorial == MoreSunflowersRefresh) {
+        to(CanPickUpSecondPacket() ? MoreSunflowersPickUp : MoreSunflowersRefresh);
     } else if (state.tutorialState == kShovelTutorialDig) {
         SetTutorialState(kShovelTutorialPickUp);
     }
@@ -306,7 +324,11 @@ void Board::DropCobCannonTargets() {
 }
 
 void Board::ReleaseHeldItem(HeldItemCursor& cursor) {
-    // A bank packet is made ready again with the seed bank's code.
+    if (cursor.cursorType == CursorType::PlantFromBank && cursor.packetIndex >= 0 &&
+        cursor.packetIndex < SeedBank::kPacketSlots) {
+        seedBank->seedPackets[static_cast<size_t>(cursor.packetIndex)].Activate();
+        return;
+    }
     if (cursor.cursorType != CursorType::PlantFromPickup) return;
     if (Coin* coin = coins.TryGet(cursor.coinId)) coin->ReturnFromCursor();
 }

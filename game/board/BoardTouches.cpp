@@ -83,8 +83,35 @@ bool Board::MouseHitTest(int32_t x, int32_t y, HitResult& result) {
         result = HitResult{};
         return false;
     }
+    HitResult packetHit;
+    const bool onPacket = seedBank->MouseHitTest(UnscaleByArtScale(x), UnscaleByArtScale(y), packetHit);
+    if (onPacket) {
+        if (HeldItemCursor* cursor = ActiveCursor(); cursor != nullptr) {
+            const CursorType held = cursor->cursorType;
+            if (held == CursorType::PlantFromBank) {
+                // Tapping the held packet only puts its seed back.
+                const bool samePacket = cursor->packetIndex == packetHit.packet->index;
+                ClearCursorAndRelease();
+                if (samePacket) {
+                    result = HitResult{};
+                    return true;
+                }
+            } else if (held == CursorType::Normal || held == CursorType::Shovel || held == CursorType::Mallet ||
+                       held == CursorType::CobCannonTarget) {
+                result = packetHit;
+                return true;
+            }
+        }
+    }
     if (CoinHitTest(x, y, result) != nullptr) return true;
     if (PlantHitTest(x, y, result)) return true;
+    if (onPacket) {
+        const CursorType held = ActiveCursorType();
+        if (ActiveCursor() != nullptr && (held == CursorType::Normal || held == CursorType::CobCannonTarget)) {
+            result = packetHit;
+            return true;
+        }
+    }
     if (app->IsScaryPotterLevel() && app->mGameScene == GameScene::Playing) {
         const int32_t ux = UnscaleByArtScale(x);
         const int32_t uy = UnscaleByArtScale(y);
@@ -130,7 +157,7 @@ Plant* Board::SpecialPlantHitTest(int32_t x, int32_t y) const {
     for (Plant& plant : plants.Live()) {
         const float middleX = static_cast<float>(plant.x + kPlantMiddle);
         if (plant.seedType == SeedType::PUMPKINSHELL) {
-            const bool occupied = GetTopPlantAt(plant.plantColumn, plant.row, TopPlant::OnlyNormalPosition) != nullptr;
+            const bool occupied = GetTopPlantAt(plant.column, plant.row, TopPlant::OnlyNormalPosition) != nullptr;
             const float d = distance(middleX, static_cast<float>(plant.y + kPlantMiddle));
             if (d >= (occupied ? kPumpkinRimInner : 0.0f) && d <= kPumpkinRimOuter && y > plant.y + kPumpkinRimTop) {
                 return &plant;

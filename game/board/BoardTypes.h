@@ -63,6 +63,10 @@ enum class TutorialState : int32_t {
     Level2PlantSunflower = 6,
     Level2RefreshSunflower = 7,
     Level2Completed = 8,
+    MoreSunflowersPickUp = 9,
+    MoreSunflowersPlant = 10,
+    MoreSunflowersRefresh = 11,
+    MoreSunflowersDone = 12,
     SlotMachinePull = 13,
 };
 inline constexpr int32_t kTutorialStateLast = 36;

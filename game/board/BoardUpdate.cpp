@@ -40,6 +40,11 @@ void Board::Update() {
     TraceScope trace("Board::Update");
     Kavo::Widget::Update();
     MarkDirty();
+    introSequence->Update(true);
+    if (app->IsFastForward()) {
+        introSequence->Update(false);
+        introSequence->Update(false);
+    }
     // While paused only the mode's rules run; every counter, object, sun and wave stands still.
     if (state.paused) return;
 
@@ -114,9 +119,16 @@ void Board::UpdateGame() {
 }
 
 void Board::UpdateGameObjects() {
-    // The plants', zombies' and projectiles' own updates come with their code.
+    for (Plant& plant : plants.Live()) plant.Update();
+    for (Zombie& zombie : zombies.Live()) zombie.Update();
+    for (Projectile& projectile : projectiles.Live()) projectile.Update();
     for (Coin& coin : coins.Live()) coin.Update();
     for (FenkMower& mower : mowers.Live()) mower.Update();
+    // Packets count plain ticks, so fast-forward runs them three times.
+    const int32_t packetTicks = app->FastForwardInt(1);
+    for (int32_t tick = 0; tick < packetTicks; ++tick) {
+        for (SeedPacket& packet : seedBank->seedPackets) packet.Update();
+    }
 }
 
 void Board::RemoveDeadObjects() {
@@ -164,7 +176,10 @@ void Board::UpdateIce() {
 
 void Board::UpdateElapsed(double /*stepSeconds*/, int32_t steps) {
     if (state.paused) return;
-    // The plants' and zombies' animations come with their code; mode 28 runs them twice as fast.
+    // Mode 28 runs the animations twice as fast.
+    const int32_t animationSteps = ModeNumber(app->mGameMode) == 28 ? steps * 2 : steps;
+    for (Zombie& zombie : zombies.Live()) zombie.UpdateReanim(animationSteps);
+    for (Plant& plant : plants.Live()) plant.UpdateReanim(animationSteps);
     UpdateFog(steps);
 }
 

@@ -128,6 +128,8 @@ struct Coin {
     bool IsLevelAward() const { return IsLevelAward(coinType); }
     float GetBaseScale() const;
     int32_t GetSunValue() const;
+    /// Tells the packets this sun has just made affordable (the planting tutorial waits for them).
+    void NotifyPacketsMadeAffordable() const;
     int32_t GetCoinValue() const;
 
     static constexpr int32_t kFadeTicks = 15;

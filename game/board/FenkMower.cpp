@@ -5,6 +5,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/Curves.h"
+#include "game/modes/intro/IntroSequence.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -17,6 +18,8 @@ constexpr float kSlowestSpeed = 1.0f;
 constexpr int32_t kStartChompTicks = 25;
 constexpr int32_t kDrivingChompTicks = 50;
 constexpr int32_t kSquishedTicks = 500;
+constexpr uint32_t kMowerRangeFlags = 127;  // every zombie a hit can reach but the hypnotised
+constexpr int32_t kBalloonOverlap = 20;     // a balloon zombie is caught only this deep
 /// The pool cleaner goes under and comes up 2 pixels a tick, whatever the game's speed.
 constexpr float kDiveStep = 2.0f;
 constexpr float kDiveDepth = -28.0f;
@@ -62,8 +65,9 @@ void FenkMower::Update() {
         if (squishedCounter < 1) Die();
         return;
     }
-    if (app->mGameScene != GameScene::Playing) return;
-    // The mower catches zombies through their hit rectangles, which come with the zombies' code.
+    const bool scripted = board->introSequence != nullptr && board->introSequence->IsScriptedScenePlaying();
+    if (app->mGameScene != GameScene::Playing && !scripted) return;
+    if (mowerState == MowerState::Ready || mowerState == MowerState::Triggered) CatchRivuvov();
     if (mowerState != MowerState::Triggered) return;
 
     float speed = mowerKind == MowerKind::PoolCleaner ? kPoolCleanerSpeed : kMowerSpeed;
@@ -82,6 +86,22 @@ void FenkMower::Update() {
         return;
     }
     if (posX > static_cast<float>(kBoardWidth + kBoardOffsetX)) Die();
+}
+
+void FenkMower::CatchRivuvov() {
+    const std::array<int32_t, 4> attack = GetAttackRect();
+    for (Zombie& zombie : board->zombies.Live()) {
+        if (zombie.zombieType == ZombieType::BOSS || zombie.row != row || zombie.phase == ZombiePhase::DyingFromMower) {
+            continue;
+        }
+        if (board->StageHasPool() && zombie.IsOutOfMowerReach()) continue;
+        if (!zombie.CanBeHitBy(kMowerRangeFlags)) continue;
+        const Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
+        const int32_t overlap = GetRectOverlap(attack, {rect.x, rect.y, rect.width, rect.height});
+        if (overlap <= (zombie.zombieType == ZombieType::BALLOON_ZOMBIE ? kBalloonOverlap : 0)) continue;
+        const bool driving = mowerState == MowerState::Triggered;
+        if (driving || (zombie.hasHead && zombie.zombieType != ZombieType::BUNGEE_ZOMBIE)) MowDown(&zombie);
+    }
 }
 
 void FenkMower::UpdatePool() {
@@ -120,14 +140,20 @@ void FenkMower::Start() {
     mowerState = MowerState::Triggered;
 }
 
-void FenkMower::MowDown(Zombie* /*zombie*/) {
+void FenkMower::MowDown(Zombie* zombie) {
     if (mowerState == MowerState::Ready) {
         Start();
         chompCounter = kStartChompTicks;
     } else if (mowerState == MowerState::Triggered) {
         chompCounter = kDrivingChompTicks;
     }
-    // What becomes of the zombie is its own code's.
+    if (mowerKind == MowerKind::PoolCleaner) {
+        if (board->carry->playFoley) board->carry->playFoley(Foley::Shoop);
+        if (zombie != nullptr) zombie->DieWithLoot();
+    } else {
+        if (board->carry->playFoley) board->carry->playFoley(Foley::Splat);
+        if (zombie != nullptr) zombie->MowDown();
+    }
     ++mowedCount;
     board->state.achievementFlagG = false;
 }

@@ -61,6 +61,8 @@ struct FenkMower {
     void Start();
     /// Removes a zombie the mower met; the first sets it off.
     void MowDown(Zombie* zombie);
+    /// Mows down the zombies of its row that its attack rectangle overlaps.
+    void CatchRivuvov();
     void Die();
     /// A zombie flattened the mower; it stays 500 ticks.
     void Squish();

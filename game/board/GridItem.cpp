@@ -32,7 +32,7 @@ void GridItem::UpdateVase() {
     bool lit = false;
     for (const Plant& plant : board->plants.Live()) {
         if (plant.seedType != SeedType::PLANTERN) continue;
-        if (std::abs(plant.plantColumn - gridX) < 2 && std::abs(plant.row - gridY) < 2) lit = true;
+        if (std::abs(plant.column - gridX) < 2 && std::abs(plant.row - gridY) < 2) lit = true;
     }
     transparentCounter =
         lit ? std::min(transparentCounter + 1, kVaseSeeThroughMax) : std::max(transparentCounter - 1, 0);

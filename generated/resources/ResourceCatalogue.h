@@ -35,6 +35,10 @@ struct ResourceHandleEntry {
 
 /// The only way from a numeric id to its handle; entry k belongs to id k.
 extern const std::array<ResourceHandleEntry, kResourceIdCount> ResourceHandleTable;
+/// The same for GetResourceById: entry k is the handle of a page or image id k, else ResourceNoImage, which stays
+/// null. Constant data, so that the lookup is one bounds test and two loads.
+extern const std::array<Kavo::Image* const*, kResourceIdCount> ResourceImageTable;
+extern Kavo::Image* const ResourceNoImage;
 
 /// Set by the first RegisterResourceGlobals and never cleared.
 extern std::atomic<bool> ResourceGlobalsRegistered;
@@ -81,9 +85,7 @@ int32_t FetchSoundById(Kavo::ResourceManager* manager, ResourceId id, const char
 /// calls it.
 inline Kavo::Image* GetResourceById(int32_t id) {
     if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(kResourceIdCount)) return nullptr;
-    const ResourceHandleEntry& handle = ResourceHandleTable[static_cast<size_t>(id)];
-    if (handle.kind != ResourceKind::Page && handle.kind != ResourceKind::Image) return nullptr;
-    return *static_cast<Kavo::Image* const*>(handle.address);
+    return *ResourceImageTable[static_cast<size_t>(id)];
 }
 inline Kavo::Image* GetResourceById(ResourceId id) {
     return GetResourceById(static_cast<int32_t>(id));

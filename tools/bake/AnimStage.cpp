@@ -9,6 +9,7 @@
 #include "framework/effects/ZubFile.h"
 #include "framework/readers/JsonDocument.h"
 #include "framework/readers/JsonReader.h"
+#include "tools/bake/JsonSources.h"
 
 namespace fs = std::filesystem;
 using Kavo::JsonNode;
@@ -427,16 +428,7 @@ std::optional<std::vector<uint8_t>> BakeAnimSource(const fs::path& source, const
 }
 
 bool BakeAnimations(const fs::path& content, GeneratedFiles* generated, std::string* error) {
-    if (!fs::is_directory(content)) return true;
-    for (const auto& entry : fs::recursive_directory_iterator(content)) {
-        if (!entry.is_regular_file() || !entry.path().filename().string().ends_with(kAnimSource)) continue;
-        const std::string relative = fs::relative(entry.path(), content).generic_string();
-        const std::string folder = fs::path(relative).parent_path().generic_string();
-        auto bytes = BakeAnimSource(entry.path(), folder, generated, error);
-        if (!bytes) return false;
-        (*generated)[relative.substr(0, relative.size() - std::string(".json").size())] = std::move(*bytes);
-    }
-    return true;
+    return BakeJsonSources(content, {kAnimSource}, BakeAnimSource, generated, error);
 }
 
 }  // namespace bake

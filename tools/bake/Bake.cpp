@@ -91,6 +91,7 @@ private:
     GeneratedFiles mGenerated;          // written beside the loose files; read in place of content files
     FontSheets mFontSheets;
     CatalogueBake mCatalogue;
+    EffectReport mEffects;
 };
 
 std::string DiskPath(const std::string& path) {
@@ -152,14 +153,15 @@ bool Baker::Run(BakeReport* report, std::string* error) {
         if (!PlanGroups() || !PlanComposites()) return false;
         auto bundle = WriteBundle(mPlan, &mError);
         if (!bundle || !WriteOutputs(*bundle)) return false;
-        const std::string effectsList = mOptions.catalogue.empty() ? "" : MissingEffectsListPath(mOutput.string());
-        return BakeEffects(mContent, mOutput, effectsList, &mError) && WriteMissingList();
+        return BakeEffects(mContent, mOutput, &mEffects, &mError) && WriteMissingList();
     }();
     if (!baked) *error = mError;
     report->withCatalogue = !mOptions.catalogue.empty();
     report->missing = mCatalogue.missing.size();
     report->wanted = mCatalogue.wanted;
     report->leftOff = mCatalogue.leftOff;
+    report->missingDefinitions = mEffects.missing;
+    report->wantedDefinitions = mEffects.wanted;
     return baked;
 }
 

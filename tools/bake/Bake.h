@@ -21,6 +21,8 @@ struct BakeReport {
     size_t missing = 0;
     size_t wanted = 0;
     std::vector<std::string> leftOff;  // "ID PAGE": pictures too large for their leaf's page, declared on their own
+    std::vector<std::string> missingDefinitions;  // effect sources the effect tables name and the content lacks
+    size_t wantedDefinitions = 0;
 };
 
 /// Bakes; false with the reason (naming the resource) in `error`. Missing content fails nothing.

@@ -39,7 +39,7 @@ bool Copy(const fs::path& from, const fs::path& to, std::string* error) {
 
 /// True for a file the stages turn into something else: everything else is the road's and is staged as it is.
 bool IsStageSource(const std::string& name) {
-    for (const char* folder : {"paper/", "pictures/", "text/", "levels/"}) {
+    for (const char* folder : {"paper/", "pictures/", "text/", "levels/", "sounds/lib/"}) {
         if (name.starts_with(folder)) return true;
     }
     const std::string extension = fs::path(name).extension().string();

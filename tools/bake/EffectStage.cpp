@@ -1,5 +1,10 @@
 #include "tools/bake/EffectStage.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -22,10 +27,41 @@ bool IsKind(const std::string& name, bool font) {
     return font ? kind == ResourceKind::Font : kind == ResourceKind::Image || kind == ResourceKind::Page;
 }
 
-const CatalogueNames& Names() {
-    static const CatalogueNames names{[](const std::string& name) { return IsKind(name, false); },
-                                      [](const std::string& name) { return IsKind(name, true); }};
-    return names;
+/// The 1024 pictures that the picture stage listed in the folder's pictures.txt (none when the folder holds no
+/// staged pictures): where each was drawn and its data-pin.
+std::map<std::string, DrawnPiece> ReadDrawnPieces(const fs::path& folder) {
+    std::map<std::string, DrawnPiece> pieces;
+    std::ifstream in(folder / "pictures.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string id, locale, source, pin;
+        int art = 0, w = 0, h = 0, cols = 0, rows = 0;
+        DrawnPiece piece;
+        if (!(words >> id >> art >> locale >> source >> piece.boxX >> piece.boxY >> w >> h >> cols >> rows >> pin))
+            continue;
+        // A lettered picture is staged once a language with one box and pin: its English row stands for all.
+        if (art != 1024 || (locale != "-" && locale != "ENUS")) continue;
+        if (const size_t comma = pin.find(','); pin != "-" && comma != std::string::npos) {
+            char* end = nullptr;
+            const float x = std::strtof(pin.c_str(), &end);
+            const float y = std::strtof(pin.c_str() + comma + 1, &end);
+            if (end == pin.c_str() + pin.size() && end != pin.c_str() + comma + 1) piece.pin = std::pair{x, y};
+        }
+        pieces[id] = piece;
+    }
+    return pieces;
+}
+
+CatalogueNames Names(const fs::path& folder) {
+    auto pieces = std::make_shared<const std::map<std::string, DrawnPiece>>(ReadDrawnPieces(folder));
+    return CatalogueNames{[](const std::string& name) { return IsKind(name, false); },
+                          [](const std::string& name) { return IsKind(name, true); },
+                          [pieces](const std::string& name) -> std::optional<DrawnPiece> {
+                              const auto found = pieces->find(name);
+                              if (found == pieces->end()) return std::nullopt;
+                              return found->second;
+                          }};
 }
 
 /// "reanim/zombie.reanim" is compiled from "reanim/zombie.rig".
@@ -51,17 +87,20 @@ bool Write(const fs::path& output, const std::string& file, bool encoded, const 
 
 }  // namespace
 
-bool BakeEffects(const fs::path& content, const fs::path& output, const std::string& missingList, std::string* error) {
-    std::vector<std::string> missing;
+bool BakeEffects(const fs::path& content, const fs::path& output, EffectReport* report, std::string* error) {
+    const CatalogueNames names = Names(content);
+    std::vector<std::string>& missing = report->missing;
+    report->wanted = 0;
     for (const ReanimationRow& row : kReanimationTable) {
         const std::string source = RigSourceOf(row.file);
         const fs::path path = content / source;
+        ++report->wanted;
         if (!fs::exists(path)) {
             missing.push_back(source);
             continue;
         }
         ReanimDefinition definition;
-        if (!ReadRig(path, Names(), &definition, error)) return false;
+        if (!ReadRig(path, names, &definition, error)) return false;
         std::vector<uint8_t> bytes;
         std::string reason;
         const bool encoded = EncodeCompiledReanim(definition, bytes, reason);
@@ -70,6 +109,7 @@ bool BakeEffects(const fs::path& content, const fs::path& output, const std::str
     for (const ParticleRow& row : kParticleTable) {
         if (row.file == nullptr) continue;
         const fs::path path = content / row.file;
+        ++report->wanted;
         if (!fs::exists(path)) {
             missing.push_back(row.file);
             continue;
@@ -77,7 +117,7 @@ bool BakeEffects(const fs::path& content, const fs::path& output, const std::str
         std::string text;
         ParticleDefinition definition;
         if (!ReadTextFile(path, &text, error) ||
-            !ReadParticleDescription(text, path.string(), Names(), &definition, error)) {
+            !ReadParticleDescription(text, path.string(), names, &definition, error)) {
             return false;
         }
         std::vector<uint8_t> bytes;
@@ -87,6 +127,7 @@ bool BakeEffects(const fs::path& content, const fs::path& output, const std::str
     }
     for (const TrailRow& row : kTrailTable) {
         const fs::path path = content / row.file;
+        ++report->wanted;
         if (!fs::exists(path)) {
             missing.push_back(row.file);
             continue;
@@ -94,7 +135,7 @@ bool BakeEffects(const fs::path& content, const fs::path& output, const std::str
         std::string text;
         TrailDefinition definition;
         if (!ReadTextFile(path, &text, error) ||
-            !ReadTrailDescription(text, path.string(), Names(), &definition, error)) {
+            !ReadTrailDescription(text, path.string(), names, &definition, error)) {
             return false;
         }
         std::vector<uint8_t> bytes;
@@ -102,20 +143,7 @@ bool BakeEffects(const fs::path& content, const fs::path& output, const std::str
         const bool encoded = EncodeCompiledTrail(definition, bytes, reason);
         if (!Write(output, row.file, encoded, bytes, path.string(), reason, error)) return false;
     }
-    if (missingList.empty()) return true;
-    std::string list = "# Effect sources the effect tables name and the content folder lacks.\n";
-    for (const std::string& source : missing) list += source + "\n";
-    if (!Kavo::ReplaceFile(missingList, list.data(), list.size())) {
-        *error = missingList + ": cannot be written";
-        return false;
-    }
     return true;
-}
-
-std::string MissingEffectsListPath(const std::string& outputFolder) {
-    fs::path folder = fs::absolute(outputFolder).lexically_normal();
-    if (folder.filename().empty()) folder = folder.parent_path();
-    return (folder.parent_path() / (folder.filename().string() + "-missing-effects.txt")).string();
 }
 
 }  // namespace bake

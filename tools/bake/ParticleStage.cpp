@@ -16,6 +16,7 @@
 #include "framework/graphics/files/ImageLib.h"
 #include "framework/readers/JsonDocument.h"
 #include "framework/readers/JsonReader.h"
+#include "tools/bake/JsonSources.h"
 
 namespace fs = std::filesystem;
 using Kavo::JsonNode;
@@ -779,19 +780,8 @@ std::optional<std::vector<uint8_t>> BakeParticleSource(const fs::path& source, c
 }
 
 bool BakeParticles(const fs::path& content, GeneratedFiles* generated, std::string* error) {
-    if (!fs::is_directory(content)) return true;
-    for (const auto& entry : fs::recursive_directory_iterator(content)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string name = entry.path().filename().string();
-        const bool compact = name.ends_with(kCompactParticleSource);
-        if (!compact && !name.ends_with(kTaggedParticleSource)) continue;
-        const std::string relative = fs::relative(entry.path(), content).generic_string();
-        const std::string folder = fs::path(relative).parent_path().generic_string();
-        auto bytes = BakeParticleSource(entry.path(), folder, generated, error);
-        if (!bytes) return false;
-        (*generated)[relative.substr(0, relative.size() - std::string(".json").size())] = std::move(*bytes);
-    }
-    return true;
+    return BakeJsonSources(content, {kCompactParticleSource, kTaggedParticleSource}, BakeParticleSource, generated,
+                           error);
 }
 
 }  // namespace bake

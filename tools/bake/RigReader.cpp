@@ -52,9 +52,12 @@ struct Part {
     float pinY = 0.0f;
     float atX = 0.0f;
     float atY = 0.0f;
+    // Where the part's image (or a point's own frame) has its origin in the drawing, when that is known.
+    std::optional<std::pair<float, float>> drawnOrigin;
     int32_t parent = -1;
     bool isLabel = false;
-    int32_t label = -1;  // for a label track, its label
+    bool carriesLabel = false;  // a part named by a label: shown on that label's frames only
+    int32_t label = -1;         // for a label track or a part that carries one, its label
     // Keys by label and channel.
     std::map<std::pair<int32_t, Channel>, std::vector<Key>> keys;
 };
@@ -186,9 +189,14 @@ private:
         if (words.size() < from + 3 || words[from] != "at") Fail("expected \"at X Y\"");
         part.atX = Number(words[from + 1], "x");
         part.atY = Number(words[from + 2], "y");
-        if (words.size() == from + 3) return;
-        if (words.size() != from + 5 || words[from + 3] != "parent") Fail("expected \"parent TRACK\" or nothing");
-        part.parent = TrackIndex(words[from + 4]);
+        ParentOnly(words, from + 3, part);
+    }
+
+    /// "[parent TRACK]" from words[from], the line's end.
+    void ParentOnly(const std::vector<std::string>& words, size_t from, Part& part) const {
+        if (words.size() == from) return;
+        if (words.size() != from + 2 || words[from] != "parent") Fail("expected \"parent TRACK\" or nothing");
+        part.parent = TrackIndex(words[from + 1]);
         if (mRig.parts[static_cast<size_t>(part.parent)].isLabel) Fail("a label cannot be a parent");
     }
 
@@ -265,21 +273,66 @@ private:
             ParseFile(folder / words[1], depth + 1);
             mWhere = where;
         } else if (verb == "part") {
-            // part TRACK IMAGE_ID pin PX PY at X Y [parent TRACK]
-            if (words.size() < 9 || words[3] != "pin") Fail("expected \"part TRACK IMAGE_ID pin PX PY at X Y\"");
+            // part TRACK IMAGE_ID [pin PX PY] [at X Y] [parent TRACK]
+            if (words.size() < 3) Fail("expected \"part TRACK IMAGE_ID [pin PX PY] [at X Y] [parent TRACK]\"");
             Part part;
             part.name = words[1];
             part.image = words[2];
             if (!mNames.isImage(part.image)) Fail("\"" + part.image + "\" is no catalogue image id");
-            part.pinX = Number(words[4], "pin x");
-            part.pinY = Number(words[5], "pin y");
-            Placement(words, 6, part);
+            const std::optional<DrawnPiece> drawn =
+                mNames.drawnPiece ? mNames.drawnPiece(part.image) : std::optional<DrawnPiece>();
+            size_t next = 3;
+            if (next < words.size() && words[next] == "pin") {
+                if (words.size() < next + 3) Fail("expected \"pin PX PY\"");
+                part.pinX = Number(words[next + 1], "pin x");
+                part.pinY = Number(words[next + 2], "pin y");
+                next += 3;
+            } else if (drawn && drawn->pin) {
+                // The picture's data-pin is a point of the drawing; the rig's pin is a pixel of the image.
+                part.pinX = drawn->pin->first - drawn->boxX;
+                part.pinY = drawn->pin->second - drawn->boxY;
+            } else {
+                Fail("track \"" + part.name + "\": " + part.image + (drawn ? " has no data-pin" : " is not staged") +
+                     " and the part gives no pin");
+            }
+            if (drawn) part.drawnOrigin = std::pair{drawn->boxX, drawn->boxY};
+            if (next < words.size() && words[next] == "at") {
+                Placement(words, next, part);
+            } else {
+                ParentOnly(words, next, part);
+                // Laid where it was drawn: its pin's place in the drawing, in the parent's image.
+                const std::optional<std::pair<float, float>> parentOrigin =
+                    part.parent < 0 ? std::pair{0.0f, 0.0f} : mRig.parts[static_cast<size_t>(part.parent)].drawnOrigin;
+                if (!drawn || !parentOrigin) {
+                    Fail("track \"" + part.name + "\": without \"at X Y\" the part and its parent must be staged");
+                }
+                part.atX = drawn->boxX + part.pinX - parentOrigin->first;
+                part.atY = drawn->boxY + part.pinY - parentOrigin->second;
+            }
             AddTrack(std::move(part));
         } else if (verb == "point") {
-            if (words.size() < 5) Fail("expected \"point TRACK at X Y\"");
+            if (words.size() < 5 || (words[2] != "at" && words[2] != "drawn"))
+                Fail("expected \"point TRACK at X Y\" or \"point TRACK drawn X Y\"");
             Part part;
             part.name = words[1];
-            Placement(words, 2, part);
+            const bool drawn = words[2] == "drawn";
+            if (drawn) {
+                const float x = Number(words[3], "x"), y = Number(words[4], "y");
+                ParentOnly(words, 5, part);
+                part.drawnOrigin = std::pair{x, y};
+            } else {
+                Placement(words, 2, part);
+            }
+            // A point's frame has no pin: its origin lies at its place.
+            const std::optional<std::pair<float, float>> parentOrigin =
+                part.parent < 0 ? std::pair{0.0f, 0.0f} : mRig.parts[static_cast<size_t>(part.parent)].drawnOrigin;
+            if (drawn && !parentOrigin) Fail("track \"" + part.name + "\": \"drawn\" needs a staged parent");
+            if (drawn) {
+                part.atX = part.drawnOrigin->first - parentOrigin->first;
+                part.atY = part.drawnOrigin->second - parentOrigin->second;
+            } else if (parentOrigin) {
+                part.drawnOrigin = std::pair{parentOrigin->first + part.atX, parentOrigin->second + part.atY};
+            }
             AddTrack(std::move(part));
         } else if (verb == "label") {
             if (words.size() != 3) Fail("expected \"label NAME SECONDS\"");
@@ -287,6 +340,15 @@ private:
             if (label.seconds < 0.0f) Fail("a label cannot last less than 0 s");
             for (const LabelDef& other : mRig.labels) {
                 if (other.name == label.name) Fail("label \"" + label.name + "\" declared twice");
+            }
+            // A part already named so carries the label itself: its shown frames mark the label's range.
+            for (Part& part : mRig.parts) {
+                if (Lower(part.name) != Lower(label.name) || part.isLabel) continue;
+                if (part.carriesLabel) Fail("track \"" + part.name + "\" carries a label already");
+                part.carriesLabel = true;
+                part.label = static_cast<int32_t>(mRig.labels.size());
+                mRig.labels.push_back(label);
+                return;
             }
             Part track;
             track.name = label.name;
@@ -463,7 +525,8 @@ ReanimDefinition SampleRig(const Rig& rig, const std::string& file) {
                     Scale(Sample(keys(Channel::Sx), Channel::Sx, time), Sample(keys(Channel::Sy), Channel::Sy, time)) *
                     Translate(-part.pinX, -part.pinY);
                 float partAlpha = Sample(keys(Channel::Alpha), Channel::Alpha, time);
-                bool partShown = Sample(keys(Channel::Show), Channel::Show, time) >= 0.5f;
+                bool partShown = Sample(keys(Channel::Show), Channel::Show, time) >= 0.5f &&
+                                 (!part.carriesLabel || part.label == label);
                 // Parents come before their children in the rig, so theirs are done.
                 if (part.parent >= 0) {
                     const auto parent = static_cast<size_t>(part.parent);

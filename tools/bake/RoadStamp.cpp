@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "framework/foundation/FileDriver.h"
-#include "tools/bake/EffectStage.h"
 #include "tools/bake/FontRaster.h"
 #include "tools/bake/FontSpec.h"
 #include "tools/bake/FontStage.h"
@@ -64,8 +63,8 @@ std::string RoadInputsDigest(const fs::path& stage, const std::string& catalogue
 std::string RoadOutputsDigest(const fs::path& output) {
     std::vector<std::string> parts;
     for (const auto& [relative, path] : FilesBelow(output)) parts.insert(parts.end(), {relative, SizeAndTime(path)});
-    for (const std::string& list : {MissingListPath(output.string()), MissingEffectsListPath(output.string())})
-        parts.insert(parts.end(), {list, SizeAndTime(list)});
+    const std::string list = MissingListPath(output.string());
+    parts.insert(parts.end(), {list, SizeAndTime(list)});
     return DigestOf(std::vector<std::string_view>(parts.begin(), parts.end()));
 }
 
@@ -88,6 +87,10 @@ std::optional<BakeReport> FindRoadStamp(const fs::path& stamp, const std::string
             words >> report.wanted;
         } else if (key == "left-off") {
             report.leftOff.push_back(line.substr(key.size() + 1));
+        } else if (key == "missing-definition") {
+            report.missingDefinitions.push_back(line.substr(key.size() + 1));
+        } else if (key == "wanted-definitions") {
+            words >> report.wantedDefinitions;
         } else if (key == "end") {
             ended = true;
         }
@@ -102,7 +105,8 @@ bool KeepRoadStamp(const fs::path& stamp, const std::string& inputs, const std::
     std::string text = std::string(kStampHeader) + "inputs " + inputs + "\noutputs " + outputs + "\nmissing " +
                        std::to_string(report.missing) + "\nwanted " + std::to_string(report.wanted) + "\n";
     for (const std::string& left : report.leftOff) text += "left-off " + left + "\n";
-    text += "end\n";
+    for (const std::string& source : report.missingDefinitions) text += "missing-definition " + source + "\n";
+    text += "wanted-definitions " + std::to_string(report.wantedDefinitions) + "\nend\n";
     return Kavo::ReplaceFile(stamp.string(), text.data(), text.size());
 }
 

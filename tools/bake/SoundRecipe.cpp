@@ -69,7 +69,8 @@ std::optional<int> ParseNoteName(std::string_view name) {
     return key;
 }
 
-bool ParseSoundRecipe(std::string_view text, const EffectNames& namesEffect, SoundRecipe* recipe, std::string* error) {
+bool ParseSoundRecipe(std::string_view text, const EffectNames& namesEffect, SoundRecipe* recipe, std::string* error,
+                      const IncludeReader& readInclude) {
     *recipe = {};
     std::istringstream lines{std::string(text)};
     std::string line;
@@ -87,10 +88,30 @@ bool ParseSoundRecipe(std::string_view text, const EffectNames& namesEffect, Sou
             if (row == kSoundClasses.end() || sawClass)
                 return Fail(error, number, "class is one of ui, field, sting, voice, once");
             recipe->soundClass = row->soundClass;
-            sawClass = true;
+            recipe->classGiven = sawClass = true;
         } else if (words[0] == "loop") {
             if (words.size() != 1) return Fail(error, number, "loop takes nothing");
             recipe->loop = true;
+        } else if (words[0] == "include") {
+            const auto start = words.size() > 2 ? Number(words[2]) : std::optional<double>(0);
+            const auto gain = words.size() > 3 ? Number(words[3]) : std::optional<double>(0);
+            if (words.size() < 2 || words.size() > 4 || !start || !gain || *start < 0)
+                return Fail(error, number, "an include is: include FILE [START [GAIN_DB]]");
+            const std::optional<std::string> shared = readInclude ? readInclude(words[1]) : std::nullopt;
+            if (!shared) return Fail(error, number, "no shared layers " + words[1]);
+            SoundRecipe part;
+            std::string reason;
+            if (!ParseSoundRecipe(*shared, namesEffect, &part, &reason) || part.loop || part.classGiven) {
+                return Fail(error, number,
+                            words[1] + ":" + (reason.empty() ? "1: a shared file holds layer lines only" : reason));
+            }
+            for (RecipeLayer& layer : part.layers) {
+                layer.line = number;
+                layer.start += *start;
+                layer.gainDb += *gain;
+                recipe->layers.push_back(std::move(layer));
+            }
+            recipe->included.push_back(words[1] + "\n" + *shared);
         } else if (words[0] == "layer") {
             RecipeLayer layer;
             layer.line = number;

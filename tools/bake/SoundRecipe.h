@@ -14,8 +14,11 @@
 //   class field
 //   layer 0 -2 synth 0.3 pinknoise lowpass 1800 fade q 0.002 0.3 0.2
 //   layer 0.05 -6 notes marimba C5@0 E5@0.08:0.3
+//   include lib/paper-rustle.layers 0.1 -3
 //   loop
 //
+// An include takes the layer lines of a shared file (below the sounds folder), each moved by START seconds and
+// GAIN_DB, both 0 when left out; a shared file holds layer lines only.
 // A layer is a sound-effect chain written as for `sox -n` (only the effects of kChainEffects) or notes on a preset
 // of the sound font, each NAME@START with an optional :LENGTH in seconds.
 
@@ -85,14 +88,20 @@ struct RecipeLayer {
 struct SoundRecipe {
     SoundClass soundClass = SoundClass::Field;
     bool loop = false;
+    bool classGiven = false;
     std::vector<RecipeLayer> layers;
+    std::vector<std::string> included;  // each shared file's name and text, for the cache key
 };
+
+/// A shared file's text by its name in an include line; none when there is no such file.
+using IncludeReader = std::function<std::optional<std::string>(const std::string& name)>;
 
 /// Whether a word names an effect of the sound library (any effect, allowed or not).
 using EffectNames = std::function<bool(std::string_view)>;
 
 /// Parses a recipe; false with "line: reason" in `error`. A chain's first word, and any later word that names an
 /// effect, must be one of kChainEffects.
-bool ParseSoundRecipe(std::string_view text, const EffectNames& namesEffect, SoundRecipe* recipe, std::string* error);
+bool ParseSoundRecipe(std::string_view text, const EffectNames& namesEffect, SoundRecipe* recipe, std::string* error,
+                      const IncludeReader& readInclude = nullptr);
 
 }  // namespace bake

@@ -203,9 +203,29 @@ bool NamesSoxEffect(std::string_view name) {
     return sox_find_effect(std::string(name).c_str()) != nullptr;
 }
 
+namespace {
+
+/// Removes the staged sounds that no recipe made this time, so that a recipe taken out of the content takes its
+/// sound out of the bake (and the sound shows as missing) rather than leaving the last one staged.
+void RemoveStaleSounds(const fs::path& staged, const std::set<std::string>& made) {
+    if (!fs::is_directory(staged)) return;
+    std::vector<fs::path> stale;
+    for (const auto& entry : fs::directory_iterator(staged)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".caf" &&
+            made.count(entry.path().stem().string()) == 0)
+            stale.push_back(entry.path());
+    }
+    for (const fs::path& path : stale) fs::remove(path);
+}
+
+}  // namespace
+
 bool BakeSounds(const SoundStageInput& input, StageReport* report, std::string* error) {
     const fs::path folder = input.content / kSoundsFolder;
-    if (!fs::is_directory(folder)) return true;
+    if (!fs::is_directory(folder)) {
+        RemoveStaleSounds(input.stage / kSoundsFolder, {});
+        return true;
+    }
     std::set<std::string> ids;
     for (const catalogue::IdRow& row : input.table->ids) {
         if (row.kind == catalogue::IdKind::Sound) ids.insert(row.name);
@@ -233,11 +253,20 @@ bool BakeSounds(const SoundStageInput& input, StageReport* report, std::string* 
         const std::string text = ReadTextFile(files[i]);
         SoundRecipe recipe;
         std::string reason;
-        if (!ParseSoundRecipe(text, NamesSoxEffect, &recipe, &reason)) {
+        const auto readShared = [&](const std::string& name) -> std::optional<std::string> {
+            const fs::path path = (files[i].parent_path() / name).lexically_normal();
+            if (name.find("..") != std::string::npos || fs::path(name).is_absolute() || !fs::is_regular_file(path))
+                return std::nullopt;
+            return ReadTextFile(path);
+        };
+        if (!ParseSoundRecipe(text, NamesSoxEffect, &recipe, &reason, readShared)) {
             result.error = files[i].string() + ":" + reason;
             return;
         }
-        const std::string key = DigestOf({kStageToolVersion, "sound", text, files[i].stem().string(), fontDigest});
+        std::string shared;
+        for (const std::string& part : recipe.included) shared += std::to_string(part.size()) + ":" + part;
+        const std::string key =
+            DigestOf({kStageToolVersion, "sound", text, shared, files[i].stem().string(), fontDigest});
         if (auto cached = input.cache->Find(key)) {
             result.caf = std::move(*cached);
             result.fromCache = true;
@@ -262,6 +291,9 @@ bool BakeSounds(const SoundStageInput& input, StageReport* report, std::string* 
         }
         ++(results[i].fromCache ? report->fromCache : report->rendered);
     }
+    std::set<std::string> made;
+    for (const fs::path& file : files) made.insert(file.stem().string());
+    RemoveStaleSounds(input.stage / kSoundsFolder, made);
     return true;
 }
 

@@ -51,6 +51,8 @@ std::string Counts(const bake::BakeReport& road, const bake::StageReport& stages
            "missing texts: " + std::to_string(stages.missingTexts) + " of " + std::to_string(stages.wantedTexts) +
            "\n" + "missing tunes: " + std::to_string(stages.missingTunes) + " of 12\n" +
            "missing level data: " + std::to_string(stages.missingLevelData) + " of 1\n" +
+           "missing definitions: " + std::to_string(road.missingDefinitions.size()) + " of " +
+           std::to_string(road.wantedDefinitions) + "\n" +
            "pictures outside their page: " + std::to_string(road.leftOff.size()) + "\n" + "bake: " + time +
            " s, rendered " + std::to_string(stages.rendered) + ", from cache " + std::to_string(stages.fromCache) +
            "\n";
@@ -151,12 +153,22 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!authoring) {
         std::printf("missing content: %zu of %zu\n", report.missing, report.wanted);
+        // A folder in the road's layout has no stages to report on: its report holds the effect sources alone.
+        std::string text = "# What the bake lacked besides resources-missing.txt: kind, name, art size, locale.\n";
+        for (const std::string& source : report.missingDefinitions) text += "definition " + source + " - -\n";
+        text += "missing definitions: " + std::to_string(report.missingDefinitions.size()) + " of " +
+                std::to_string(report.wantedDefinitions) + "\n";
+        if (!Kavo::ReplaceFile(ReportPath(output), text.data(), text.size())) {
+            std::fprintf(stderr, "fenk-bake: %s: cannot be written\n", ReportPath(output).c_str());
+            return 1;
+        }
         return 0;
     }
     std::string text =
         "# What the bake lacked besides resources-missing.txt: kind, name, art size, locale ('-' for none).\n";
     for (const bake::MissingItem& item : staged.missing) text += ItemLine(item) + "\n";
     for (const std::string& left : report.leftOff) text += "outside-page " + left + "\n";
+    for (const std::string& source : report.missingDefinitions) text += "definition " + source + " - -\n";
     const std::string counts = Counts(report, staged, seconds);
     text += counts;
     if (!Kavo::ReplaceFile(ReportPath(output), text.data(), text.size())) {

@@ -10,6 +10,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/screens/menu/GameSelector.h"
+#include "game/modes/GameMusic.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
 
@@ -54,6 +55,46 @@ std::string CoinList(FenkApp& app) {
         list += "[" + std::to_string(static_cast<int32_t>(coin.coinType)) + "," +
                 std::to_string(static_cast<int32_t>(coin.posX)) + "," +
                 std::to_string(static_cast<int32_t>(coin.posY)) + "]";
+    }
+    return list + "]";
+}
+
+/// The bank's packets in slot order: type, ready and the cost now.
+std::string PacketList(FenkApp& app) {
+    if (app.mBoard == nullptr) return "null";
+    const SeedBank& bank = *app.mBoard->seedBank;
+    std::string list = "[";
+    for (int32_t i = 0; i < bank.numPackets; ++i) {
+        const SeedPacket& packet = bank.seedPackets[static_cast<size_t>(i)];
+        if (list.size() > 1) list += ",";
+        list += "[" + std::to_string(static_cast<int32_t>(packet.packetType)) + "," +
+                (packet.active ? "true" : "false") + "," +
+                std::to_string(app.mBoard->GetCurrentPlantCost(packet.packetType, packet.imitaterType)) + "]";
+    }
+    return list + "]";
+}
+
+/// The board's plants in pool order: kind, column, row and hit points.
+std::string PlantList(FenkApp& app) {
+    if (app.mBoard == nullptr) return "null";
+    std::string list = "[";
+    for (const Plant& plant : app.mBoard->plants.Live()) {
+        if (list.size() > 1) list += ",";
+        list += "[" + std::to_string(SeedNumber(plant.seedType)) + "," + std::to_string(plant.column) + "," +
+                std::to_string(plant.row) + "," + std::to_string(plant.health) + "]";
+    }
+    return list + "]";
+}
+
+/// The board's zombies in pool order: type, row, x cut to whole layout pixels, phase and body hit points.
+std::string ZombieList(FenkApp& app) {
+    if (app.mBoard == nullptr) return "null";
+    std::string list = "[";
+    for (const Zombie& zombie : app.mBoard->zombies.Live()) {
+        if (list.size() > 1) list += ",";
+        list += "[" + std::to_string(ZombieTypeNumber(zombie.zombieType)) + "," + std::to_string(zombie.row) + "," +
+                std::to_string(static_cast<int32_t>(zombie.posX)) + "," +
+                std::to_string(static_cast<int32_t>(zombie.phase)) + "," + std::to_string(zombie.bodyHealth) + "]";
     }
     return list + "]";
 }
@@ -110,6 +151,17 @@ std::vector<StateKey>& StateContributors() {
         {"wave", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.currentWave) : "null"; }},
         {"coins", CoinList},
         {"menu", MenuState},
+        {"plants", PlantList},
+        {"zombies", ZombieList},
+        {"tutorial",
+         [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.tutorialState) : "null"; }},
+        {"packets", PacketList},
+        {"tune", [](FenkApp& app) { return std::to_string(static_cast<int32_t>(app.mMusic->currentTune)); }},
+        {"intro",
+         [](FenkApp& app) {
+             if (app.mBoard == nullptr || app.mGameScene != GameScene::SeedChoice) return std::string("-1");
+             return std::to_string(app.mBoard->introSequence->timer);
+         }},
     };
     return keys;
 }
@@ -162,6 +214,10 @@ void Driver::Poll() {
         if (mTimeTarget && NowMs() < *mTimeTarget) break;
         mUpdateTarget.reset();
         mTimeTarget.reset();
+        if (mAutoPlayer) {
+            if (!StepAutoplay(*app)) break;
+            continue;
+        }
         if (mStarting) {
             if (!app->mLoaded) break;
             const Command start = *mStarting;
@@ -190,6 +246,50 @@ void Driver::Poll() {
         }
     }
     Reschedule(kUpdateMs);
+}
+
+void Driver::Touch(const AutoTouch& touch) {
+    const uint64_t now = NowMs();
+    const auto point = [](int32_t x, int32_t y) { return host::PicturePoint{float(x), float(y)}; };
+    if (!touch.drag) {
+        mHost.Tap(now, point(touch.x1, touch.y1));
+        return;
+    }
+    mHost.At(now, host::script::TouchDown{0, point(touch.x1, touch.y1)});
+    for (int move = 1; move <= kDragMoves; ++move) {
+        const int32_t x = touch.x1 + (touch.x2 - touch.x1) * move / kDragMoves;
+        const int32_t y = touch.y1 + (touch.y2 - touch.y1) * move / kDragMoves;
+        mHost.At(now + kUpdateMs * move, host::script::TouchMove{0, point(x, y)});
+    }
+    mHost.At(now + kUpdateMs * (kDragMoves + 1), host::script::TouchUp{0, point(touch.x2, touch.y2)});
+}
+
+bool Driver::StepAutoplay(FenkApp& app) {
+    // One decision per update: wait for the next.
+    if (app.mUpdateCount == mAutoplayLastTick && app.mUpdateCount != mAutoplayStart) return false;
+    mAutoplayLastTick = app.mUpdateCount;
+    const AutoPlayer::Outcome outcome = mAutoPlayer->Check(app);
+    if (outcome == AutoPlayer::Outcome::NoMoves) {
+        const std::string reason = AutoPlayer::NoMovesReason(app);
+        mAutoPlayer.reset();
+        Fail(mAutoplayLine, reason, 2);
+        return false;
+    }
+    if (outcome != AutoPlayer::Outcome::Playing) {
+        mAutoPlayer.reset();
+        mOut << StateLine(app) << std::endl;
+        return true;
+    }
+    if (app.mUpdateCount - mAutoplayStart >= AutoPlayer::kTickLimit) {
+        mAutoPlayer.reset();
+        mOut << StateLine(app) << std::endl;
+        Fail(mAutoplayLine, "autoplay: the level did not end in 360000 ticks", 3);
+        return false;
+    }
+    if (const std::optional<AutoTouch> touch = mAutoPlayer->Next(app, static_cast<int32_t>(app.mUpdateCount))) {
+        Touch(*touch);
+    }
+    return false;
 }
 
 bool Driver::Execute(const Command& command) {
@@ -259,6 +359,13 @@ bool Driver::Execute(const Command& command) {
             if (!app.mLoadingThreadStarted) app.StartLoadingThread();
             mStarting = command;
             return false;
+        case CommandKind::Autoplay: {
+            mAutoPlayer.emplace(command.lose);
+            mAutoplayLine = command.line;
+            mAutoplayStart = app.mUpdateCount;
+            mAutoplayLastTick = app.mUpdateCount;
+            return false;
+        }
         case CommandKind::Quit:
             mFinished = true;
             mHost.At(now, host::script::Close{});

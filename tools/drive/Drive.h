@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/modes/autoplay/AutoPlayer.h"
 #include "tools/drive/DriveScript.h"
 
 namespace host {
@@ -17,8 +18,8 @@ class FenkApp;
 namespace drive {
 
 /// One key of the `state` line: its name and its JSON value, read from the application. The base keys come first
-/// in a fixed order; the board and its objects add "sun", "wave", "coins", "plants" and "zombies", in that order,
-/// to `StateContributors` as their rooms arrive.
+/// in a fixed order; the board and its objects add "sun", "wave", "coins", "plants", "zombies" and "tutorial", in
+/// that order, to `StateContributors` as their rooms arrive.
 struct StateKey {
     const char* name;
     std::function<std::string(FenkApp& app)> value;
@@ -65,6 +66,14 @@ private:
     std::optional<int> mUpdateTarget;
     std::optional<uint64_t> mTimeTarget;
     std::optional<Command> mStarting;
+    // The automatic player while `autoplay` runs, and the update it started on.
+    std::optional<AutoPlayer> mAutoPlayer;
+    int mAutoplayLine = 0;
+    int mAutoplayStart = 0;
+    int mAutoplayLastTick = 0;
+    /// One update of the automatic player; false while it plays on.
+    bool StepAutoplay(FenkApp& app);
+    void Touch(const AutoTouch& touch);
 };
 
 }  // namespace drive

@@ -11,7 +11,7 @@
 
 namespace drive {
 
-enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Quit };
+enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Autoplay, Quit };
 
 struct Command {
     CommandKind kind = CommandKind::Wait;
@@ -22,6 +22,7 @@ struct Command {
     std::string text;             // type: the text; shot: the file
     uint8_t key = 0;              // key: the toolkit's code
     int32_t mode = 0, level = 1;  // start
+    bool lose = false;            // autoplay lose
 };
 
 /// One line; none for a blank or comment line. A bad line throws `ScriptError`.

@@ -12,7 +12,11 @@
 #include <set>
 #include <sstream>
 
+#include "framework/foundation/Matrices.h"
+#include "game/engine/CompiledEffects.h"
+#include "game/engine/EffectDefinitions.h"
 #include "generated/resources/table/CatalogueTable.h"
+#include "tools/bake/StageSupport.h"
 
 namespace sheet {
 
@@ -31,6 +35,7 @@ constexpr double kGroundWidth = 640;
 constexpr const char* kLocales[] = {"DEDE", "ENUS", "ESES", "FRFR", "ITIT"};
 /// Subject folders that hold no characters.
 constexpr const char* kNotCharacters[] = {"pictures/fields/", "pictures/board/", "pictures/ui/", "pictures/lettered/"};
+constexpr double kRigCell = 160;
 constexpr const char* kSections[] = {"cast", "silhouettes", "states", "grounds", "lettering"};
 
 struct Rgb {
@@ -192,9 +197,103 @@ private:
         return LoadPng(path / (id + ".png"));
     }
 
+public:
+    /// One frame of a compiled rig, its tracks in order through their matrices, fitted into the square at (x, y):
+    /// moved (and shrunk when larger) so that all it draws lies inside, as the rig's own origin may lie anywhere.
+    void Pose(const ReanimDefinition& rig, int32_t frame, double x, double y, double side) {
+        struct Piece {
+            Surface picture;
+            cairo_matrix_t matrix;
+            double alpha;
+        };
+        std::vector<Piece> pieces;
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        for (const ReanimTrackDefinition& track : rig.tracks) {
+            if (frame < 0 || static_cast<size_t>(frame) >= track.frames.size()) continue;
+            const ReanimTransform& pose = track.frames[static_cast<size_t>(frame)];
+            if (pose.frame < 0 || pose.image == kReanimNoIndex || pose.image >= rig.imageNames.size()) continue;
+            // A lettered picture is staged per language: the English one stands for it.
+            Surface picture = Load(rig.imageNames[pose.image], "");
+            if (!picture) picture = Load(rig.imageNames[pose.image], "ENUS");
+            if (!picture || pose.alpha <= 0.0f) continue;
+            KavoMatrix3 m;
+            pose.ToMatrix(m);
+            Piece piece{std::move(picture), {}, std::clamp(static_cast<double>(pose.alpha), 0.0, 1.0)};
+            cairo_matrix_init(&piece.matrix, m.m00, m.m10, m.m01, m.m11, m.m02, m.m12);
+            const double w = cairo_image_surface_get_width(piece.picture.get());
+            const double h = cairo_image_surface_get_height(piece.picture.get());
+            for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
+                double px = cx, py = cy;
+                cairo_matrix_transform_point(&piece.matrix, &px, &py);
+                left = std::min(left, px), right = std::max(right, px);
+                top = std::min(top, py), bottom = std::max(bottom, py);
+            }
+            pieces.push_back(std::move(piece));
+        }
+        if (pieces.empty()) return;
+        const double scale = std::min(1.0, side / std::max(right - left, bottom - top));
+        cairo_save(mCr);
+        cairo_rectangle(mCr, x, y, side, side);
+        cairo_clip(mCr);
+        cairo_translate(mCr, x + (side - (right - left) * scale) / 2, y + (side - (bottom - top) * scale) / 2);
+        cairo_scale(mCr, scale, scale);
+        cairo_translate(mCr, -left, -top);
+        for (const Piece& piece : pieces) {
+            cairo_save(mCr);
+            cairo_transform(mCr, &piece.matrix);
+            cairo_set_source_surface(mCr, piece.picture.get(), 0, 0);
+            cairo_paint_with_alpha(mCr, piece.alpha);
+            cairo_restore(mCr);
+        }
+        cairo_restore(mCr);
+    }
+
+private:
     cairo_t* mCr;
     const fs::path& mStage;
 };
+
+/// A compiled rig's labels: each track with no picture and no place in any frame (an attach point has one), by its
+/// first run of shown frames.
+struct LabelSpan {
+    std::string name;
+    int32_t start = 0;
+    int32_t count = 0;
+};
+
+std::vector<LabelSpan> LabelsOf(const ReanimDefinition& definition) {
+    std::vector<LabelSpan> labels;
+    for (const ReanimTrackDefinition& track : definition.tracks) {
+        const auto& frames = track.frames;
+        if (std::any_of(frames.begin(), frames.end(), [](const ReanimTransform& f) {
+                return f.image != kReanimNoIndex || f.text != kReanimNoIndex || f.x != 0.0f || f.y != 0.0f ||
+                       f.kx != 0.0f || f.ky != 0.0f;
+            }))
+            continue;
+        size_t first = 0;
+        while (first < frames.size() && frames[first].frame < 0) ++first;
+        size_t end = first;
+        while (end < frames.size() && frames[end].frame >= 0) ++end;
+        if (end > first) labels.push_back({track.name, static_cast<int32_t>(first), static_cast<int32_t>(end - first)});
+    }
+    return labels;
+}
+
+/// Every compiled rig of the folder, by file name.
+std::map<std::string, ReanimDefinition> ReadRigs(const fs::path& folder) {
+    std::map<std::string, ReanimDefinition> rigs;
+    if (folder.empty() || !fs::is_directory(folder)) return rigs;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || !name.ends_with(".reanim.compiled")) continue;
+        const std::vector<uint8_t> bytes = bake::ReadBinaryFile(entry.path());
+        ReanimDefinition definition;
+        std::string error;
+        if (ReadCompiledReanim(bytes.data(), bytes.size(), name, definition, error))
+            rigs.emplace(name.substr(0, name.size() - std::string(".reanim.compiled").size()), std::move(definition));
+    }
+    return rigs;
+}
 
 bool IsCharacterSource(const std::string& source) {
     return source.starts_with("pictures/") && source.ends_with(".svg") &&
@@ -234,6 +333,19 @@ double DrawSections(cairo_t* cr, const SheetOptions& options, const std::vector<
             // The pieces in file order: the order they are drawn in.
             for (const Row& p : pieces) paint.Picture(p.id, "", x + kGap + p.x - left, y + kGap + p.y - upper, 0);
             paint.Text(fs::path(source).stem().string(), x, y + h, 12);
+        }
+        // Each rig posed as the game plays it: every label at its first and its middle frame, fitted on a cell of 160.
+        for (const auto& [name, rig] : ReadRigs(options.rigs)) {
+            for (const LabelSpan& label : LabelsOf(rig)) {
+                for (const int32_t frame : {label.start, label.start + label.count / 2}) {
+                    const auto [x, y] = flow.Place(kRigCell, kRigCell + kLabelHeight);
+                    paint.Patch(x, y, kRigCell, kRigCell, kTurf);
+                    paint.Pose(rig, frame, x + 8, y + 8, kRigCell - 16);
+                    paint.Text(name + " " + label.name + " " + std::to_string(frame - label.start), x, y + kRigCell,
+                               10);
+                }
+            }
+            flow.Break();
         }
         top = flow.Bottom() + kGap;
     }

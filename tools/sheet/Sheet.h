@@ -5,7 +5,8 @@
 #include <vector>
 
 // The contact sheet: a bake's staged pictures laid out to be looked at, on one PNG of at most 4096 x 4096 pixels.
-// Five sections: cast (each character file's pieces in their drawn places, on a patch of ground), silhouettes
+// Five sections: cast (each character file's pieces in their drawn places, on a patch of ground, then each compiled
+// rig's labels posed at their first and middle frames), silhouettes
 // (every cached plant and zombie picture in solid ink, 50 pixels high), states (the rows of sheets/states.txt),
 // grounds (each field of sheets/grounds.txt with its shots, sun and coins on it) and lettering (each lettered
 // picture in the five languages). With pages, every catalogue picture by group with its id, a missing one as an
@@ -19,6 +20,7 @@ struct SheetOptions {
     std::string section;              // "": all five
     std::filesystem::path pages;      // the resource folder whose missing list the pages show; "": none
     std::filesystem::path catalogue;  // catalogue.txt, for the pages' groups
+    std::filesystem::path rigs;       // the compiled rigs ("compiled/reanim" of a resource folder); "": none
 };
 
 struct SheetReport {

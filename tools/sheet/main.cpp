@@ -8,8 +8,8 @@
 #include "tools/bake/PictureStage.h"
 #include "tools/sheet/Sheet.h"
 
-// fenk-sheet STAGE OUT.png [--section NAME] [--pages DIR --catalogue FILE]: the contact sheet of a bake's stage
-// folder, for looking at everything the content draws.
+// fenk-sheet STAGE OUT.png [--section NAME] [--pages DIR --catalogue FILE] [--rigs DIR]: the contact sheet of a bake's
+// stage folder, for looking at everything the content draws.
 
 int main(int argc, char** argv) {
     CLI::App app{"Lays a bake's staged pictures on one sheet to look at."};
@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     app.add_option("--pages", pages, "also every picture by group, from this resource folder's missing list")
         ->check(CLI::ExistingDirectory);
     app.add_option("--catalogue", catalogue, "catalogue.txt, for --pages")->check(CLI::ExistingFile);
+    std::string rigs;
+    app.add_option("--rigs", rigs, "the compiled rigs to pose in the cast (default: the resource folder beside STAGE)");
     CLI11_PARSE(app, argc, argv);
     if (!pages.empty() && catalogue.empty()) {
         std::fprintf(stderr, "fenk-sheet: --pages needs --catalogue\n");
@@ -30,6 +32,9 @@ int main(int argc, char** argv) {
     options.output = output;
     options.pages = pages;
     options.catalogue = catalogue;
+    // A stage folder build/P/bake/stage bakes into build/P/resources.
+    options.rigs = !rigs.empty() ? std::filesystem::path(rigs)
+                                 : options.stage.parent_path().parent_path() / "resources" / "compiled" / "reanim";
     std::string error;
     // Labels use the bake's own font configuration: Andika and League Spartan only.
     if (!bake::ConfigurePictureFonts(options.stage.parent_path() / "fontconfig", &error)) {

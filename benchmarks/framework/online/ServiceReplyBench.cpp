@@ -8,18 +8,16 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <malloc.h>
 #include <rapidjson/document.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "benchmarks/support/CountedMemory.h"
 #include "framework/foundation/FileDriver.h"
 #include "framework/foundation/StringUtils.h"
 #include "framework/online/NetworkServiceManager.h"
@@ -27,60 +25,6 @@
 #include "host/headless/HeadlessHost.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
 #include "tests/host/net/support/LoopbackServer.h"
-
-// ---- Counted memory ------------------------------------------------------------------------------------------------
-
-namespace {
-
-std::atomic<size_t> gLiveBytes{0};
-std::atomic<size_t> gPeakBytes{0};
-
-void* Counted(void* block) {
-    if (block == nullptr) return nullptr;
-    const size_t live = gLiveBytes += malloc_usable_size(block);
-    size_t peak = gPeakBytes.load();
-    while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live)) {}
-    return block;
-}
-
-void Uncounted(void* block) {
-    if (block == nullptr) return;
-    gLiveBytes -= malloc_usable_size(block);
-    std::free(block);
-}
-
-void* Allocate(size_t size) {
-    void* block = Counted(std::malloc(size == 0 ? 1 : size));
-    if (block == nullptr) throw std::bad_alloc();
-    return block;
-}
-
-}  // namespace
-
-void* operator new(size_t size) {
-    return Allocate(size);
-}
-void* operator new[](size_t size) {
-    return Allocate(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    return Counted(std::malloc(size == 0 ? 1 : size));
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    return Counted(std::malloc(size == 0 ? 1 : size));
-}
-void operator delete(void* block) noexcept {
-    Uncounted(block);
-}
-void operator delete[](void* block) noexcept {
-    Uncounted(block);
-}
-void operator delete(void* block, size_t) noexcept {
-    Uncounted(block);
-}
-void operator delete[](void* block, size_t) noexcept {
-    Uncounted(block);
-}
 
 namespace {
 
@@ -224,12 +168,11 @@ private:
 
 template <typename Fetch>
 double Timed(Fetch fetch, uint32_t* elements, size_t* peakExtra) {
-    const size_t start = gLiveBytes.load();
-    gPeakBytes = start;
+    const size_t start = BenchMemory::StartPeak();
     const auto begin = std::chrono::steady_clock::now();
     *elements = fetch();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    *peakExtra = std::max(*peakExtra, gPeakBytes.load() - start);
+    *peakExtra = std::max(*peakExtra, BenchMemory::PeakSince(start));
     return seconds;
 }
 

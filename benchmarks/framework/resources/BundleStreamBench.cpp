@@ -6,84 +6,28 @@
 // way holds the whole inflated group. Memory is counted through the program's operator new, which is where both
 // ways take theirs; GL's textures are not in it.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <zlib.h>
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "benchmarks/support/CountedMemory.h"
 #include "framework/foundation/FileDriver.h"
 #include "framework/resources/BundleLayout.h"
 #include "framework/resources/ResStreamsManager.h"
 #include "framework/resources/iPhoneOSResStreamsDriver.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
 #include "tests/framework/resources/support/GlesContext.h"
-
-// ---- Counted memory ------------------------------------------------------------------------------------------------
-
-namespace {
-
-std::atomic<size_t> gLiveBytes{0};
-std::atomic<size_t> gPeakBytes{0};
-
-void* Counted(void* block) {
-    if (block == nullptr) return nullptr;
-    const size_t live = gLiveBytes += malloc_usable_size(block);
-    size_t peak = gPeakBytes.load();
-    while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live)) {}
-    return block;
-}
-
-void Uncounted(void* block) {
-    if (block == nullptr) return;
-    gLiveBytes -= malloc_usable_size(block);
-    std::free(block);
-}
-
-void* Allocate(size_t size) {
-    void* block = Counted(std::malloc(size == 0 ? 1 : size));
-    if (block == nullptr) throw std::bad_alloc();
-    return block;
-}
-
-}  // namespace
-
-void* operator new(size_t size) {
-    return Allocate(size);
-}
-void* operator new[](size_t size) {
-    return Allocate(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    return Counted(std::malloc(size == 0 ? 1 : size));
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    return Counted(std::malloc(size == 0 ? 1 : size));
-}
-void operator delete(void* block) noexcept {
-    Uncounted(block);
-}
-void operator delete[](void* block) noexcept {
-    Uncounted(block);
-}
-void operator delete(void* block, size_t) noexcept {
-    Uncounted(block);
-}
-void operator delete[](void* block, size_t) noexcept {
-    Uncounted(block);
-}
 
 namespace {
 
@@ -202,8 +146,7 @@ void BundleStreamOurs(benchmark::State& state) {
     }
     size_t peakExtra = 0;
     for (auto _ : state) {
-        const size_t start = gLiveBytes.load();
-        gPeakBytes = start;
+        const size_t start = BenchMemory::StartPeak();
         iPhoneOSResStreamsDriver driver;
         driver.Init(setting.App());
         driver.SetGraphicsDriver(nullptr);
@@ -214,7 +157,7 @@ void BundleStreamOurs(benchmark::State& state) {
             return;
         }
         glFinish();
-        peakExtra = std::max(peakExtra, gPeakBytes.load() - start);
+        peakExtra = std::max(peakExtra, BenchMemory::PeakSince(start));
     }
     ReportPeak(state, peakExtra);
     state.counters["goal"] = 1.0 / kSlowestRatio;
@@ -230,8 +173,7 @@ void BundleStreamPeer(benchmark::State& state) {
     const StreamPlace place = FindStream(setting.Bundle());
     size_t peakExtra = 0;
     for (auto _ : state) {
-        const size_t start = gLiveBytes.load();
-        gPeakBytes = start;
+        const size_t start = BenchMemory::StartPeak();
         std::vector<uint8_t> stored(place.length);
         std::ifstream file(setting.Bundle(), std::ios::binary);
         file.seekg(place.offset);
@@ -252,7 +194,7 @@ void BundleStreamPeer(benchmark::State& state) {
                             pixels.data() + static_cast<size_t>(i) * kImageBytes);
         }
         glFinish();
-        peakExtra = std::max(peakExtra, gPeakBytes.load() - start);
+        peakExtra = std::max(peakExtra, BenchMemory::PeakSince(start));
         glDeleteTextures(kImages, textures);
     }
     ReportPeak(state, peakExtra);

@@ -1,6 +1,7 @@
 // JSON text read, written compact and indented, and read again: both must give the tree the first read gave, in
 // place or copied, and a failed read must still leave a balanced document with at least one error record. The
-// input's leading run of number characters, read as a number token, must give the full conversion's double.
+// input's leading run of number characters, read as a number token, must give the full conversion's double, and the
+// reader's fast road must read the input exactly as its plain reading does.
 
 #include <bit>
 #include <cstdlib>
@@ -30,8 +31,33 @@ void RequireSameNumber(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+/// The fast road and the plain reading, both in place: the same result, nodes and rewritten storage.
+void RequireSameRoads(const uint8_t* data, size_t size) {
+    Kavo::JsonDocument fast;
+    Kavo::JsonDocument plain;
+    fast.ClearInPlace().SetData(data, size);
+    plain.ClearInPlace().SetData(data, size);
+    Kavo::JsonReader reader;
+    const bool fastParsed = reader.ParseBuffer(fast, fast, nullptr);
+    reader.SetPlainReading(true);
+    const bool plainParsed = reader.ParseBuffer(plain, plain, nullptr);
+    if (fastParsed != plainParsed || fast.GetNodeCount() != plain.GetNodeCount()) abort();
+    if (size > 0 && std::memcmp(fast.GetDataPtr(), plain.GetDataPtr(), size) != 0) abort();
+    const auto* fastBase = reinterpret_cast<const char*>(fast.GetDataPtr());
+    const auto* plainBase = reinterpret_cast<const char*>(plain.GetDataPtr());
+    for (uint32_t i = 0; i < fast.GetNodeCount(); ++i) {
+        const Kavo::JsonNode& a = *fast.GetNode(i);
+        const Kavo::JsonNode& b = *plain.GetNode(i);
+        if (!JsonFuzz::SameValue(a, b) || !JsonFuzz::SameName(a, b)) abort();
+        if ((a.GetName() == nullptr) != (b.GetName() == nullptr)) abort();
+        if (a.GetName() != nullptr && a.GetName() - fastBase != b.GetName() - plainBase) abort();
+        if (a.IsString() && a.AsString() - fastBase != b.AsString() - plainBase) abort();
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RequireSameNumber(data, size);
+    RequireSameRoads(data, size);
     Kavo::JsonDocument document;
     Kavo::JsonDocument errors;
     errors.BeginObject();

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool trail = (data[0] & 1) != 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     const bake::CatalogueNames names{[](const std::string& name) { return name.starts_with("IMAGE_"); },
-                                     [](const std::string& name) { return name.starts_with("FONT_"); }};
+                                     [](const std::string& name) { return name.starts_with("FONT_"); }, nullptr};
     std::string error;
     std::vector<uint8_t> bytes;
     std::string reason;

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/engine/CompiledEffects.h"
@@ -13,7 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     // Ids of a shape the catalogue's take their place: the reader's paths are the same.
     const bake::CatalogueNames names{[](const std::string& name) { return name.starts_with("IMAGE_"); },
-                                     [](const std::string& name) { return name.starts_with("FONT_"); }};
+                                     [](const std::string& name) { return name.starts_with("FONT_"); },
+                                     // Staged pieces without a pin, and with one, for the derived pins and places.
+                                     [](const std::string& name) -> std::optional<bake::DrawnPiece> {
+                                         if (!name.starts_with("IMAGE_")) return std::nullopt;
+                                         const auto side = static_cast<float>(name.size());
+                                         bake::DrawnPiece piece{side, -side, std::nullopt};
+                                         if (name.size() % 2 == 0) piece.pin = std::pair{side * 2, side};
+                                         return piece;
+                                     }};
     ReanimDefinition definition;
     std::string error;
     if (!bake::ReadRigText(text, "fuzz.rig", names, &definition, &error)) {

@@ -201,6 +201,12 @@ GeneratedFile MakeResourceHandlesSource(const Catalogue& catalogue, const NameTa
     for (const IdRow& row : catalogue.ids) {
         out << "    {ResourceKind::" << KindName(row.kind) << ", &" << row.name << "},\n";
     }
+    out << "}};\n\nKavo::Image* const ResourceNoImage = nullptr;\n";
+    out << "\nconst std::array<Kavo::Image* const*, kResourceIdCount> ResourceImageTable = {{\n";
+    for (const IdRow& row : catalogue.ids) {
+        const bool image = row.kind == IdKind::Page || row.kind == IdKind::Image;
+        out << "    &" << (image ? row.name : std::string("ResourceNoImage")) << ",\n";
+    }
     out << "}};\n\nnamespace CatalogueTables {\n\nconst std::array<const char*, kResourceIdCount> kResourceNames = {\n";
     for (const IdRow& row : catalogue.ids) out << "    " << Quoted(row.name) << ",\n";
     out << "};\n\nconst std::array<uint16_t, kResourceIdCount> kResourceNameLengths = {\n";

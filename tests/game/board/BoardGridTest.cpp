@@ -103,13 +103,13 @@ TEST_F(GridItems, AVaseBesideAPlanternClearsInFiftyTicksAndClosesInFifty) {
     GridItem* vase = board.NewGridItem(GridItemType::Vase, 4, 2);
     Plant* lantern = board.plants.Alloc();
     lantern->seedType = SeedType::PLANTERN;
-    lantern->plantColumn = 5;
+    lantern->column = 5;
     lantern->row = 3;
     for (int32_t t = 0; t < 49; ++t) board.UpdateGridItems();
     EXPECT_EQ(vase->transparentCounter, 49);
     for (int32_t t = 0; t < 10; ++t) board.UpdateGridItems();
     EXPECT_EQ(vase->transparentCounter, 50);
-    lantern->plantColumn = 6;  // two columns off: out of reach
+    lantern->column = 6;  // two columns off: out of reach
     for (int32_t t = 0; t < 50; ++t) board.UpdateGridItems();
     EXPECT_EQ(vase->transparentCounter, 0);
 }

@@ -156,7 +156,7 @@ TEST_F(BoardLoss, TheMessageModesShowTheirTextOnceAndSurvivalKeepsItsBest) {
 
     state.mGameScene = GameScene::Playing;
     Board& survival = Play(GameMode::SurvivalFirst);
-    survival.challenge->survivalStage = 2;
+    survival.challenge->stageCount = 2;
     survival.state.currentWave = 3;
     survival.GameOver(nullptr);
     EXPECT_EQ(profile.modeRecords[0], 2);

@@ -31,7 +31,7 @@ public:
     Plant& Put(Board& board, SeedType type, int32_t column, int32_t row, int32_t health = 300) {
         Plant& plant = *board.plants.Alloc();
         plant.seedType = type;
-        plant.plantColumn = column;
+        plant.column = column;
         plant.row = row;
         plant.x = board.GridToPixelX(column, row);
         plant.y = board.GridToPixelY(column, row);
@@ -279,7 +279,7 @@ TEST_F(BoardTouches, IceHoldsTheCellsFromItsStartOnward) {
 TEST_F(BoardTouches, PlantsOffTheGroundHoldNoCell) {
     Board& board = Lawn();
     Plant& plant = Put(board, PEASHOOTER, 2, 2);
-    for (auto off : {&Plant::mDead, &Plant::squished, &Plant::squashJumping}) {
+    for (auto off : {&Plant::mDead, &Plant::squashed}) {
         plant.*off = true;
         EXPECT_EQ(board.CanPlantAt(2, 2, PEASHOOTER), Allowed);
         plant.*off = false;
@@ -352,7 +352,7 @@ TEST_F(BoardTouches, APickedUpSeedIsJudgedWhereItIsReleased) {
     EXPECT_EQ(cursor.cursorType, CursorType::Normal);
     EXPECT_EQ(cursor.coinId, 0u);
     EXPECT_EQ(board.state.tutorialState, static_cast<int32_t>(TutorialState::Level1RefreshPeashooter));
-    EXPECT_TRUE(foley.empty());
+    EXPECT_EQ(foley, std::vector<Foley>{Foley::Plant});  // the planting, and no buzz before it
 }
 
 TEST_F(BoardTouches, ASeedReleasedOffTheFieldIsDroppedWithATap) {
@@ -390,15 +390,15 @@ TEST_F(BoardTouches, ABankSeedIsPaidForUnlessTheSunFallsShort) {
     Put(board, GATLINGPEA, 6, 4);
     Put(board, GATLINGPEA, 7, 4);
     state.mGameMode = GameMode::SurvivalEndlessFirst;
-    board.state.sun = 99;
+    board.state.sun = 349;
     board.TryPlantHeldSeed(255 + 2 * 80 + 40, 209 + 2 * 100 + 50, 1);
-    // Two gatling peas standing: the next costs 100 more in endless survival.
-    EXPECT_EQ(board.state.sun, 99);
+    // Two gatling peas standing: the next costs 100 more than its 250 in endless survival.
+    EXPECT_EQ(board.state.sun, 349);
     EXPECT_EQ(board.state.sunFlashCountdown, 70);
     EXPECT_EQ(cursor.cursorType, CursorType::Normal);
     cursor.cursorType = CursorType::PlantFromBank;
     cursor.seedType = GATLINGPEA;
-    board.state.sun = 100;
+    board.state.sun = 350;
     board.TryPlantHeldSeed(255 + 2 * 80 + 40, 209 + 2 * 100 + 50, 1);
     EXPECT_EQ(board.state.sun, 0);
 }

@@ -133,7 +133,7 @@ TEST_F(BoardTouchHandlers, TheShovelDigsOnAPlantAndStaysInHandAboveTheField) {
     board.state.tutorialState = 15;
     Plant& wallnut = *board.plants.Alloc();
     wallnut.seedType = SeedType::WALLNUT;
-    wallnut.plantColumn = 3;
+    wallnut.column = 3;
     wallnut.row = 2;
     wallnut.x = board.GridToPixelX(3, 2);
     wallnut.y = board.GridToPixelY(3, 2);

@@ -66,6 +66,7 @@ TEST_F(BoardWaves, AnEmptyFieldGetsEveryWaveOnTheClockAndTheMeterClimbsToTheEnd)
         const int32_t wave = board.state.currentWave;
         const int32_t drops = board.state.sunDrops;
         board.Update();
+        board.zombies.FreeAll();  // the field stays empty: every wave comes on the clock
         if (board.state.currentWave != wave) waveTicks[wave] = tick;
         if (board.state.currentWave == 10 && wave == 9) flagRaiseAfterWave9 = board.state.flagRaiseCountdown;
         if (board.state.adviceId == 41 && hugeWaveAdviceTick == 0) hugeWaveAdviceTick = tick;
@@ -90,7 +91,8 @@ TEST_F(BoardWaves, AnEmptyFieldGetsEveryWaveOnTheClockAndTheMeterClimbsToTheEnd)
                                                                {13984, HugeWave}, {14709, Siren},   {14769, FinalWave}};
     EXPECT_EQ(sounds, expected);
     const std::vector<Added> finalText = {{14709, ReanimationType::FINALWAVE, 174.0f, 120.0f, 800000, false}};
-    EXPECT_EQ(reanimations, finalText);
+    std::erase_if(reanimations, [](const Added& added) { return added.type != ReanimationType::FINALWAVE; });
+    EXPECT_EQ(reanimations, finalText);  // the zombies' own bodies aside
 
     EXPECT_EQ(board.state.currentWave, 20);
     const int32_t standing = board.state.zombieCountdown;
@@ -122,6 +124,7 @@ TEST_F(BoardWaves, FastForwardMovesEveryCountdownByThreeAndPlaysTheWarningOnce) 
     for (tick = 2; tick <= 12000 && board.state.currentWave < 10; ++tick) {
         const int32_t wave = board.state.currentWave;
         board.Update();
+        board.zombies.FreeAll();  // the field stays empty: every wave comes on the clock
         if (board.state.currentWave != wave) waveTicks[wave] = tick;
         if (wave >= 1 && board.state.zombieCountdown == 201) waveTicks[-wave] = tick;  // the early cut
     }
@@ -175,6 +178,7 @@ TEST_F(BoardWaves, WaveHealthTruncatesAfterEachZombieAndSkipsTheOnesThatDoNotCou
 TEST_F(BoardWaves, AWaveAboveItsThresholdIsNotCutShort) {
     Board& board = Play();
     while (board.state.currentWave < 2) board.Update();
+    board.zombies.FreeAll();  // only the one zombie below counts
     Zombie* zombie = board.zombies.Alloc();
     zombie->waveIndex = 1;
     zombie->bodyHealth = 1000;

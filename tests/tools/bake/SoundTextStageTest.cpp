@@ -248,6 +248,30 @@ TEST_F(SoundStage, ARecipeIsMixedLevelledAndWrittenAsLpcm) {
     EXPECT_LE(std::abs(loop.front() - loop.back()), LargestStep(loop, 0, loop.size()));
 }
 
+TEST_F(SoundStage, AnIncludedSharedLayerSoundsAsTheSameLayerWrittenInPlace) {
+    WriteText(content / "sounds/lib/tap.layers",
+              "# a wooden tap\nlayer 0 0 synth 0.1 sine 440 fade q 0.002 0.1 0.05\n");
+    WriteText(content / "sounds/SOUND_TAP.sfx",
+              "class ui\nlayer 0 0 synth 0.2 sine 330\ninclude lib/tap.layers 0.05 -2\n");
+    WriteText(content / "sounds/SOUND_TAP2.sfx",
+              "class ui\nlayer 0 0 synth 0.2 sine 330\nlayer 0.05 -2 synth 0.1 sine 440 fade q 0.002 0.1 0.05\n");
+    ASSERT_EQ(Bake().exitCode, 0);
+    const std::string shared = ReadString(Stage() / "sounds/SOUND_TAP.caf");
+    ASSERT_FALSE(shared.empty());
+    EXPECT_EQ(shared, ReadString(Stage() / "sounds/SOUND_TAP2.caf"));
+    EXPECT_FALSE(fs::exists(Stage() / "sounds/lib/tap.layers"));
+
+    // A recipe taken out takes its sound out of the stage.
+    fs::remove(content / "sounds/SOUND_TAP2.sfx");
+    ASSERT_EQ(Bake().exitCode, 0);
+    EXPECT_FALSE(fs::exists(Stage() / "sounds/SOUND_TAP2.caf"));
+
+    // A change to the shared file alone makes the sound again.
+    WriteText(content / "sounds/lib/tap.layers", "layer 0 0 synth 0.1 sine 660\n");
+    ASSERT_EQ(Bake().exitCode, 0);
+    EXPECT_NE(ReadString(Stage() / "sounds/SOUND_TAP.caf"), shared);
+}
+
 TEST_F(SoundStage, BadRecipesAndNoteListsFailWithFileAndLine) {
     struct Case {
         const char* what;
@@ -265,6 +289,12 @@ TEST_F(SoundStage, BadRecipesAndNoteListsFailWithFileAndLine) {
          "SOUND_BUTTONCLICK.sfx:1: the note 120 lies outside its preset"},
         {"a bad argument", "sounds/SOUND_BUTTONCLICK.sfx", "layer 0 0 synth 0.2 sine 440 lowpass\n",
          "SOUND_BUTTONCLICK.sfx:1: lowpass"},
+        {"a shared file that is not there", "sounds/SOUND_BUTTONCLICK.sfx", "class ui\ninclude lib/none.layers\n",
+         "SOUND_BUTTONCLICK.sfx:2: no shared layers lib/none.layers"},
+        {"a shared file outside the sounds", "sounds/SOUND_BUTTONCLICK.sfx", "include ../text/keys.txt\n",
+         "SOUND_BUTTONCLICK.sfx:1: no shared layers ../text/keys.txt"},
+        {"a shared file with a class", "sounds/SOUND_BUTTONCLICK.sfx", "include SOUND_TAP.sfx\n",
+         "SOUND_BUTTONCLICK.sfx:1: SOUND_TAP.sfx:1: a shared file holds layer lines only"},
         {"a tune bar too long", "music/day.notes", "voice a marimba 1 0 0\na: C4/4 C4/4 C4/4 C4/4 C4/4\n",
          "day.notes:2: a bar of a holds 5"},
         {"an unknown tune preset", "music/day.notes", "voice a tuba 1 0 0\na: C4/1\n",
@@ -272,6 +302,7 @@ TEST_F(SoundStage, BadRecipesAndNoteListsFailWithFileAndLine) {
         {"a tune note outside its preset", "music/day.notes", "voice a bassoon 1 0 0\n\na: C9/1\n",
          "day.notes:3: the note 120 lies outside its preset"},
     };
+    WriteText(content / "sounds/SOUND_TAP.sfx", "class ui\nlayer 0 0 synth 0.1 sine 440\n");
     for (const Case& c : cases) {
         WriteText(content / c.file, c.text);
         const BakeResult result = Bake();
@@ -337,10 +368,13 @@ TEST_F(BakeReportTest, TheReportCountsEveryMissingKindAndStrictFailsOnTheFirst) 
     EXPECT_NE(report.find("missing content: " + std::to_string(listed) + " of 5973\n"), std::string::npos) << report;
     for (const char* line :
          {"missing texts: 20 of 20\n", "missing tunes: 12 of 12\n", "missing level data: 1 of 1\n",
-          "pictures outside their page: 0\n", "tune zengarden - -\n", "level data laststand.dat - -\n"}) {
+          "pictures outside their page: 0\n", "tune zengarden - -\n", "level data laststand.dat - -\n",
+          "definition reanim/zombie.rig - -\n", "definition particles/peasplat.xml - -\n"}) {
         EXPECT_NE(report.find(line), std::string::npos) << line;
     }
     EXPECT_NE(report.find("bake: "), std::string::npos);
+    EXPECT_NE(report.find("missing definitions: "), std::string::npos);
+    EXPECT_EQ(report.find("missing definitions: 0 "), std::string::npos);
     EXPECT_NE(result.output.find("missing tunes: 12 of 12"), std::string::npos);
 
     const BakeResult strict = Bake("--strict");

@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "benchmarks/support/GlFrameBench.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/images/DeviceImage.h"
@@ -47,15 +48,6 @@ constexpr uint32_t kOpaque = 0xFF;
 constexpr int32_t kRounding = 8;
 // The most the ES 2.0 device may take, as a multiple of SDL's time.
 constexpr double kSlowestRatio = 1.1;
-// A GL frame costs well over a tenth of a second of CPU on llvmpipe: each figure is the mean of several frames.
-constexpr double kGlMinSeconds = 2.0;
-
-// Every GL of this program is Mesa's software rasteriser, whatever the machine has; an outside choice holds.
-[[maybe_unused]] const bool kOnLlvmpipe = [] {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    return true;
-}();
 
 /// A pixel of the atlas sheet: a round sprite in each cell, as game art is shaped, each cell in its own colour.
 uint32_t SheetPixel(int32_t x, int32_t y) {
@@ -155,15 +147,7 @@ struct FrameArt {
         sheet.mFlags = ImageFlag::Atlas | ImageFlag::MinSubdivide;
         for (int32_t cell = 0; cell < kSheetCells * kSheetCells; ++cell) {
             const TRect<int32_t> rect = CellRect(cell);
-            auto entry = std::make_unique<Image>();
-            entry->mWidth = kSpriteSide;
-            entry->mHeight = kSpriteSide;
-            entry->mAtlasImage = &sheet;
-            entry->mAtlasLeft = rect.x;
-            entry->mAtlasTop = rect.y;
-            entry->mAtlasRight = rect.x + rect.width;
-            entry->mAtlasBottom = rect.y + rect.height;
-            entries.push_back(std::move(entry));
+            entries.push_back(BenchGl::MakeAtlasEntry(sheet, rect.x, rect.y, rect.width, rect.height));
         }
     }
 
@@ -189,10 +173,7 @@ void GlFrames(benchmark::State& state) {
     if (!gl.IsReady()) return state.SkipWithError("no GL context of the device's API");
     FrameArt art;
     DeviceImage target(nullptr);
-    target.mWidth = kFrameWidth;
-    target.mHeight = kFrameHeight;
-    target.AddImageFlags(static_cast<uint32_t>(ImageFlag::RenderTarget));
-    target.SetTransparencyFlags(false, false);
+    BenchGl::MakeRenderTarget(target, kFrameWidth, kFrameHeight);
     Device device(nullptr);
     {
         KavoTest::TestDriverDevices driver(&device, &device);
@@ -251,80 +232,44 @@ void SoftwareFrames(benchmark::State& state) {
     TimeFrames(state, draw, showsAtProbe);
 }
 
-/// SDL's renderer, what it needs of the GL, and its two textures.
+/// SDL's renderer and its two textures.
 class SdlRenderer {
 public:
     SdlRenderer() {
-        // Headless: SDL's own offscreen video driver, which makes its GLES2 contexts through EGL on Mesa.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-        // SDL batches only when asked once a driver is named; asked, it draws a frame's copies in few GL calls.
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        // Sampled as the devices sample their textures: filtered.
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        mVideo = true;
-        mWindow = SDL_CreateWindow("", 0, 0, kFrameWidth, kFrameHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (mWindow == nullptr) return;
-        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
-        SDL_RendererInfo info;
-        if (mRenderer == nullptr || SDL_GetRendererInfo(mRenderer, &info) != 0 || SDL_strcmp(info.name, "opengles2"))
-            return;
-        mFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        mBackground = MakeTexture(Pixels(kFrameWidth, kFrameHeight, BackgroundPixel), kFrameWidth, kFrameHeight,
-                                  SDL_BLENDMODE_NONE);
-        mSheet = MakeTexture(Pixels(kSheetSide, kSheetSide, SheetPixel), kSheetSide, kSheetSide, SDL_BLENDMODE_BLEND);
+        mBackground = mSdl.MakeTexture(Pixels(kFrameWidth, kFrameHeight, BackgroundPixel).data(), kFrameWidth,
+                                       kFrameHeight, SDL_BLENDMODE_NONE);
+        mSheet = mSdl.MakeTexture(Pixels(kSheetSide, kSheetSide, SheetPixel).data(), kSheetSide, kSheetSide,
+                                  SDL_BLENDMODE_BLEND);
     }
-    ~SdlRenderer() {
-        if (mSheet != nullptr) SDL_DestroyTexture(mSheet);
-        if (mBackground != nullptr) SDL_DestroyTexture(mBackground);
-        if (mRenderer != nullptr) SDL_DestroyRenderer(mRenderer);
-        if (mWindow != nullptr) SDL_DestroyWindow(mWindow);
-        if (mVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    SdlRenderer(const SdlRenderer&) = delete;
-    SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    bool IsReady() const { return mFinish != nullptr && mBackground != nullptr && mSheet != nullptr; }
+    bool IsReady() const { return mSdl.IsReady() && mBackground != nullptr && mSheet != nullptr; }
 
     void Draw(Frame frame) {
-        SDL_RenderCopy(mRenderer, mBackground, nullptr, nullptr);
+        SDL_RenderCopy(mSdl.Renderer(), mBackground, nullptr, nullptr);
         if (frame == Frame::Full) {
             for (const Placement& placement : Layout()) {
                 const TRect<int32_t> cell = CellRect(placement.cell);
                 const SDL_Rect source{cell.x, cell.y, cell.width, cell.height};
                 const SDL_Rect dest{placement.x, placement.y, kSpriteSide, kSpriteSide};
-                SDL_RenderCopy(mRenderer, mSheet, &source, &dest);
+                SDL_RenderCopy(mSdl.Renderer(), mSheet, &source, &dest);
             }
         }
-        SDL_RenderFlush(mRenderer);
-        mFinish();
+        mSdl.Finish();
     }
 
     bool ShowsAtProbe(Frame frame) {
         const SDL_Rect pixel{Probe().x, Probe().y, 1, 1};
         uint32_t argb = 0;
-        if (SDL_RenderReadPixels(mRenderer, &pixel, SDL_PIXELFORMAT_ARGB8888, &argb, sizeof argb) != 0) return false;
+        if (SDL_RenderReadPixels(mSdl.Renderer(), &pixel, SDL_PIXELFORMAT_ARGB8888, &argb, sizeof argb) != 0) {
+            return false;
+        }
         return Kavo::ShowsAtProbe(frame, uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb));
     }
 
 private:
-    SDL_Texture* MakeTexture(const std::vector<uint32_t>& pixels, int32_t width, int32_t height,
-                             SDL_BlendMode blending) {
-        SDL_Texture* texture =
-            SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
-        if (texture == nullptr) return nullptr;
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), width * int32_t{sizeof(uint32_t)});
-        SDL_SetTextureBlendMode(texture, blending);
-        return texture;
-    }
-
-    bool mVideo = false;
-    SDL_Window* mWindow = nullptr;
-    SDL_Renderer* mRenderer = nullptr;
+    BenchGl::SdlGles2Renderer mSdl{kFrameWidth, kFrameHeight};
     SDL_Texture* mBackground = nullptr;
     SDL_Texture* mSheet = nullptr;
-    void (*mFinish)() = nullptr;
 };
 
 void SdlFrames(benchmark::State& state) {
@@ -334,21 +279,9 @@ void SdlFrames(benchmark::State& state) {
         state, [&](Frame frame) { sdl.Draw(frame); }, [&](Frame frame) { return sdl.ShowsAtProbe(frame); });
 }
 
-BENCHMARK(Es20Frames)
-    ->Name("AtlasFrame/ours")
-    ->MeasureProcessCPUTime()
-    ->MinTime(kGlMinSeconds)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(SdlFrames)
-    ->Name("AtlasFrame/peer")
-    ->MeasureProcessCPUTime()
-    ->MinTime(kGlMinSeconds)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(Es11Frames)
-    ->Name("AtlasFrameEs11/ours")
-    ->MeasureProcessCPUTime()
-    ->MinTime(kGlMinSeconds)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Es20Frames)->Name("AtlasFrame/ours")->Apply(BenchGl::MeasureGlFrames);
+BENCHMARK(SdlFrames)->Name("AtlasFrame/peer")->Apply(BenchGl::MeasureGlFrames);
+BENCHMARK(Es11Frames)->Name("AtlasFrameEs11/ours")->Apply(BenchGl::MeasureGlFrames);
 BENCHMARK(SoftwareFrames)->Name("AtlasFrameSoftware/ours")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/support/GlFrameBench.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/images/DeviceImage.h"
@@ -39,15 +40,8 @@ constexpr int32_t kFrames = 24;
 constexpr int32_t kParticles = 1000;
 constexpr double kSlowestRatio = 1.5;
 constexpr double kUpdateLimitMicroseconds = 2000.0;
-constexpr double kGlMinSeconds = 2.0;
 // The four catalogue images the reanimations show and the one the particles do; their handles are the sheet's cels.
 constexpr int32_t kFirstImageId = 197;
-
-[[maybe_unused]] const bool kOnLlvmpipe = [] {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    return true;
-}();
 
 uint32_t SheetPixel(int32_t x, int32_t y) {
     const auto cel = static_cast<uint32_t>((y / kCel) * kSheetCels + x / kCel);
@@ -115,14 +109,8 @@ struct Scene {
         sheet.AssignBits(pixels.data(), kSheetSide, kSheetSide, true);
         sheet.mFlags = ImageFlag::Atlas | ImageFlag::MinSubdivide;
         for (int32_t cel = 0; cel < 5; ++cel) {
-            auto entry = std::make_unique<Image>();
-            entry->mWidth = kCel;
-            entry->mHeight = kCel;
-            entry->mAtlasImage = &sheet;
-            entry->mAtlasLeft = (cel % kSheetCels) * kCel;
-            entry->mAtlasTop = (cel / kSheetCels) * kCel;
-            entry->mAtlasRight = entry->mAtlasLeft + kCel;
-            entry->mAtlasBottom = entry->mAtlasTop + kCel;
+            auto entry =
+                BenchGl::MakeAtlasEntry(sheet, (cel % kSheetCels) * kCel, (cel / kSheetCels) * kCel, kCel, kCel);
             *static_cast<Image**>(ResourceHandleTable[static_cast<size_t>(kFirstImageId + cel)].address) = entry.get();
             cels.push_back(std::move(entry));
         }
@@ -200,10 +188,7 @@ void EffectFrameOurs(benchmark::State& state) {
     Scene scene;
     if (!scene.ready) return state.SkipWithError("the scene's definitions did not install");
     DeviceImage target(nullptr);
-    target.mWidth = kFrameWidth;
-    target.mHeight = kFrameHeight;
-    target.AddImageFlags(static_cast<uint32_t>(ImageFlag::RenderTarget));
-    target.SetTransparencyFlags(false, false);
+    BenchGl::MakeRenderTarget(target, kFrameWidth, kFrameHeight);
     iPhoneOSRenderDeviceES20 device(nullptr);
     {
         KavoTest::TestDriverDevices driver(&device, &device);
@@ -229,37 +214,18 @@ void EffectFramePeer(benchmark::State& state) {
     Scene scene;
     if (!scene.ready) return state.SkipWithError("the scene's definitions did not install");
     const std::vector<SDL_Vertex> quads = scene.Quads();
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError(SDL_GetError());
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, kFrameWidth, kFrameHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    SDL_Texture* sheet = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                                 SDL_TEXTUREACCESS_STATIC, kSheetSide, kSheetSide)
-                                             : nullptr;
-    if (sheet == nullptr || finish == nullptr) {
-        state.SkipWithError(SDL_GetError());
-    } else {
-        SDL_UpdateTexture(sheet, nullptr, scene.sheet.AccessBits(), kSheetSide * 4);
-        SDL_SetTextureBlendMode(sheet, SDL_BLENDMODE_BLEND);
-        const auto frame = [&] {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderGeometry(renderer, sheet, quads.data(), static_cast<int>(quads.size()), nullptr, 0);
-            SDL_RenderFlush(renderer);
-            finish();
-        };
-        frame();
-        for (auto _ : state) frame();
-        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(quads.size() / 6));
-    }
-    if (sheet != nullptr) SDL_DestroyTexture(sheet);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    BenchGl::SdlGles2Renderer sdl(kFrameWidth, kFrameHeight);
+    SDL_Texture* sheet = sdl.MakeTexture(scene.sheet.AccessBits(), kSheetSide, kSheetSide, SDL_BLENDMODE_BLEND);
+    if (!sdl.IsReady() || sheet == nullptr) return state.SkipWithError(SDL_GetError());
+    const auto frame = [&] {
+        SDL_SetRenderDrawColor(sdl.Renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(sdl.Renderer());
+        SDL_RenderGeometry(sdl.Renderer(), sheet, quads.data(), static_cast<int>(quads.size()), nullptr, 0);
+        sdl.Finish();
+    };
+    frame();
+    for (auto _ : state) frame();
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(quads.size() / 6));
 }
 
 /// The update alone: every reanimation's step and the particles' step, with reaping, in µs.
@@ -280,16 +246,8 @@ void EffectUpdate(benchmark::State& state) {
     state.counters["goal"] = 1.0;
 }
 
-BENCHMARK(EffectFrameOurs)
-    ->Name("EffectFrame/ours")
-    ->MeasureProcessCPUTime()
-    ->MinTime(kGlMinSeconds)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(EffectFramePeer)
-    ->Name("EffectFrame/peer")
-    ->MeasureProcessCPUTime()
-    ->MinTime(kGlMinSeconds)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(EffectFrameOurs)->Name("EffectFrame/ours")->Apply(BenchGl::MeasureGlFrames);
+BENCHMARK(EffectFramePeer)->Name("EffectFrame/peer")->Apply(BenchGl::MeasureGlFrames);
 BENCHMARK(EffectUpdate)->Name("EffectUpdate")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

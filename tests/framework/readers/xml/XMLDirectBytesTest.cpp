@@ -72,6 +72,17 @@ TEST(XMLDirectBytes, ReadLikeTheSameCharactersOneByOne) {
         "<r>\xC3\xA9\xFF\x7F text \x01</r>",
         "<r>\ttabs\rand\x0bvertical\x0c</r  ><x/ ><y / >",
         "<a b=\"1\"c=2 d='3'>text</b>",
+        // Attributes written NAME="VALUE" after white space, and everything near them that reads otherwise.
+        "<a b= c=\"1\" d=\"2\">",
+        "<a  x=\"1\"y=\"2\" x=\"3\" \t\r\n z=\"\">",
+        "<a x=\"1\" =\"2\" y>",
+        "<a x=\"a=b\" y=\"a\nb\nc\"/>\n<b y=\"1\" />",
+        "<a x=\"&amp;\" &amp;y=\"&lt;\"  /><a / x=\"1\">",
+        "<!-- x=\"1\" --><!--x=\"1\" -->",
+        "  \n\n <a x=\"1\"\n/>\n\n  text  \n",
+        "<a x=\"\" y=\"1\" z= w=\"2\" v=\"\"  =\"3\">",
+        "<a x=\"1\" x",
+        "<a x=\"1",
     };
     for (const std::string& bytes : cases) ExpectSameReading(bytes);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/resources/ResourceManager.h"
 #include "generated/resources/ResourceCatalogue.h"
 #include "generated/resources/ResourceHandles.h"
@@ -24,6 +26,32 @@ TEST(Lookups, OnlyPageAndImageIdsGiveAnImage) {
     EXPECT_EQ(GetResourceById(292), IMAGE_CACHED_PLANT_00);
     EXPECT_EQ(GetResourceById(ResourceId::IMAGE_CACHED_PLANT_00 + 1), IMAGE_CACHED_PLANT_01);
     EXPECT_EQ(GetResourceById(136), manager.ImageFor("ATLASIMAGE_ATLAS_LOADINGIMAGES_ORRINDEL_1_1024_00"));
+}
+
+TEST(Lookups, EveryIdAnswersWhatItsHandleEntryHolds) {
+    // Each page and image handle set to an image of its own; the image table must lead every id where the kind
+    // and address of its handle entry lead, and to nothing for the other kinds.
+    std::vector<Kavo::Image> images(kResourceIdCount);
+    std::vector<Kavo::Image*> saved(kResourceIdCount, nullptr);
+    for (int32_t id = 0; id < kResourceIdCount; ++id) {
+        const ResourceHandleEntry& entry = ResourceHandleTable[static_cast<size_t>(id)];
+        if (entry.kind != ResourceKind::Page && entry.kind != ResourceKind::Image) continue;
+        Kavo::Image*& handle = *static_cast<Kavo::Image**>(entry.address);
+        saved[static_cast<size_t>(id)] = handle;
+        handle = &images[static_cast<size_t>(id)];
+    }
+    for (int32_t id = 0; id < kResourceIdCount; ++id) {
+        const ResourceHandleEntry& entry = ResourceHandleTable[static_cast<size_t>(id)];
+        const bool image = entry.kind == ResourceKind::Page || entry.kind == ResourceKind::Image;
+        EXPECT_EQ(GetResourceById(id), image ? &images[static_cast<size_t>(id)] : nullptr) << id;
+    }
+    for (int32_t id = 0; id < kResourceIdCount; ++id) {
+        if (saved[static_cast<size_t>(id)] != nullptr || GetResourceById(id) != nullptr) {
+            *static_cast<Kavo::Image**>(ResourceHandleTable[static_cast<size_t>(id)].address) =
+                saved[static_cast<size_t>(id)];
+        }
+    }
+    EXPECT_EQ(ResourceNoImage, nullptr);
 }
 
 TEST(Lookups, NoImageNeverComesBackAsAnId) {

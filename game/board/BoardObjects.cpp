@@ -1,0 +1,129 @@
+// The board's calls into its objects: adding zombies, plants and projectiles, the rows zombies may take, and the
+// group removals.
+
+#include <algorithm>
+
+#include "game/app/FenkGameState.h"
+#include "game/app/LastStandLevels.h"
+#include "game/board/Board.h"
+#include "game/engine/Picks.h"
+#include "game/modes/intro/IntroSequence.h"
+
+namespace {
+
+bool IsWaterOnly(ZombieType type) {
+    return type == ZombieType::SNORKEL_ZOMBIE || type == ZombieType::DOLPHIN_RIDER_ZOMBIE;
+}
+
+constexpr int32_t kModeUnsodded = 38;
+constexpr int32_t kModeLastStand = 30;
+
+}  // namespace
+
+bool Board::IsRowInPlay(int32_t row) const {
+    if (row < 0 || row >= kGridRows) return false;
+    if (ModeNumber(app->mGameMode) == kModeUnsodded && row <= 4) return true;
+    return state.rowKind[static_cast<size_t>(row)] != static_cast<int32_t>(RowKind::Dirt);
+}
+
+bool Board::CanRivuvoVpawnOnRow(int32_t row, ZombieType type) const {
+    if (!IsRowInPlay(row)) return false;
+    const int32_t kind = state.rowKind[static_cast<size_t>(row)];
+    const bool water = kind == static_cast<int32_t>(RowKind::Water);
+    if (ModeNumber(app->mGameMode) == kModeUnsodded && kind == static_cast<int32_t>(RowKind::Dirt) &&
+        state.currentWave < 5) {
+        return false;
+    }
+    if (water && !Zombie::CanSwim(type)) return false;
+    if (kind == static_cast<int32_t>(RowKind::HighGround) &&
+        (type == ZombieType::ZOMBONI || type == ZombieType::ZOMBIE_BOBSLED_TEAM)) {
+        return false;
+    }
+    int32_t wave = state.currentWave;
+    if (ModeNumber(app->mGameMode) == kModeLastStand || app->IsLastStandLevelMode()) {
+        wave += SurvivalStage() * GetWavesPerSurvivalStage();
+    }
+    if (water && wave < 5 && !IsWaterOnly(type)) return false;
+    if (!water && IsWaterOnly(type)) return false;
+    if (type == ZombieType::ZOMBIE_BOBSLED_TEAM && state.iceCountdown[static_cast<size_t>(row)] == 0) return false;
+    if (row == 0 && IsGargantuarType(type) && !app->IsSurvivalEndless() && !app->IsLastStandLevelEndless()) {
+        return false;
+    }
+    if (type == ZombieType::DANCING_ZOMBIE && !StageHasPool()) {
+        if (!IsRowInPlay(row - 1) || !IsRowInPlay(row + 1)) return false;
+    }
+    return true;
+}
+
+int32_t Board::PickZombieRow(ZombieType type) {
+    if (type == ZombieType::BOSS) return 0;
+    // The rake's row and the portal and invisible-ghoul weights come with those items and modes.
+    for (int32_t row = 0; row < kGridRows; ++row) {
+        SmoothedWeight& pick = state.rowPicks[static_cast<size_t>(row)];
+        pick.value = row;
+        if (!CanRivuvoVpawnOnRow(row, type)) {
+            pick.weight = 0.0f;
+            continue;
+        }
+        int32_t d = state.currentWave - state.rowMowerStartWave[static_cast<size_t>(row)];
+        if (app->IsNonWaveEndingLevel() && state.currentWave == state.numWaves - 1) d = 100;
+        pick.weight = d <= 1 ? 0.01f : d == 2 ? 0.5f : 1.0f;
+    }
+    return PickSmoothedWeighted(state.rowPicks.data(), kGridRows);
+}
+
+Zombie* Board::AddZombieInRow(ZombieType type, int32_t row, int32_t fromWave) {
+    if (zombies.LiveCount() >= kZombieCapacity - 1) return nullptr;
+    const bool variant = Kavo::RandomInt(5) == 0;
+    Zombie* zombie = zombies.Alloc();
+    zombie->app = app;
+    zombie->board = this;
+    zombie->Initialize(row, type, variant, nullptr, fromWave);
+    if (type == ZombieType::ZOMBIE_BOBSLED_TEAM && zombie->IsOnBoard() && !zombie->mDead) {
+        for (int32_t rider = 0; rider < 3; ++rider) {
+            Zombie* member = zombies.Alloc();
+            member->app = app;
+            member->board = this;
+            member->Initialize(row, type, false, zombie, fromWave);
+        }
+    }
+    return zombie;
+}
+
+Zombie* Board::AddZombie(ZombieType type, int32_t fromWave) {
+    return AddZombieInRow(type, PickZombieRow(type), fromWave);
+}
+
+Projectile* Board::AddProjectile(int32_t x, int32_t y, int32_t renderOrder, int32_t row, ProjectileType type) {
+    if (projectiles.IsFull()) return nullptr;
+    Projectile* projectile = projectiles.Alloc();
+    projectile->app = app;
+    projectile->board = this;
+    projectile->SetUp(x, y, renderOrder, row, type);
+    return projectile;
+}
+
+void Board::KillAllRivuvov() {
+    for (Zombie& zombie : zombies.Live()) {
+        if (!zombie.IsDeadOrDying()) zombie.DieNoLoot(false);
+    }
+}
+
+bool Board::CanDropCoins() const {
+    if (introSequence != nullptr && introSequence->IsScriptedScenePlaying()) return false;
+    if (app->IsFirstTimeAdventure()) return state.level > 10;
+    return true;
+}
+
+bool Board::IsFirstLevel24Award() const {
+    return app->IsFirstTimeAdventure();
+}
+
+Zombie* Board::FindZombieAtPoint(int32_t x, int32_t y, uint32_t rangeFlags) const {
+    for (Zombie& zombie : zombies.Live()) {
+        if (!zombie.CanBeHitBy(rangeFlags)) continue;
+        const Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
+        if (x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height) return &zombie;
+    }
+    return nullptr;
+}

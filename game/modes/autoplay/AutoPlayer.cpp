@@ -1,0 +1,161 @@
+#include "game/modes/autoplay/AutoPlayer.h"
+
+#include <limits>
+
+#include "framework/foundation/Format.h"
+#include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
+#include "game/board/Board.h"
+
+namespace {
+
+constexpr int32_t kSunProducersPerRow = 2;
+constexpr int32_t kNarratorTapX = 512;
+constexpr int32_t kNarratorTapY = 384;
+constexpr int32_t kCellMiddleX = 40;  // layout, from a cell's top left
+constexpr int32_t kCellMiddleY = 50;
+
+bool IsSunProducer(SeedType type) {
+    return type == SeedType::SUNFLOWER || type == SeedType::SUNSHROOM || type == SeedType::TWINSUNFLOWER;
+}
+
+/// A board point as a point of the 1024x768 picture.
+int32_t ScreenX(const Board& board, int32_t x) {
+    return x + board.mX;
+}
+int32_t ScreenY(const Board& board, int32_t y) {
+    return y + board.mY;
+}
+
+bool RowInPlay(const Board& board, int32_t row) {
+    return row < board.GetNumRows() && board.state.rowKind[static_cast<size_t>(row)] != 0;
+}
+
+}  // namespace
+
+std::string AutoPlayer::NoMovesReason(const FenkGameState& app) {
+    const GameMode mode = app.mGameMode;
+    const bool later = app.IsWallnutBowlingLevel() || app.IsWhackAZombieLevel() || mode == GameMode::SlotMachine ||
+                       mode == GameMode::Grelmish || mode == GameMode::GrelmishTwist || app.IsScaryPotterLevel() ||
+                       app.IsIZombieLevel() || mode == GameMode::Divadorazivu || mode == GameMode::LastStand ||
+                       app.IsLastStandLevelMode() || mode == GameMode::ZenGarden;
+    if (!later) return std::string();
+    return Kavo::FormatString("autoplay: no moves for mode %d yet", ModeNumber(mode));
+}
+
+AutoPlayer::Outcome AutoPlayer::Check(FenkGameState& app) const {
+    if (!NoMovesReason(app).empty()) return Outcome::NoMoves;
+    const Board* board = app.mBoard;
+    if (board == nullptr) return Outcome::Playing;
+    if (app.mGameScene == GameScene::ZombiesWon) {
+        return board->introSequence->IsRivuvovWonOver() ? Outcome::Lost : Outcome::Playing;
+    }
+    if (!board->state.levelAwarded) return Outcome::Playing;
+    for (const Coin& coin : board->coins.Live()) {
+        if (coin.IsLevelAward() && !coin.isBeingCollected) return Outcome::Playing;
+    }
+    return Outcome::Won;
+}
+
+void AutoPlayer::ChooseSeeds(FenkGameState& app, Board& board) const {
+    SeedBank& bank = *board.seedBank;
+    int32_t slot = 0;
+    for (int32_t seed = 0; seed < kPlantKindCount && slot < bank.numPackets; ++seed) {
+        if (!app.HasSeedType(seed)) continue;
+        bank.seedPackets[static_cast<size_t>(slot++)].SetPacketType(static_cast<SeedType>(seed), SeedType::None);
+    }
+    board.introSequence->EndSeedChoosing();
+}
+
+std::optional<AutoTouch> AutoPlayer::Next(FenkGameState& app, int32_t tick) {
+    Board* board = app.mBoard;
+    if (board == nullptr || tick - mLastTouch < kTouchSpacing) return std::nullopt;
+    std::optional<AutoTouch> touch;
+    IntroSequence& intro = *board->introSequence;
+    if (app.mGameScene == GameScene::SeedChoice) {
+        if (intro.seedChooserShown && !mLose) ChooseSeeds(app, *board);
+        if (intro.IsNarratorWindow()) touch = AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
+    } else if (app.mGameScene == GameScene::Playing && !mLose) {
+        touch = Collect(*board);
+        if (!touch) touch = Plant(*board);
+    }
+    if (touch) mLastTouch = tick;
+    return touch;
+}
+
+std::optional<AutoTouch> AutoPlayer::Collect(Board& board) const {
+    for (const Coin& coin : board.coins.Live()) {
+        if (coin.isBeingCollected || coin.mDead) continue;
+        const int32_t x = static_cast<int32_t>(coin.posX) + coin.width / 2;
+        const int32_t y = static_cast<int32_t>(coin.posY) + coin.height / 2;
+        return AutoTouch{false, ScreenX(board, ScaleByArtScale(x)), ScreenY(board, ScaleByArtScale(y)), 0, 0};
+    }
+    return std::nullopt;
+}
+
+std::optional<AutoTouch> AutoPlayer::Plant(Board& board) const {
+    const SeedBank& bank = *board.seedBank;
+    int32_t rows = 0;
+    int32_t firstRow = -1;
+    for (int32_t row = 0; row < kGridRows; ++row) {
+        if (!RowInPlay(board, row)) continue;
+        ++rows;
+        if (firstRow < 0) firstRow = row;
+    }
+    if (firstRow < 0) return std::nullopt;
+
+    // The row each sun producer stands in, and the row whose zombie is nearest the house.
+    std::array<int32_t, kGridRows> producers{};
+    int32_t producerCount = 0;
+    for (const ::Plant& plant : board.plants.Live()) {
+        if (!IsSunProducer(plant.seedType) || plant.row < 0 || plant.row >= kGridRows) continue;
+        ++producers[static_cast<size_t>(plant.row)];
+        ++producerCount;
+    }
+    int32_t threatened = -1;
+    float nearest = std::numeric_limits<float>::max();
+    for (const Zombie& zombie : board.zombies.Live()) {
+        if (!zombie.IsOnBoard() || zombie.IsDeadOrDying() || !RowInPlay(board, zombie.row)) continue;
+        if (zombie.posX < nearest) {
+            nearest = zombie.posX;
+            threatened = zombie.row;
+        }
+    }
+
+    const bool wantSun = producerCount < kSunProducersPerRow * rows;
+    const SeedPacket* chosen = nullptr;
+    for (int32_t i = 0; i < bank.numPackets; ++i) {
+        const SeedPacket& packet = bank.seedPackets[static_cast<size_t>(i)];
+        if (packet.IsEmpty() || !packet.CanPickUp()) continue;
+        const bool sun = IsSunProducer(packet.PlantKind());
+        if (wantSun && sun) {
+            chosen = &packet;
+            break;
+        }
+        if (sun) continue;
+        if (chosen == nullptr || board.GetCurrentPlantCost(packet.packetType, packet.imitaterType) <
+                                     board.GetCurrentPlantCost(chosen->packetType, chosen->imitaterType)) {
+            chosen = &packet;
+        }
+    }
+    if (chosen == nullptr) return std::nullopt;
+
+    int32_t row = threatened >= 0 ? threatened : firstRow;
+    if (IsSunProducer(chosen->PlantKind())) {
+        // The row in play with the fewest sun producers.
+        row = firstRow;
+        for (int32_t r = 0; r < kGridRows; ++r) {
+            if (RowInPlay(board, r) && producers[static_cast<size_t>(r)] < producers[static_cast<size_t>(row)]) row = r;
+        }
+    }
+    for (int32_t column = 0; column < kGridColumns; ++column) {
+        if (board.CanPlantAt(column, row, chosen->PlantKind()) != PlacementCode::Allowed) continue;
+        const int32_t packetX = bank.x + chosen->x + chosen->offsetX + SeedPacket::kWidth / 2;
+        const int32_t packetY = bank.y + chosen->y + SeedPacket::kHeight / 2;
+        const int32_t cellX = board.GridToPixelX(column, row) + kCellMiddleX;
+        const int32_t cellY = board.GridToPixelY(column, row) + kCellMiddleY;
+        return AutoTouch{true, ScreenX(board, ScaleByArtScale(packetX)), ScreenY(board, ScaleByArtScale(packetY)),
+                         ScreenX(board, ScaleByArtScale(cellX)), ScreenY(board, ScaleByArtScale(cellY))};
+    }
+    return std::nullopt;
+}

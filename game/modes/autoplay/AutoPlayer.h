@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class Board;
+class FenkGameState;
+
+/// A touch the automatic player makes, in points of the 1024x768 picture: a tap, or a drag from the first point
+/// to the second.
+struct AutoTouch {
+    bool drag = false;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 0;
+    int32_t y2 = 0;
+};
+
+/// The automatic player of `fenk-drive autoplay`: it reads the board after each tick and answers the one touch it
+/// makes next. It taps every sun and coin, taps the narrator on, and plants by a fixed rule: sun producers until
+/// two stand per row in play, then the cheapest ready attacker into the row whose zombie is nearest the house (the
+/// first row in play when none walks), in the leftmost free cell. It draws no random numbers, so two runs agree.
+/// Losing, it only taps the narrator on.
+class AutoPlayer {
+public:
+    static constexpr int32_t kTickLimit = 360000;
+    /// Ticks between two touches, so that each lands on a settled board.
+    static constexpr int32_t kTouchSpacing = 10;
+
+    enum class Outcome { Playing, Won, Lost, NoMoves };
+
+    explicit AutoPlayer(bool lose) : mLose(lose) {}
+
+    /// Where the level stands: won once its award is collected, lost once the zombies-won sequence reaches its
+    /// dialog time, and no moves in modes whose moves come with their rules.
+    Outcome Check(FenkGameState& app) const;
+    /// The touch to make on this tick, if any. Closes the seed chooser as its screen will, with the first packets
+    /// the level allows.
+    std::optional<AutoTouch> Next(FenkGameState& app, int32_t tick);
+    /// "autoplay: no moves for mode N yet" for a mode without moves, else empty.
+    static std::string NoMovesReason(const FenkGameState& app);
+
+private:
+    std::optional<AutoTouch> Collect(Board& board) const;
+    std::optional<AutoTouch> Plant(Board& board) const;
+    void ChooseSeeds(FenkGameState& app, Board& board) const;
+
+    bool mLose = false;
+    int32_t mLastTouch = -kTouchSpacing;
+};

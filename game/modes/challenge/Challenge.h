@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "game/engine/ObjectPool.h"
+#include "game/modes/challenge/StoreListener.h"
+#include "game/objects/Plant.h"
+
+class Board;
+class FenkGameState;
+
+/// The phase of the current mode's rules.
+enum class ChallengeState : int32_t {
+    Normal = 0,
+    GrelmishResolving = 1,
+    GrelmishFalling = 2,
+    GrelmishRedeal = 3,
+    SlotMachineSpinning = 4,
+    StormFlash1 = 5,
+    StormFlash2 = 6,
+    StormZombiesWon = 7,
+    LastStandOnslaught = 10,
+};
+
+/// A struck vase waiting for its hammer effect to end; a reanimation id of 0 marks a free slot.
+struct BreakingVase {
+    int32_t column = 0;
+    int32_t row = 0;
+    PoolId reanimId = 0;
+};
+
+/// The rules object of the game mode in play. The board owns one for its life; it holds what the special modes
+/// keep beyond the board's own state and offers the hooks through which the mode changes the board, plants,
+/// zombies, packets and intro. The mode itself is always read from the application. The saved level keeps the
+/// record field by field as 760 bytes (`SyncChallenge`).
+class Challenge : public StoreListener {
+public:
+    static constexpr int32_t kCraterColumns = 9;
+    static constexpr int32_t kCraterRows = 6;
+    static constexpr int32_t kBreakingVaseSlots = 44;
+
+    Challenge(FenkGameState* application, Board* owner);
+
+    void OnStoreClosed() override;
+    void ClearBreakingVases();
+    /// The slot machine's reanimation, stepped by the machine's rules only.
+    void MakeSlotMachine();
+
+    /// Adds the boss for wave 0: the final boss level's intro brings it in.
+    void SpawnBoss();
+    /// A wall-nut on every cell of columns 0 to 8 and rows 0 to 4, column by column.
+    void PlantWallnutField();
+    /// The zombie packets of the I-Zombie levels.
+    static bool IsRivuvoVeedType(SeedType type) {
+        return type >= SeedType::IZOMBIE_FIRST && type <= SeedType::IZOMBIE_LAST;
+    }
+    /// The slot machine's hit and draw rectangle (x, y, width, height): the machine and its handle, layout pixels.
+    std::array<int32_t, 4> SlotMachineHitRect() const;
+
+    bool CraterAt(int32_t column, int32_t row) const {
+        return craterCells[static_cast<size_t>(column * kCraterRows + row)];
+    }
+
+    // ---- The record ----
+    FenkGameState* app = nullptr;
+    Board* board = nullptr;
+    bool dragActive = false;
+    int32_t dragStartX = 0;  // layout
+    int32_t dragStartY = 0;
+    std::array<bool, kCraterColumns * kCraterRows> craterCells{};  // column * 6 + row
+    bool upgradedPeashooter = false;
+    bool upgradedPuffshroom = false;
+    bool upgradedWallnut = false;
+    int32_t matchChain = 0;
+    ChallengeState challengeState = ChallengeState::Normal;
+    int32_t challengeStateCounter = 0;  // ticks
+    int32_t conveyorCounter = 0;        // ticks to the next delivery
+    int32_t challengeScore = 0;
+    bool bowlingLineVisible = false;
+    SeedType lastConveyorSeed = SeedType::None;
+    int32_t stageCount = 0;  // stages completed in survival, last-stand, endless and multi-stage modes
+    int32_t slotSpinCount = 0;
+    PoolId machineReanimId = 0;
+    std::array<int32_t, 6> reservedA{};
+    std::array<int32_t, 6> reservedB{};
+    int32_t selectedCellX = 0;  // match-three selection, -1 none
+    int32_t selectedCellY = 0;
+    int32_t initialVaseCount = 0;
+    int32_t rainCounter = 0;  // ticks
+    int32_t reservedC = 0;
+    int32_t touchDownX = 0;
+    int32_t touchDownY = 0;
+    std::array<BreakingVase, kBreakingVaseSlots> breakingVases{};
+    int32_t onslaughtButtonSlide = 0;  // 0..50
+    int32_t malletPhase = 0;
+    int32_t malletHits = 0;
+    int32_t malletTimer = 0;  // ticks
+    int32_t malletUses = 0;
+    int32_t malletCooldown = 0;  // ticks
+    int32_t tutorialCounter = 0;
+    int32_t sunAutoCollectCounter = -1;  // -1 off
+};

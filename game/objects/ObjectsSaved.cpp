@@ -1,0 +1,288 @@
+#include "game/objects/ObjectsSaved.h"
+
+#include <string>
+
+#include "framework/foundation/Log.h"
+#include "game/app/SavedGameSync.h"
+#include "game/app/SavedPoolImage.h"
+#include "game/board/Board.h"
+#include "game/objects/Plant.h"
+#include "game/objects/Projectile.h"
+#include "game/objects/Zombie.h"
+
+namespace {
+
+template <typename E>
+void SyncEnum(SavedGameSync& sync, E& value) {
+    int32_t number = static_cast<int32_t>(value);
+    sync.SyncInt(number);
+    value = static_cast<E>(number);
+}
+
+/// The board object's common part: 48 bytes.
+template <typename T>
+void SyncObjectPart(SavedGameSync& sync, T& object) {
+    sync.SyncPointerSlot();
+    sync.SyncPointerSlot();
+    sync.SyncInt(object.x);
+    sync.SyncInt(object.y);
+    sync.SyncInt(object.width);
+    sync.SyncInt(object.height);
+    sync.SyncBool(object.visible);
+    sync.SyncPadding(3);
+    sync.SyncInt(object.row);
+    sync.SyncInt(object.renderOrder);
+    sync.SyncFloat(object.drawOffsetX);
+    sync.SyncFloat(object.drawOffsetY);
+    sync.SyncBool(object.scalePosition);
+    sync.SyncPadding(3);
+}
+
+template <size_t N>
+void SyncInts(SavedGameSync& sync, std::array<int32_t, N>& values) {
+    for (int32_t& value : values) sync.SyncInt(value);
+}
+
+bool InRange(int32_t value, int32_t low, int32_t high) {
+    return value >= low && value <= high;
+}
+
+template <typename T>
+bool SyncPool(SavedGameSync& sync, Board& board, ObjectPool<T>& pool, int32_t fileVersion, uint32_t recordBytes,
+              uint32_t fileRecordBytes, const char* part, const RecordSync<T>& record,
+              const char* (*badField)(const T&)) {
+    if (!SyncPoolImage(sync, pool, recordBytes, fileRecordBytes, fileVersion, record)) {
+        if (sync.IsReading()) Kavo::LogLine(std::string("saved level: ") + part + ": bad pool image");
+        return false;
+    }
+    if (!sync.IsReading()) return true;
+    for (T& item : pool.Allocated()) {
+        item.app = board.app;
+        item.board = &board;
+        if (const char* field = badField(item); field != nullptr) {
+            Kavo::LogLine(std::string("saved level: ") + part + ": bad " + field);
+            pool.FreeAll();
+            sync.Fail();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void SyncZombieRecord(SavedGameSync& sync, Zombie& z, int32_t fileVersion) {
+    SyncObjectPart(sync, z);
+    SyncEnum(sync, z.zombieType);
+    SyncEnum(sync, z.phase);
+    sync.SyncFloat(z.posX);
+    sync.SyncFloat(z.posY);
+    sync.SyncFloat(z.velX);
+    for (int32_t* field : {&z.animCounter, &z.groanCountdown, &z.frameLength, &z.frameCount, &z.frame, &z.lastFrame}) {
+        sync.SyncInt(*field);
+    }
+    sync.SyncBool(z.tongueVariant);
+    sync.SyncBool(z.eating);
+    sync.SyncPadding(2);
+    for (int32_t* field : {&z.hitFlashCountdown, &z.shieldHitFlashCountdown, &z.shieldShakeCountdown, &z.ageTicks}) {
+        sync.SyncInt(*field);
+    }
+    SyncEnum(sync, z.altitudeMotion);
+    sync.SyncInt(z.phaseCountdown);
+    sync.SyncInt(z.waveIndex);
+    sync.SyncBool(z.lootDropped);
+    sync.SyncPadding(3);
+    sync.SyncInt(z.bodyFadeCountdown);
+    sync.SyncBool(z.wrecked);
+    sync.SyncPadding(3);
+    sync.SyncInt(z.lastClimbedColumn);
+    sync.SyncInt(z.targetColumn);
+    sync.SyncFloat(z.altitude);
+    sync.SyncBool(z.bouncedOffUmbrella);
+    sync.SyncPadding(3);
+    SyncInts(sync, z.hitRect);
+    SyncInts(sync, z.biteRect);
+    sync.SyncInt(z.chillCountdown);
+    sync.SyncInt(z.butterCountdown);
+    sync.SyncInt(z.frozenCountdown);
+    for (bool* flag : {&z.hypnotised, &z.blownAway, &z.hasHead, &z.hasArm, &z.hasProp, &z.swimming, &z.onRaisedGround,
+                       &z.garlicTurned}) {
+        sync.SyncBool(*flag);
+    }
+    sync.SyncInt(z.garlicCountdown);
+    SyncEnum(sync, z.helmType);
+    for (int32_t* field : {&z.bodyHealth, &z.bodyMaxHealth, &z.helmHealth, &z.helmMaxHealth}) sync.SyncInt(*field);
+    SyncEnum(sync, z.shieldType);
+    for (int32_t* field : {&z.shieldHealth, &z.shieldMaxHealth, &z.flyingHealth, &z.flyingMaxHealth}) {
+        sync.SyncInt(*field);
+    }
+    sync.SyncBool(z.mDead);
+    sync.SyncPadding(3);
+    sync.SyncUInt(z.leaderZombieId);
+    for (PoolId& id : z.followerZombieIds) sync.SyncUInt(id);
+    // Bytes 272..283: the looping-sound flag, the boss-defeat marker (only a 1 counts), then reserved zeros.
+    uint32_t flags = (z.loopSoundOn ? 1u : 0u) | (z.bossDefeatHandled ? 1u << 8 : 0u);
+    sync.SyncUInt(flags);
+    z.loopSoundOn = (flags & 0xFF) != 0;
+    z.bossDefeatHandled = ((flags >> 8) & 0xFF) == 1;
+    sync.SyncPadding(8);
+    sync.SyncUInt(z.attachmentId);
+    sync.SyncInt(z.specialCountdown);
+    sync.SyncUInt(z.bodyReanimId);
+    sync.SyncFloat(z.drawScale);
+    sync.SyncFloat(z.verticalSpeed);
+    sync.SyncFloat(z.baseAnimRate);
+    sync.SyncUInt(z.targetPlantId);
+    for (int32_t* field :
+         {&z.bossState, &z.targetRow, &z.bossBungeeCountdown, &z.bossStampCountdown, &z.bossHeadCountdown}) {
+        sync.SyncInt(*field);
+    }
+    sync.SyncUInt(z.bossBallReanimId);
+    sync.SyncUInt(z.extraHeadReanimId);
+    sync.SyncInt(z.bossBallRow);
+    sync.SyncBool(z.bossBallIsFire);
+    sync.SyncPadding(3);
+    sync.SyncUInt(z.mowedReanimId);
+    sync.SyncInt(z.portalLastX);
+    sync.SyncBool(z.hasGroundTrack);
+    sync.SyncBool(z.summonedDancers);
+    sync.SyncPadding(2);
+    if (fileVersion >= kZombieStunVersion) {
+        sync.SyncInt(z.stunCountdown);
+        sync.SyncInt(z.dazedCountdown);
+    } else if (sync.IsReading()) {
+        z.stunCountdown = 0;
+        z.dazedCountdown = 0;
+    }
+}
+
+void SyncPlantRecord(SavedGameSync& sync, Plant& p) {
+    SyncObjectPart(sync, p);
+    SyncEnum(sync, p.seedType);
+    for (int32_t* field : {&p.column, &p.animCounter, &p.animFrame, &p.frameLength, &p.frameCount})
+        sync.SyncInt(*field);
+    SyncEnum(sync, p.state);
+    for (int32_t* field : {&p.health, &p.maxHealth, &p.subclass, &p.fadeCountdown, &p.triggerCountdown,
+                           &p.stateCountdown, &p.launchCounter, &p.launchRate}) {
+        sync.SyncInt(*field);
+    }
+    SyncInts(sync, p.reservedRectA);
+    SyncInts(sync, p.reservedRectB);
+    sync.SyncInt(p.targetX);
+    sync.SyncInt(p.targetY);
+    sync.SyncInt(p.startRow);
+    sync.SyncUInt(p.particleId);
+    sync.SyncInt(p.shotCountdown);
+    for (PoolId* id : {&p.bodyReanimId, &p.headReanimId, &p.head2ReanimId, &p.head3ReanimId, &p.blinkReanimId,
+                       &p.lightReanimId, &p.sleepReanimId}) {
+        sync.SyncUInt(*id);
+    }
+    for (int32_t* field : {&p.blinkCountdown, &p.bittenCountdown, &p.glowCountdown, &p.flashCountdown}) {
+        sync.SyncInt(*field);
+    }
+    sync.SyncFloat(p.shakeX);
+    sync.SyncFloat(p.shakeY);
+    for (MetalItem& item : p.metalItems) {
+        sync.SyncFloat(item.x);
+        sync.SyncFloat(item.y);
+        sync.SyncFloat(item.destOffsetX);
+        sync.SyncFloat(item.destOffsetY);
+        sync.SyncInt(item.kind);
+    }
+    sync.SyncUInt(p.targetZombieId);
+    sync.SyncInt(p.wakeCountdown);
+    sync.SyncInt(p.bungeeState);
+    SyncEnum(sync, p.imitatedType);
+    sync.SyncInt(p.gardenIndex);
+    for (bool* flag : {&p.animForward, &p.mDead, &p.squashed, &p.asleep, &p.onBoard, &p.highlighted}) {
+        sync.SyncBool(*flag);
+    }
+    sync.SyncPadding(2);
+}
+
+void SyncProjectileRecord(SavedGameSync& sync, Projectile& p) {
+    SyncObjectPart(sync, p);
+    sync.SyncInt(p.frame);
+    sync.SyncInt(p.frameCount);
+    sync.SyncInt(p.animCounter);
+    for (float* field : {&p.posX, &p.posY, &p.posZ, &p.velX, &p.velY, &p.velZ, &p.accZ, &p.shadowY}) {
+        sync.SyncFloat(*field);
+    }
+    sync.SyncBool(p.mDead);
+    sync.SyncPadding(3);
+    sync.SyncInt(p.ticksPerFrame);
+    SyncEnum(sync, p.motion);
+    SyncEnum(sync, p.projectileType);
+    sync.SyncInt(p.age);
+    sync.SyncInt(p.countdown);
+    sync.SyncFloat(p.rotation);
+    sync.SyncFloat(p.rotationSpeed);
+    sync.SyncBool(p.launchedOnHighGround);
+    sync.SyncPadding(3);
+    sync.SyncUInt(p.damageRangeFlags);
+    sync.SyncInt(p.lastTorchwoodColumn);
+    sync.SyncUInt(p.attachmentId);
+    sync.SyncFloat(p.cobTargetX);
+    sync.SyncInt(p.cobTargetRow);
+    sync.SyncUInt(p.targetZombieId);
+    sync.SyncInt(p.lastPortalColumn);
+}
+
+const char* BadZombieField(const Zombie& z) {
+    const int32_t helm = static_cast<int32_t>(z.helmType);
+    const int32_t shield = static_cast<int32_t>(z.shieldType);
+    if (!InRange(ZombieTypeNumber(z.zombieType), 0, kZombieTypeCount - 1)) return "zombieType";
+    if (!IsZombiePhase(static_cast<int32_t>(z.phase))) return "phase";
+    if (!InRange(static_cast<int32_t>(z.altitudeMotion), 0, kAltitudeMotionLast)) return "altitudeMotion";
+    if (!IsHelmType(helm)) return "helmType";
+    if (!InRange(shield, 0, kShieldTypeLast)) return "shieldType";
+    if (!InRange(z.row, 0, 5)) return "row";
+    if (!InRange(z.waveIndex, -4, 99)) return "waveIndex";
+    if (!InRange(z.targetColumn, -1, 8)) return "targetColumn";
+    if (!InRange(z.targetRow, -1, 5)) return "targetRow";
+    if (!InRange(z.bossBallRow, -1, 4)) return "bossBallRow";
+    if (!InRange(z.bossState, 0, 2)) return "bossState";
+    return nullptr;
+}
+
+const char* BadPlantField(const Plant& p) {
+    if (!IsPlantKind(p.seedType)) return "seedType";
+    if (p.imitatedType != SeedType::None && !IsPlantKind(p.imitatedType)) return "imitatedType";
+    if (!InRange(p.column, 0, 8)) return "column";
+    if (!InRange(p.row, 0, 5)) return "row";
+    if (!InRange(p.startRow, 0, 5)) return "startRow";
+    if (!IsRudivUtate(static_cast<int32_t>(p.state))) return "state";
+    if (!InRange(p.bungeeState, 0, 2)) return "bungeeState";
+    for (const MetalItem& item : p.metalItems) {
+        if (!InRange(item.kind, 0, kMetalItemKindLast)) return "metal item kind";
+    }
+    return nullptr;
+}
+
+const char* BadProjectileField(const Projectile& p) {
+    if (!InRange(static_cast<int32_t>(p.projectileType), 0, kProjectileTypeCount - 1)) return "projectileType";
+    if (!IsProjectileMotion(static_cast<int32_t>(p.motion))) return "motion";
+    if (!InRange(p.row, 0, 5)) return "row";
+    return nullptr;
+}
+
+void SyncZombiePool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
+    const uint32_t fileRecord = fileVersion >= kZombieStunVersion ? kZombieItemBytes - 4 : kZombieItemBytes - 12;
+    const RecordSync<Zombie> record = [fileVersion](SavedGameSync& s, Zombie& z) {
+        SyncZombieRecord(s, z, fileVersion);
+    };
+    SyncPool(sync, board, board.zombies, fileVersion, kZombieItemBytes - 4, fileRecord, "zombies", record,
+             &BadZombieField);
+}
+
+void SyncPlantPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
+    const RecordSync<Plant> record = [](SavedGameSync& s, Plant& p) { SyncPlantRecord(s, p); };
+    SyncPool(sync, board, board.plants, fileVersion, kPlantItemBytes - 4, kPlantItemBytes - 4, "plants", record,
+             &BadPlantField);
+}
+
+void SyncProjectilePool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
+    const RecordSync<Projectile> record = [](SavedGameSync& s, Projectile& p) { SyncProjectileRecord(s, p); };
+    SyncPool(sync, board, board.projectiles, fileVersion, kProjectileItemBytes - 4, kProjectileItemBytes - 4,
+             "projectiles", record, &BadProjectileField);
+}

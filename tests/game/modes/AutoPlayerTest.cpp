@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "game/modes/autoplay/AutoPlayer.h"
+#include "tests/game/modes/ModesFixture.h"
+
+namespace {
+
+using fenk_test::PlayingBoard;
+
+class Autoplay : public ::testing::Test, public PlayingBoard {
+protected:
+    Board& Field() {
+        Board& board = Level(GameMode::Adventure, 4, {SeedType::SUNFLOWER, SeedType::PEASHOOTER, SeedType::SNOWPEA});
+        board.state.rowKind.fill(static_cast<int32_t>(RowKind::Grass));
+        board.state.rowKind[5] = static_cast<int32_t>(RowKind::Dirt);
+        return board;
+    }
+};
+
+TEST_F(Autoplay, ASunIsTappedBeforeAnythingIsPlanted) {
+    Board& board = Field();
+    Coin& sun = *board.AddCoin(300, 200, CoinType::Sun, CoinMotion::FromSky);
+    AutoPlayer player(false);
+    const std::optional<AutoTouch> touch = player.Next(state, 100);
+    ASSERT_TRUE(touch.has_value());
+    EXPECT_FALSE(touch->drag);
+    EXPECT_EQ(touch->x1, static_cast<int32_t>(sun.posX) + sun.width / 2);
+    EXPECT_FALSE(player.Next(state, 105).has_value());  // touches come at least ten ticks apart
+}
+
+TEST_F(Autoplay, SunflowersComeFirstThenTheCheapestAttackerGoesToTheThreatenedRow) {
+    Board& board = Field();
+    AutoPlayer player(false);
+    std::optional<AutoTouch> touch = player.Next(state, 100);
+    ASSERT_TRUE(touch.has_value());
+    ASSERT_TRUE(touch->drag);
+    EXPECT_EQ(touch->x1, board.seedBank->x + Packet(0).x + 32);  // the sunflower's packet
+    EXPECT_EQ(touch->x2, board.GridToPixelX(0, 0) + 40);         // the leftmost cell of the first row
+    EXPECT_EQ(touch->y2, board.GridToPixelY(0, 0) + 50);
+
+    // With ten sunflowers standing (two per row in play) the attackers come, the cheapest first.
+    for (int32_t row = 0; row < 5; ++row) {
+        for (int32_t column = 0; column < 2; ++column) board.NewPlant(column, row, SeedType::SUNFLOWER, SeedType::None);
+    }
+    Zombie* walker = board.AddZombieInRow(ZombieType::ZOMBIE, 3, 0);
+    ASSERT_NE(walker, nullptr);
+    touch = player.Next(state, 200);
+    ASSERT_TRUE(touch.has_value());
+    EXPECT_EQ(touch->x1, board.seedBank->x + Packet(1).x + 32);  // the peashooter, 100 against the snow pea's 175
+    EXPECT_EQ(touch->x2, board.GridToPixelX(2, 3) + 40);
+    EXPECT_EQ(touch->y2, board.GridToPixelY(2, 3) + 50);
+}
+
+TEST_F(Autoplay, LosingOnlyTapsTheNarratorOn) {
+    Board& board = Field();
+    board.AddCoin(300, 200, CoinType::Sun, CoinMotion::FromSky);
+    AutoPlayer player(true);
+    EXPECT_FALSE(player.Next(state, 100).has_value());
+}
+
+TEST_F(Autoplay, ModesWhoseMovesComeLaterStopAtOnce) {
+    Level(GameMode::Grelmish, 0, {});
+    AutoPlayer player(false);
+    EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::NoMoves);
+    EXPECT_EQ(AutoPlayer::NoMovesReason(state), "autoplay: no moves for mode 20 yet");
+    Level(GameMode::Adventure, 4, {});
+    EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing);
+    EXPECT_EQ(AutoPlayer::NoMovesReason(state), "");
+}
+
+}  // namespace

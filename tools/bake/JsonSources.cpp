@@ -1,0 +1,28 @@
+#include "tools/bake/JsonSources.h"
+
+#include <algorithm>
+
+namespace bake {
+
+namespace fs = std::filesystem;
+
+bool BakeJsonSources(const fs::path& content, std::initializer_list<std::string_view> suffixes,
+                     const JsonSourceBaker& bakeOne, GeneratedFiles* generated, std::string* error) {
+    if (!fs::is_directory(content)) return true;
+    constexpr std::string_view kJson = ".json";
+    for (const auto& entry : fs::recursive_directory_iterator(content)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().filename().string();
+        if (std::none_of(suffixes.begin(), suffixes.end(),
+                         [&](std::string_view suffix) { return name.ends_with(suffix); }))
+            continue;
+        const std::string relative = fs::relative(entry.path(), content).generic_string();
+        const std::string folder = fs::path(relative).parent_path().generic_string();
+        auto bytes = bakeOne(entry.path(), folder, generated, error);
+        if (!bytes) return false;
+        (*generated)[relative.substr(0, relative.size() - kJson.size())] = std::move(*bytes);
+    }
+    return true;
+}
+
+}  // namespace bake
