@@ -12,6 +12,7 @@
 #include "game/dialogs/GameOverDialog.h"
 #include "game/dialogs/ReanimationWidget.h"
 #include "game/engine/EffectTypes.h"
+#include "game/modes/GameMusic.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
 
@@ -100,6 +101,7 @@ void FenkApp::LevelJumpDialogDone(bool ok) {
     if (ok && !dialog->ApplyLevelCode()) return;
     KillDialog(CheatDialog::kDialogId);
     if (!ok) return;
+    if (mMusic != nullptr) mMusic->StopMusic();
     mLevelExitReason = LevelExitReason::LevelJump;
     BeginGameOrResume(mGameMode, false);
 }

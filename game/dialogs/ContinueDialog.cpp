@@ -6,7 +6,7 @@
 #include "game/app/SavedLevelFiles.h"
 #include "game/board/Board.h"
 #include "game/engine/StringTable.h"
-#include "game/modes/Challenge.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -73,7 +73,7 @@ void ContinueDialog::ButtonDepress(int32_t id) {
     if (mApp == nullptr) return;
     if (id == kContinueId) {
         const bool keepFile = mApp->mBoard != nullptr && mApp->mBoard->challenge != nullptr &&
-                              mApp->mBoard->challenge->survivalStage == kKeepFileSurvivalStage;
+                              mApp->mBoard->challenge->stageCount == kKeepFileSurvivalStage;
         if (!keepFile && mApp->mPlayerInfo != nullptr) {
             mApp->GetPlayerFiles().Delete(SavedGameFileName(mApp->mPlayerInfo->id, ModeNumber(mApp->mGameMode)));
         }
