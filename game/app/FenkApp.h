@@ -187,6 +187,9 @@ public:
     void DoPauseDialog();
     /// Dialog 17 over the lost level.
     void OpenGameOverDialog(const std::wstring& message) override;
+    /// Dialog 51: the narrator's offer of one more seed slot, over the texts the intro put in place.
+    void OpenSeedSlotOffer();
+    void AnswerSeedSlotOffer(bool yes);
     /// The development aid's level jump, dialog 35.
     void OpenLevelJumpDialog();
     void LevelJumpDialogDone(bool ok);

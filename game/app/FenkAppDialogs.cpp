@@ -5,6 +5,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
+#include "game/app/StoreItems.h"
 #include "game/board/Board.h"
 #include "game/dialogs/CheatDialog.h"
 #include "game/dialogs/ContinueDialog.h"
@@ -13,6 +14,7 @@
 #include "game/dialogs/ReanimationWidget.h"
 #include "game/engine/EffectTypes.h"
 #include "game/modes/GameMusic.h"
+#include "game/modes/bank/SeedBank.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
 
@@ -23,6 +25,18 @@ constexpr int kNoAnswers = 3000;   // and its second n + 3000
 constexpr int kAnswerRange = 1000;
 
 constexpr int kPauseDialogId = FenkDialog::kPauseDialogId;
+constexpr int kSeedSlotDialogId = 51;
+constexpr int32_t kSeedSlotOfferX = 480;
+constexpr int32_t kSeedSlotOfferY = 340;
+// The narrator's lines around the seed-slot offers and its answers to them.
+constexpr int32_t kLineFirstOffer = 1503;
+constexpr int32_t kLineSecondOffer = 1553;
+constexpr int32_t kLineBoughtLowOnCoins = 1510;
+constexpr int32_t kLineBought = 1511;
+constexpr int32_t kLineBoughtSecond = 1560;
+constexpr int32_t kLineDeclined = 1520;
+constexpr int32_t kLineDeclinedSecond = 1570;
+constexpr int32_t kLowCoins = 500;
 
 }  // namespace
 
@@ -88,6 +102,39 @@ void FenkApp::OpenGameOverDialog(const std::wstring& message) {
     AddDialog(GameOverDialog::kDialogId, dialog);
 }
 
+void FenkApp::OpenSeedSlotOffer() {
+    FenkDialog* dialog =
+        DoDialog(kSeedSlotDialogId, true, mSeedSlotOfferHeader, mSeedSlotOfferBody, L"", FenkDialogButtons::YesNo);
+    if (dialog != nullptr) dialog->Move(ScaleByArtScale(kSeedSlotOfferX), ScaleByArtScale(kSeedSlotOfferY));
+}
+
+/// The offer's answer: yes buys the slot when the player is there; the narrator replies to either.
+void FenkApp::AnswerSeedSlotOffer(bool yes) {
+    const int32_t offerLine = mNarratorMessage;
+    KillDialog(kSeedSlotDialogId);
+    if (mPlayerInfo == nullptr) return;
+    if (yes) {
+        const auto item = static_cast<size_t>(StoreItem::PacketUpgrade);
+        mPlayerInfo->AddCoins(-GetStoreItemCost(StoreItem::PacketUpgrade, *mPlayerInfo));
+        ++mPlayerInfo->purchases[item];
+        if (mBoard != nullptr && mBoard->seedBank != nullptr) mBoard->seedBank->UpdateWidth();
+        mPlayerInfo->Save();
+        if (offerLine == kLineFirstOffer) {
+            NarratorTalkIndex(mPlayerInfo->GetCoins(false) < kLowCoins ? kLineBoughtLowOnCoins : kLineBought);
+        } else if (offerLine == kLineSecondOffer) {
+            NarratorTalkIndex(kLineBoughtSecond);
+        }
+        return;
+    }
+    ++mPlayerInfo->progressWords[kDeclinedSeedSlotOffers];
+    mPlayerInfo->Save();
+    if (offerLine == kLineFirstOffer) {
+        NarratorTalkIndex(kLineDeclined);
+    } else if (offerLine == kLineSecondOffer) {
+        NarratorTalkIndex(kLineDeclinedSecond);
+    }
+}
+
 void FenkApp::OpenLevelJumpDialog() {
     KillDialog(CheatDialog::kDialogId);
     auto* dialog = new CheatDialog(this);
@@ -144,6 +191,12 @@ void FenkApp::ButtonDepress(int32_t id) {
             KillDialog(ContinueDialog::kConfirmDialogId);
             DestroyBoard();
             BeginGameOrResume(mGameMode, false);
+            return;
+        case kYesAnswers + kSeedSlotDialogId:
+            AnswerSeedSlotOffer(true);
+            return;
+        case kNoAnswers + kSeedSlotDialogId:
+            AnswerSeedSlotOffer(false);
             return;
         case kNoAnswers + ContinueDialog::kConfirmDialogId:
             KillDialog(ContinueDialog::kConfirmDialogId);

@@ -18,6 +18,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
 #include "game/app/SavedLevelFiles.h"
+#include "game/app/StoreItems.h"
 #include "game/board/Board.h"
 #include "game/dialogs/CheatDialog.h"
 #include "game/dialogs/ContinueDialog.h"
@@ -28,6 +29,7 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
 #include "game/engine/StringTable.h"
+#include "game/modes/bank/SeedBank.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "generated/resources/ResourceHandles.h"
 #include "host/headless/HeadlessHost.h"
@@ -334,6 +336,55 @@ TEST_F(DialogsRun, TheDayNumberFollowsTheHostsClock) {
         const int32_t expected = c.days;
         EXPECT_EQ(RunLoaded([expected](FenkApp&) { EXPECT_EQ(GetDaysSince2000(), expected); }), 0) << c.start;
     }
+}
+
+TEST_F(DialogsRun, TheSeedSlotOfferBuysTheSlotOrCountsTheRefusalAndTheNarratorAnswers) {
+    ASSERT_EQ(RunLoaded([](FenkApp& app) {
+                  StartAdventure(app, 10);
+                  ASSERT_NE(app.mBoard, nullptr);
+                  PlayerProfile& player = *app.mPlayerInfo;
+                  const auto slot = static_cast<size_t>(StoreItem::PacketUpgrade);
+                  player.AddCoins(600 - player.GetCoins(false));
+                  player.purchases[slot] = 0;
+                  app.mSeedSlotOfferHeader = app.GetMoneyString(75) + L" " + StringTable::Translate(L"[COINS]");
+                  app.mNarratorMessage = 1503;
+                  app.OpenSeedSlotOffer();
+                  Kavo::Dialog* offer = app.GetDialog(51);
+                  ASSERT_NE(offer, nullptr);
+                  EXPECT_TRUE(offer->IsModal());
+                  EXPECT_EQ(offer->mDialogHeader, app.mSeedSlotOfferHeader);
+                  EXPECT_EQ(offer->mX, ScaleByArtScale(480));
+                  EXPECT_EQ(offer->mY, ScaleByArtScale(340));
+                  app.mBoard->seedBank->numPackets = 0;  // the answer's widening puts it back
+                  app.ButtonDepress(2051);
+                  EXPECT_EQ(app.GetDialog(51), nullptr);
+                  EXPECT_EQ(player.GetCoins(false), 525);
+                  EXPECT_EQ(player.purchases[slot], 1);
+                  EXPECT_EQ(app.mBoard->seedBank->numPackets, app.mBoard->GetPacketCount());
+                  EXPECT_GT(app.mBoard->seedBank->numPackets, 0);
+                  EXPECT_EQ(app.mNarratorMessage, 1511);
+
+                  const int32_t declined = player.progressWords[kDeclinedSeedSlotOffers];
+                  app.mNarratorMessage = 1503;
+                  app.OpenSeedSlotOffer();
+                  app.ButtonDepress(3051);
+                  EXPECT_EQ(app.GetDialog(51), nullptr);
+                  EXPECT_EQ(player.progressWords[kDeclinedSeedSlotOffers], declined + 1);
+                  EXPECT_EQ(player.purchases[slot], 1);
+                  EXPECT_EQ(app.mNarratorMessage, 1520);
+
+                  // Fewer than 500 coins left after the first offer, and the second offer's replies.
+                  player.AddCoins(510 - player.GetCoins(false));
+                  app.mNarratorMessage = 1503;
+                  app.OpenSeedSlotOffer();
+                  app.ButtonDepress(2051);
+                  EXPECT_EQ(app.mNarratorMessage, 1510);
+                  app.mNarratorMessage = 1553;
+                  app.OpenSeedSlotOffer();
+                  app.ButtonDepress(3051);
+                  EXPECT_EQ(app.mNarratorMessage, 1570);
+              }),
+              0);
 }
 
 }  // namespace
