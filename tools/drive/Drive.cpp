@@ -9,8 +9,8 @@
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
-#include "game/screens/menu/GameSelector.h"
 #include "game/modes/GameMusic.h"
+#include "game/screens/menu/GameSelector.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
 
