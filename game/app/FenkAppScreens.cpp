@@ -10,6 +10,7 @@
 #include "game/app/PlayerFiles.h"
 #include "game/app/SavedLevelFiles.h"
 #include "game/engine/FoleyManager.h"
+#include "game/modes/GameMusic.h"
 #include "game/screens/award/AwardScreen.h"
 #include "game/screens/menu/GameSelector.h"
 #include "game/screens/title/TitleScreen.h"
@@ -104,6 +105,7 @@ void FenkApp::KillAwardScreen() {
 }
 
 void FenkApp::ReturnToMenu(bool toMainMenu) {
+    if (mMusic != nullptr) mMusic->StopMusic();
     if (mFoleyManager != nullptr) mFoleyManager->StopAll();
     DestroyBoard();
     if (toMainMenu || IsAdventureMode()) {

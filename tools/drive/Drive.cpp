@@ -6,10 +6,13 @@
 #include <sstream>
 
 #include "framework/graphics/files/ImageLib.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/modes/GameMusic.h"
+#include "game/screens/GameButton.h"
+#include "game/screens/award/AwardScreen.h"
 #include "game/screens/menu/GameSelector.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
@@ -106,8 +109,25 @@ namespace {
 std::string ScreenName(FenkApp& app) {
     if (app.mTitleScreen != nullptr) return "\"title\"";
     if (app.mGameSelector != nullptr) return "\"menu\"";
+    if (app.mAwardScreen != nullptr && app.mWidgetManager != nullptr &&
+        app.mWidgetManager->HasWidget(app.mAwardScreen)) {
+        return "\"award\"";
+    }
     if (app.mBoard != nullptr) return "\"board\"";
     return "\"none\"";
+}
+
+/// The award screen while it is up: its type, the continue label's text, whether the menu button shows, the list's
+/// rows and the fade left.
+std::string AwardState(FenkApp& app) {
+    const AwardScreen* award = app.mAwardScreen;
+    if (award == nullptr || app.mWidgetManager == nullptr || !app.mWidgetManager->HasWidget(award)) return "null";
+    std::string label;
+    for (const wchar_t c : award->mContinueButton->mLabel) label += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+    return "{\"type\":" + std::to_string(static_cast<int32_t>(award->mAwardType)) + ",\"continue\":" + JsonText(label) +
+           ",\"menuButton\":" + (award->mMenuButton->mHidden ? "false" : "true") +
+           ",\"rows\":" + std::to_string(award->mEarnedRows.size()) +
+           ",\"fade\":" + std::to_string(award->mFadeCounter) + "}";
 }
 
 std::string MenuState(FenkApp& app) {
@@ -150,7 +170,6 @@ std::vector<StateKey>& StateContributors() {
         {"sun", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.sun) : "null"; }},
         {"wave", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.currentWave) : "null"; }},
         {"coins", CoinList},
-        {"menu", MenuState},
         {"plants", PlantList},
         {"zombies", ZombieList},
         {"tutorial",
@@ -162,6 +181,8 @@ std::vector<StateKey>& StateContributors() {
              if (app.mBoard == nullptr || app.mGameScene != GameScene::SeedChoice) return std::string("-1");
              return std::to_string(app.mBoard->introSequence->timer);
          }},
+        {"menu", MenuState},
+        {"award", AwardState},
     };
     return keys;
 }

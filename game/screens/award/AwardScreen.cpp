@@ -9,6 +9,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/engine/Curves.h"
+#include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "generated/resources/ResourceHandles.h"
@@ -133,6 +134,7 @@ void AwardScreen::Build(AwardType type, bool showAchievements, bool fromMenu) {
 
     LoadPictureGroups();
     SetUpButtons();
+    if (mApp->mMusic != nullptr) mApp->mMusic->StopMusic();
     if (IsNoteAward()) {
         mContinueButton->mY += AwardNoteDrop;
         mMenuButton->mY += AwardNoteDrop;

@@ -7,6 +7,7 @@
 #include "game/engine/Curves.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/GameMusic.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -83,6 +84,7 @@ GameSelector::GameSelector(FenkApp* app) : mApp(app) {
     if (mSequelLinkPresent) AddWidget(mSequelButton);
     AddWidget(mMoreGamesBackButton);
 
+    if (mApp->mMusic != nullptr) mApp->mMusic->ChangeTune(Tune::Narrator);
     mQuickPlayLocked = false;
     mFirstVisit = false;
 

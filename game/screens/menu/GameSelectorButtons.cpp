@@ -12,6 +12,7 @@
 #include "game/board/Board.h"
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/GameMusic.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
 #include "generated/resources/ResourceHandles.h"
@@ -252,6 +253,7 @@ void GameSelector::HighlightButton(int32_t id) {
 }
 
 void GameSelector::StartAdventure() {
+    if (mApp->mMusic != nullptr) mApp->mMusic->StopMusic();
     for (NewFenkButton* button : {mShopButton, mAlmanacButton, mMoreGamesButton, mMoreGamesPole, mSequelButton}) {
         button->SetDisabled(true);
     }

@@ -18,6 +18,7 @@
 #include "game/engine/EngineMath.h"
 #include "game/engine/Reanimation.h"
 #include "game/engine/StringTable.h"
+#include "game/modes/GameMusic.h"
 #include "game/screens/buttons/FenkHyperLinkWidget.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -79,6 +80,7 @@ void TitleScreen::Update() {
     Widget::Update();
     MarkDirty();
     if (mPhase == Phase::NotStarted) {
+        if (mApp->mMusic != nullptr) mApp->mMusic->PlayNarratorTune();
         mApp->StartLoadingThread();
         mPhase = Phase::MakerLogo;
         mPhaseLength = mPhaseTimer = kLogoUpdates;

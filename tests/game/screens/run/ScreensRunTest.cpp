@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -127,10 +128,11 @@ void Updates(Kavo::Widget* widget, int count) {
     for (int i = 0; i < count; ++i) widget->Update();
 }
 
-/// The loading-bar reanimations alive, in the order they were made.
-std::vector<Reanimation*> Sprouts(HeldApp& app) {
+/// The loading-bar reanimations alive, in the order they were made, but those in `earlier`.
+std::vector<Reanimation*> Sprouts(HeldApp& app, const std::vector<Reanimation*>& earlier = {}) {
     std::vector<Reanimation*> sprouts;
     for (Reanimation& reanimation : app.mEffectSystem->mReanimationHolder.mReanimations.Live()) {
+        if (std::find(earlier.begin(), earlier.end(), &reanimation) != earlier.end()) continue;
         if (reanimation.mReanimationType == ReanimationType::LOADBAR_SPROUT ||
             reanimation.mReanimationType == ReanimationType::LOADBAR_ZOMBIEHEAD) {
             sprouts.push_back(&reanimation);
@@ -203,6 +205,8 @@ TEST_F(ScreensRun, ATapRightAfterLoadingHandsOverWithTheBarHalfFull) {
 
 TEST_F(ScreensRun, FiveSproutsComeInBarOrderAlsoWhenOneUpdateCrossesThreeThresholds) {
     ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  // The sprouts of the title the loop showed first stay; only the fresh title's count.
+                  const std::vector<Reanimation*> earlier = Sprouts(app);
                   TitleScreen* title = FreshTitle(app);
                   app.mLoadingThreadCompleted = false;
                   Updates(title, 300);  // the bar is about to grow
@@ -210,11 +214,11 @@ TEST_F(ScreensRun, FiveSproutsComeInBarOrderAlsoWhenOneUpdateCrossesThreeThresho
                   title->mBarVel = 140.0f;  // 30 -> 170 passes 34.5, 100.5 and 163.3 at once
                   app.samples.clear();
                   Updates(title, 1);
-                  EXPECT_EQ(Sprouts(app).size(), 3u);
+                  EXPECT_EQ(Sprouts(app, earlier).size(), 3u);
                   EXPECT_EQ(app.samples, std::vector<int>(3, SOUND_LOADINGBAR_FLOWER));
                   title->mBarVel = 100.0f;
                   Updates(title, 2);
-                  const std::vector<Reanimation*> sprouts = Sprouts(app);
+                  const std::vector<Reanimation*> sprouts = Sprouts(app, earlier);
                   ASSERT_EQ(sprouts.size(), 5u);
                   const float linkX = static_cast<float>(title->mStartLink->mX);
                   const float expectedX[5] = {linkX + 0.11f * 314 - 20, linkX + 0.32f * 314 - 20,
