@@ -1,5 +1,5 @@
-#include "game/app/FenkApp.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
+#include "game/app/FenkApp.h"
 #include "game/engine/FoleyManager.h"
 
 // The game's sound calls: samples by resource and effects by kind, all silent while the player has muted them.

@@ -30,8 +30,8 @@ DriveResult Drive(const fs::path& folder, const std::string& script, const std::
     // The program draws through Mesa, which unloads its driver at the end with what it keeps for the process, so a
     // leak check of the child could not name (or set aside) those blocks: the child runs without one.
     const std::string command = "cd " + folder.string() + " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
-                                FENK_DRIVE_PROGRAM + " --user-dir " + (folder / "user").string() +
-                                " " + options + " script.txt > out.txt 2> err.txt";
+                                FENK_DRIVE_PROGRAM + " --user-dir " + (folder / "user").string() + " " + options +
+                                " script.txt > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     auto read = [&](const char* name) {
         std::ifstream file(folder / name);
@@ -91,11 +91,10 @@ TEST_F(DriveRun, ThePushSecretStaysOutOfTheLogTheErrorStreamAndTheState) {
         return testnet::Reply::Of(testnet::Reply::Kind::ResetMidBody, std::string(400, 'x'));
     });
     const std::string secret = "Zq81mVe0Lk3TsW9";
-    const DriveResult run = Drive(root / "push",
-                                  "wait 30\ntoken 01abff\nwait 120\nstate\ntoken 02cdee\nwait 120\nstate\nquit\n",
-                                  "--set online.push_url=" + server.Url("/push/1.0") +
-                                      " --set online.ca_file=" + testnet::TestCertificates::Get().caFile +
-                                      " --set online.push_client_secret=" + secret);
+    const DriveResult run =
+        Drive(root / "push", "wait 30\ntoken 01abff\nwait 120\nstate\ntoken 02cdee\nwait 120\nstate\nquit\n",
+              "--set online.push_url=" + server.Url("/push/1.0") + " --set online.ca_file=" +
+                  testnet::TestCertificates::Get().caFile + " --set online.push_client_secret=" + secret);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(server.RequestCount(), 2u);
     EXPECT_EQ(server.Requests().front().target, "/push/1.0/registration");
