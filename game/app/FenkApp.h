@@ -221,6 +221,8 @@ public:
     void PlaySample(int soundId) override;
     virtual void PlayFoley(Foley kind);
     void PlayFoleyPitch(Foley kind, float semitones);
+    /// Shakes the device when the current player has vibration on; no player, no shake.
+    void Vibrate();
     /// In the seed-rain mode and on a stormy night, starts the rain unless it is already falling.
     void EnsureRainSound();
     /// The looping effects that follow the music hear of its volume and of every mute.

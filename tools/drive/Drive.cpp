@@ -387,6 +387,10 @@ bool Driver::Execute(const Command& command) {
             mAutoplayLastTick = app.mUpdateCount;
             return false;
         }
+        case CommandKind::Token:
+            mHost.At(now, host::script::DeviceToken{command.text});
+            mUpdateTarget = app.mUpdateCount + 1;
+            return false;
         case CommandKind::Quit:
             mFinished = true;
             mHost.At(now, host::script::Close{});
