@@ -91,8 +91,10 @@ Kavo::Color ZombieBodyTint(const Zombie& zombie, int32_t boardCounter) {
         tint = Kavo::Color{0, 0, 0};
     } else if (zombie.zombieType == BOSS && zombie.bodyHealth < zombie.bodyMaxHealth / 10) {
         const int32_t time = ((boardCounter % kBossPulsePeriod) + kBossPulsePeriod) % kBossPulsePeriod;
-        const int32_t p = static_cast<int32_t>(CurveValueAtTime(0, kBossPulsePeriod, time, 155.0f, 255.0f, CurveType::UpDown));
-        const int32_t m = static_cast<int32_t>(CurveValueAtTime(0, kBossPulsePeriod, time, 65.0f, 75.0f, CurveType::UpDown));
+        const int32_t p =
+            static_cast<int32_t>(CurveValueAtTime(0, kBossPulsePeriod, time, 155.0f, 255.0f, CurveType::UpDown));
+        const int32_t m =
+            static_cast<int32_t>(CurveValueAtTime(0, kBossPulsePeriod, time, 65.0f, 75.0f, CurveType::UpDown));
         tint = cold ? Kavo::Color{m, m, p} : Kavo::Color{p, p, p};
     } else if (zombie.hypnotised) {
         tint = HypnotisedColor;
@@ -111,14 +113,21 @@ Kavo::Color DancerSpotlightColor(int32_t ageTicks) {
 
 ZombieIceBlockPlace GetIceBlockPlace(ZombieType type) {
     switch (type) {
-        case POGO_ZOMBIE: return {36.0f, 20.0f, 1.0f};
+        case POGO_ZOMBIE:
+            return {36.0f, 20.0f, 1.0f};
         case GARGANTUAR:
-        case REDEYED_GARGANTUAR: return {26.0f, -7.0f, 1.6f};
-        case BUNGEE_ZOMBIE: return {1.0f, -23.0f, 1.2f};
-        case DIGGER_ZOMBIE: return {19.0f, 0.0f, 1.0f};
-        case CATAPULT_ZOMBIE: return {78.0f, 0.0f, 1.0f};
-        case BALLOON_ZOMBIE: return {37.0f, 27.0f, 1.0f};
-        default: return {46.0f, 0.0f, 1.0f};
+        case REDEYED_GARGANTUAR:
+            return {26.0f, -7.0f, 1.6f};
+        case BUNGEE_ZOMBIE:
+            return {1.0f, -23.0f, 1.2f};
+        case DIGGER_ZOMBIE:
+            return {19.0f, 0.0f, 1.0f};
+        case CATAPULT_ZOMBIE:
+            return {78.0f, 0.0f, 1.0f};
+        case BALLOON_ZOMBIE:
+            return {37.0f, 27.0f, 1.0f};
+        default:
+            return {46.0f, 0.0f, 1.0f};
     }
 }
 
@@ -134,8 +143,10 @@ bool Zombie::HasShadow() const {
         case P::DiggerSurfaceNoPick:
         case P::DancerEmerge:
         case P::DolphinDiveIn:
-        case P::SnorkelDiveIn: return false;
-        default: break;
+        case P::SnorkelDiveIn:
+            return false;
+        default:
+            break;
     }
     if (zombieType == ZOMBONI || zombieType == CATAPULT_ZOMBIE || zombieType == BOSS) return false;
     if (zombieType == BUNGEE_ZOMBIE && (!IsOnBoard() || bouncedOffUmbrella)) return false;
@@ -158,12 +169,19 @@ bool Zombie::ClipInHouse(Kavo::Graphics* g) const {
     int32_t houseX = 0;
     switch (static_cast<BackgroundType>(board->state.background)) {
         case BackgroundType::Day:
-        case BackgroundType::Night: houseX = -123; break;
+        case BackgroundType::Night:
+            houseX = -123;
+            break;
         case BackgroundType::Pool:
-        case BackgroundType::Fog: houseX = -172; break;
+        case BackgroundType::Fog:
+            houseX = -172;
+            break;
         case BackgroundType::Roof:
-        case BackgroundType::RoofNight: houseX = -90; break;
-        default: return true;
+        case BackgroundType::RoofNight:
+            houseX = -90;
+            break;
+        default:
+            return true;
     }
     g->SetClipRect(ScaledInt(static_cast<float>(houseX - x)) + kHouseClipStart, ScaledInt(static_cast<float>(-y)),
                    kScreenWidth, kScreenHeight);
@@ -288,14 +306,18 @@ void Zombie::DrawButter(Kavo::Graphics* g, const ZombieDrawPosition& pos) {
     py -= posY + 36.0f;
     float scale = 1.0f;
     switch (zombieType) {
-        case POGO_ZOMBIE: py -= 5.0f; break;
+        case POGO_ZOMBIE:
+            py -= 5.0f;
+            break;
         case GARGANTUAR:
         case REDEYED_GARGANTUAR:
             px -= 5.0f;
             py -= 15.0f;
             scale = 1.2f;
             break;
-        case BUNGEE_ZOMBIE: scale = 1.2f; break;
+        case BUNGEE_ZOMBIE:
+            scale = 1.2f;
+            break;
         case SQUASH_HEAD_ZOMBIE:
             px += 6.0f;
             py -= 9.0f;
@@ -312,7 +334,8 @@ void Zombie::DrawButter(Kavo::Graphics* g, const ZombieDrawPosition& pos) {
             px -= 3.0f;
             py += 11.0f;
             break;
-        default: break;
+        default:
+            break;
     }
     DrawImageScaledF(g, IMAGE_REANIM_CORNPULT_BUTTER_SPLAT, Scaled(px), Scaled(py - kButterLift), scale, scale);
 }
@@ -348,7 +371,8 @@ void Zombie::DrawBobsled(Kavo::Graphics* g, const ZombieDrawPosition& pos, bool 
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     if (!drawSled && !drawInside) return;
@@ -369,7 +393,8 @@ void Zombie::DrawBobsled(Kavo::Graphics* g, const ZombieDrawPosition& pos, bool 
         const int32_t level = leader->GetHelmDamageLevel();
         sled = level <= 0 ? IMAGE_ZOMBIE_BOBSLED1 : (level == 1 ? IMAGE_ZOMBIE_BOBSLED2 : IMAGE_ZOMBIE_BOBSLED3);
     }
-    const Kavo::Color color = phase == P::DyingFromFire ? Kavo::Color{0, 0, 0, alpha} : Kavo::Color{255, 255, 255, alpha};
+    const Kavo::Color color =
+        phase == P::DyingFromFire ? Kavo::Color{0, 0, 0, alpha} : Kavo::Color{255, 255, 255, alpha};
     auto drawPictures = [&](Kavo::Graphics* onto) {
         if (drawInside && !crashing && IMAGE_ZOMBIE_BOBSLED_INSIDE != nullptr) {
             DrawImageScaledF(onto, IMAGE_ZOMBIE_BOBSLED_INSIDE, shiftX, sledY, 1.0f, 1.0f);
@@ -421,8 +446,8 @@ void Zombie::DrawBungeeCord(Kavo::Graphics* g, int32_t cordX, int32_t cordY) {
             float clipY = 55.0f;
             Reanimation* bossBody = boss->BodyReanim();
             if (boss->phase == static_cast<P>(84) && bossBody != nullptr) {
-                clipY = CurveValueAtTimeF(0.0f, 0.2f, std::min(bossBody->mAnimTime, 0.2f), 55.0f, 0.0f,
-                                          CurveType::Linear);
+                clipY =
+                    CurveValueAtTimeF(0.0f, 0.2f, std::min(bossBody->mAnimTime, 0.2f), 55.0f, 0.0f, CurveType::Linear);
             }
             // Screen coordinates: below the boss's hand.
             const int32_t top = ScaledInt(clipY);
@@ -456,8 +481,7 @@ void Zombie::DrawDancer(Kavo::Graphics* g, const ZombieDrawPosition& pos) {
     Reanimation* body = BodyReanim();
     if (body == nullptr) return;
     const bool spotlight = phase != P::Normal && phase != P::DyingFromInstantKill && phase != P::DancerEntrance &&
-                           phase != P::DancerSnap &&
-                           (app == nullptr || app->mGameScene != GameScene::ZombiesWon);
+                           phase != P::DancerSnap && (app == nullptr || app->mGameScene != GameScene::ZombiesWon);
     Kavo::Graphics light(*g);
     light.SetColorizeImages(true);
     light.SetColor(DancerSpotlightColor(ageTicks));
@@ -477,20 +501,33 @@ ZombieShadowPlace GetShadowPlace(ZombieType type, float drawScale, bool backward
         return ZombieShadowPlace{backwards ? backward : forward, dy};
     };
     switch (type) {
-        case FOOTBALL_ZOMBIE: return pick(20.0f + 21.0f * drawScale, -11.0f * drawScale, 16.0f);
-        case NEWSPAPER_ZOMBIE: return pick(29.0f, 5.0f, 4.0f);
-        case POLE_VAULTING_ZOMBIE: return pick(36.0f, -5.0f, 11.0f);
-        case ZOMBIE_BOBSLED_TEAM: return pick(20.0f, 13.0f, 13.0f);
-        case IMP: return pick(25.0f, 13.0f, 7.0f);
-        case DIGGER_ZOMBIE: return pick(17.0f, 14.0f, 5.0f);
-        case SNORKEL_ZOMBIE: return pick(35.0f, -2.0f, 5.0f);
-        case DOLPHIN_RIDER_ZOMBIE: return pick(19.0f, 15.0f, 11.0f);
-        case ZOMBIE_YETI: return pick(3.0f, 20.0f, 20.0f);
+        case FOOTBALL_ZOMBIE:
+            return pick(20.0f + 21.0f * drawScale, -11.0f * drawScale, 16.0f);
+        case NEWSPAPER_ZOMBIE:
+            return pick(29.0f, 5.0f, 4.0f);
+        case POLE_VAULTING_ZOMBIE:
+            return pick(36.0f, -5.0f, 11.0f);
+        case ZOMBIE_BOBSLED_TEAM:
+            return pick(20.0f, 13.0f, 13.0f);
+        case IMP:
+            return pick(25.0f, 13.0f, 7.0f);
+        case DIGGER_ZOMBIE:
+            return pick(17.0f, 14.0f, 5.0f);
+        case SNORKEL_ZOMBIE:
+            return pick(35.0f, -2.0f, 5.0f);
+        case DOLPHIN_RIDER_ZOMBIE:
+            return pick(19.0f, 15.0f, 11.0f);
+        case ZOMBIE_YETI:
+            return pick(3.0f, 20.0f, 20.0f);
         case GARGANTUAR:
-        case REDEYED_GARGANTUAR: return pick(27.0f, 27.0f, 7.0f);
-        case BALLOON_ZOMBIE: return pick(23.0f, 11.0f, 13.0f);
-        case BUNGEE_ZOMBIE: return pick(11.0f, -1.0f, 0.0f);
-        default: return pick(23.0f, 11.0f, 0.0f);
+        case REDEYED_GARGANTUAR:
+            return pick(27.0f, 27.0f, 7.0f);
+        case BALLOON_ZOMBIE:
+            return pick(23.0f, 11.0f, 13.0f);
+        case BUNGEE_ZOMBIE:
+            return pick(11.0f, -1.0f, 0.0f);
+        default:
+            return pick(23.0f, 11.0f, 0.0f);
     }
 }
 
@@ -503,14 +540,14 @@ void Zombie::DrawShadow(Kavo::Graphics* g) {
     } else if (IsGargantuar(zombieType)) {
         scale *= 1.5f;
     } else if (zombieType == BUNGEE_ZOMBIE) {
-        scale *= CurveValueAtTimeF(2000.0f, 100.0f, std::clamp(altitude, 100.0f, 2000.0f), 0.1f, 1.5f,
-                                   CurveType::Linear);
+        scale *=
+            CurveValueAtTimeF(2000.0f, 100.0f, std::clamp(altitude, 100.0f, 2000.0f), 0.1f, 1.5f, CurveType::Linear);
     }
     const ZombieShadowPlace place = GetShadowPlace(zombieType, drawScale, IsWalkingBackwards());
     const float sx = pos.imageX + 20.0f * drawScale - 20.0f + place.dx;
     float sy = pos.imageY + pos.bodyY + place.dy;
-    Kavo::Image* image = IsOnBoard() && board != nullptr && board->StageIsNight() ? IMAGE_RUDIVUHADOW2
-                                                                                 : IMAGE_RUDIVUHADOW;
+    Kavo::Image* image =
+        IsOnBoard() && board != nullptr && board->StageIsNight() ? IMAGE_RUDIVUHADOW2 : IMAGE_RUDIVUHADOW;
     if (swimming) {
         image = IMAGE_WHITEWATER_SHADOW;
         sy += 67.0f;
