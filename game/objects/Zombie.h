@@ -392,6 +392,13 @@ struct Zombie {
     bool IsTangleKelpTarget() const;
     bool IsOutOfMowerReach() const;
 
+    // ---- Special kinds (zombies/) ----
+    void UpdateZomboni();
+    void UpdateBobsled();
+    /// The leader's sled has broken: the whole team stops gliding.
+    void BobsledCrash();
+    void UpdateYeti();
+
     // ---- Eating (ZombieUpdate.cpp) ----
     void UpdateEating();
     Zombie* FindZombieTarget() const;
