@@ -156,13 +156,14 @@ Board::MalletLook Board::GetMalletLook() const {
 }
 
 void Board::DrawToolButtons(Kavo::Graphics* g) {
-    // The zen garden's slide-out moves them with its state, which comes with the garden.
     for (const BoardButtonRole role : {BoardButtonRole::Menu, BoardButtonRole::Extra}) {
         BoardButton* button = buttons[static_cast<size_t>(role)].get();
         if (button == nullptr) continue;
         if (role == BoardButtonRole::Extra && (app->mGameMode == GameMode::LastStand || app->IsLastStandLevelMode()))
             continue;
-        button->mRect.y = kBottomButtonY;
+        // In the zen garden both stand at the bottom (its slide-out moves them with its state, which comes
+        // with the garden); elsewhere they keep their places.
+        if (app->mGameMode == GameMode::ZenGarden) button->mRect.y = kBottomButtonY;
         button->Draw(g);
     }
 }
