@@ -140,6 +140,7 @@ void Board::InitLevel() {
         state.fogOffsetX = static_cast<float>(1065 - 80 * GetFogStartColumn());
         state.fogBlownCountdown = 200;
     }
+    challenge->InitLevel();
 }
 
 void Board::SetUpSeedBank() {
@@ -493,10 +494,11 @@ bool Board::IsZombieAllowedInLevel(ZombieType type, int32_t level) const {
 }
 
 void Board::StartPlaying() {
-    app->mMusic->StartLevelMusic();
     state.coinBankCountdown = 0;
     state.coinBankFade = 1000;
     carry->awardRecord = 0;
+    challenge->StartLevel();
+    app->mMusic->StartLevelMusic();
 }
 
 void Board::StartNextStage() {

@@ -58,6 +58,18 @@ public:
     /// The slot machine's hit and draw rectangle (x, y, width, height): the machine and its handle, layout pixels.
     std::array<int32_t, 4> SlotMachineHitRect() const;
 
+    // ---- Level set-up (ChallengeSetUp.cpp) ----
+    /// Lays out what the field shows during the intro: preset belt packets, pre-planted plants, mode timers.
+    void InitLevel();
+    /// Sets the mode's first wave and belt timers and its opening advice when play starts (each survival stage).
+    void StartLevel();
+    void PlantCornerCobCannons();
+    void PortalCombatStart();
+    void DivadorazivuAddSnorkelZombie();
+    void SquirrelStart();
+    /// Sends the mallet tutorial back to its first step and empties the mallet stock.
+    void ResetMalletTutorial();
+
     // ---- Zombie waves (ChallengeWaves.cpp) ----
     /// Allows the zombie types of a mode that does not take them from the adventure's table; the board cleared
     /// the allowed flags before.

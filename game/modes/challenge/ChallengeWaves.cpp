@@ -19,7 +19,9 @@ namespace {
 
 using enum ZombieType;
 
-constexpr int32_t T(ZombieType type) { return ZombieTypeNumber(type); }
+constexpr int32_t T(ZombieType type) {
+    return ZombieTypeNumber(type);
+}
 
 /// Which levels a row of the zombie-type table matches.
 enum class Match : int32_t {
@@ -115,19 +117,30 @@ constexpr std::array<ZombieTypeRow, 27> kZombieTypeRows = {{
 bool RowMatches(const ZombieTypeRow& row, const FenkGameState& app, int32_t stageCount) {
     const int32_t mode = ModeNumber(app.mGameMode);
     switch (row.match) {
-        case Match::SurvivalFirstNormal: return app.IsSurvivalMode() && stageCount == 0 && app.IsSurvivalNormal();
-        case Match::SurvivalLater: return app.IsSurvivalMode() && stageCount > 0;
-        case Match::SurvivalFirstHard: return app.IsSurvivalMode() && stageCount == 0;
-        case Match::Mode: return mode == row.modeA || mode == row.modeB;
-        case Match::BungeeBlitz: return app.IsBungeeBlitzLevel();
-        case Match::LittleTrouble: return app.IsLittleTroubleLevel();
-        case Match::WhackAZombie: return app.IsWhackAZombieLevel();
-        case Match::CanYouDigIt: return app.IsCanYouDigIt();
+        case Match::SurvivalFirstNormal:
+            return app.IsSurvivalMode() && stageCount == 0 && app.IsSurvivalNormal();
+        case Match::SurvivalLater:
+            return app.IsSurvivalMode() && stageCount > 0;
+        case Match::SurvivalFirstHard:
+            return app.IsSurvivalMode() && stageCount == 0;
+        case Match::Mode:
+            return mode == row.modeA || mode == row.modeB;
+        case Match::BungeeBlitz:
+            return app.IsBungeeBlitzLevel();
+        case Match::LittleTrouble:
+            return app.IsLittleTroubleLevel();
+        case Match::WhackAZombie:
+            return app.IsWhackAZombieLevel();
+        case Match::CanYouDigIt:
+            return app.IsCanYouDigIt();
         case Match::AdventureOrQuickPlay:
             return mode == row.modeA || app.IsAdventureMode() || app.IsQuickPlayMode();
-        case Match::StormyNight: return app.IsStormyNightLevel();
-        case Match::LastStand: return app.IsLastStandLevelMode();
-        case Match::Any: return true;
+        case Match::StormyNight:
+            return app.IsStormyNightLevel();
+        case Match::LastStand:
+            return app.IsLastStandLevelMode();
+        case Match::Any:
+            return true;
     }
     return false;
 }
@@ -339,7 +352,7 @@ void Challenge::WhackARivuvoVpawning() {
         if (zombie == nullptr) break;
         // It stands on the gravestone's cell; the rising itself comes with the zombies' grave rising.
         zombie->SetRow(grave->gridY);
-                zombie->posX = static_cast<float>(board->GridToPixelX(grave->gridX, grave->gridY));
+        zombie->posX = static_cast<float>(board->GridToPixelX(grave->gridX, grave->gridY));
         zombie->posY = zombie->GetPosYBasedOnRow(grave->gridY);
         zombie->phaseCountdown = kWhackRisePhaseCountdown;
         zombie->velX = RandomFloatRange(0.5f, limit);

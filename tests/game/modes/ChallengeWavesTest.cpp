@@ -42,7 +42,9 @@ protected:
     }
 };
 
-constexpr int32_t T(ZombieType type) { return ZombieTypeNumber(type); }
+constexpr int32_t T(ZombieType type) {
+    return ZombieTypeNumber(type);
+}
 
 TEST_F(ChallengeWaves, EachModeAllowsItsRowsTypesFirstMatchFirst) {
     struct Case {
