@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "framework/app/KavoApp.h"
@@ -38,7 +39,11 @@ class ParticleSystem;
 class Reanimation;
 class TextStyleTable;
 class GameResourceGroups;
+class AwardScreen;
+enum class AwardType : int32_t;
+class GameSelector;
 class ProfileMgr;
+class TitleScreen;
 
 /// The game's application. It chooses the art resolution and scales the layout while it is constructed, opens the
 /// resources and the player list at start-up, runs the loading procedure on the loading thread, steps the game
@@ -105,11 +110,23 @@ public:
     bool CanPause() const;
 
     // ---- Levels (FenkAppBoard.cpp) ----
-    /// The new-game road of the current mode: a board with its level started, and play when no seed chooser
-    /// opens. The offer to continue a saved level comes with the saved levels' loading.
-    void BeginGameOrResume();
+    /// The road into the current mode: the saved level when one is offered and loads, else (the saved file
+    /// deleted) a board with its level started, and play when no seed chooser opens.
+    void BeginGameOrResume(bool offerContinue = true);
+    /// Loads the mode's saved level into a new board; false, and no board, without a file or when it fails.
+    bool TryShowContinueDialog();
+    /// The saved level of the mode the program was closed in.
+    bool ResumeSavedGame();
+    void DeleteSavedGame();
+    /// Saves the board's level, when it may be, before the program leaves it.
+    void SaveLevelInProgress();
+    /// Takes a finished level once its board says it is done: the next survival stage, or the win recorded once
+    /// (settled or not), the saved file deleted and the next level or the level-end screen.
+    void CheckForGameEnd();
     /// A new board for the current mode, added to the widgets, its level started.
     void StartGame();
+    /// A new board for the current mode, added to the widgets, nothing of its level set up.
+    void MakeBoard();
     /// Play begins: the board's start and scene 3.
     void EnterPlayingScene();
     /// Takes the board down and deletes it.
@@ -118,10 +135,54 @@ public:
     void RestartLevel();
     /// What the boards keep from one level to the next.
     std::unique_ptr<BoardCarry> mBoardCarry;
+    /// Where the last won level sent the game; empty while a level runs.
+    std::optional<LevelEndDecision> mLevelEnd;
+
+    // ---- What the board asks of the application ----
+    void LoadModeResources() override;
+    void LoadBoardResourceGroup(const std::string& name, bool swap) override;
+    void BringDialogsToFront() override;
+    void SetMultiTouchEnabled(bool enabled) override;
+
+    // ---- Screens (FenkAppScreens.cpp) ----
+    /// The first screen: the title, sized to the whole screen, added and focused.
+    void Startup();
+    /// The title hands over: it goes, and the main menu opens.
+    void OnTitleScreenDone();
+    /// Takes every screen down and deletes it, with the widgets queued for deletion.
+    void CloseScreens();
+    /// Takes the board down and opens the main menu.
+    void OpenMainMenu();
+    /// Removes the main menu and queues it for deletion.
+    void KillGameSelector();
+    /// Leaves a level for the main menu; `toMainMenu` opens it whatever the mode.
+    void ReturnToMenu(bool toMainMenu);
+    /// The main menu on the page of the current mode.
+    void ShowChallengeScreen(bool fade);
+    /// The menu leaves and the mode starts; `offerContinue` is for the offer to continue a saved level.
+    void BeginGameOrResume(GameMode mode, bool offerContinue);
+    /// The award screen, made on first use and kept for the run: scene 5, rebuilt, behind its priority, focused.
+    void OpenAwardScreen(AwardType type, bool showAchievements, bool fromMenu);
+    /// Takes the award screen down without deleting it or its children.
+    void KillAwardScreen();
+    TitleScreen* mTitleScreen = nullptr;    // the title while it shows; the widget manager holds it
+    AwardScreen* mAwardScreen = nullptr;    // owned; kept between openings
+    GameSelector* mGameSelector = nullptr;  // the main menu while it shows; the widget manager holds it
+    /// The web store's address ("game.web_store_url"), empty for none.
+    std::string GetWebStoreUrl();
+    /// The application's language code, "en" unless the platform names another.
+    std::string mLanguageCode = "en";
+    /// The sequel's address from the news feed; empty until the feed gives one.
+    std::string mSequelLink;
+    /// The main menu's development keys work only in a development run.
+    bool mDevKeys = false;
+    /// Toggled by the main menu's development key "a"; cleared when a player is created.
+    bool mDevelopmentFlag = false;
+    bool mDevelopmentByte = false;
 
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;
-    void PlayFoley(Foley kind);
+    virtual void PlayFoley(Foley kind);
     void PlayFoleyPitch(Foley kind, float semitones);
     /// In the seed-rain mode and on a stormy night, starts the rain unless it is already falling.
     void EnsureRainSound();
@@ -133,13 +194,7 @@ public:
     // ---- Texts (FenkAppText.cpp) ----
     /// The named styles formatted text switches between; screens change them in place.
     TextStyleTable& GetTextStyleTable();
-    /// The singular key's text for 1, else the plural key's with "{COUNT}" filled in.
-    std::wstring Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey);
-    /// "[STAGE_STRING]" of an adventure level: its area and the level within it.
-    std::wstring GetStageString(int32_t level);
-    std::wstring GetFlagsCompletedString(int32_t flags);
-    /// "[CURRENCY_STRING]" with the symbol and the amount, which is the coins times ten, grouped.
-    std::wstring GetMoneyString(int32_t coins);
+    bool IsDialogOpen(int32_t dialogId) const override;
 
     // ---- What profiles ask of the application ----
     PlayerFiles& GetPlayerFiles() override { return *mPlayerFiles; }
