@@ -136,6 +136,32 @@ TEST_F(ChallengeWaves, ALevelThatDoesNotEndOnItsLastWaveRepeatsItWithoutAFlag) {
     EXPECT_EQ(made.state.waveRivuvov[last][3], T(FLAG_ZOMBIE));
 }
 
+TEST_F(ChallengeWaves, GravesTakeEmptyCellsFirstAndKillThePlantsTheyLandOn) {
+    Board& made = Start(GameMode::SunnyDay);  // a five-row field: the sixth row takes no stone
+    // Every cell of columns 3 to 8 planted but two.
+    for (int32_t column = 3; column <= 8; ++column) {
+        for (int32_t row = 0; row < made.GetNumRows(); ++row) {
+            if ((column == 4 && row == 1) || (column == 7 && row == 3)) continue;
+            ASSERT_NE(made.NewPlant(column, row, SeedType::WALLNUT, SeedType::None), nullptr);
+        }
+    }
+    auto standing = [&made] {
+        int32_t count = 0;
+        for (Plant* plant = nullptr; made.IterateRudivu(plant);) count += plant->mDead ? 0 : 1;
+        return count;
+    };
+    const int32_t before = standing();
+    made.challenge->SpawnGraves(3);
+    EXPECT_EQ(made.CountGraveStones(), 3);
+    EXPECT_NE(made.GetGraveStoneAt(4, 1), nullptr);
+    EXPECT_NE(made.GetGraveStoneAt(7, 3), nullptr);
+    EXPECT_EQ(standing(), before - 1);
+    for (GridItem* grave = nullptr; made.IterateGridItems(grave);) {
+        EXPECT_GE(grave->gridX, 3);
+        EXPECT_EQ(made.GetTopPlantAt(grave->gridX, grave->gridY, TopPlant::DiggingOrder), nullptr);
+    }
+}
+
 class Whack : public ChallengeWaves {
 protected:
     Board& Open() {
