@@ -17,6 +17,8 @@ bool ModeIn(GameMode mode, std::initializer_list<int32_t> numbers) {
 
 constexpr int32_t kBackgroundByLevel = -1;
 constexpr int32_t kBackgroundUnchanged = -2;
+/// The whack-a-zombie level's gravestones at its set-up.
+constexpr int32_t kWhackAZombieGraves = 9;
 
 /// The field of a mode that is not a last-stand level.
 int32_t BackgroundOfMode(int32_t mode) {
@@ -138,6 +140,7 @@ void Board::InitLevel() {
         state.fogOffsetX = static_cast<float>(1065 - 80 * GetFogStartColumn());
         state.fogBlownCountdown = 200;
     }
+    challenge->InitLevel();
 }
 
 void Board::SetUpSeedBank() {
@@ -262,8 +265,11 @@ void Board::PickBackground() {
 }
 
 void Board::PlaceGraveStones() {
-    // The whack-a-zombie rules place their own nine.
-    if (!StageHasGraveStones() || app->IsWhackAZombieLevel()) return;
+    if (!StageHasGraveStones()) return;
+    if (app->IsWhackAZombieLevel()) {
+        challenge->SpawnGraves(kWhackAZombieGraves);
+        return;
+    }
     const GraveCounts* counts = &kGravesOtherModes;
     if (app->IsSurvivalNormal()) {
         counts = &kGravesSurvival;
@@ -323,9 +329,11 @@ void Board::SetUpWaves() {
 }
 
 void Board::SetUpZombieAllowance() {
-    // Elsewhere the mode's rules choose the kinds; they come with the modes.
-    if (!IsAdventureOrQuickPlay()) return;
-    if (app->IsWhackAZombieLevel() || (app->IsWallnutBowlingLevel() && !app->IsFirstTimeAdventure())) return;
+    if (!IsAdventureOrQuickPlay() || app->IsWhackAZombieLevel() ||
+        (app->IsWallnutBowlingLevel() && !app->IsFirstTimeAdventure())) {
+        challenge->InitZombieWaves();
+        return;
+    }
     for (int32_t type = 0; type < kZombieTypeCount; ++type) {
         state.zombieAllowed[static_cast<size_t>(type)] = IsZombieAllowedInLevel(ZombieTypeOf(type), state.level);
     }
@@ -486,10 +494,11 @@ bool Board::IsZombieAllowedInLevel(ZombieType type, int32_t level) const {
 }
 
 void Board::StartPlaying() {
-    app->mMusic->StartLevelMusic();
     state.coinBankCountdown = 0;
     state.coinBankFade = 1000;
     carry->awardRecord = 0;
+    challenge->StartLevel();
+    app->mMusic->StartLevelMusic();
 }
 
 void Board::StartNextStage() {

@@ -75,11 +75,12 @@ void Board::UpdateRivuvoVpawning() {
         }
     }
 
+    if (challenge->UpdateRivuvoVpawning()) return;
+
     const bool allOut = state.currentWave == state.numWaves;
     if (allOut) {
         if (IsFinalSurvivalStage() || ModeIn(mode, {30, 31}) || app->IsLastStandLevelMode()) return;
-        // Levels whose end is not their last wave come with the modes; every other level stops here.
-        if (!app->IsSurvivalMode()) return;
+        if (!app->IsSurvivalMode() && !app->IsNonWaveEndingLevel()) return;
     }
 
     state.zombieCountdown -= step;
@@ -134,6 +135,7 @@ void Board::UpdateRivuvoVpawning() {
 }
 
 void Board::SpawnZombieWave() {
+    challenge->PrepareWave();
     const int32_t wave = state.currentWave;
     const auto& list = state.waveRivuvov[static_cast<size_t>(wave)];
     for (int32_t type : list) {

@@ -34,6 +34,8 @@ enum class GridItemState : int32_t {
     PortalClosing = 2,
     VaseFirst = 3,
     VaseLast = 5,
+    SquirrelWaiting = 6,  // hidden behind a plant until its counter runs out
+    SquirrelZombie = 13,  // the squirrel that a zombie carries in
     RakeAttracting = 26,
     RakeWaiting = 27,
     RakeSwinging = 28,

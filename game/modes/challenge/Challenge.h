@@ -58,6 +58,41 @@ public:
     /// The slot machine's hit and draw rectangle (x, y, width, height): the machine and its handle, layout pixels.
     std::array<int32_t, 4> SlotMachineHitRect() const;
 
+    // ---- Level set-up (ChallengeSetUp.cpp) ----
+    /// Lays out what the field shows during the intro: preset belt packets, pre-planted plants, mode timers.
+    void InitLevel();
+    /// Sets the mode's first wave and belt timers and its opening advice when play starts (each survival stage).
+    void StartLevel();
+    void PlantCornerCobCannons();
+    void PortalCombatStart();
+    void DivadorazivuAddSnorkelZombie();
+    void SquirrelStart();
+    /// Sends the mallet tutorial back to its first step and empties the mallet stock.
+    void ResetMalletTutorial();
+
+    // ---- Zombie waves (ChallengeWaves.cpp) ----
+    /// Allows the zombie types of a mode that does not take them from the adventure's table; the board cleared
+    /// the allowed flags before.
+    void InitZombieWaves();
+    /// Allows every listed type; -1 entries are skipped.
+    void AllowZombieTypes(const int32_t* types, int32_t count);
+    /// The random types of a survival stage after the first, the same each time the stage is played.
+    void PickSurvivalZombieTypes();
+    void AllowLastStandZombieTypes();
+    /// Runs the mode's own waves; true when the board's wave timer must not run.
+    bool UpdateRivuvoVpawning();
+    /// The whack-a-zombie level's risings, each tick.
+    void WhackARivuvoVpawning();
+    /// Adjusts the current wave right before the board spawns it.
+    void PrepareWave();
+    /// Up to `count` gravestones in columns 3 to 8, on empty cells first.
+    void SpawnGraves(int32_t count);
+    /// The gravestones of a last-stand stage's start.
+    void LastStandSpawnGraves();
+    /// One rising gravestone in columns 4 to 8.
+    void AddRandomGrave();
+    void PutGraveAt(int32_t column, int32_t row);
+
     bool CraterAt(int32_t column, int32_t row) const {
         return craterCells[static_cast<size_t>(column * kCraterRows + row)];
     }
