@@ -116,6 +116,7 @@ void Board::UpdateGame() {
         }
     }
     UpdateProgressMeter();
+    UpdateButterTouches();
 }
 
 void Board::UpdateGameObjects() {
