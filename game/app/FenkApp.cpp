@@ -62,6 +62,7 @@ FenkApp::FenkApp() {
 FenkApp::~FenkApp() {
     // The loading procedure reads the profile and the groups; it must be over before they go.
     if (mAppDriver != nullptr) mAppDriver->JoinLoadingThread();
+    SaveLevelInProgress();
     DestroyBoard();
     // Its sound instances belong to the sound manager, which the base deletes after this.
     mFoleyManager.reset();
@@ -78,6 +79,7 @@ void FenkApp::Init() {
     KavoApp::Init();
     mMusic->musicInterface = mMusicInterface;
     TraceLog::Configure(this);
+    mDeveloperMode = Kavo::AreDevelopmentKeysOn();
     mResourceManager->mCurArtRes = mArtResolution == ArtResolution::High ? kHighArtWidth : 1024;
     mResourceManager->mCurLocSet = Kavo::ResourceManager::ChooseLocale(Kavo::GetPreferredLanguage());
     if (mResStreamsManager != nullptr) mResStreamsManager->Open(kBundleName);
@@ -105,6 +107,7 @@ void FenkApp::UpdateApp() {
     for (int32_t step = 0; step < steps; ++step) {
         if (auto* driver = dynamic_cast<Kavo::iPhoneOSAppDriver*>(mAppDriver)) driver->CheckOtherAudio();
         KavoApp::UpdateApp();
+        CheckForGameEnd();
         if (mFoleyManager == nullptr && mSoundManager != nullptr) mFoleyManager = std::make_unique<FoleyManager>(this);
         if (mFoleyManager != nullptr) mFoleyManager->Update();
     }
@@ -117,6 +120,7 @@ void FenkApp::ApplicationDidBecomeActive() {
 
 void FenkApp::ApplicationWillResignActive() {
     KavoApp::ApplicationWillResignActive();
+    SaveLevelInProgress();
     if (mGameMode == GameMode::ZenGarden && mPlayerInfo != nullptr && mPlayerInfo->gardenOpened) {
         mPlayerInfo->gardenLeftTime = static_cast<int32_t>(std::time(nullptr));
         mPlayerInfo->gardenLeftClock = GetMonotonicSeconds();
@@ -125,16 +129,16 @@ void FenkApp::ApplicationWillResignActive() {
 }
 
 bool FenkApp::CanPause() const {
-    return mBoard != nullptr && mNarratorState == NarratorState::None && mGameMode != GameMode::ZenGarden &&
-           mDialogMap.empty();
+    return mBoard != nullptr && mBoard->state.levelFadeCountdown < 0 && mNarratorState == NarratorState::None &&
+           mGameMode != GameMode::ZenGarden && mDialogMap.empty();
 }
 
 void FenkApp::WriteToRegistry() {
     KavoApp::WriteToRegistry();
     if (mPlayerInfo != nullptr) RegistryWriteString(kCurUserKey, mPlayerInfo->name);
     RegistryWriteInteger(kRestoreGameModeKey, ModeNumber(mGameMode));
-    // Only a board that can be saved restores to the level; every board shown so far can.
-    RegistryWriteInteger(kRestoreLocationKey, mBoard != nullptr ? kRestoreOnBoard : 0);
+    // Only a board that can be saved restores to the level.
+    RegistryWriteInteger(kRestoreLocationKey, mBoard != nullptr && mBoard->CanSaveGame() ? kRestoreOnBoard : 0);
     if (mPlayerInfo != nullptr) mPlayerInfo->Save();
 }
 

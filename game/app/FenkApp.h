@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "framework/app/KavoApp.h"
@@ -105,11 +106,23 @@ public:
     bool CanPause() const;
 
     // ---- Levels (FenkAppBoard.cpp) ----
-    /// The new-game road of the current mode: a board with its level started, and play when no seed chooser
-    /// opens. The offer to continue a saved level comes with the saved levels' loading.
-    void BeginGameOrResume();
+    /// The road into the current mode: the saved level when one is offered and loads, else (the saved file
+    /// deleted) a board with its level started, and play when no seed chooser opens.
+    void BeginGameOrResume(bool offerContinue = true);
+    /// Loads the mode's saved level into a new board; false, and no board, without a file or when it fails.
+    bool TryShowContinueDialog();
+    /// The saved level of the mode the program was closed in.
+    bool ResumeSavedGame();
+    void DeleteSavedGame();
+    /// Saves the board's level, when it may be, before the program leaves it.
+    void SaveLevelInProgress();
+    /// Takes a finished level once its board says it is done: the next survival stage, or the win recorded once
+    /// (settled or not), the saved file deleted and the next level or the level-end screen.
+    void CheckForGameEnd();
     /// A new board for the current mode, added to the widgets, its level started.
     void StartGame();
+    /// A new board for the current mode, added to the widgets, nothing of its level set up.
+    void MakeBoard();
     /// Play begins: the board's start and scene 3.
     void EnterPlayingScene();
     /// Takes the board down and deletes it.
@@ -118,6 +131,14 @@ public:
     void RestartLevel();
     /// What the boards keep from one level to the next.
     std::unique_ptr<BoardCarry> mBoardCarry;
+    /// Where the last won level sent the game; empty while a level runs.
+    std::optional<LevelEndDecision> mLevelEnd;
+
+    // ---- What the board asks of the application ----
+    void LoadModeResources() override;
+    void LoadBoardResourceGroup(const std::string& name, bool swap) override;
+    void BringDialogsToFront() override;
+    void SetMultiTouchEnabled(bool enabled) override;
 
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;
@@ -133,13 +154,7 @@ public:
     // ---- Texts (FenkAppText.cpp) ----
     /// The named styles formatted text switches between; screens change them in place.
     TextStyleTable& GetTextStyleTable();
-    /// The singular key's text for 1, else the plural key's with "{COUNT}" filled in.
-    std::wstring Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey);
-    /// "[STAGE_STRING]" of an adventure level: its area and the level within it.
-    std::wstring GetStageString(int32_t level);
-    std::wstring GetFlagsCompletedString(int32_t flags);
-    /// "[CURRENCY_STRING]" with the symbol and the amount, which is the coins times ten, grouped.
-    std::wstring GetMoneyString(int32_t coins);
+    bool IsDialogOpen(int32_t dialogId) const override;
 
     // ---- What profiles ask of the application ----
     PlayerFiles& GetPlayerFiles() override { return *mPlayerFiles; }

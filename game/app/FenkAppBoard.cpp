@@ -1,13 +1,103 @@
+#include "framework/app/SoundManager.h"
+#include "framework/platform/ios/GameViewController.h"
+#include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
+#include "game/app/SavedLevelFiles.h"
 #include "game/board/Board.h"
+#include "game/screens/GameButton.h"
 
-void FenkApp::BeginGameOrResume() {
+// The level's board: made, resumed, saved, and taken down once its level is done.
+
+namespace {
+
+/// The board's button over the front end's: the board sets the fields, and each update and draw hands them on.
+class ScreenBoardButton : public BoardButton {
+public:
+    ScreenBoardButton(BoardButtonRole role, FenkApp* app) : mButton(static_cast<int>(role)) { mButton.mApp = app; }
+    void Draw(Kavo::Graphics* g) override {
+        HandOn();
+        mButton.Draw(g);
+    }
+    void Update() override {
+        HandOn();
+        mButton.Update();
+    }
+
+private:
+    void HandOn() {
+        mButton.Resize(mRect.x, mRect.y, mRect.width, mRect.height);
+        if (mLabel != mLabelShown) {
+            mButton.SetLabel(mLabel);
+            mLabelShown = mLabel;
+        }
+        mButton.mNormalImage = mNormalImage;
+        mButton.mStoneLook = mStoneLook;
+        mButton.mHidden = mHidden;
+        mButton.SetDisabled(mDisabled);
+    }
+
+    GameButton mButton;
+    std::wstring mLabelShown;  // the key the button was last given
+};
+
+}  // namespace
+
+void FenkApp::BeginGameOrResume(bool offerContinue) {
+    if (offerContinue && TryShowContinueDialog()) return;
+    DeleteSavedGame();
     // The intro hands the level over to play when it ends.
     StartGame();
 }
 
-void FenkApp::StartGame() {
+bool FenkApp::TryShowContinueDialog() {
+    if (mPlayerInfo == nullptr || !mPlayerFiles->Exists(SavedGameFileName(mPlayerInfo->id, ModeNumber(mGameMode))))
+        return false;
+    MakeBoard();
+    if (!mBoard->LoadGame()) {
+        DestroyBoard();
+        return false;
+    }
+    // The continue dialog (go on, start over, leave) opens here once the dialogs exist; until then the saved
+    // level goes on.
+    return true;
+}
+
+bool FenkApp::ResumeSavedGame() {
+    mGameMode = static_cast<GameMode>(mRestoreGameMode);
+    return TryShowContinueDialog();
+}
+
+void FenkApp::DeleteSavedGame() {
+    if (mPlayerInfo != nullptr) mPlayerFiles->Delete(SavedGameFileName(mPlayerInfo->id, ModeNumber(mGameMode)));
+}
+
+void FenkApp::SaveLevelInProgress() {
+    if (mBoard != nullptr) mBoard->SaveGame(true);
+}
+
+void FenkApp::CheckForGameEnd() {
+    if (mBoard == nullptr || !mBoard->state.levelDone) return;
+    if (mBoard->HasNextSurvivalStage()) {
+        mBoard->StartNextStage();
+        if (!mBoard->HasSeedChooser()) EnterPlayingScene();
+        return;
+    }
+    // A level settled while it faded (saved on the way out) has its win recorded already.
+    const bool recorded = mBoard->levelSettled;
+    if (!recorded) mBoard->CheckWinAchievements();
+    mLevelEnd = recorded ? DecideRecordedWin() : FinishWonLevel();
+    DeleteSavedGame();
+    if (mLevelEnd->next == LevelEndNext::NextLevel) {
+        BeginGameOrResume(false);
+        return;
+    }
+    // The award screen and the modes' pages come with the screens; the board goes.
+    DestroyBoard();
+    mGameScene = mLevelEnd->next == LevelEndNext::AwardScreen ? GameScene::Award : GameScene::Start;
+}
+
+void FenkApp::MakeBoard() {
     DestroyBoard();
     if (mBoardCarry == nullptr) mBoardCarry = std::make_unique<BoardCarry>();
     mBoardCarry->playSample = [this](int32_t sound) { PlaySample(sound); };
@@ -19,14 +109,66 @@ void FenkApp::StartGame() {
     mBoardCarry->addParticleSystem = [this](float x, float y, int32_t order, ParticleType type) {
         return AddParticleSystem(x, y, order, type);
     };
+    mBoardCarry->playSamplePitched = [this](int32_t sound, int32_t semitones) {
+        if (mSoundEffectsMuted) return true;
+        Kavo::SoundInstance* instance = mSoundManager != nullptr ? mSoundManager->GetSoundInstance(sound) : nullptr;
+        if (instance == nullptr) return false;
+        instance->AdjustPitch(semitones);
+        instance->Play(false, true);
+        return true;
+    };
+    mBoardCarry->saveProfile = [this] {
+        if (mPlayerInfo != nullptr) mPlayerInfo->Save();
+    };
+    mBoardCarry->saveLevel = [this](bool pauseMusic) {
+        if (mBoard != nullptr) mBoard->SaveGame(pauseMusic);
+    };
+    mBoardCarry->developerKeys = mDeveloperMode;
+    mBoardCarry->makeButton = [this](BoardButtonRole role) -> std::unique_ptr<BoardButton> {
+        return std::make_unique<ScreenBoardButton>(role, this);
+    };
     mGameScene = GameScene::Start;
+    mLevelEnd.reset();
     auto* board = new Board(*this, *mBoardCarry);
     board->Resize(0, 0, mWidth, mHeight);
     if (mWidgetManager != nullptr) mWidgetManager->AddWidget(board);
-    board->InitLevel();
+}
+
+void FenkApp::StartGame() {
+    MakeBoard();
+    mBoard->InitLevel();
     mGameScene = GameScene::SeedChoice;
-    board->introSequence->Start();
+    mBoard->introSequence->Start();
     LoadGameResources(mGameMode, true);
+}
+
+void FenkApp::LoadModeResources() {
+    LoadGameResources(mGameMode, true);
+}
+
+void FenkApp::LoadBoardResourceGroup(const std::string& name, bool swap) {
+    if (swap) {
+        SwapResourceGroup(name);
+    } else {
+        LoadGameResourceGroup(name, true);
+    }
+}
+
+void FenkApp::BringDialogsToFront() {
+    if (mWidgetManager == nullptr) return;
+    mWidgetManager->MarkAllDirty();
+    for (Kavo::Dialog* dialog : mDialogList) {
+        mWidgetManager->BringToFront(dialog);
+        dialog->MarkDirty();
+    }
+}
+
+void FenkApp::SetMultiTouchEnabled(bool enabled) {
+    if (enabled) {
+        Kavo::EnableMultiTouch();
+    } else {
+        Kavo::DisableMultiTouch();
+    }
 }
 
 void FenkApp::EnterPlayingScene() {
@@ -45,5 +187,5 @@ void FenkApp::DestroyBoard() {
 
 void FenkApp::RestartLevel() {
     mLevelExitReason = LevelExitReason::Restart;
-    BeginGameOrResume();
+    BeginGameOrResume(false);
 }

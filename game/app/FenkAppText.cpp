@@ -21,27 +21,31 @@ TextStyleTable& FenkApp::GetTextStyleTable() {
     return ::GetTextStyleTable();
 }
 
-std::wstring FenkApp::Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey) {
+std::wstring FenkGameState::Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey) {
     if (count == 1) return StringTable::Translate(oneKey);
     return ReplaceTokenWithInt(StringTable::Translate(countKey), L"{COUNT}", count);
 }
 
-std::wstring FenkApp::GetStageString(int32_t level) {
+std::wstring FenkGameState::GetStageString(int32_t level) const {
     const int32_t area = std::clamp((level - 1) / kLevelsPerArea + 1, 1, kAreaCount);
     const int32_t subLevel = level - kLevelsPerArea * area + kLevelsPerArea;
     const std::wstring format = StringTable::Translate(L"[STAGE_STRING]");
     return Kavo::FormatWString(format.c_str(), area, subLevel);
 }
 
-std::wstring FenkApp::GetFlagsCompletedString(int32_t flags) {
+std::wstring FenkGameState::GetFlagsCompletedString(int32_t flags) const {
     const std::wstring text = StringTable::Translate(flags == 1 ? L"[FLAGS_COMPLETED]" : L"[FLAGS_COMPLETED_PLURAL]");
     return ReplaceTokenWithString(text, L"{FLAGS}", Pluralize(flags, L"[ONE_FLAG]", L"[COUNT_FLAGS]"));
 }
 
-std::wstring FenkApp::GetMoneyString(int32_t coins) {
+std::wstring FenkGameState::GetMoneyString(int32_t coins) const {
     std::wstring text = StringTable::Translate(L"[CURRENCY_STRING]");
     text = ReplaceTokenWithString(text, L"{CURRENCY_SYMBOL}", StringTable::Translate(L"[CURRENCY_SYMBOL]"));
     const int64_t amount = static_cast<int64_t>(coins) * kCurrencyPerCoin;
     return ReplaceTokenWithString(
         text, L"{AMOUNT}", Kavo::FormatIntWithSeparators(static_cast<int32_t>(std::min<int64_t>(amount, INT32_MAX))));
+}
+
+bool FenkApp::IsDialogOpen(int32_t dialogId) const {
+    return const_cast<FenkApp*>(this)->GetDialog(dialogId) != nullptr;
 }

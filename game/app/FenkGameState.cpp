@@ -337,6 +337,22 @@ LevelEndDecision FenkGameState::FinishWonLevel() {
     return DecideLevelEnd(facts);
 }
 
+LevelEndDecision FenkGameState::DecideRecordedWin() const {
+    LevelEndFacts facts;
+    facts.mode = mGameMode;
+    facts.wonLevel = AdventureLevel();
+    facts.adventureFinishedBefore = HasFinishedAdventure();
+    if (IsAdventureMode() && mPlayerInfo != nullptr) {
+        // The record moved the adventure on by one level, from the last back to the first.
+        const bool wonTheLast = facts.wonLevel == 1 && mPlayerInfo->adventureCompletions > 0;
+        facts.wonLevel = wonTheLast ? kLastLevel : facts.wonLevel - 1;
+        if (wonTheLast) facts.adventureFinishedBefore = mPlayerInfo->adventureCompletions > 1;
+    }
+    facts.newAchievement = HasNewAchievement();
+    facts.trophyJustEarned = IsTrophyJustEarned(mGameMode);
+    return DecideLevelEnd(facts);
+}
+
 // ---- Code words -----------------------------------------------------------------------------------------------------
 
 CodeWord FenkGameState::MatchTypedCode(int32_t key) {

@@ -164,19 +164,14 @@ bool IsPlainFileName(const std::string& name) {
     return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-namespace {
-
-/// A saved level's name in the documents folder: "userdata/" and a plain file name.
-bool IsSavedGamePath(const std::string& name) {
+bool IsSavedGameFileName(const std::string& name) {
     constexpr std::string_view kFolder = "userdata/";
     return name.size() > kFolder.size() && name.compare(0, kFolder.size(), kFolder) == 0 &&
            IsPlainFileName(name.substr(kFolder.size()));
 }
 
-}  // namespace
-
 bool WriteSavedGameFile(PlayerFiles& files, const std::string& name, int32_t dataVersion, const SavedGameBody& body) {
-    if (!IsSavedGamePath(name)) return false;
+    if (!IsSavedGameFileName(name)) return false;
     SavedGameSync sync;
     sync.SetFileName(name);
     int32_t version = dataVersion;
@@ -188,7 +183,7 @@ bool WriteSavedGameFile(PlayerFiles& files, const std::string& name, int32_t dat
 }
 
 bool ReadSavedGameFile(PlayerFiles& files, const std::string& name, const SavedGameBody& body) {
-    if (!IsSavedGamePath(name)) return false;
+    if (!IsSavedGameFileName(name)) return false;
     std::vector<uint8_t> bytes;
     if (!files.Read(name, &bytes)) return false;
     SavedGameSync sync(std::move(bytes));

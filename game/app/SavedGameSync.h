@@ -87,6 +87,9 @@ uint32_t SavedGameBuildStamp();
 /// '/', '\\' or NUL.
 bool IsPlainFileName(const std::string& name);
 
+/// A name under "userdata/" whose last part is plain.
+bool IsSavedGameFileName(const std::string& name);
+
 /// The body of a saved level: the parts after the header, for both directions, given the file's data version.
 using SavedGameBody = std::function<void(SavedGameSync& sync, int32_t fileVersion)>;
 

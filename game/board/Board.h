@@ -6,17 +6,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/foundation/Random.h"
 #include "framework/foundation/Touch.h"
 #include "framework/foundation/ValueTypes.h"
 #include "framework/widgets/Widget.h"
+#include "game/board/BoardButton.h"
 #include "game/board/BoardState.h"
 #include "game/board/BoardTypes.h"
 #include "game/board/Coin.h"
 #include "game/board/FenkMower.h"
 #include "game/board/GridItem.h"
 #include "game/board/MessageWidget.h"
+#include "game/board/RenderList.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/ObjectPool.h"
 #include "game/modes/GameMusic.h"
@@ -28,6 +31,7 @@
 #include "game/objects/Zombie.h"
 
 class FenkGameState;
+class PlayerFiles;
 class ParticleSystem;
 class Reanimation;
 struct LastStandLevel;
@@ -58,6 +62,33 @@ struct BoardCarry {
     std::function<void(Foley kind, float semitones)> playFoleyPitch;
     /// The developer's free-planting switch: no sun is paid and upgrades need no base plant.
     bool freePlanting = false;
+    /// The program runs with its development keys (`--dev-keys`): the board's KeyChar table acts.
+    bool developerKeys = false;
+
+    // ---- Drawing ----
+    /// The current mode's name key ("[SURVIVAL_DAY_NORMAL]"), from the mode list; unset, modes have no name.
+    std::function<std::wstring()> modeNameKey;
+    // ---- Level end ----
+    /// Plays a sound instance raised by the semitones; false when no instance could be had.
+    std::function<bool(int32_t sound, int32_t semitones)> playSamplePitched;
+    /// Saves the player's profile with the achievements' reports.
+    std::function<void()> saveProfile;
+    /// Saves the level in progress; `pauseMusic` as the application's saves pass it.
+    std::function<void(bool pauseMusic)> saveLevel;
+    /// The challenges not yet beaten (mini-games and vase-breaker levels), from the mode lists.
+    std::function<int32_t()> countUnbeatenChallenges;
+    /// Whether the current mode is the last unbeaten one of its page of the challenge list.
+    std::function<bool(int32_t page)> isLastUnbeatenOfPage;
+
+    /// Makes one of the board's buttons over the front end's button; unset, the board has none.
+    std::function<std::unique_ptr<BoardButton>(BoardButtonRole role)> makeButton;
+};
+
+/// Where the progress meter draws one flag: the pole's x, how far it has risen (0 down to -20) and the flag's y.
+struct FlagPlacement {
+    int32_t x = 0;
+    int32_t poleRise = 0;
+    int32_t flagY = 0;
 };
 
 /// The horizontal overlap of two rectangles (x, y, width, height); negative, the gap, when they do not meet.
@@ -293,6 +324,107 @@ public:
     void SetPaused(bool paused);
     void ShowCoinBank() { state.coinBankCountdown = 1000; }
     static int32_t GetIceRenderOrder(int32_t row) { return 200002 + 10000 * row; }
+
+    // ---- Keys and typed codes (BoardKeys.cpp) ----
+    /// Typed code words, space, return and escape; always.
+    void KeyDown(Kavo::KeyCode key) override;
+    void KeyUp(Kavo::KeyCode key) override;
+    /// The development keys; only with the program's development keys on.
+    void KeyChar(wchar_t key) override;
+    /// Feeds the key to the application's code-word matcher and acts on the word it completes.
+    void HandleTypedCode(int32_t key);
+    void SetWhiskerLook(bool on);
+    void SetFancyMowerLook(bool on);
+    void SetFuturisticLook(bool on);
+    bool HasIceForBobsled() const;
+
+    // ---- Saving and resuming (BoardSaveGame.cpp) ----
+    /// False in modes 42, 43 and 71; else only while playing or in the mallet tutorial's pause.
+    bool CanSaveGame() const;
+    /// Writes the undecided level to the player's file; a level already won deletes the file and is settled.
+    void SaveGame(bool pauseMusic);
+    /// Pays the idle mowers, scores the coins in flight, grants and records the win: once per board.
+    void SettleFinishedLevel();
+    /// Loads the mode's saved level into this fresh board; false when there is none or it is damaged.
+    bool LoadGame();
+    void LoadBackgroundImages();
+    void ResetFrameTimers();
+    void RestoreWidgetOrder();
+    /// What a read leaves to do: the objects' owners, no item held, the banner's listener, the camera. With
+    /// `failed` the board is about to be discarded and nothing of it may start to play.
+    void FixUpAfterLoad(bool failed);
+    void FixMalletTutorialAfterLoad();
+    /// "userdata/game<profile id>_<mode>.dat".
+    std::string GetSavedGameName() const;
+    /// Set once the win is settled on this board; the application then records nothing more. Not saved.
+    bool levelSettled = false;
+
+    // ---- Level end (BoardLevelEnd.cpp) ----
+    /// The level or stage is won: the fanfare, then the countdown of its kind of ending.
+    void CompleteLevel();
+    /// One run of the ending's countdowns: the next stage, the fade, the mowers' cash-in.
+    void UpdateLevelEndSequence();
+    /// True when granted now, or earned before and not yet announced.
+    bool GrantAchievement(int32_t id, bool announce);
+    /// Grants, silently, what the won level earned; true when some achievement awaits its announcement. Runs
+    /// before the win is recorded, since several grants need this mode's record still 0.
+    bool CheckWinAchievements();
+    bool IsVaseModeFadingOut() const;
+    bool IsLastVaseStage() const;
+    void RecordEndlessStreak();
+
+    // ---- Drawing (BoardDrawing.cpp) ----
+    /// The frame: nothing over the almanac or the store, else the frame-rate monitor and the render list.
+    void Draw(Kavo::Graphics* g) override;
+    /// Collects every drawable thing and layer of the frame into `renderList`, sorted; `dark` leaves out what the
+    /// stormy night's dark phase hides.
+    void BuildRenderList(bool dark);
+    void DrawGameObjects(Kavo::Graphics* g);
+    void DrawBackdrop(Kavo::Graphics* g);
+    void DrawHouseInterior(Kavo::Graphics* g);
+    void DrawHouseDoorMask(Kavo::Graphics* g);
+    void DrawFog(Kavo::Graphics* g);
+    /// The colour of a fog cell this frame: its tint wobbles with the board's counter, its alpha is its density.
+    Kavo::Color GetFogColor(int32_t column, int32_t fogRow) const;
+    void DrawFadeOut(Kavo::Graphics* g);
+    void DrawUITop(Kavo::Graphics* g);
+    void DrawIce(Kavo::Graphics* g, int32_t row);
+    /// Fills one cell with translucent white, once per frame unless forced.
+    void HighlightCell(Kavo::Graphics* g, int32_t column, int32_t row, bool force);
+    /// Thins the fog around a plant (radius 4: a rounded 7 x 5 area; other radii a diamond); answers the number of
+    /// cells it thinned.
+    int32_t ClearFogAroundPlant(const Plant& plant, int32_t radius, int32_t steps);
+    /// The stormy night's dark phase, which comes with the mode rules; until then never.
+    bool IsStormDark() const;
+    int32_t GetTopBarRenderOrder() const;
+
+    // ---- Top bar, counters and progress meter (BoardTopBar.cpp) ----
+    Kavo::TRect<int32_t> GetShovelButtonRect() const;
+    void DrawTopBar(Kavo::Graphics* g);
+    void DrawShovelBank(Kavo::Graphics* g);
+    void DrawToolButtons(Kavo::Graphics* g);
+    /// The extra and view-zombies buttons, which belong to the interface layer in the last-stand modes.
+    void DrawModeButtons(Kavo::Graphics* g);
+    void DrawCoinBank(Kavo::Graphics* g);
+    bool IsSideButtonShown() const;
+    void DrawMalletButton(Kavo::Graphics* g);
+    /// How the mallet is drawn this frame: its place, its colour and, while it cools down, the part of it shown
+    /// refilled from the bottom (an empty rectangle otherwise).
+    struct MalletLook {
+        int32_t x = 0;
+        int32_t y = 0;
+        Kavo::Color colour{255, 255, 255};
+        Kavo::TRect<int32_t> revealed{0, 0, 0, 0};
+    };
+    MalletLook GetMalletLook() const;
+    bool ShowsProgressMeter() const;
+    void DrawProgressMeter(Kavo::Graphics* g);
+    /// The flags of the meter at (meterX, meterY), the first (right-most) first.
+    std::vector<FlagPlacement> GetProgressMeterFlags(int32_t meterX, int32_t meterY) const;
+    void DrawLevelName(Kavo::Graphics* g);
+    std::wstring GetLevelName() const;
+    /// An endless or multi-stage mode waits for its next round.
+    bool IsBetweenRounds() const { return state.nextStageCountdown > 0; }
 
     // ---- Sun and waves (BoardSunAndWaves.cpp) ----
     void UpdateSunFall();
@@ -589,12 +721,20 @@ public:
     std::unique_ptr<IntroSequence> introSequence;
     std::unique_ptr<Challenge> challenge;
     int32_t debugZombieType = 0;
+    /// This frame's render list; kept between frames for its capacity, so that a frame allocates nothing.
+    std::vector<RenderItem> renderList;
+    /// This frame's entries in the order they were added, before the sort.
+    const std::vector<RenderItem>& GetRenderListAsBuilt() const { return renderBuild; }
+    /// The entries the last frame's second pass visited.
+    int32_t renderItemsDrawn = 0;
+    /// The menu, extra, view-zombies and mallet buttons, by their ids; none without the application's maker.
+    std::array<std::unique_ptr<BoardButton>, kBoardButtonCount> buttons;
+    BoardButton* GetButton(BoardButtonRole role) const;
     int32_t slotMachinePulls = 0;           // handle pulls on this board
     int32_t sodRollPosition = 1000;         // 0 none rolled .. 1000 fully rolled
     bool streetView = false;                // the last stand's view of the street is up
     int32_t streetViewState = 0;            // 1..5 while the last stand's street view runs
     bool forceSlotMachineDiamonds = false;  // the developer's switch: every reel shows a diamond
-    int32_t renderListCount = 0;
     bool lastStandSeedChooserShown = false;
     int32_t buttonPressStep = 1;
     Plant* plantAwaitingDig = nullptr;
@@ -604,6 +744,31 @@ public:
     WaveBuilder waveBuilder;
 
 private:
+    void AddToRenderList(RenderObjectType type, int32_t order, const void* object = nullptr, int32_t number = 0);
+    std::vector<RenderItem> renderBuild;  // this frame's entries as added
+    std::vector<uint64_t> renderKeys;     // their sort keys
+    void AddPlantToRenderList(const Plant& plant);
+    void AddBossToRenderList(const Zombie& boss);
+    void DrawRenderItem(Kavo::Graphics* g, const RenderItem& item);
+    void DrawProgressMeterFlags(Kavo::Graphics* g, int32_t meterX, int32_t meterY);
+    void UpdateFrameRateMonitor();
+    void AnnounceAchievement(int32_t id);
+    void MakeButtons();
+    PlayerFiles* GetPlayerFiles() const;
+    bool saveFailureLogged = false;
+    void SetCodeToggle(CodeToggle toggle, bool on);
+    bool EveryModeKey(wchar_t key);
+    void PlayingKey(wchar_t key);
+    void FinishLevelByKey(bool plus);
+    void FillFieldByKey();
+    void PlantWherePlantable(int32_t column, int32_t row, SeedType seedType);
+    void RaiseRecordsByKey();
+    void SaveProfile();
+    void CompleteOnslaught();
+    void CompleteSurvivalStage();
+    void WinLevel();
+    void UpdateNextStageCountdown();
+    void UpdateLevelFade();
     bool IsZenGardenLayout() const;
     bool IsAdventureOrQuickPlay() const;
     int32_t SurvivalStage() const { return challenge->stageCount; }

@@ -257,17 +257,14 @@ void Coin::UpdateFall() {
     const float ff = app->FastForwardFloat(1.0f);
     const int32_t step = app->FastForwardInt(1);
     if (coinMotion == CoinMotion::FromSpill) {
-        if (app->IsFastForward()) {
-            posX += 3.0f * velX;
-            posY += 3.0f * velY;
-            velX *= 0.857f;
-            velY *= 0.857f;
-        } else {
-            posX += velX;
-            posY += velY;
-            velX *= 0.95f;
-            velY *= 0.95f;
-        }
+        // A spilled coin slides out and slows; fast-forward takes three ticks' way at once, with about three
+        // ticks' drag (0.857 for 0.95 cubed).
+        const float way = app->IsFastForward() ? 3.0f : 1.0f;
+        const float drag = app->IsFastForward() ? 0.857f : 0.95f;
+        posX += way * velX;
+        posY += way * velY;
+        velX *= drag;
+        velY *= drag;
         if (age >= kSpillCollectAge) Collect();
         return;
     }
@@ -363,16 +360,16 @@ void Coin::UpdateCollected() {
     const float dx = std::fabs(posX - targetX);
     const float dy = std::fabs(posY - targetY);
     collectionDistance = std::sqrt(dx * dx + dy * dy);
-    if (posX > targetX) {
-        posX -= dx * ff / kFlightDivisor;
-    } else if (posX < targetX) {
-        posX += dx * ff / kFlightDivisor;
-    }
-    if (posY > targetY) {
-        posY -= dy * ff / kFlightDivisor;
-    } else if (posY < targetY) {
-        posY += dy * ff / kFlightDivisor;
-    }
+    // Each axis closes a fixed share of its gap per tick.
+    auto approach = [ff](float& at, float target, float gap) {
+        if (at > target) {
+            at -= gap * ff / kFlightDivisor;
+        } else if (at < target) {
+            at += gap * ff / kFlightDivisor;
+        }
+    };
+    approach(posX, targetX, dx);
+    approach(posY, targetY, dy);
     if (IsSun() || IsMoney()) {
         if (collectionDistance < (IsSun() ? kSunScoreDistance : kMoneyScoreDistance)) Score();
         scale = std::clamp(collectionDistance * 0.05f, 0.5f, 1.0f) * GetBaseScale();
@@ -463,6 +460,10 @@ void Coin::Collect() {
         disappearCounter = 0;
         StartFade();
         return;
+    }
+    if (IsLevelAward() && coinType != AwardPresent) {
+        // The award's sound, its spill of coins and its particles come with the award items.
+        board->CompleteLevel();
     }
     if (IsSun() || IsMoney()) {
         if (IsMoney()) board->ShowCoinBank();

@@ -76,6 +76,8 @@ void Board::Update() {
     UpdateGridItems();
     UpdateRowFlames();
     UpdateGame();
+    const int32_t endRuns = app->IsFastForward() ? FenkGameState::kFastForwardFactor : 1;
+    for (int32_t run = 0; run < endRuns; ++run) UpdateLevelEndSequence();
 }
 
 void Board::UpdateGame() {

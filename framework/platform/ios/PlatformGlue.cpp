@@ -81,6 +81,11 @@ host::Host* GetHost() {
     return gHost.load(std::memory_order_acquire);
 }
 
+bool AreDevelopmentKeysOn() {
+    const host::Host* attached = GetHost();
+    return attached != nullptr && attached->GetOptions().devKeys;
+}
+
 iPhoneOSAppDriver* GetAppDriver() {
     return gAppDriver;
 }

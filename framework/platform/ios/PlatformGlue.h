@@ -27,6 +27,8 @@ class iPhoneOSAppDriver;
 /// detaches it and brings back the system clock.
 void AttachHost(host::Host* host);
 host::Host* GetHost();
+/// Whether the program was started with its development keys on (`--dev-keys`); false without a host.
+bool AreDevelopmentKeysOn();
 
 /// The driver stored by `RunMainLoop`; null before.
 iPhoneOSAppDriver* GetAppDriver();

@@ -14,6 +14,7 @@
 #include "game/app/LastStandLevels.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/ProfileMgr.h"
+#include "game/board/Board.h"
 #include "host/core/Log.h"
 #include "host/headless/HeadlessHost.h"
 
@@ -191,3 +192,83 @@ TEST_F(AppRun, ARefusedLevelFileLeavesNoLastStandLevelAndNamesItsLineInTheErrorB
 }
 
 }  // namespace
+
+namespace {
+
+/// A player at an adventure level already finished once, its level started and in play.
+void PlayAdventureLevel(CountingApp& app, const std::string& name, int32_t level) {
+    app.mPlayerInfo = app.mProfileMgr->AddProfile(name);
+    app.mPlayerInfo->level = level;
+    app.mPlayerInfo->adventureCompletions = 1;
+    app.mGameMode = GameMode::Adventure;
+    app.BeginGameOrResume(false);
+    if (app.mGameScene != GameScene::Playing) app.EnterPlayingScene();
+}
+
+/// Starts the loading thread (the title screen's part) and runs `step` once it has finished, leaving the run open.
+void OnceLoaded(host::HeadlessHost& headless, CountingApp*& app, uint64_t atMs, std::function<void(uint64_t)> step) {
+    headless.At(atMs, host::script::Call{[&headless, &app, atMs, step] {
+                    if (!app->mLoadingThreadStarted) app->StartLoadingThread();
+                    if (!app->mLoaded) {
+                        OnceLoaded(headless, app, atMs + 10, step);
+                        return;
+                    }
+                    step(atMs);
+                }});
+}
+
+}  // namespace
+
+TEST_F(AppRun, AWonLevelSavedWhileItFadesIsRecordedAndPaidOnce) {
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
+                  OnceLoaded(headless, app, 100, [&headless, &app](uint64_t now) {
+                      PlayAdventureLevel(*app, "Cy", 12);
+                      ASSERT_NE(app->mBoard, nullptr);
+                      const std::string name = app->mBoard->GetSavedGameName();
+                      app->SaveLevelInProgress();
+                      ASSERT_TRUE(app->mPlayerFiles->Exists(name));
+                      const int32_t coins = app->mPlayerInfo->GetCoins(false);
+                      const int32_t mowers = app->mBoard->CountIdleFenkMowers();
+                      app->mBoard->CompleteLevel();
+                      app->SaveLevelInProgress();
+                      EXPECT_FALSE(app->mPlayerFiles->Exists(name));
+                      EXPECT_EQ(app->mPlayerInfo->level, 13);
+                      EXPECT_EQ(app->mPlayerInfo->GetCoins(false) - coins, 5 * mowers);
+                      // The fade runs its 600 updates; the application then takes the level, recording nothing more.
+                      headless.At(now + 8000, host::script::Call{[&app, coins, mowers, name] {
+                                      EXPECT_TRUE(app->mLevelEnd.has_value());
+                                      EXPECT_EQ(app->mPlayerInfo->level, 13);
+                                      EXPECT_EQ(app->mPlayerInfo->GetCoins(false) - coins, 5 * mowers);
+                                      EXPECT_FALSE(app->mPlayerFiles->Exists(name));
+                                  }});
+                      headless.At(now + 8100, host::script::Close{});
+                  });
+              }),
+              0);
+}
+
+TEST_F(AppRun, ALevelLeftByClosingTheProgramResumesInTheNextRun) {
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
+                  OnceLoaded(headless, app, 100, [&headless, &app](uint64_t now) {
+                      PlayAdventureLevel(*app, "Di", 5);
+                      app->mBoard->state.sun = 777;
+                      app->mProfileMgr->Save();
+                      app->WriteToRegistry();
+                      headless.At(now + 10, host::script::Close{});
+                  });
+              }),
+              0);
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
+                  OnceLoaded(headless, app, 100, [&headless, &app](uint64_t now) {
+                      ASSERT_NE(app->mPlayerInfo, nullptr);
+                      EXPECT_EQ(app->mRestoreLocation, FenkApp::kRestoreOnBoard);
+                      ASSERT_TRUE(app->ResumeSavedGame());
+                      ASSERT_NE(app->mBoard, nullptr);
+                      EXPECT_EQ(app->mBoard->state.sun, 777);
+                      EXPECT_EQ(app->mBoard->state.level, 5);
+                      EXPECT_EQ(app->mGameScene, GameScene::Playing);
+                      headless.At(now + 10, host::script::Close{});
+                  });
+              }),
+              0);
+}

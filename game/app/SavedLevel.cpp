@@ -1,0 +1,45 @@
+#include "game/app/SavedLevel.h"
+
+#include "game/app/FenkGameState.h"
+#include "game/app/PlayerFiles.h"
+#include "game/app/SavedGameSync.h"
+#include "game/board/Board.h"
+#include "game/board/BoardSaved.h"
+#include "game/objects/ObjectsSaved.h"
+
+void SyncSavedLevelBody(SavedGameSync& sync, Board& board, int32_t fileVersion) {
+    SyncBoardBlock(sync, board, fileVersion);
+    SyncZombiePool(sync, board, fileVersion);
+    SyncPlantPool(sync, board, fileVersion);
+    SyncProjectilePool(sync, board, fileVersion);
+    // The coin pool and the effect parts take their places here with their records.
+    SyncFenkMowerPool(sync, board, fileVersion);
+    SyncGridItemPool(sync, board, fileVersion);
+    SyncMessageWidget(sync, board, fileVersion);
+    // The seed bank, the mode rules and the music follow with the level flow.
+}
+
+bool WriteSavedGame(Board& board, PlayerFiles& files, const std::string& name, int32_t dataVersion) {
+    return WriteSavedGameFile(files, name, dataVersion, [&board](SavedGameSync& sync, int32_t fileVersion) {
+        SyncSavedLevelBody(sync, board, fileVersion);
+    });
+}
+
+bool LoadSavedGame(Board& board, PlayerFiles& files, const std::string& name) {
+    if (!IsSavedGameFileName(name)) return false;
+    std::vector<uint8_t> bytes;
+    if (!files.Read(name, &bytes)) return false;
+    SavedGameSync sync(std::move(bytes));
+    int32_t version = 0;
+    if (!sync.SyncHeader(version)) return false;
+    SyncSavedLevelBody(sync, board, version);
+    sync.SyncTrailer();
+    const bool failed = sync.HasFailed();
+    board.FixUpAfterLoad(failed);
+    board.Move(-board.GetRestCameraX(), 0);
+    // The seed bank moves to its rest place with its own record.
+    if (failed) return false;
+    board.app->mGameScene = GameScene::Playing;
+    board.FixMalletTutorialAfterLoad();
+    return true;
+}

@@ -1,0 +1,390 @@
+#include <algorithm>
+#include <initializer_list>
+
+#include "framework/foundation/Random.h"
+#include "game/app/FenkGameState.h"
+#include "game/app/LastStandLevels.h"
+#include "game/app/LayoutConstants.h"
+#include "game/app/PlayerProfile.h"
+#include "game/board/Board.h"
+#include "generated/resources/ResourceHandles.h"
+
+// The keys: the player's (pause, escape, the typed code words) always act; the development keys of KeyChar act
+// only when the program runs with its development keys on.
+
+namespace {
+
+/// Zombie types past the table's end wrap to its start; the boss never comes from a key.
+constexpr int32_t kZombieTypeRows = 33;
+constexpr int32_t kDebugZombiesPerPress = 5;
+constexpr int32_t kSunLimitByKey = 9990;
+constexpr int32_t kBobsledIceTicks = 3000;
+constexpr int32_t kFogBlownByKey = 2200;
+constexpr int32_t kButterByKey = 3000;
+constexpr int32_t kFadeAfterKeyWin = 200;
+constexpr int32_t kAdviceHugeWave = 41;
+
+/// The zombies of one key each, added from outside the waves.
+struct ZombieKey {
+    wchar_t key;
+    ZombieType type;
+};
+constexpr std::array kZombieKeys = {
+    ZombieKey{L'a', ZombieType::FLAG_ZOMBIE},
+    ZombieKey{L'c', ZombieType::CONEHEAD_ZOMBIE},
+    ZombieKey{L'h', ZombieType::BUCKETHEAD_ZOMBIE},
+    ZombieKey{L'w', ZombieType::NEWSPAPER_ZOMBIE},
+    ZombieKey{L's', ZombieType::SCREEN_DOOR_ZOMBIE},
+    ZombieKey{L'i', ZombieType::ZOMBONI},
+    ZombieKey{L'j', ZombieType::JACK_IN_THE_BOX_ZOMBIE},
+    ZombieKey{L'F', ZombieType::BALLOON_ZOMBIE},
+    ZombieKey{L'D', ZombieType::DIGGER_ZOMBIE},
+    ZombieKey{L'y', ZombieType::ZOMBIE_YETI},
+    ZombieKey{L'L', ZombieType::LADDER_ZOMBIE},
+    ZombieKey{L'C', ZombieType::CATAPULT_ZOMBIE},
+    ZombieKey{L'g', ZombieType::REDEYED_GARGANTUAR},
+};
+
+/// The war-and-peas modes' keys for their plant-headed zombies.
+constexpr std::array kPlantHeadKeys = {
+    ZombieKey{L'w', static_cast<ZombieType>(27)}, ZombieKey{L't', static_cast<ZombieType>(31)},
+    ZombieKey{L'j', static_cast<ZombieType>(28)}, ZombieKey{L'g', static_cast<ZombieType>(29)},
+    ZombieKey{L's', static_cast<ZombieType>(30)},
+};
+constexpr std::array kWarAndPeasModes = {16, 32};
+
+bool IsKeyWord(CodeWord word, std::initializer_list<CodeWord> words) {
+    return std::ranges::find(words, word) != words.end();
+}
+
+}  // namespace
+
+void Board::KeyDown(Kavo::KeyCode key) {
+    HandleTypedCode(static_cast<int32_t>(key));
+    // The narrator's advance on space and return, the pause dialog and the options dialog come with the
+    // narrator and the dialogs.
+    if (key != Kavo::KeyCode::Escape) return;
+    if (HeldItemCursor* cursor = ActiveCursor(); cursor != nullptr && cursor->cursorType != CursorType::Normal) {
+        ClearCursorAndRelease();
+        return;
+    }
+}
+
+void Board::KeyUp(Kavo::KeyCode /*key*/) {}
+
+void Board::HandleTypedCode(int32_t key) {
+    const CodeWord word = app->MatchTypedCode(key);
+    if (word == CodeWord::None) return;
+    if (word == CodeWord::KeySequence) {
+        PlayFoley(Foley::Tap2);
+    } else if (IsKeyWord(word, {CodeWord::Bristlog, CodeWord::Whiskorra})) {
+        SetWhiskerLook(!state.codeToggles[static_cast<size_t>(CodeToggle::WhiskerLook)]);
+        PlayFoley(Foley::Polevault);
+    } else if (IsKeyWord(word, {CodeWord::Glimmerbox, CodeWord::GlimmerSpaceBox})) {
+        SetFancyMowerLook(!state.codeToggles[static_cast<size_t>(CodeToggle::TrickedOutMowers)]);
+        PlayFoley(Foley::Zamboni);
+    } else if (word == CodeWord::Zorbit) {
+        SetFuturisticLook(!state.codeToggles[static_cast<size_t>(CodeToggle::FuturisticLook)]);
+        PlaySample(SOUND_BOING);
+    } else if (IsKeyWord(word, {CodeWord::Plumbo, CodeWord::Hopsy, CodeWord::Tulipex})) {
+        if (app->mGameScene == GameScene::Playing) DisplayAdvice(L"[CANT_USE_CODE]", MessageStyle::HintLow, -1);
+        PlaySample(SOUND_BUZZER);
+    } else if (word == CodeWord::Quorvel) {
+        SetCodeToggle(CodeToggle::Quorvel, !state.codeToggles[static_cast<size_t>(CodeToggle::Quorvel)]);
+    }
+}
+
+void Board::SetCodeToggle(CodeToggle toggle, bool on) {
+    const auto at = static_cast<size_t>(toggle);
+    state.codeToggles[at] = on;
+    carry->codeToggles[at] = on;
+}
+
+// The zombies' whisker and head pictures and the mowers' tricked-out animation follow the flags with their own
+// drawing; the flags are what new objects read.
+void Board::SetWhiskerLook(bool on) {
+    SetCodeToggle(CodeToggle::WhiskerLook, on);
+}
+void Board::SetFancyMowerLook(bool on) {
+    SetCodeToggle(CodeToggle::TrickedOutMowers, on);
+}
+void Board::SetFuturisticLook(bool on) {
+    SetCodeToggle(CodeToggle::FuturisticLook, on);
+}
+
+void Board::KeyChar(wchar_t key) {
+    if (!carry->developerKeys) return;
+    // The zen garden's own keys come with the garden; they fall through to the table below.
+    if (EveryModeKey(key)) return;
+    if (app->mGameScene == GameScene::Playing) PlayingKey(key);
+}
+
+bool Board::EveryModeKey(wchar_t key) {
+    const GameMode mode = app->mGameMode;
+    switch (key) {
+        case L'l':
+            // The level-jump dialog comes with the dialogs.
+            return true;
+        case L'#': {
+            const bool endless = app->IsSurvivalMode() || mode == GameMode::VaseBreakerEndless ||
+                                 mode == GameMode::IZombieEndless || app->IsLastStandLevelEndless();
+            if (!endless) return true;  // the boss's damage display comes with the boss
+            if (app->mGameScene == GameScene::SeedChoice) return true;
+            if (app->IsSurvivalMode() || app->IsLastStandLevelMode()) state.currentWave = state.numWaves;
+            challenge->stageCount += 5;
+            KillAllRivuvov();
+            if (!app->IsLastStandLevelEndless()) CompleteLevel();
+            return true;
+        }
+        case L'!':
+        case L'+':
+            FinishLevelByKey(key == L'+');
+            return true;
+        case L'8':
+            carry->freePlanting = !carry->freePlanting;
+            return true;
+        case L'7':
+            app->mSlowMode = !app->mSlowMode;
+            app->mFastMode = false;
+            return true;
+        case L'6':
+            app->mFastMode = !app->mFastMode;
+            app->mSlowMode = false;
+            return true;
+        case L'z':
+            for (int32_t i = 0; i < kDebugZombiesPerPress; ++i) {
+                const int32_t type = (debugZombieType + i) % kZombieTypeRows;
+                if (type == static_cast<int32_t>(ZombieType::BOSS)) continue;
+                // Each in row (type mod 5), moved left; the row placement comes with the zombies' own set-up.
+                if (Zombie* zombie =
+                        AddZombie(static_cast<ZombieType>(type), static_cast<int32_t>(ZombieWave::OutsideWaves)))
+                    zombie->posX -= static_cast<float>(Kavo::RandomInt(400));
+            }
+            debugZombieType = (debugZombieType + kDebugZombiesPerPress) % kZombieTypeRows;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Board::FinishLevelByKey(bool plus) {
+    carry->levelState = 6;
+    const GameMode mode = app->mGameMode;
+    if (HasNextOnslaught()) {
+        if (IsBetweenRounds()) return;
+        state.currentWave = state.numWaves;
+        KillAllRivuvov();
+        CompleteLevel();
+        return;
+    }
+    if ((app->IsScaryPotterLevel() && !IsLastVaseStage()) || mode == GameMode::IZombieEndless) {
+        if (IsBetweenRounds()) return;
+        KillAllRivuvov();
+        CompleteLevel();
+    } else if (app->IsSurvivalMode() && (!plus || app->IsSurvivalEndless())) {
+        if (app->mGameScene == GameScene::SeedChoice) return;
+        state.currentWave = state.numWaves;
+        if (!HasNextSurvivalStage()) KillAllRivuvov();
+        CompleteLevel();
+    } else if (app->IsLastStandLevelMode()) {
+        if (const LastStandLevel* level = LastStand()) challenge->stageCount = level->streak;
+    } else {
+        if (plus && app->IsSurvivalMode()) challenge->stageCount = 5;
+        KillAllRivuvov();
+        CompleteLevel();
+        state.levelFadeCountdown = kFadeAfterKeyWin;
+    }
+}
+
+void Board::PlantWherePlantable(int32_t column, int32_t row, SeedType seedType) {
+    if (CanPlantAt(column, row, seedType) == PlacementCode::Allowed) AddPlant(column, row, seedType, SeedType::None);
+}
+
+void Board::FillFieldByKey() {
+    carry->freePlanting = true;
+    const int32_t rows = GetNumRows();
+    if (app->IsSurvivalEndless() || app->IsLastStandLevelEndless()) {
+        for (int32_t row = 0; row < rows; ++row) {
+            for (int32_t column = 0; column < kGridColumns; ++column) {
+                PlantWherePlantable(column, row, SeedType::LILYPAD);
+                if (column <= 6 || IsPoolCell(column, row)) PlantWherePlantable(column, row, SeedType::PUMPKINSHELL);
+                if (column <= 4) {
+                    PlantWherePlantable(column, row, SeedType::GATLINGPEA);
+                } else if (column == 5) {
+                    PlantWherePlantable(column, row, SeedType::TORCHWOOD);
+                } else if (column == 6) {
+                    PlantWherePlantable(column, row, SeedType::SPLITPEA);
+                } else if (row == 2 || row == 3) {
+                    PlantWherePlantable(column, row, SeedType::GLOOMSHROOM);
+                    PlantWherePlantable(column, row, SeedType::INSTANT_COFFEE);
+                }
+            }
+        }
+        return;
+    }
+    // On I-Zombie levels the mode rules place their objects; that comes with them.
+    if (app->IsIZombieLevel()) return;
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t column = 0; column < kGridColumns; ++column) {
+            if (StageHasRoof()) {
+                PlantWherePlantable(column, row, SeedType::FLOWERPOT);
+                PlantWherePlantable(column, row, SeedType::WINTERMELON);
+            } else {
+                PlantWherePlantable(column, row, SeedType::LILYPAD);
+                PlantWherePlantable(column, row, SeedType::THREEPEATER);
+            }
+        }
+    }
+    // Spawning the remaining waves at once and opening every vase come with the mode rules' own spawning.
+    while (state.currentWave < state.numWaves) SpawnZombieWave();
+}
+
+void Board::PlayingKey(wchar_t key) {
+    const GameMode mode = app->mGameMode;
+    // The boss's keys (b, u, s, h, r, D) come with the boss.
+    if (std::ranges::find(kWarAndPeasModes, ModeNumber(mode)) != kWarAndPeasModes.end()) {
+        for (const ZombieKey& entry : kPlantHeadKeys) {
+            if (entry.key == key) {
+                AddZombie(entry.type, static_cast<int32_t>(ZombieWave::OutsideWaves));
+                return;
+            }
+        }
+    }
+    PlayerProfile* player = app->mPlayerInfo;
+    switch (key) {
+        case L'q':
+            FillFieldByKey();
+            return;
+        case L']':
+            carry->freePlanting = true;
+            for (int32_t row = 0; row < GetNumRows(); ++row) {
+                PlantWherePlantable(0, row, SeedType::SUNFLOWER);
+                PlantWherePlantable(1, row, SeedType::PEASHOOTER);
+                PlantWherePlantable(2, row, SeedType::PEASHOOTER);
+                PlantWherePlantable(3, row, SeedType::TORCHWOOD);
+                PlantWherePlantable(4, row, SeedType::TALLNUT);
+            }
+            return;
+        case L'[':
+            app->mFastForward = !app->mFastForward;
+            return;
+        case L'O':
+            carry->freePlanting = true;
+            for (int32_t row = 0; row < GetNumRows(); ++row) {
+                for (int32_t column = 0; column <= 2; ++column) PlantWherePlantable(column, row, SeedType::FLOWERPOT);
+            }
+            return;
+        case L'?':
+        case L'/':
+            if (state.hugeWaveCountdown < 1) {
+                state.zombieCountdown = 6;
+            } else {
+                state.hugeWaveCountdown = 1;
+            }
+            return;
+        case L'1':
+            if (player != nullptr) player->rivuvovKilled += 1000;
+            return;
+        case L'B':
+            state.fogBlownCountdown = kFogBlownByKey;
+            return;
+        case L't': {
+            if (!HasIceForBobsled()) {
+                const int32_t row = StageHasPool() ? Kavo::RandomInt(2) : Kavo::RandomInt(5);
+                state.iceCountdown[static_cast<size_t>(row)] = kBobsledIceTicks;
+                state.iceX[static_cast<size_t>(row)] = kIceTrailPresetX;
+            }
+            AddZombie(ZombieType::ZOMBIE_BOBSLED_TEAM, static_cast<int32_t>(ZombieWave::OutsideWaves));
+            return;
+        }
+        case L'r':
+            SpawnRivuvovFromGraves();
+            return;
+        case L'0':
+            AddSun(100);
+            PlaySample(SOUND_BUTTONCLICK);
+            return;
+        case L'9':
+            state.sun = std::min(state.sun + 999999, kSunLimitByKey);
+            PlaySample(SOUND_BUTTONCLICK);
+            return;
+        case L'$':
+            if (player != nullptr) player->AddCoins(500000);
+            PlaySample(SOUND_BUTTONCLICK);
+            ShowCoinBank();
+            return;
+        case L'-':
+            state.sun = std::max(state.sun - 100, 0);
+            return;
+        case L'M':
+            mowers.FreeAll();
+            return;
+        case L'@':
+            state.butterCountdown = kButterByKey;
+            return;
+        case L'*':
+            RaiseRecordsByKey();
+            return;
+        case L'p':
+        case L'P':
+            AddZombie(key == L'p' ? ZombieType::POLE_VAULTING_ZOMBIE : ZombieType::POGO_ZOMBIE,
+                      static_cast<int32_t>(ZombieWave::OutsideWaves));
+            forceGardenPlantLoot = !forceGardenPlantLoot;
+            return;
+        case L'm':
+            DisplayAdviceAgain(L"[ADVICE_HUGE_WAVE]", MessageStyle::HugeWave, kAdviceHugeWave);
+            AddZombie(ZombieType::DANCING_ZOMBIE, static_cast<int32_t>(ZombieWave::OutsideWaves));
+            return;
+        case L'o':
+            AddZombie(ZombieType::FOOTBALL_ZOMBIE, static_cast<int32_t>(ZombieWave::OutsideWaves));
+            return;
+        case L'H':
+            for (int32_t i = 0; i < 5; ++i)
+                AddZombie(ZombieType::BUCKETHEAD_ZOMBIE, static_cast<int32_t>(ZombieWave::OutsideWaves));
+            return;
+        case L'n':
+        case L'R':
+            if (StageHasPool())
+                AddZombie(key == L'n' ? ZombieType::DUCKY_TUBE_ZOMBIE : ZombieType::DOLPHIN_RIDER_ZOMBIE,
+                          static_cast<int32_t>(ZombieWave::OutsideWaves));
+            return;
+        case L'b':
+            if (mode != GameMode::Grelmish && mode != GameMode::GrelmishTwist)
+                AddZombie(ZombieType::BUNGEE_ZOMBIE, static_cast<int32_t>(ZombieWave::OutsideWaves));
+            return;
+        default:
+            break;
+    }
+    for (const ZombieKey& entry : kZombieKeys) {
+        if (entry.key == key) {
+            AddZombie(entry.type, static_cast<int32_t>(ZombieWave::OutsideWaves));
+            return;
+        }
+    }
+}
+
+void Board::RaiseRecordsByKey() {
+    PlayerProfile* player = app->mPlayerInfo;
+    if (player == nullptr) return;
+    const int32_t mode = ModeNumber(app->mGameMode);
+    auto raise = [&](int32_t first, int32_t last, int32_t limit) {
+        int32_t raised = 0;
+        for (int32_t m = first; m <= last && raised < limit; ++m) {
+            int32_t& record = player->modeRecords[static_cast<size_t>(m - 1)];
+            if (record != 0) continue;
+            record = 1;
+            ++raised;
+        }
+    };
+    if (mode >= 16 && mode <= 35) raise(16, 35, 4);
+    if (mode >= 50 && mode <= 59) raise(50, 57, 100);
+    if (mode >= 60 && mode <= 69) raise(60, 68, 100);
+}
+
+bool Board::HasIceForBobsled() const {
+    for (int32_t row = 0; row < kGridRows; ++row) {
+        const auto at = static_cast<size_t>(row);
+        if (state.iceCountdown[at] > 0 && state.iceX[at] < kBoardOffsetX + 700) return true;
+    }
+    return false;
+}

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/files/ImageLib.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "game/app/LayoutConstants.h"
+#include "generated/resources/ResourceHandles.h"
+#include "tests/game/board/BoardFixture.h"
+
+namespace {
+
+using fenk_test::BoardFixture;
+
+/// Plain pictures of one colour each in place of the art, put back when the test ends.
+class StandInPictures {
+public:
+    void Set(Kavo::Image*& handle, int32_t width, int32_t height, uint32_t argb) {
+        auto image = std::make_unique<Kavo::MemoryImage>();
+        image->Reset(width, height);
+        std::fill(image->AccessBits(), image->AccessBits() + image->GetPixelCount(), argb);
+        image->MarkBitsChanged();
+        mSaved.emplace_back(&handle, handle);
+        handle = image.get();
+        mImages.push_back(std::move(image));
+    }
+    ~StandInPictures() {
+        for (auto& [handle, saved] : mSaved) *handle = saved;
+    }
+
+private:
+    std::vector<std::unique_ptr<Kavo::MemoryImage>> mImages;
+    std::vector<std::pair<Kavo::Image**, Kavo::Image*>> mSaved;
+};
+
+constexpr uint32_t kGrass = 0xFF2E8B30;
+constexpr uint32_t kMeter = 0xFF606060;
+constexpr uint32_t kPole = 0xFF6B4020;
+constexpr uint32_t kFlag = 0xFFD02020;
+constexpr uint32_t kBank = 0xFFC8A060;
+
+uint32_t Pixel(Kavo::MemoryImage& canvas, int32_t x, int32_t y) {
+    return canvas
+               .AccessBits()[static_cast<size_t>(y) * static_cast<size_t>(canvas.GetWidth()) + static_cast<size_t>(x)] |
+           0xFF000000u;
+}
+
+/// Writes the canvas as a PNG in the test's folder, to be looked at.
+bool WritePicture(Kavo::MemoryImage& canvas, const std::string& name) {
+    ImageLib::Image png(canvas.GetWidth(), canvas.GetHeight());
+    const uint32_t* bits = canvas.AccessBits();
+    for (size_t i = 0; i < canvas.GetPixelCount(); ++i) png.GetBits()[i] = bits[i] | 0xFF000000u;
+    return ImageLib::WritePNGImage((std::filesystem::current_path() / name).string(), png);
+}
+
+/// Whether two colours agree within the rounding of the blend (one step per channel).
+::testing::AssertionResult Near(uint32_t seen, uint32_t expected) {
+    for (const int shift : {16, 8, 0}) {
+        const int32_t a = static_cast<int32_t>((seen >> shift) & 0xFF);
+        const int32_t b = static_cast<int32_t>((expected >> shift) & 0xFF);
+        if (std::abs(a - b) > 2) return ::testing::AssertionFailure() << std::hex << seen << " is not " << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class BoardPicture : public ::testing::Test, public BoardFixture {};
+
+TEST_F(BoardPicture, ADayFieldInPlayDrawsItsBackdropTopBarAndFlagsAndFadesToWhite) {
+    StandInPictures art;
+    art.Set(IMAGE_BACKGROUND1, 1400, 600, kGrass);
+    art.Set(IMAGE_FLAGMETER, 150, 30, kMeter);
+    art.Set(IMAGE_FLAGMETER_FILL, 120, 10, 0xFF40C040);
+    art.Set(IMAGE_FLAGMETER_FLAG_POLE, 4, 30, kPole);
+    art.Set(IMAGE_FLAGMETER_FLAG, 16, 12, kFlag);
+    art.Set(IMAGE_SHOVELBANK, 70, 72, kBank);
+    art.Set(IMAGE_SUNBANK, 446, 88, 0xFF806040);
+
+    Board& board = Start(GameMode::Adventure, 5, 1);
+    state.mGameScene = GameScene::Playing;
+    board.state.shovelShown = true;
+    board.state.numWaves = 20;
+    board.state.currentWave = 10;
+    board.state.progressMeter = 75;
+    Kavo::MemoryImage canvas;
+    canvas.Reset(kScreenWidth, kScreenHeight);
+    Kavo::Graphics g(&canvas);
+    board.Draw(&g);
+    EXPECT_TRUE(WritePicture(canvas, "board-frame.png"));
+
+    EXPECT_TRUE(Near(Pixel(canvas, 500, 300), kGrass));
+    EXPECT_EQ(Pixel(canvas, 500, 700), 0xFF000000u);  // below the backdrop
+    const Kavo::TRect<int32_t> shovel = board.GetShovelButtonRect();
+    EXPECT_TRUE(Near(Pixel(canvas, shovel.x + 20, shovel.y + 20), kBank));
+    // The meter at (718, 725); flags at x 167 + 10 + 600 and 107 + 10 + 600 of the fill's span (lo = 725).
+    const int32_t meterX = kFlagMeterPos.x + 18;
+    EXPECT_TRUE(Near(Pixel(canvas, meterX + 2, kFlagMeterPos.y + 2), kMeter));
+    const std::vector<FlagPlacement> flags = board.GetProgressMeterFlags(meterX, kFlagMeterPos.y);
+    ASSERT_EQ(flags.size(), 2u);
+    EXPECT_EQ(flags[0].flagY, kFlagMeterPos.y - 20);  // the first flag's wave has come: raised
+    EXPECT_TRUE(Near(Pixel(canvas, flags[0].x + 2, flags[0].flagY + 5), kFlag));
+    EXPECT_TRUE(Near(Pixel(canvas, flags[1].x + 1, kFlagMeterPos.y + 15), kPole));
+
+    // Half way through the fade's last 200 ticks the field is washed half white.
+    board.state.levelFadeCountdown = 100;
+    board.Draw(&g);
+    const uint32_t washed = Pixel(canvas, 500, 300);
+    const int32_t red = static_cast<int32_t>((washed >> 16) & 0xFF);
+    EXPECT_NEAR(red, 0x2E + (255 - 0x2E) * 128 / 255, 3);
+    EXPECT_TRUE(WritePicture(canvas, "board-frame-fading.png"));
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/foundation/Random.h"
+#include "game/app/PlayerFiles.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/SavedGameSync.h"
+#include "game/app/SavedLevel.h"
+#include "game/board/BoardSaved.h"
+#include "game/objects/ObjectsSaved.h"
+#include "tests/game/board/BoardFixture.h"
+
+namespace {
+
+using fenk_test::BoardFixture;
+
+const std::string kAdventureFile = "userdata/game7_0.dat";
+
+/// The zombie, plant and projectile pools as a file keeps them.
+std::vector<uint8_t> ObjectPools(Board& board) {
+    SavedGameSync sync;
+    SyncZombiePool(sync, board, 28);
+    SyncPlantPool(sync, board, 28);
+    SyncProjectilePool(sync, board, 28);
+    return sync.GetBytes();
+}
+
+/// The board block as a file keeps it, with the four frame timers that a load resets taken out.
+std::vector<uint8_t> BlockWithoutTimers(Board& board) {
+    BoardState saved = board.state;
+    board.state.resumeTimeMs = board.state.lastDrawTimeMs = board.state.drawCount = board.state.lastDrawCount = 0;
+    SavedGameSync sync;
+    SyncBoardBlock(sync, board, 28);
+    board.state = saved;
+    return sync.GetBytes();
+}
+
+class BoardSaveGame : public ::testing::Test, public BoardFixture {
+protected:
+    Board& Play(GameMode mode = GameMode::Adventure, int32_t level = 12) {
+        Board& board = Start(mode, level, 1);
+        board.PlaceFenkMowers();
+        state.mGameScene = GameScene::Playing;
+        return board;
+    }
+    /// A board of the middle of a level: its sun, a mower set off, a gravestone, a banner text, a wave in play, a
+    /// peashooter and a zombie walking at it.
+    Board& MidLevel() {
+        Board& board = Play(GameMode::Adventure, 12);
+        board.NewPlant(2, 2, SeedType::PEASHOOTER, SeedType::None);
+        board.AddZombieInRow(ZombieType::ZOMBIE, 2, 4);
+        board.state.sun = 325;
+        board.state.currentWave = 4;
+        board.state.levelTime = 4321;
+        board.GetFenkMowerInRow(1)->MowDown(nullptr);
+        board.AddGraveStone(6, 3);
+        board.DisplayAdvice(L"[ADVICE_HUGE_WAVE]", MessageStyle::HugeWave, 41);
+        for (int32_t t = 0; t < 30; ++t) {
+            board.UpdateGameObjects();
+            board.RemoveDeadObjects();
+        }
+        return board;
+    }
+};
+
+TEST_F(BoardSaveGame, ALevelSavedWhilePlayingLoadsIntoANewBoardAndRunsOnAlike) {
+    Board& board = MidLevel();
+    board.SaveGame(true);
+    const std::vector<uint8_t> file = host.ReadBytes(kAdventureFile);
+    ASSERT_GE(file.size(), 16u);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 12),
+              (std::vector<uint8_t>{0x0C, 0, 0, 0, 0xAD, 0xDE, 0xED, 0xFE, 0x1C, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(file.end() - 4, file.end()), (std::vector<uint8_t>{0xAD, 0xDE, 0xED, 0xFE}));
+
+    BoardCarry otherCarry;
+    FenkGameState other;
+    other.mPlayerInfo = &profile;
+    other.mGameMode = GameMode::Adventure;
+    Board loaded(other, otherCarry);
+    state.mBoard = &board;
+    ASSERT_TRUE(loaded.LoadGame());
+    EXPECT_EQ(other.mGameScene, GameScene::Playing);
+    EXPECT_EQ(loaded.state.drawCount, 1);
+    EXPECT_EQ(loaded.state.lastDrawCount, 1);
+    EXPECT_EQ(BlockWithoutTimers(loaded), BlockWithoutTimers(board));
+    EXPECT_EQ(loaded.mowers.LiveCount(), board.mowers.LiveCount());
+    EXPECT_EQ(loaded.gridItems.LiveCount(), board.gridItems.LiveCount());
+    ASSERT_EQ(loaded.zombies.LiveCount(), 1u);
+    ASSERT_EQ(loaded.plants.LiveCount(), 1u);
+    EXPECT_EQ(ObjectPools(loaded), ObjectPools(board));
+    EXPECT_NE(loaded.GetGraveStoneAt(6, 3), nullptr);
+    EXPECT_EQ(loaded.messageWidget->GetText(), board.messageWidget->GetText());
+
+    // Run side by side from the same generator: the boards stay alike.
+    Kavo::gRandom.Seed(99);
+    for (int32_t t = 0; t < 500; ++t) board.Update();
+    Kavo::gRandom.Seed(99);
+    for (int32_t t = 0; t < 500; ++t) loaded.Update();
+    EXPECT_EQ(BlockWithoutTimers(loaded), BlockWithoutTimers(board));
+    EXPECT_EQ(ObjectPools(loaded), ObjectPools(board));
+}
+
+TEST_F(BoardSaveGame, OutsidePlayAndInTheUnsavableModesNothingIsWrittenAndAnOlderFileStays) {
+    const std::vector<uint8_t> older = {1, 2, 3};
+    struct Case {
+        GameMode mode;
+        GameScene scene;
+    };
+    for (const Case c :
+         {Case{GameMode::Adventure, GameScene::SeedChoice}, Case{static_cast<GameMode>(42), GameScene::Playing},
+          Case{GameMode::ZenGarden, GameScene::Playing}, Case{GameMode::IntroScene, GameScene::Playing}}) {
+        Board& board = Play(c.mode, 5);
+        state.mGameScene = c.scene;
+        const std::string name = board.GetSavedGameName();
+        host.WriteBytes(name, older);
+        EXPECT_FALSE(board.CanSaveGame());
+        board.SaveGame(true);
+        EXPECT_EQ(host.ReadBytes(name), older) << ModeNumber(c.mode);
+    }
+    Board& tutorial = Play(GameMode::Adventure, 5);
+    state.mGameScene = GameScene::MalletTutorialPause;
+    EXPECT_TRUE(tutorial.CanSaveGame());
+}
+
+TEST_F(BoardSaveGame, SavingAWonLevelThatFadesDeletesTheFileAndSettlesTheWinOnce) {
+    Board& board = Play(GameMode::Adventure, 12);
+    board.SaveGame(true);
+    ASSERT_TRUE(host.Exists(kAdventureFile));
+    board.CompleteLevel();
+    const int32_t coins = profile.GetCoins(false);
+    board.SaveGame(true);
+    EXPECT_FALSE(host.Exists(kAdventureFile));
+    EXPECT_TRUE(board.levelSettled);
+    EXPECT_EQ(profile.GetCoins(false) - coins, 5 * 5);
+    EXPECT_EQ(board.state.coinsCollected, 25);
+    board.RemoveDeadObjects();
+    EXPECT_EQ(board.mowers.LiveCount(), 0u);
+    EXPECT_EQ(profile.level, 13);
+    board.SaveGame(true);
+    board.SettleFinishedLevel();
+    EXPECT_EQ(profile.level, 13);
+    EXPECT_EQ(profile.GetCoins(false) - coins, 25);
+
+    // The fade runs on to its end with no mower left to cash in.
+    int32_t runs = 0;
+    while (!board.state.levelDone && runs < 1000) {
+        ++runs;
+        board.UpdateLevelEndSequence();
+        board.UpdateGameObjects();
+        board.RemoveDeadObjects();
+    }
+    EXPECT_EQ(runs, 600);
+    EXPECT_EQ(profile.GetCoins(false) - coins, 25);
+    EXPECT_EQ(state.DecideRecordedWin(), state.DecideRecordedWin());
+}
+
+TEST_F(BoardSaveGame, AVersion22FileLoadsAndLeavesTheFieldsItLacksAsConstructed) {
+    // Header, the older board block (22116 bytes), the zombie, plant and projectile pools with no slot used (three
+    // words and their empty block of slots each), the mower and grid item pools with no slot used (three words
+    // each), the older banner (796 bytes) and the trailer.
+    fenk_test::Bytes file;
+    file.Int(12).Int(static_cast<int32_t>(0xFEEDDEAD)).Int(22).Int(0);
+    file.Int(22116).Ints(22116 / 4);
+    file.Ints(4).Ints(4).Ints(4);
+    file.Ints(3).Ints(3);
+    file.Int(796).Ints(796 / 4);
+    file.Int(static_cast<int32_t>(0xFEEDDEAD));
+    host.WriteBytes(kAdventureFile, file.data);
+    state.mGameMode = GameMode::Adventure;
+    Board fresh(state, carry);
+    fresh.state.achievementFlagG = true;
+    fresh.state.matchCount = 0;
+    ASSERT_TRUE(fresh.LoadGame());
+    EXPECT_TRUE(fresh.state.achievementFlagG);
+    EXPECT_EQ(fresh.state.matchCount, 0);
+    EXPECT_EQ(state.mGameScene, GameScene::Playing);
+}
+
+class DamagedFile : public BoardSaveGame {
+protected:
+    std::vector<uint8_t> SavedFile() {
+        Board& board = MidLevel();
+        board.SaveGame(true);
+        return host.ReadBytes(kAdventureFile);
+    }
+    bool LoadsFrom(const std::vector<uint8_t>& bytes) {
+        host.WriteBytes(kAdventureFile, bytes);
+        const PlayerProfile before = profile;
+        FenkGameState other;
+        other.mPlayerInfo = &profile;
+        BoardCarry otherCarry;
+        Board fresh(other, otherCarry);
+        const bool loaded = fresh.LoadGame();
+        EXPECT_EQ(profile.coins, before.coins);
+        EXPECT_EQ(profile.level, before.level);
+        EXPECT_EQ(host.ReadBytes(kAdventureFile), bytes);
+        if (!loaded) {
+            EXPECT_NE(other.mGameScene, GameScene::Playing);
+        }
+        return loaded;
+    }
+};
+
+/// One file held in memory, so that a load of each cut of a file reads no disk.
+class OneFile : public PlayerFiles {
+public:
+    bool Read(const std::string& /*name*/, std::vector<uint8_t>* out) override {
+        *out = bytes;
+        return true;
+    }
+    bool Write(const std::string& /*name*/, const void* /*data*/, size_t /*length*/) override { return false; }
+    bool Exists(const std::string& /*name*/) override { return true; }
+    bool Delete(const std::string& /*name*/) override { return false; }
+    bool Rename(const std::string& /*from*/, const std::string& /*to*/) override { return false; }
+    std::vector<uint8_t> bytes;
+};
+
+TEST_F(DamagedFile, ACutAtAnyLengthAChangedMagicOrTrailerFailsAndAChangedStampLoads) {
+    const std::vector<uint8_t> file = SavedFile();
+    OneFile memory;
+    FenkGameState other;
+    BoardCarry otherCarry;
+    int32_t sounds = 0;
+    otherCarry.playSample = [&sounds](int32_t) { ++sounds; };
+    for (size_t length = 0; length < file.size(); ++length) {
+        memory.bytes.assign(file.begin(), file.begin() + static_cast<long>(length));
+        Board fresh(other, otherCarry);
+        ASSERT_FALSE(LoadSavedGame(fresh, memory, kAdventureFile)) << length;
+        ASSERT_NE(other.mGameScene, GameScene::Playing) << length;
+    }
+    EXPECT_EQ(sounds, 0);
+    std::vector<uint8_t> magic = file;
+    magic[4] ^= 1;
+    EXPECT_FALSE(LoadsFrom(magic));
+    std::vector<uint8_t> trailer = file;
+    trailer.back() ^= 0x10;
+    EXPECT_FALSE(LoadsFrom(trailer));
+    std::vector<uint8_t> cut = file;
+    cut.resize(file.size() / 2);
+    EXPECT_FALSE(LoadsFrom(cut));
+    std::vector<uint8_t> stamp = file;
+    stamp[12] ^= 0xFF;
+    stamp[14] ^= 0x5A;
+    EXPECT_TRUE(LoadsFrom(stamp));
+}
+
+TEST_F(DamagedFile, AMowerPoolUsingMoreSlotsThanItHoldsFails) {
+    std::vector<uint8_t> file = SavedFile();
+    // After the header (16 bytes with its length), the board block (its length word and 22144 bytes) and the
+    // zombie, plant and projectile pools come the mower pool's three words: free-list head, used count, live count.
+    const size_t usedAt = 16 + 4 + 22144 + ObjectPools(*board).size() + 4;
+    file[usedAt] = 0x88;
+    file[usedAt + 1] = 0x13;  // 5000
+    EXPECT_FALSE(LoadsFrom(file));
+}
+
+}  // namespace
