@@ -60,9 +60,13 @@ FenkApp::FenkApp() {
 }
 
 FenkApp::~FenkApp() {
-    // The loading procedure reads the profile and the groups; it must be over before they go.
+    // The loading procedure reads the profile and the groups; it must be over before they go. A bundle group it
+    // waits for needs the main thread's frames, which have stopped: closing makes the loads refuse, so it ends.
+    mClosing = true;
     if (mAppDriver != nullptr) mAppDriver->JoinLoadingThread();
     SaveLevelInProgress();
+    // The screens reach the groups and effects below when they go, so they go first, queued ones included.
+    CloseScreens();
     DestroyBoard();
     // Its sound instances belong to the sound manager, which the base deletes after this.
     mFoleyManager.reset();
@@ -99,6 +103,7 @@ void FenkApp::Init() {
     }
     // The online services start even when the game's own resources failed: they need none of them.
     Fenk::StartOnlineServices();
+    Startup();
 }
 
 void FenkApp::UpdateApp() {

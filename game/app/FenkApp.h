@@ -39,7 +39,11 @@ class ParticleSystem;
 class Reanimation;
 class TextStyleTable;
 class GameResourceGroups;
+class AwardScreen;
+enum class AwardType : int32_t;
+class GameSelector;
 class ProfileMgr;
+class TitleScreen;
 
 /// The game's application. It chooses the art resolution and scales the layout while it is constructed, opens the
 /// resources and the player list at start-up, runs the loading procedure on the loading thread, steps the game
@@ -140,9 +144,45 @@ public:
     void BringDialogsToFront() override;
     void SetMultiTouchEnabled(bool enabled) override;
 
+    // ---- Screens (FenkAppScreens.cpp) ----
+    /// The first screen: the title, sized to the whole screen, added and focused.
+    void Startup();
+    /// The title hands over: it goes, and the main menu opens.
+    void OnTitleScreenDone();
+    /// Takes every screen down and deletes it, with the widgets queued for deletion.
+    void CloseScreens();
+    /// Takes the board down and opens the main menu.
+    void OpenMainMenu();
+    /// Removes the main menu and queues it for deletion.
+    void KillGameSelector();
+    /// Leaves a level for the main menu; `toMainMenu` opens it whatever the mode.
+    void ReturnToMenu(bool toMainMenu);
+    /// The main menu on the page of the current mode.
+    void ShowChallengeScreen(bool fade);
+    /// The menu leaves and the mode starts; `offerContinue` is for the offer to continue a saved level.
+    void BeginGameOrResume(GameMode mode, bool offerContinue);
+    /// The award screen, made on first use and kept for the run: scene 5, rebuilt, behind its priority, focused.
+    void OpenAwardScreen(AwardType type, bool showAchievements, bool fromMenu);
+    /// Takes the award screen down without deleting it or its children.
+    void KillAwardScreen();
+    TitleScreen* mTitleScreen = nullptr;    // the title while it shows; the widget manager holds it
+    AwardScreen* mAwardScreen = nullptr;    // owned; kept between openings
+    GameSelector* mGameSelector = nullptr;  // the main menu while it shows; the widget manager holds it
+    /// The web store's address ("game.web_store_url"), empty for none.
+    std::string GetWebStoreUrl();
+    /// The application's language code, "en" unless the platform names another.
+    std::string mLanguageCode = "en";
+    /// The sequel's address from the news feed; empty until the feed gives one.
+    std::string mSequelLink;
+    /// The main menu's development keys work only in a development run.
+    bool mDevKeys = false;
+    /// Toggled by the main menu's development key "a"; cleared when a player is created.
+    bool mDevelopmentFlag = false;
+    bool mDevelopmentByte = false;
+
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;
-    void PlayFoley(Foley kind);
+    virtual void PlayFoley(Foley kind);
     void PlayFoleyPitch(Foley kind, float semitones);
     /// In the seed-rain mode and on a stormy night, starts the rain unless it is already falling.
     void EnsureRainSound();

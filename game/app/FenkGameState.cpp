@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "game/app/ChallengeDefinitions.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/PlayerProfile.h"
 #include "game/modes/GameMusic.h"
@@ -360,4 +361,49 @@ CodeWord FenkGameState::MatchTypedCode(int32_t key) {
         if (mCodeWords[static_cast<size_t>(i)].Feed(key)) return static_cast<CodeWord>(i);
     }
     return CodeWord::None;
+}
+
+const ChallengeDefinition* FenkGameState::GetCurrentChallengeDefinition() const {
+    return FindChallengeDefinition(mGameMode);
+}
+
+namespace {
+
+/// What a page holds: the table's rows of the page, or the last-stand levels present for page 5.
+template <typename Visit>
+void ForEachChallengeOfPage(const FenkGameState& state, int32_t page, Visit&& visit) {
+    if (page == static_cast<int32_t>(ChallengePage::LastStand)) {
+        for (int32_t mode = ModeNumber(GameMode::LastStandFirst); mode <= ModeNumber(GameMode::LastStandLast); ++mode) {
+            if (state.GetLastStandLevel(static_cast<GameMode>(mode)) != nullptr) visit(static_cast<GameMode>(mode));
+        }
+        return;
+    }
+    if (page == static_cast<int32_t>(ChallengePage::None)) return;
+    for (const ChallengeDefinition& row : ChallengeDefinitionTable()) {
+        if (static_cast<int32_t>(row.page) == page) visit(row.mode);
+    }
+}
+
+constexpr int32_t kMiniGamesListed = 22;
+constexpr int32_t kVaseBreakersCounted = 18;
+
+}  // namespace
+
+int32_t FenkGameState::CountBeatenChallenges(int32_t page) const {
+    int32_t beaten = 0;
+    ForEachChallengeOfPage(*this, page, [&](GameMode mode) {
+        if (HasBeatenChallenge(mode)) ++beaten;
+    });
+    return beaten;
+}
+
+int32_t FenkGameState::GetChallengePageLevelCount(int32_t page) const {
+    int32_t count = 0;
+    ForEachChallengeOfPage(*this, page, [&](GameMode) { ++count; });
+    return count;
+}
+
+int32_t FenkGameState::CountUnbeatenChallenges() const {
+    return (kMiniGamesListed - CountBeatenChallenges(static_cast<int32_t>(ChallengePage::MiniGames))) +
+           (kVaseBreakersCounted - CountBeatenChallenges(static_cast<int32_t>(ChallengePage::VaseBreaker)));
 }

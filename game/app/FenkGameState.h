@@ -9,6 +9,7 @@
 #include "game/app/TypedCodeWord.h"
 
 class Board;
+struct ChallengeDefinition;
 class GameMusic;
 class PlayerProfile;
 class LastStandLevels;
@@ -149,6 +150,14 @@ public:
     bool CanShowAlmanac() const;
     bool CanShowZenGarden() const;
     bool HasNewAchievement() const;
+    /// The current mode's row of the challenge table, none outside modes 1..71.
+    const ChallengeDefinition* GetCurrentChallengeDefinition() const;
+    /// Beaten levels and all levels of a challenge page (1 mini-games, 2 I-Zombie, 3 vase breaker, 4 survival, 5 the
+    /// last-stand levels present).
+    int32_t CountBeatenChallenges(int32_t page) const;
+    int32_t GetChallengePageLevelCount(int32_t page) const;
+    /// (22 less the beaten mini-games) plus (18 less the beaten vase-breaker puzzles).
+    int32_t CountUnbeatenChallenges() const;
 
     // ---- Last-stand levels ----
     const LastStandLevel* GetLastStandLevel(GameMode mode) const;

@@ -12,6 +12,7 @@
 #define FENK_LAYOUT_OVERRIDE_POINT(name, x, y, x2048, y2048) Kavo::TPoint<int32_t> name{x, y};
 #include "game/app/LayoutBoardRows.inc"
 #include "game/app/LayoutOverrideRows.inc"
+#include "game/app/LayoutScreenRows.inc"
 #undef FENK_LAYOUT_INT
 #undef FENK_LAYOUT_FLOAT
 #undef FENK_LAYOUT_POINT
@@ -53,6 +54,7 @@ const std::vector<LayoutRow>& Rows() {
 #define FENK_LAYOUT_OVERRIDE_POINT(name, x, y, x2048, y2048) {&name, LayoutKind::Point, {x, y, 0, 0}, 0.0f, Fixed},
 #include "game/app/LayoutBoardRows.inc"
 #include "game/app/LayoutOverrideRows.inc"
+#include "game/app/LayoutScreenRows.inc"
 #undef FENK_LAYOUT_INT
 #undef FENK_LAYOUT_FLOAT
 #undef FENK_LAYOUT_POINT

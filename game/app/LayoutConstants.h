@@ -22,6 +22,7 @@
 #define FENK_LAYOUT_OVERRIDE_POINT(name, x, y, x2048, y2048) extern Kavo::TPoint<int32_t> name;
 #include "game/app/LayoutBoardRows.inc"
 #include "game/app/LayoutOverrideRows.inc"
+#include "game/app/LayoutScreenRows.inc"
 #undef FENK_LAYOUT_INT
 #undef FENK_LAYOUT_FLOAT
 #undef FENK_LAYOUT_POINT

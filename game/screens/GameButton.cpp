@@ -176,6 +176,49 @@ void DrawImageTiledX(Kavo::Graphics* g, Kavo::Image* image, int x, int y, int wi
     }
 }
 
+void DrawImageTiledY(Kavo::Graphics* g, Kavo::Image* image, int x, int y, int width, int height) {
+    if (image == nullptr || image->GetHeight() <= 0) {
+        return;
+    }
+    const int pieceHeight = image->GetHeight();
+    for (int remaining = height; remaining > 0; remaining -= pieceHeight, y += pieceHeight) {
+        g->DrawImage(image, x, y, width, std::min(remaining, pieceHeight));
+    }
+}
+
+void DrawImageBox(Kavo::Graphics* g, const Kavo::TRect<int32_t>& dest, Kavo::Image* image, bool drawCentre) {
+    if (image == nullptr) {
+        return;
+    }
+    const int cw = image->GetWidth() / 3;
+    const int ch = image->GetHeight() / 3;
+    const int mw = image->GetWidth() - 2 * cw;
+    const int mh = image->GetHeight() - 2 * ch;
+    const int x = dest.x;
+    const int y = dest.y;
+    const int w = dest.width;
+    const int h = dest.height;
+    const int right = x + w - cw;
+    const int bottom = y + h - ch;
+    // Source cells: columns at 0, cw and cw + mw; rows at 0, ch and ch + mh.
+    const auto cell = [&](int column, int row) {
+        const int sx = column == 0 ? 0 : column == 1 ? cw : cw + mw;
+        const int sy = row == 0 ? 0 : row == 1 ? ch : ch + mh;
+        return Kavo::TRect<int32_t>(sx, sy, column == 1 ? mw : cw, row == 1 ? mh : ch);
+    };
+    g->DrawImage(image, Kavo::TRect<int32_t>(x, y, cw, ch), cell(0, 0));
+    g->DrawImage(image, Kavo::TRect<int32_t>(right, y, cw, ch), cell(2, 0));
+    g->DrawImage(image, Kavo::TRect<int32_t>(x, bottom, cw, ch), cell(0, 2));
+    g->DrawImage(image, Kavo::TRect<int32_t>(right, bottom, cw, ch), cell(2, 2));
+    g->DrawImage(image, Kavo::TRect<int32_t>(x, y + ch, cw, h - 2 * ch), cell(0, 1));
+    g->DrawImage(image, Kavo::TRect<int32_t>(right, y + ch, cw, h - 2 * ch), cell(2, 1));
+    g->DrawImage(image, Kavo::TRect<int32_t>(x + cw, y, w - 2 * cw, ch), cell(1, 0));
+    g->DrawImage(image, Kavo::TRect<int32_t>(x + cw, bottom, w - 2 * cw, ch), cell(1, 2));
+    if (drawCentre) {
+        g->DrawImage(image, Kavo::TRect<int32_t>(x + cw, y + ch, w - 2 * cw, h - 2 * ch), cell(1, 1));
+    }
+}
+
 void DrawStoneButton(Kavo::Graphics* g, int x, int y, int width, int height, bool down, bool /*highlighted*/,
                      const std::wstring& label) {
     Kavo::Image* left = down ? IMAGE_BUTTON_DOWN_LEFT : IMAGE_BUTTON_LEFT;

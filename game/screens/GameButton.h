@@ -86,3 +86,9 @@ void DrawStoneButton(Kavo::Graphics* g, int x, int y, int width, int height, boo
 
 /// Whole copies of `image` side by side across `width`, the last one squeezed into what remains, all at `height`.
 void DrawImageTiledX(Kavo::Graphics* g, Kavo::Image* image, int x, int y, int width, int height);
+/// The same downwards: whole copies stacked across `height`, the last one squeezed, all at `width`.
+void DrawImageTiledY(Kavo::Graphics* g, Kavo::Image* image, int x, int y, int width, int height);
+
+/// The picture cut into a 3x3 grid (corner cells a third of each side, the remainder in the middle cells) and
+/// stretched over `dest`: corners unscaled, edges stretched along their side, the centre only when `drawCentre`.
+void DrawImageBox(Kavo::Graphics* g, const Kavo::TRect<int32_t>& dest, Kavo::Image* image, bool drawCentre);

@@ -6,9 +6,14 @@
 #include <sstream>
 
 #include "framework/graphics/files/ImageLib.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
+#include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/modes/GameMusic.h"
+#include "game/screens/GameButton.h"
+#include "game/screens/award/AwardScreen.h"
+#include "game/screens/menu/GameSelector.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
 
@@ -99,11 +104,56 @@ std::string ZombieList(FenkApp& app) {
 
 }  // namespace
 
+namespace {
+
+std::string ScreenName(FenkApp& app) {
+    if (app.mTitleScreen != nullptr) return "\"title\"";
+    if (app.mGameSelector != nullptr) return "\"menu\"";
+    if (app.mAwardScreen != nullptr && app.mWidgetManager != nullptr &&
+        app.mWidgetManager->HasWidget(app.mAwardScreen)) {
+        return "\"award\"";
+    }
+    if (app.mBoard != nullptr) return "\"board\"";
+    return "\"none\"";
+}
+
+/// The award screen while it is up: its type, the continue label's text, whether the menu button shows, the list's
+/// rows and the fade left.
+std::string AwardState(FenkApp& app) {
+    const AwardScreen* award = app.mAwardScreen;
+    if (award == nullptr || app.mWidgetManager == nullptr || !app.mWidgetManager->HasWidget(award)) return "null";
+    std::string label;
+    for (const wchar_t c : award->mContinueButton->mLabel) label += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+    return "{\"type\":" + std::to_string(static_cast<int32_t>(award->mAwardType)) + ",\"continue\":" + JsonText(label) +
+           ",\"menuButton\":" + (award->mMenuButton->mHidden ? "false" : "true") +
+           ",\"rows\":" + std::to_string(award->mEarnedRows.size()) +
+           ",\"fade\":" + std::to_string(award->mFadeCounter) + "}";
+}
+
+std::string MenuState(FenkApp& app) {
+    const GameSelector* menu = app.mGameSelector;
+    if (menu == nullptr) return "null";
+    const auto page = [](MenuPage p) { return std::to_string(static_cast<int32_t>(p)); };
+    std::string badges = "[";
+    if (app.mPlayerInfo != nullptr) {
+        for (size_t i = 0; i < app.mPlayerInfo->menuMarkers.size(); ++i) {
+            badges += (i > 0 ? "," : "") + std::to_string(app.mPlayerInfo->menuMarkers[i]);
+        }
+    }
+    badges += "]";
+    return "{\"page\":" + page(menu->mCurrentPage) + ",\"target\":" + page(menu->mTargetPage) +
+           ",\"sign\":" + std::to_string(static_cast<int32_t>(menu->mSignState)) +
+           ",\"blocked\":" + (menu->mInputBlocked ? "true" : "false") +
+           ",\"level\":" + std::to_string(menu->mDisplayedLevel) + ",\"x\":" + std::to_string(menu->mX) +
+           ",\"y\":" + std::to_string(menu->mY) + ",\"badges\":" + badges + "}";
+}
+
+}  // namespace
+
 std::vector<StateKey>& StateContributors() {
     static std::vector<StateKey> keys = {
         {"tick", [](FenkApp& app) { return std::to_string(app.mUpdateCount); }},
-        // No screen of the game exists yet: the first screen stays empty until the title screen comes.
-        {"screen", [](FenkApp&) { return std::string("\"none\""); }},
+        {"screen", ScreenName},
         {"dialogs",
          [](FenkApp& app) {
              std::string list = "[";
@@ -131,6 +181,8 @@ std::vector<StateKey>& StateContributors() {
              if (app.mBoard == nullptr || app.mGameScene != GameScene::SeedChoice) return std::string("-1");
              return std::to_string(app.mBoard->introSequence->timer);
          }},
+        {"menu", MenuState},
+        {"award", AwardState},
     };
     return keys;
 }

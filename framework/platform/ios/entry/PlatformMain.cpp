@@ -54,6 +54,7 @@ int RunApplication(host::Host& host, const ApplicationMaker& makeApp) {
             return 1;
         }
         app->SetPropertyOverrides(host.GetOptions().settings);
+        if (host.GetOptions().devKeys) app->SetBoolean("app.dev_keys", true);
         // After the application's constructor, which may ask for ES 2.0, and before the view is made.
         if (host.GetOptions().gles1) app->SetBoolean(kUseGles20Key, false);
         return AppStart(app.get()) ? 0 : 1;

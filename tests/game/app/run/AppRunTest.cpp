@@ -139,8 +139,9 @@ TEST_F(AppRun, HighArtMakesTheScreen2048x1536AndScalesTheLayout) {
 
 TEST_F(AppRun, LoadingRunsToItsTotalOnceAndReadsTheLastStandLevels) {
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
+                  // The title screen starts the loading on its first update; asking again starts nothing more.
                   headless.At(100, host::script::Call{[&app] {
-                                  EXPECT_FALSE(app->mLoadingThreadStarted);
+                                  EXPECT_TRUE(app->mLoadingThreadStarted);
                                   app->StartLoadingThread();
                               }});
                   WhenLoaded(headless, app, 200, [&app] {

@@ -1,0 +1,188 @@
+// One main-menu tick and a draw of its whole canvas (its buttons, the sign, gnome and tombstones, the overlay) on
+// the do-nothing device, beside Dear ImGui laying out as many image buttons with labels into a draw list that
+// nothing draws; and the award screen's tick and draw with a list of 48 achievements beside ImGui's 48 rows of a
+// picture and two lines of text. The game runs on the headless host without GL; the benchmarks run on its loop
+// once loading has finished.
+
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
+#include "framework/platform/ios/entry/PlatformMain.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/FenkApp.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/ProfileMgr.h"
+#include "game/screens/award/AwardScreen.h"
+#include "game/screens/menu/GameSelector.h"
+#include "host/headless/HeadlessHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kCanvasWidth = 4096;
+constexpr int32_t kCanvasHeight = 1536;
+constexpr float kFrameSeconds = 1.0f / 100.0f;
+constexpr int kAwardRows = 48;
+
+/// A destination of the canvas's size whose pixels nothing reads.
+struct Canvas : Kavo::Image {
+    Canvas() {
+        mWidth = kCanvasWidth;
+        mHeight = kCanvasHeight;
+    }
+};
+
+/// Draws a widget and its children as the manager would, with the widget at the canvas's origin.
+int DrawTree(Kavo::Graphics& g, Kavo::Widget* widget) {
+    int drawn = 1;
+    widget->Draw(&g);
+    for (Kavo::Widget* child : widget->GetChildren()) {
+        if (!child->mVisible) continue;
+        Kavo::Graphics inner(g);
+        inner.Translate(child->mX, child->mY);
+        drawn += DrawTree(inner, child);
+    }
+    widget->DrawOverlay(&g);
+    return drawn;
+}
+
+void MenuFrame_ours(benchmark::State& state) {
+    FenkApp& app = *gFenkApp;
+    app.OpenMainMenu();
+    GameSelector* menu = app.mGameSelector;
+    Canvas canvas;
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        menu->Update();
+        Kavo::Graphics g(&canvas);
+        g.Translate(-menu->mX, -menu->mY);
+        drawn += DrawTree(g, menu);
+    }
+    benchmark::DoNotOptimize(drawn);
+    state.counters["widgets"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
+    // Ours may take up to twice the peer's time.
+    state.counters["goal"] = 0.5;
+}
+
+/// A frame of ImGui with `buttons` image buttons, each with a label beneath, in a window of the canvas's size.
+void ImGuiFrame(int buttons, bool rows) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = kFrameSeconds;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("screen", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    for (int i = 0; i < buttons; ++i) {
+        ImGui::PushID(i);
+        ImGui::SetCursorPos(ImVec2(static_cast<float>(i % 8 * 500), static_cast<float>(i / 8 * 190)));
+        const ImTextureID texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(i + 1));
+        if (rows) {
+            ImGui::Image(texture, ImVec2(64.0f, 64.0f));
+            ImGui::SameLine();
+            ImGui::TextWrapped("Achievement %d earned: a title of a few words", i);
+            ImGui::TextWrapped("Its description, which wraps over the row's width below the title.");
+        } else {
+            ImGui::ImageButton(texture, ImVec2(300.0f, 140.0f));
+            ImGui::Text("Button %d", i);
+        }
+        ImGui::PopID();
+    }
+    ImGui::End();
+    ImGui::Render();
+    benchmark::DoNotOptimize(ImGui::GetDrawData());
+}
+
+void StartImGui() {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight));
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+}
+
+void MenuFrame_peer(benchmark::State& state) {
+    StartImGui();
+    // As many buttons as the menu has widgets, and four more for its reanimations.
+    const int buttons =
+        static_cast<int>(gFenkApp->mGameSelector != nullptr ? gFenkApp->mGameSelector->GetChildren().size() + 4 : 34);
+    for (auto _ : state) ImGuiFrame(buttons, false);
+    ImGui::DestroyContext();
+}
+
+void AwardFrame_ours(benchmark::State& state) {
+    FenkApp& app = *gFenkApp;
+    app.KillGameSelector();
+    PlayerProfile& player = *app.mPlayerInfo;
+    player.achievementsEarned.fill(true);
+    player.achievementsShown.fill(false);
+    app.OpenAwardScreen(AwardType::LevelAward, true, false);
+    AwardScreen* award = app.mAwardScreen;
+    if (award->mEarnedRows.size() != kAwardRows) state.SkipWithError("the list does not hold 48 rows");
+    Canvas canvas;
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        award->Update();
+        Kavo::Graphics g(&canvas);
+        drawn += DrawTree(g, award);
+    }
+    benchmark::DoNotOptimize(drawn);
+}
+
+void AwardFrame_peer(benchmark::State& state) {
+    StartImGui();
+    for (auto _ : state) ImGuiFrame(kAwardRows, true);
+    ImGui::DestroyContext();
+}
+
+}  // namespace
+
+BENCHMARK(MenuFrame_ours)->Name("MenuFrame/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MenuFrame_peer)->Name("MenuFrame/peer")->Unit(benchmark::kMicrosecond);
+BENCHMARK(AwardFrame_ours)->Name("AwardFrame/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(AwardFrame_peer)->Name("AwardFrame/peer")->Unit(benchmark::kMicrosecond);
+
+/// The benchmarks need the running game: they run on its loop once loading has finished, then close it.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    host::Options options;
+    const fs::path userDir = fs::temp_directory_path() / ("screens-bench-" + std::to_string(::getpid()));
+    options.userDir = userDir.string();
+    host::HeadlessHost headless(options);
+    FenkApp* app = nullptr;
+    std::function<void(uint64_t)> whenLoaded = [&](uint64_t atMs) {
+        headless.At(atMs, host::script::Call{[&, atMs] {
+                        if (!app->mLoaded) {
+                            whenLoaded(atMs + 10);
+                            return;
+                        }
+                        if (app->mPlayerInfo == nullptr) app->mPlayerInfo = app->mProfileMgr->AddProfile("Bench");
+                        app->OnTitleScreenDone();
+                        benchmark::RunSpecifiedBenchmarks();
+                        headless.At(atMs + 10, host::script::Close{});
+                    }});
+    };
+    whenLoaded(50);
+    const int code = Kavo::RunApplication(headless, [&app] {
+        auto made = std::make_unique<FenkApp>();
+        app = made.get();
+        gFenkApp = made.get();
+        return made;
+    });
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(userDir, ignored);
+    return code;
+}

@@ -1,0 +1,140 @@
+// The application's screen operations: the title at start-up, the hand-over to the main menu, and the main menu's
+// opening and closing around the levels.
+#include <string>
+#include <vector>
+
+#include "framework/foundation/Log.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/FenkApp.h"
+#include "game/app/PlayerFiles.h"
+#include "game/app/SavedLevelFiles.h"
+#include "game/engine/FoleyManager.h"
+#include "game/modes/GameMusic.h"
+#include "game/screens/award/AwardScreen.h"
+#include "game/screens/menu/GameSelector.h"
+#include "game/screens/title/TitleScreen.h"
+
+namespace {
+
+constexpr char kWebStoreUrlKey[] = "game.web_store_url";
+/// Set by the host for a run with the development keys.
+constexpr char kDevKeysKey[] = "app.dev_keys";
+
+}  // namespace
+
+void FenkApp::Startup() {
+    mDevKeys = GetBoolean(kDevKeysKey, false);
+    mTitleScreen = new TitleScreen(this);
+    mTitleScreen->Resize(0, 0, mWidth, mHeight);
+    if (mWidgetManager != nullptr) {
+        mWidgetManager->AddWidget(mTitleScreen);
+        mWidgetManager->SetFocus(mTitleScreen);
+    }
+}
+
+void FenkApp::CloseScreens() {
+    if (mTitleScreen != nullptr) {
+        if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(mTitleScreen);
+        SafeDeleteWidget(mTitleScreen);
+        mTitleScreen = nullptr;
+    }
+    KillGameSelector();
+    KillAwardScreen();
+    delete mAwardScreen;
+    mAwardScreen = nullptr;
+    while (!mSafeDeleteList.empty()) {
+        Kavo::Widget* widget = mSafeDeleteList.front().mWidget;
+        mSafeDeleteList.pop_front();
+        delete widget;
+    }
+}
+
+void FenkApp::OnTitleScreenDone() {
+    if (mTitleScreen == nullptr) return;
+    if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(mTitleScreen);
+    SafeDeleteWidget(mTitleScreen);
+    mTitleScreen = nullptr;
+    if (mResourceManager != nullptr) mResourceManager->ReleaseImage("IMAGE_TITLESCREEN");
+    OpenMainMenu();
+}
+
+void FenkApp::OpenMainMenu() {
+    DestroyBoard();
+    KillGameSelector();
+    mGameSelector = new GameSelector(this);
+    mGameSelector->Resize(0, 0, mWidth, mHeight);
+    if (mWidgetManager != nullptr) {
+        mWidgetManager->AddWidget(mGameSelector);
+        mWidgetManager->SetFocus(mGameSelector);
+    }
+}
+
+void FenkApp::KillGameSelector() {
+    if (mGameSelector == nullptr) return;
+    if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(mGameSelector);
+    SafeDeleteWidget(mGameSelector);
+    mGameSelector = nullptr;
+}
+
+void FenkApp::OpenAwardScreen(AwardType type, bool showAchievements, bool fromMenu) {
+    mGameScene = GameScene::Award;
+    if (mAwardScreen == nullptr) mAwardScreen = new AwardScreen(this, type, showAchievements, fromMenu);
+    mAwardScreen->Build(type, showAchievements, fromMenu);
+    mAwardScreen->Resize(0, 0, mWidth, mHeight);
+    if (mWidgetManager != nullptr) {
+        if (!mWidgetManager->HasWidget(mAwardScreen)) mWidgetManager->AddWidget(mAwardScreen);
+        // Behind the others of its priority: each of them moves to the front in its own order.
+        const std::vector<Kavo::Widget*> children = mWidgetManager->GetChildren();
+        for (Kavo::Widget* child : children) {
+            if (child != mAwardScreen && child->mPriority == mAwardScreen->mPriority) {
+                mWidgetManager->BringToFront(child);
+            }
+        }
+        mWidgetManager->SetFocus(mAwardScreen);
+    }
+}
+
+void FenkApp::KillAwardScreen() {
+    if (mAwardScreen == nullptr) return;
+    UnloadGameResourceGroup("DelayLoad_AchievementsScreen");
+    mAwardScreen->RemoveAllWidgets(false, false);
+    if (mWidgetManager != nullptr && mWidgetManager->HasWidget(mAwardScreen)) {
+        mWidgetManager->RemoveWidget(mAwardScreen);
+    }
+}
+
+void FenkApp::ReturnToMenu(bool toMainMenu) {
+    if (mMusic != nullptr) mMusic->StopMusic();
+    if (mFoleyManager != nullptr) mFoleyManager->StopAll();
+    DestroyBoard();
+    if (toMainMenu || IsAdventureMode()) {
+        OpenMainMenu();
+    } else {
+        ShowChallengeScreen(false);
+    }
+}
+
+void FenkApp::ShowChallengeScreen(bool /*fade*/) {
+    // The mode pages come with the mode lists; until then the menu opens on its main page.
+    OpenMainMenu();
+}
+
+void FenkApp::BeginGameOrResume(GameMode mode, bool /*offerContinue*/) {
+    KillGameSelector();
+    mGameMode = mode;
+    if (mPlayerInfo != nullptr) mPlayerFiles->Delete(SavedGameFileName(mPlayerInfo->id, ModeNumber(mode)));
+    BeginGameOrResume();
+}
+
+std::string FenkApp::GetWebStoreUrl() {
+    const std::wstring wide = GetString(kWebStoreUrlKey, L"");
+    std::string narrow;
+    narrow.reserve(wide.size());
+    for (const wchar_t c : wide) {
+        // An address is plain ASCII; anything else makes it one no browser should be handed.
+        if (c < 0x21 || c > 0x7e) return {};
+        narrow += static_cast<char>(c);
+    }
+    return narrow;
+}
