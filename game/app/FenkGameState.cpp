@@ -7,6 +7,7 @@
 #include "game/app/LastStandLevels.h"
 #include "game/app/PlayerProfile.h"
 #include "game/modes/GameMusic.h"
+#include "game/objects/ZombieType.h"
 
 namespace {
 
@@ -85,6 +86,11 @@ bool FenkGameState::IsLastStandLevelFinite() const {
 bool FenkGameState::IsLastStandLevelEndless() const {
     const LastStandLevel* level = GetLastStandLevel(mGameMode);
     return level != nullptr && level->endless;
+}
+bool FenkGameState::CanSpawnYeti() const {
+    if (!HasFinishedAdventure() || IsLastStandLevelMode()) return false;
+    return mPlayerInfo->adventureCompletions >= 2 ||
+           mPlayerInfo->level >= GetZombieDefinition(ZombieType::ZOMBIE_YETI).startingLevel;
 }
 bool FenkGameState::IsMiniGameMode() const {
     return !IsAdventureMode() && !IsSurvivalMode() && !IsQuickPlayMode() &&

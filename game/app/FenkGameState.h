@@ -101,6 +101,9 @@ public:
     bool IsLastStandLevelMode() const { return GetLastStandLevel(mGameMode) != nullptr; }
     bool IsLastStandLevelFinite() const;
     bool IsLastStandLevelEndless() const;
+    /// Whether a yeti may come: the adventure finished, outside last-stand levels, and finished twice or the
+    /// adventure level at the yeti's first.
+    bool CanSpawnYeti() const;
     bool IsMiniGameMode() const;
     bool IsScaryPotterLevel() const;
     bool IsScaryPotterPuzzle() const;

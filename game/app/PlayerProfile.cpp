@@ -46,12 +46,14 @@ void PlayerProfile::Reset() {
     const uint32_t keptUseOrder = useOrder;
     ProfileHost* const keptApp = app;
     const int32_t keptAwardCoinType = lastAwardCoinType;
+    const int32_t keptBossesDefeated = bossesDefeated;
     *this = PlayerProfile(DefaultsOnly{});
     name = std::move(keptName);
     id = keptId;
     useOrder = keptUseOrder;
     app = keptApp;
     lastAwardCoinType = keptAwardCoinType;
+    bossesDefeated = keptBossesDefeated;
     dataVersion = app != nullptr ? app->GetCurrentDataVersion() : CurrentDataVersion();
     gardenLeftClock = app != nullptr ? app->GetMonotonicSeconds() : 0;
 }

@@ -5,10 +5,14 @@
 #include "game/app/SavedGameSync.h"
 #include "game/board/Board.h"
 #include "game/board/BoardSaved.h"
+#include "game/objects/ObjectsSaved.h"
 
 void SyncSavedLevelBody(SavedGameSync& sync, Board& board, int32_t fileVersion) {
     SyncBoardBlock(sync, board, fileVersion);
-    // The zombie, plant, projectile and coin pools and the effect parts take their places here with their records.
+    SyncZombiePool(sync, board, fileVersion);
+    SyncPlantPool(sync, board, fileVersion);
+    SyncProjectilePool(sync, board, fileVersion);
+    // The coin pool and the effect parts take their places here with their records.
     SyncFenkMowerPool(sync, board, fileVersion);
     SyncGridItemPool(sync, board, fileVersion);
     SyncMessageWidget(sync, board, fileVersion);

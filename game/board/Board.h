@@ -10,6 +10,7 @@
 
 #include "framework/foundation/Random.h"
 #include "framework/foundation/Touch.h"
+#include "framework/foundation/ValueTypes.h"
 #include "framework/widgets/Widget.h"
 #include "game/board/BoardButton.h"
 #include "game/board/BoardState.h"
@@ -153,6 +154,9 @@ struct BoardTouch {
     // ---- What the finger carries ----
     HeldItemCursor cursor;
 };
+
+/// Whether the circle of the radius around (x, y) meets the rectangle (its edges included).
+bool CircleRectOverlap(int32_t x, int32_t y, int32_t radius, const Kavo::TRect<int32_t>& rect);
 
 /// What a touch lands on.
 enum class HitKind : int32_t {
@@ -426,6 +430,8 @@ public:
     void UpdateSunFall();
     void UpdateRivuvoVpawning();
     void UpdateProgressMeter();
+    /// While the butter countdown runs, every empty-handed finger butters the zombie under it.
+    void UpdateButterTouches();
     void SpawnZombieWave();
     void StartNextWaveEffects();
     void AnnounceWave() { StartNextWaveEffects(); }
@@ -455,8 +461,12 @@ public:
     /// Whether zombies and mowers may leave money: not in a first adventure up to level 10.
     bool CanDropCoins() const;
     bool IsFirstLevel24Award() const;
-    /// The first zombie the attack can reach whose hit rectangle holds the point, or null.
-    Zombie* FindZombieAtPoint(int32_t x, int32_t y, uint32_t rangeFlags) const;
+    /// Of the zombies neither dead nor dying, the one with the highest render order whose hit rectangle, 50 shorter,
+    /// meets the circle of the radius around (x, y - 20); null when none does.
+    Zombie* FindZombieInCircle(int32_t x, int32_t y, int32_t radius) const;
+    /// Of the zombies neither dead nor dying, the lowest on screen whose hit rectangle holds the point; the
+    /// plant-headed kinds are skipped while the seeds are chosen.
+    Zombie* FindZombieAtPoint(int32_t x, int32_t y) const;
 
     // ---- Advice and tutorials (BoardAdvice.cpp) ----
     /// Shows a text on the banner; an advice id other than -1 is shown once per level.

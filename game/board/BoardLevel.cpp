@@ -6,6 +6,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
+#include "game/engine/EffectSystem.h"
 #include "game/engine/Picks.h"
 #include "game/modes/GameMusic.h"
 
@@ -421,8 +422,7 @@ ZombieType Board::GetNewZombieType() const {
     if (!IsAdventureOrQuickPlay() || state.level <= 1) return ZombieType::None;
     for (int32_t type = 0; type < kZombieTypeCount; ++type) {
         const ZombieType zombieType = ZombieTypeOf(type);
-        // No yeti comes until the zombies' own code says when one may.
-        if (zombieType == ZombieType::ZOMBIE_YETI) continue;
+        if (zombieType == ZombieType::ZOMBIE_YETI && !app->CanSpawnYeti()) continue;
         if (GetZombieDefinition(zombieType).startingLevel == state.level) return zombieType;
     }
     return ZombieType::None;
@@ -486,8 +486,8 @@ bool AllowanceFlag(ZombieType type, int32_t level) {
 }  // namespace
 
 bool Board::IsZombieAllowedInLevel(ZombieType type, int32_t level) const {
-    // The yeti's own rule comes with the zombies' code; until then none comes.
-    if (type == ZOMBIE_YETI) return false;
+    // The yeti follows the player's progress rather than the level.
+    if (type == ZOMBIE_YETI) return app->CanSpawnYeti();
     const ZombieDefinition& definition = GetZombieDefinition(type);
     if (level < definition.startingLevel || definition.pickWeight == 0) return false;
     return AllowanceFlag(type, std::clamp(level - 1, 0, kLastAdventureLevel - 1) + 1);
@@ -584,6 +584,13 @@ bool Board::AddRakeGridItem() {
     rake->posY = static_cast<float>(GridToPixelY(column, row));
     rake->renderOrder = MakeRenderOrder(kRenderLayerGraveStone, row, 10);
     rake->gridItemState = static_cast<int32_t>(GridItemState::RakeAttracting);
+    // The rake lies still until a zombie comes in reach.
+    if (Reanimation* lying =
+            AddReanimation(rake->posX + 20.0f, rake->posY, rake->renderOrder, ReanimationType::RAKE, true)) {
+        lying->mAnimRate = 0.0f;
+        lying->mLoopType = ReanimLoopType::PlayOnceAndHold;
+        rake->gridItemReanimID = EffectIdOf(lying);
+    }
     return true;
 }
 

@@ -17,8 +17,22 @@ bool IsWaterOnly(ZombieType type) {
 
 constexpr int32_t kModeUnsodded = 38;
 constexpr int32_t kModeLastStand = 30;
+constexpr int32_t kButterTouchRadius = 45;
 
 }  // namespace
+
+bool CircleRectOverlap(int32_t x, int32_t y, int32_t radius, const Kavo::TRect<int32_t>& rect) {
+    // The distance to the nearer side of each span, 0 inside it.
+    const auto outside = [](int32_t at, int32_t start, int32_t length) {
+        if (at < start) return start - at;
+        if (at > start + length) return at - (start + length);
+        return 0;
+    };
+    const int64_t dx = outside(x, rect.x, rect.width);
+    const int64_t dy = outside(y, rect.y, rect.height);
+    if (dx == 0 || dy == 0) return std::max(dx, dy) <= radius;
+    return int64_t{radius} * radius >= dx * dx + dy * dy;
+}
 
 bool Board::IsRowInPlay(int32_t row) const {
     if (row < 0 || row >= kGridRows) return false;
@@ -119,11 +133,35 @@ bool Board::IsFirstLevel24Award() const {
     return app->IsFirstTimeAdventure();
 }
 
-Zombie* Board::FindZombieAtPoint(int32_t x, int32_t y, uint32_t rangeFlags) const {
+Zombie* Board::FindZombieInCircle(int32_t x, int32_t y, int32_t radius) const {
+    Zombie* found = nullptr;
     for (Zombie& zombie : zombies.Live()) {
-        if (!zombie.CanBeHitBy(rangeFlags)) continue;
-        const Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
-        if (x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height) return &zombie;
+        if (zombie.IsDeadOrDying()) continue;
+        Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
+        rect.height -= 50;
+        if (!CircleRectOverlap(x, y - 20, radius, rect)) continue;
+        if (found == nullptr || zombie.renderOrder > found->renderOrder) found = &zombie;
     }
-    return nullptr;
+    return found;
+}
+
+Zombie* Board::FindZombieAtPoint(int32_t x, int32_t y) const {
+    const bool choosingSeeds = app->mGameScene == GameScene::SeedChoice;
+    Zombie* found = nullptr;
+    for (Zombie& zombie : zombies.Live()) {
+        if (zombie.IsDeadOrDying()) continue;
+        if (choosingSeeds && IsPlantHeadType(zombie.zombieType)) continue;
+        const Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
+        if (x < rect.x || x >= rect.x + rect.width || y < rect.y || y >= rect.y + rect.height) continue;
+        if (found == nullptr || zombie.posY > found->posY) found = &zombie;
+    }
+    return found;
+}
+
+void Board::UpdateButterTouches() {
+    if (state.butterCountdown == 0) return;
+    for (const BoardTouch& touch : touches) {
+        if (touch.touchId == 0 || touch.cursor.cursorType != CursorType::Normal) continue;
+        if (Zombie* zombie = FindZombieInCircle(touch.x, touch.y, kButterTouchRadius)) zombie->ApplyButter();
+    }
 }

@@ -118,6 +118,7 @@ void Board::UpdateGame() {
         }
     }
     UpdateProgressMeter();
+    UpdateButterTouches();
 }
 
 void Board::UpdateGameObjects() {

@@ -1,27 +1,40 @@
 #include "game/board/GridItem.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "game/app/FenkGameState.h"
 #include "game/board/Board.h"
+#include "game/engine/EffectSystem.h"
 
 namespace {
 
 /// A vase is fully see-through after this many ticks beside a plantern.
 constexpr int32_t kVaseSeeThroughMax = 50;
 
+// The rake's reach, its swing and its blow.
+constexpr int32_t kRakeReachWidth = 63;
+constexpr int32_t kRakeReachHeight = 80;
+constexpr uint32_t kRakeRangeFlags = 1;
+constexpr float kRakeSwingRate = 20.0f;
+constexpr int32_t kRakeSwingTicks = 200;
+constexpr float kRakeBlowMoment = 0.8f;
+constexpr int32_t kRakeDamage = 1800;
+
 }  // namespace
 
 void GridItem::Update() {
-    // The items' reanimations and particles, the portals' and the rake's steps come with the effects and the
-    // zombies' hit rectangles.
+    // The items' reanimations and particles and the portals' steps come with the effects.
     switch (gridItemType) {
         case GridItemType::Vase:
             UpdateVase();
             break;
         case GridItemType::IZombieBrain:
             UpdateBrain();
+            break;
+        case GridItemType::Rake:
+            UpdateRake();
             break;
         default:
             break;
@@ -45,6 +58,39 @@ void GridItem::UpdateBrain() {
         if (gridItemCounter <= 0) Die();
     }
     if (transparentCounter > 0) transparentCounter = std::max(transparentCounter - step, 0);
+}
+
+Zombie* GridItem::FindRakeTarget() const {
+    const std::array<int32_t, 4> reach{static_cast<int32_t>(posX), static_cast<int32_t>(posY), kRakeReachWidth,
+                                       kRakeReachHeight};
+    for (Zombie& zombie : board->zombies.Live()) {
+        if (zombie.IsDeadOrDying() || zombie.IsBobsledTeamWithSled() || zombie.row != gridY) continue;
+        if (!zombie.CanBeHitBy(kRakeRangeFlags)) continue;
+        const Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
+        if (GetRectOverlap(reach, {rect.x, rect.y, rect.width, rect.height}) >= 0) return &zombie;
+    }
+    return nullptr;
+}
+
+void GridItem::UpdateRake() {
+    Reanimation* swing = gridItemReanimID != 0 ? ReanimationTryGet(gridItemReanimID) : nullptr;
+    const auto state = static_cast<GridItemState>(gridItemState);
+    if (state == GridItemState::RakeAttracting || state == GridItemState::RakeWaiting) {
+        if (FindRakeTarget() == nullptr) return;
+        if (swing != nullptr) swing->mAnimRate = kRakeSwingRate;
+        gridItemCounter = kRakeSwingTicks;
+        gridItemState = static_cast<int32_t>(GridItemState::RakeSwinging);
+        board->PlayFoley(Foley::Swing);
+    } else if (state == GridItemState::RakeSwinging) {
+        if (swing != nullptr && swing->ShouldTriggerTimedEvent(kRakeBlowMoment)) {
+            if (Zombie* zombie = FindRakeTarget()) {
+                zombie->TakeDamage(kRakeDamage, 0);
+                board->PlayFoley(Foley::Bonk);
+            }
+        }
+        gridItemCounter -= app->FastForwardInt(1);
+        if (gridItemCounter <= 0) Die();
+    }
 }
 
 void GridItem::Die() {

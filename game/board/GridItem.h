@@ -9,6 +9,7 @@
 
 class Board;
 class FenkGameState;
+struct Zombie;
 
 enum class GridItemType : int32_t {
     None = 0,
@@ -86,4 +87,8 @@ struct GridItem {
 private:
     void UpdateVase();
     void UpdateBrain();
+    /// Waits for a zombie in its row, then swings: one blow at 0.8 of the swing, gone 200 ticks after it began.
+    void UpdateRake();
+    /// The first zombie the rake can strike, in pool order; null when none stands in reach.
+    Zombie* FindRakeTarget() const;
 };

@@ -40,10 +40,6 @@ int32_t ThirdsLevel(int32_t health, int32_t maximum) {
     return 0;
 }
 
-bool IsPlantHeadType(ZombieType type) {
-    return type >= PEASHOOTER_HEAD_ZOMBIE && type <= TALLNUT_HEAD_ZOMBIE;
-}
-
 }  // namespace
 
 // ---- Damage levels and reach ----
@@ -1234,6 +1230,7 @@ void Zombie::OnBossDefeated() {
         if (&other != this && !other.IsDeadOrDying()) other.DieWithLoot();
     }
     RemoveColdEffects();
+    if (app != nullptr && app->mPlayerInfo != nullptr) ++app->mPlayerInfo->bossesDefeated;
 }
 
 void Zombie::MowDown() {

@@ -42,10 +42,6 @@ int32_t SpawnBase() {
     return kBoardWidth + kBoardOffsetX;
 }
 
-bool IsPlantHeadType(ZombieType type) {
-    return type >= PEASHOOTER_HEAD_ZOMBIE && type <= TALLNUT_HEAD_ZOMBIE;
-}
-
 }  // namespace
 
 bool gZombieRoofEdgeLatch = false;

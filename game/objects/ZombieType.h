@@ -55,6 +55,11 @@ constexpr ZombieType ZombieTypeOf(int32_t number) {
     return static_cast<ZombieType>(number);
 }
 
+/// The six kinds that wear a plant for a head (26..31).
+constexpr bool IsPlantHeadType(ZombieType type) {
+    return type >= ZombieType::PEASHOOTER_HEAD_ZOMBIE && type <= ZombieType::TALLNUT_HEAD_ZOMBIE;
+}
+
 /// One kind's constant numbers. `zombieValue` is both the wave points the kind costs and its loot value;
 /// `firstAllowedWave` counts waves from 1; a `pickWeight` of 0 keeps the kind out of random picks.
 struct ZombieDefinition {

@@ -8,6 +8,7 @@
 #include "game/app/SavedGameSync.h"
 #include "game/app/SavedLevel.h"
 #include "game/board/BoardSaved.h"
+#include "game/objects/ObjectsSaved.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace {
@@ -15,6 +16,15 @@ namespace {
 using fenk_test::BoardFixture;
 
 const std::string kAdventureFile = "userdata/game7_0.dat";
+
+/// The zombie, plant and projectile pools as a file keeps them.
+std::vector<uint8_t> ObjectPools(Board& board) {
+    SavedGameSync sync;
+    SyncZombiePool(sync, board, 28);
+    SyncPlantPool(sync, board, 28);
+    SyncProjectilePool(sync, board, 28);
+    return sync.GetBytes();
+}
 
 /// The board block as a file keeps it, with the four frame timers that a load resets taken out.
 std::vector<uint8_t> BlockWithoutTimers(Board& board) {
@@ -34,9 +44,12 @@ protected:
         state.mGameScene = GameScene::Playing;
         return board;
     }
-    /// A board of the middle of a level: its sun, a mower set off, a gravestone, a banner text, a wave in play.
+    /// A board of the middle of a level: its sun, a mower set off, a gravestone, a banner text, a wave in play, a
+    /// peashooter and a zombie walking at it.
     Board& MidLevel() {
         Board& board = Play(GameMode::Adventure, 12);
+        board.NewPlant(2, 2, SeedType::PEASHOOTER, SeedType::None);
+        board.AddZombieInRow(ZombieType::ZOMBIE, 2, 4);
         board.state.sun = 325;
         board.state.currentWave = 4;
         board.state.levelTime = 4321;
@@ -73,6 +86,9 @@ TEST_F(BoardSaveGame, ALevelSavedWhilePlayingLoadsIntoANewBoardAndRunsOnAlike) {
     EXPECT_EQ(BlockWithoutTimers(loaded), BlockWithoutTimers(board));
     EXPECT_EQ(loaded.mowers.LiveCount(), board.mowers.LiveCount());
     EXPECT_EQ(loaded.gridItems.LiveCount(), board.gridItems.LiveCount());
+    ASSERT_EQ(loaded.zombies.LiveCount(), 1u);
+    ASSERT_EQ(loaded.plants.LiveCount(), 1u);
+    EXPECT_EQ(ObjectPools(loaded), ObjectPools(board));
     EXPECT_NE(loaded.GetGraveStoneAt(6, 3), nullptr);
     EXPECT_EQ(loaded.messageWidget->GetText(), board.messageWidget->GetText());
 
@@ -82,6 +98,7 @@ TEST_F(BoardSaveGame, ALevelSavedWhilePlayingLoadsIntoANewBoardAndRunsOnAlike) {
     Kavo::gRandom.Seed(99);
     for (int32_t t = 0; t < 500; ++t) loaded.Update();
     EXPECT_EQ(BlockWithoutTimers(loaded), BlockWithoutTimers(board));
+    EXPECT_EQ(ObjectPools(loaded), ObjectPools(board));
 }
 
 TEST_F(BoardSaveGame, OutsidePlayAndInTheUnsavableModesNothingIsWrittenAndAnOlderFileStays) {
@@ -139,11 +156,13 @@ TEST_F(BoardSaveGame, SavingAWonLevelThatFadesDeletesTheFileAndSettlesTheWinOnce
 }
 
 TEST_F(BoardSaveGame, AVersion22FileLoadsAndLeavesTheFieldsItLacksAsConstructed) {
-    // Header, the older board block (22116 bytes), the mower and grid item pools with no slot used (three words
+    // Header, the older board block (22116 bytes), the zombie, plant and projectile pools with no slot used (three
+    // words and their empty block of slots each), the mower and grid item pools with no slot used (three words
     // each), the older banner (796 bytes) and the trailer.
     fenk_test::Bytes file;
     file.Int(12).Int(static_cast<int32_t>(0xFEEDDEAD)).Int(22).Int(0);
     file.Int(22116).Ints(22116 / 4);
+    file.Ints(4).Ints(4).Ints(4);
     file.Ints(3).Ints(3);
     file.Int(796).Ints(796 / 4);
     file.Int(static_cast<int32_t>(0xFEEDDEAD));
@@ -228,9 +247,9 @@ TEST_F(DamagedFile, ACutAtAnyLengthAChangedMagicOrTrailerFailsAndAChangedStampLo
 
 TEST_F(DamagedFile, AMowerPoolUsingMoreSlotsThanItHoldsFails) {
     std::vector<uint8_t> file = SavedFile();
-    // After the header (16 bytes with its length) and the board block (its length word and 22144 bytes) come the
-    // mower pool's three words: free-list head, used count, live count.
-    const size_t usedAt = 16 + 4 + 22144 + 4;
+    // After the header (16 bytes with its length), the board block (its length word and 22144 bytes) and the
+    // zombie, plant and projectile pools come the mower pool's three words: free-list head, used count, live count.
+    const size_t usedAt = 16 + 4 + 22144 + ObjectPools(*board).size() + 4;
     file[usedAt] = 0x88;
     file[usedAt + 1] = 0x13;  // 5000
     EXPECT_FALSE(LoadsFrom(file));

@@ -194,4 +194,24 @@ TEST_F(ObjectsSaved, TheBossMarkerReadsSetOnlyAsOne) {
     }
 }
 
+TEST_F(ObjectsSaved, ABossCountsOnceAcrossItsDefeatSavedAndItsDeath) {
+    const int32_t version = CurrentDataVersion();
+    Board& first = Lawn();
+    Zombie& boss = ZombieIn(first, ZombieType::BOSS, 0);
+    boss.OnBossDefeated();  // the head's defeat
+    boss.OnBossDefeated();
+    EXPECT_EQ(profile.bossesDefeated, 1);
+
+    const std::vector<uint8_t> bytes = Out(first, version);
+    std::unique_ptr<Board> kept = std::move(board);
+    Board& second = Lawn();
+    ASSERT_TRUE(In(second, bytes, version));
+    Zombie* loaded = nullptr;
+    for (Zombie& zombie : second.zombies.Live()) loaded = &zombie;
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(loaded->bossDefeatHandled);
+    loaded->DieNoLoot(true);
+    EXPECT_EQ(profile.bossesDefeated, 1);
+}
+
 }  // namespace
