@@ -5,6 +5,9 @@
 #include "game/app/SavedGameSync.h"
 #include "game/board/Board.h"
 #include "game/board/BoardSaved.h"
+#include "game/modes/GameMusic.h"
+#include "game/modes/SavedModes.h"
+#include "game/modes/bank/SeedBank.h"
 
 void SyncSavedLevelBody(SavedGameSync& sync, Board& board, int32_t fileVersion) {
     SyncBoardBlock(sync, board, fileVersion);
@@ -12,7 +15,7 @@ void SyncSavedLevelBody(SavedGameSync& sync, Board& board, int32_t fileVersion) 
     SyncFenkMowerPool(sync, board, fileVersion);
     SyncGridItemPool(sync, board, fileVersion);
     SyncMessageWidget(sync, board, fileVersion);
-    // The seed bank, the mode rules and the music follow with the level flow.
+    SyncModeParts(sync, board, *board.app->mMusic, fileVersion);
 }
 
 bool WriteSavedGame(Board& board, PlayerFiles& files, const std::string& name, int32_t dataVersion) {
@@ -33,7 +36,7 @@ bool LoadSavedGame(Board& board, PlayerFiles& files, const std::string& name) {
     const bool failed = sync.HasFailed();
     board.FixUpAfterLoad(failed);
     board.Move(-board.GetRestCameraX(), 0);
-    // The seed bank moves to its rest place with its own record.
+    board.seedBank->Move(board.GetSeedBankX(), 0);
     if (failed) return false;
     board.app->mGameScene = GameScene::Playing;
     board.FixMalletTutorialAfterLoad();
