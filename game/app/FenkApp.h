@@ -21,17 +21,6 @@ class Graphics;
 class HyperlinkWidget;
 }  // namespace Kavo
 
-/// What the narrator is doing.
-enum class NarratorState : int32_t {
-    None = 0,
-    Entering = 1,
-    Leaving = 2,
-    Idle = 3,
-    Talking = 4,
-    Handing = 5,  // talking while holding an item out
-    Holding = 6,
-};
-
 class EffectSystem;
 class FoleyManager;
 struct BoardCarry;
@@ -276,7 +265,7 @@ public:
     std::wstring GetNarratorText(int32_t id);
     void NarratorTalkMessage(const std::wstring& text);
     void UpdateNarrator(bool animate);
-    void DrawNarrator(Kavo::Graphics* g, bool smallFont);
+    void DrawNarrator(Kavo::Graphics* g, bool smallFont) override;
     void NarratorShowAnswerButtons();
     void NarratorStopVoices();
     void NarratorDropHeldItem();
@@ -285,7 +274,6 @@ public:
     Reanimation* NarratorReanimation();
 
     PoolId mNarratorReanimId = 0;
-    NarratorState mNarratorState = NarratorState::None;
     int32_t mNarratorBlinkCountdown = 0;  // ticks
     PoolId mNarratorBlinkReanimId = 0;
     int32_t mNarratorMessage = -1;  // the line being said, -1 none

@@ -8,6 +8,21 @@
 #include "game/app/GameMode.h"
 #include "game/app/TypedCodeWord.h"
 
+namespace Kavo {
+class Graphics;
+}
+
+/// What the narrator is doing.
+enum class NarratorState : int32_t {
+    None = 0,
+    Entering = 1,
+    Leaving = 2,
+    Idle = 3,
+    Talking = 4,
+    Handing = 5,  // talking while holding an item out
+    Holding = 6,
+};
+
 class Board;
 struct ChallengeDefinition;
 class GameMusic;
@@ -210,9 +225,14 @@ public:
     }
     virtual void BringDialogsToFront() {}
     virtual void SetMultiTouchEnabled(bool enabled) { (void)enabled; }
+    /// The narrator and his speech bubble, in screen coordinates; a game state without an application has none.
+    virtual void DrawNarrator(Kavo::Graphics* g, bool smallFont) {
+        (void)g;
+        (void)smallFont;
+    }
 
     // ---- State ----
-    int32_t mNarratorState = 0;  // 0 while the narrator is off the screen; -1 or a message id while it talks
+    NarratorState mNarratorState = NarratorState::None;
     GameMode mGameMode = GameMode::Adventure;
     GameScene mGameScene = GameScene::Start;
     LevelExitReason mLevelExitReason = LevelExitReason::None;

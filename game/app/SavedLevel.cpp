@@ -6,6 +6,9 @@
 #include "game/board/Board.h"
 #include "game/board/BoardSaved.h"
 #include "game/objects/ObjectsSaved.h"
+#include "game/modes/GameMusic.h"
+#include "game/modes/SavedModes.h"
+#include "game/modes/bank/SeedBank.h"
 
 void SyncSavedLevelBody(SavedGameSync& sync, Board& board, int32_t fileVersion) {
     SyncBoardBlock(sync, board, fileVersion);
@@ -16,7 +19,7 @@ void SyncSavedLevelBody(SavedGameSync& sync, Board& board, int32_t fileVersion) 
     SyncFenkMowerPool(sync, board, fileVersion);
     SyncGridItemPool(sync, board, fileVersion);
     SyncMessageWidget(sync, board, fileVersion);
-    // The seed bank, the mode rules and the music follow with the level flow.
+    SyncModeParts(sync, board, *board.app->mMusic, fileVersion);
 }
 
 bool WriteSavedGame(Board& board, PlayerFiles& files, const std::string& name, int32_t dataVersion) {
@@ -37,7 +40,7 @@ bool LoadSavedGame(Board& board, PlayerFiles& files, const std::string& name) {
     const bool failed = sync.HasFailed();
     board.FixUpAfterLoad(failed);
     board.Move(-board.GetRestCameraX(), 0);
-    // The seed bank moves to its rest place with its own record.
+    board.seedBank->Move(board.GetSeedBankX(), 0);
     if (failed) return false;
     board.app->mGameScene = GameScene::Playing;
     board.FixMalletTutorialAfterLoad();

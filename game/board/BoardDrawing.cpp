@@ -14,6 +14,7 @@
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Reanimation.h"
 #include "game/engine/Trace.h"
+#include "game/modes/intro/IntroSequence.h"
 #include "generated/resources/ResourceHandles.h"
 
 // The board's frame: the render list of every drawable thing, sorted by render order and drawn in two passes, and
@@ -540,8 +541,16 @@ void Board::DrawUITop(Kavo::Graphics* g) {
         DrawProgressMeter(g);
     }
     if (app->mGameMode == GameMode::LastStand || app->IsLastStandLevelMode()) DrawModeButtons(g);
-    // The intro scene's blackout and texts, the narrator's bubble, the final boss's rope and the banner come with
-    // the level flow, the narrator and the banner's drawing.
+    if (introSequence->IsScriptedScenePlaying()) introSequence->DrawScriptedScene(*g);
+    const bool narratorShown =
+        app->mGameScene == GameScene::SeedChoice || app->mGameMode == GameMode::ZenGarden || IsVaseModeFadingOut();
+    if (narratorShown) {
+        // The narrator stands in screen coordinates whatever the camera. The final boss's rope comes with the boss.
+        Kavo::Graphics screen(*g);
+        screen.Translate(-mX, -mY);
+        app->DrawNarrator(&screen, false);
+    }
+    // The banner comes with its drawing.
 }
 
 void Board::HighlightCell(Kavo::Graphics* g, int32_t column, int32_t row, bool force) {

@@ -139,7 +139,7 @@ void Board::AnnounceAchievement(int32_t id) {
 }
 
 bool Board::IsVaseModeFadingOut() const {
-    return app->IsScaryPotterLevel() && state.nextStageCountdown > 0 && app->mNarratorState != 0;
+    return app->IsScaryPotterLevel() && state.nextStageCountdown > 0 && app->mNarratorState != NarratorState::None;
 }
 
 bool Board::IsLastVaseStage() const {

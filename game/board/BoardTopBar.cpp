@@ -12,6 +12,7 @@
 #include "game/engine/Drawing.h"
 #include "game/engine/FormattedText.h"
 #include "game/engine/StringTable.h"
+#include "game/modes/bank/SeedBank.h"
 #include "generated/resources/ResourceHandles.h"
 
 // The frame of interface pieces around the field: shovel bank, buttons, coin bank, progress meter and level name.
@@ -58,8 +59,13 @@ Kavo::TRect<int32_t> Board::GetShovelButtonRect() const {
 }
 
 void Board::DrawTopBar(Kavo::Graphics* g) {
-    // The seed bank draws itself with the level flow; in the slot machine the machine and the banner lie here,
-    // with the mode rules and the banner's drawing.
+    if (app->mGameScene != GameScene::ZombiesWon && seedBank->visible) {
+        g->PushState();
+        g->Translate(seedBank->x, seedBank->y);
+        seedBank->Draw(*g);
+        g->PopState();
+    }
+    // In the slot machine the machine and the banner lie here, with the mode rules and the banner's drawing.
     DrawShovelBank(g);
     DrawMalletButton(g);
     if (!StageHasFog() && app->mGameMode != GameMode::ZenGarden) DrawToolButtons(g);
@@ -175,7 +181,7 @@ void Board::DrawModeButtons(Kavo::Graphics* g) {
 }
 
 void Board::DrawCoinBank(Kavo::Graphics* g) {
-    const bool shown = app->mGameScene == GameScene::Playing || app->mNarratorState != 0;
+    const bool shown = app->mGameScene == GameScene::Playing || app->mNarratorState != NarratorState::None;
     if (!shown || state.coinBankCountdown < 1 || IMAGE_COINBANK == nullptr) return;
     int32_t x = kCoinBankPos.x;
     const int32_t y = kCoinBankPos.y - IMAGE_COINBANK->GetHeight() - 1;
@@ -183,7 +189,7 @@ void Board::DrawCoinBank(Kavo::Graphics* g) {
         x = kCoinBankXSlotMachine;
     } else if (app->mGameMode == GameMode::ZenGarden) {
         x = kCoinBankXZenGarden - mX;
-    } else if (app->mNarratorState != 0) {
+    } else if (app->mNarratorState != NarratorState::None) {
         x = kCoinBankXNarrator - mX;
     }
     const int32_t alpha = DisplayAlpha(state.coinBankCountdown);

@@ -5,6 +5,7 @@
 
 #include "framework/graphics/Image.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/app/ChallengeDefinitions.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/StoreItems.h"
@@ -257,12 +258,17 @@ void IntroSequence::Start() {
 
 void IntroSequence::ShowHouseText() {
     if (narratorTime > 0 || app->mGameMode == GameMode::Intro) return;
-    // Modes other than adventure and quick play name their row of the mode table, which comes with the menus.
-    if (!app->IsAdventureMode() && !app->IsQuickPlayMode()) return;
     const wchar_t* key = L"[PLAYERS_HOUSE]";
-    const int32_t background = board->state.background;
-    if (background == 2 || background == 3) key = L"[PLAYERS_BACKYARD]";
-    if (background == 4 || background == 5) key = L"[PLAYERS_ROOF]";
+    if (!app->IsAdventureMode() && !app->IsQuickPlayMode()) {
+        // Other modes name their row of the mode table; a mode without a row (the last-stand levels) shows none.
+        const ChallengeDefinition* row = app->GetCurrentChallengeDefinition();
+        if (row == nullptr) return;
+        key = row->nameKey;
+    } else {
+        const int32_t background = board->state.background;
+        if (background == 2 || background == 3) key = L"[PLAYERS_BACKYARD]";
+        if (background == 4 || background == 5) key = L"[PLAYERS_ROOF]";
+    }
     std::wstring text = StringTable::Translate(key);
     const std::wstring placeholder = L"{PLAYER}";
     if (const size_t at = text.find(placeholder); at != std::wstring::npos) {

@@ -5,6 +5,7 @@
 
 #include "framework/foundation/Log.h"
 #include "game/app/SavedGameSync.h"
+#include "game/app/SavedLevel.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/SavedModes.h"
 #include "tests/game/modes/ModesFixture.h"
@@ -116,6 +117,25 @@ TEST_F(SavedModes, ALevelWrittenAndReadBackWritesTheSameBytes) {
     EXPECT_EQ(board->challenge->board, board.get());
     EXPECT_EQ(state.mMusic->currentTune, Tune::Pool);
     EXPECT_EQ(Write(), first);
+}
+
+TEST_F(SavedModes, TheSavedLevelCarriesTheBankRulesAndTuneAndRestsTheBank) {
+    Level(GameMode::Adventure, 4, {SeedType::PEASHOOTER, SeedType::CHERRYBOMB});
+    Packet(1).refreshCounter = 321;
+    board->challenge->stageCount = 2;
+    state.mMusic->currentTune = Tune::Pool;
+    board->seedBank->Move(0, -50);
+    ASSERT_TRUE(WriteSavedGame(*board, host.files, kFile, kVersion));
+
+    Make(GameMode::Adventure, 4);
+    state.mMusic->currentTune = Tune::None;
+    ASSERT_TRUE(LoadSavedGame(*board, host.files, kFile));
+    EXPECT_EQ(Packet(1).packetType, SeedType::CHERRYBOMB);
+    EXPECT_EQ(Packet(1).refreshCounter, 321);
+    EXPECT_EQ(board->challenge->stageCount, 2);
+    EXPECT_EQ(state.mMusic->currentTune, Tune::Pool);
+    EXPECT_EQ(board->seedBank->x, board->GetSeedBankX());
+    EXPECT_EQ(board->seedBank->y, 0);
 }
 
 TEST_F(SavedModes, AVersion25BankMovesItsZombiePacketUpOne) {
