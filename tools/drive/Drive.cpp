@@ -9,6 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
+#include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
@@ -313,6 +314,24 @@ bool Driver::StepAutoplay(FenkApp& app) {
     return false;
 }
 
+void Driver::UsePlayer(FenkApp& app, const Command& command) {
+    // What a new player made in the game does: the list saved, the player current, the adventure chosen and the
+    // menu told. A name already in the list picks that player, as the player list would.
+    PlayerProfile* player = app.mProfileMgr->GetProfile(command.text);
+    if (player == nullptr) player = app.mProfileMgr->AddProfile(command.text);
+    if (player == nullptr) {
+        Fail(command.line, "player: cannot make " + command.text, 1);
+        return;
+    }
+    app.mProfileMgr->Save();
+    app.mPlayerInfo = player;
+    app.mGameMode = GameMode::Adventure;
+    if (app.mGameSelector != nullptr) {
+        app.mGameSelector->SyncProfile(true);
+        if (app.mGameSelector->mSignState == SignState::Up) app.mGameSelector->DropSign();
+    }
+}
+
 bool Driver::Execute(const Command& command) {
     FenkApp& app = *App();
     const uint64_t now = NowMs();
@@ -387,6 +406,9 @@ bool Driver::Execute(const Command& command) {
             mAutoplayLastTick = app.mUpdateCount;
             return false;
         }
+        case CommandKind::Player:
+            UsePlayer(app, command);
+            return true;
         case CommandKind::Quit:
             mFinished = true;
             mHost.At(now, host::script::Close{});
