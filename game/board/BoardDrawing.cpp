@@ -292,8 +292,22 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
         case RenderObjectType::Reanimation:
             const_cast<Reanimation*>(static_cast<const Reanimation*>(item.object))->Draw(g);
             break;
-        // Coins, mowers, grid items, plants, zombies, their shadows and targets, projectiles, the boss, the garden
-        // overlays, the mode's weather and the placement previews draw through their own code, which comes with it.
+        case RenderObjectType::Projectile:
+        case RenderObjectType::ProjectileShadow: {
+            // Drawn from the object's own place: its position at the art scale.
+            auto* projectile = const_cast<Projectile*>(static_cast<const Projectile*>(item.object));
+            Kavo::Graphics at(*g);
+            at.mTransX += ScaleByArtScaleF(static_cast<float>(projectile->x));
+            at.mTransY += ScaleByArtScaleF(static_cast<float>(projectile->y));
+            if (item.type == RenderObjectType::Projectile) {
+                projectile->Draw(&at);
+            } else {
+                projectile->DrawShadow(&at);
+            }
+            break;
+        }
+        // Coins, mowers, grid items, plants, zombies, their shadows and targets, the boss, the garden overlays, the
+        // mode's weather and the placement previews draw through their own code, which comes with it.
         default:
             break;
     }

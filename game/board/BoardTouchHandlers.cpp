@@ -342,6 +342,8 @@ void Board::FireCobCannonAt(int32_t x, int32_t y, int32_t flag) {
     }
     const bool nearAim = std::abs(x - state.cobAimX) <= kCobAimSlack && std::abs(y - state.cobAimY) <= kCobAimSlack;
     if (state.cobAimDelay > 0 && nearAim) return;
-    // The named cob cannon fires with the plants' code; the target is spent either way.
+    // The target is spent either way.
+    Plant* cannon = plants.TryGet(cursor->cobCannonId);
+    if (cannon != nullptr && cannon->seedType == SeedType::COBCANNON) cannon->LaunchCob(x, y);
     cursor->Clear();
 }

@@ -1,6 +1,9 @@
 #include "game/objects/ObjectsSaved.h"
 
+#include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "framework/foundation/Log.h"
 #include "game/app/SavedGameSync.h"
@@ -50,7 +53,7 @@ bool InRange(int32_t value, int32_t low, int32_t high) {
 template <typename T>
 bool SyncPool(SavedGameSync& sync, Board& board, ObjectPool<T>& pool, int32_t fileVersion, uint32_t recordBytes,
               uint32_t fileRecordBytes, const char* part, const RecordSync<T>& record,
-              const char* (*badField)(const T&)) {
+              const char* (*badField)(const T&), std::string (*fieldValue)(const T&, std::string_view) = nullptr) {
     if (!SyncPoolImage(sync, pool, recordBytes, fileRecordBytes, fileVersion, record)) {
         if (sync.IsReading()) Kavo::LogLine(std::string("saved level: ") + part + ": bad pool image");
         return false;
@@ -60,7 +63,9 @@ bool SyncPool(SavedGameSync& sync, Board& board, ObjectPool<T>& pool, int32_t fi
         item.app = board.app;
         item.board = &board;
         if (const char* field = badField(item); field != nullptr) {
-            Kavo::LogLine(std::string("saved level: ") + part + ": bad " + field);
+            std::string line = std::string("saved level: ") + part + ": bad " + field;
+            if (fieldValue != nullptr) line += " " + fieldValue(item, field);
+            Kavo::LogLine(line);
             pool.FreeAll();
             sync.Fail();
             return false;
@@ -263,7 +268,63 @@ const char* BadProjectileField(const Projectile& p) {
     if (!InRange(static_cast<int32_t>(p.projectileType), 0, kProjectileTypeCount - 1)) return "projectileType";
     if (!IsProjectileMotion(static_cast<int32_t>(p.motion))) return "motion";
     if (!InRange(p.row, 0, 5)) return "row";
+    // The flights read these: a cob's target row indexes the rows, the columns are compared with the grid's.
+    if (!InRange(p.cobTargetRow, 0, 5)) return "cobTargetRow";
+    if (!InRange(p.lastTorchwoodColumn, -1, 8)) return "lastTorchwoodColumn";
+    if (!InRange(p.lastPortalColumn, -1, 8)) return "lastPortalColumn";
+    const std::pair<const char*, float> floats[] = {
+        {"drawOffsetX", p.drawOffsetX},
+        {"drawOffsetY", p.drawOffsetY},
+        {"posX", p.posX},
+        {"posY", p.posY},
+        {"posZ", p.posZ},
+        {"velX", p.velX},
+        {"velY", p.velY},
+        {"velZ", p.velZ},
+        {"accZ", p.accZ},
+        {"shadowY", p.shadowY},
+        {"rotation", p.rotation},
+        {"rotationSpeed", p.rotationSpeed},
+        {"cobTargetX", p.cobTargetX},
+    };
+    for (const auto& [name, value] : floats) {
+        if (!std::isfinite(value)) return name;
+    }
     return nullptr;
+}
+
+std::string ProjectileFieldValue(const Projectile& p, std::string_view field) {
+    const std::pair<std::string_view, int32_t> ints[] = {
+        {"projectileType", static_cast<int32_t>(p.projectileType)},
+        {"motion", static_cast<int32_t>(p.motion)},
+        {"row", p.row},
+        {"cobTargetRow", p.cobTargetRow},
+        {"lastTorchwoodColumn", p.lastTorchwoodColumn},
+        {"lastPortalColumn", p.lastPortalColumn},
+    };
+    for (const auto& [name, value] : ints) {
+        if (name == field) return std::to_string(value);
+    }
+    // The rest are the floats, and not finite.
+    const std::pair<std::string_view, float> floats[] = {
+        {"drawOffsetX", p.drawOffsetX},
+        {"drawOffsetY", p.drawOffsetY},
+        {"posX", p.posX},
+        {"posY", p.posY},
+        {"posZ", p.posZ},
+        {"velX", p.velX},
+        {"velY", p.velY},
+        {"velZ", p.velZ},
+        {"accZ", p.accZ},
+        {"shadowY", p.shadowY},
+        {"rotation", p.rotation},
+        {"rotationSpeed", p.rotationSpeed},
+        {"cobTargetX", p.cobTargetX},
+    };
+    for (const auto& [name, value] : floats) {
+        if (name == field) return std::isnan(value) ? "nan" : (value > 0.0f ? "inf" : "-inf");
+    }
+    return {};
 }
 
 void SyncZombiePool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
@@ -284,5 +345,5 @@ void SyncPlantPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
 void SyncProjectilePool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
     const RecordSync<Projectile> record = [](SavedGameSync& s, Projectile& p) { SyncProjectileRecord(s, p); };
     SyncPool(sync, board, board.projectiles, fileVersion, kProjectileItemBytes - 4, kProjectileItemBytes - 4,
-             "projectiles", record, &BadProjectileField);
+             "projectiles", record, &BadProjectileField, &ProjectileFieldValue);
 }

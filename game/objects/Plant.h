@@ -304,6 +304,29 @@ struct Plant {
     void LaunchProjectile(Zombie* target, int32_t atRow, int32_t attackKind);
     void HeadOffset(int32_t& outX, int32_t& outY) const;
 
+    // ---- Producers and utility plants (PlantProducers.cpp) ----
+    /// The kind's own step of the update, after the shot and state countdowns.
+    void UpdateKind();
+    void UpdateProducer();
+    void UpdateSunShroom();
+    void UpdateGraveBuster();
+    void UpdateSpikes();
+    void StartSpikeAttack();
+    /// A vehicle or a gargantuar wears a spikerock down by 50; it dies at 0.
+    void WearSpikerock();
+    void UpdateFlowerPot();
+    void UpdateLilyPad();
+    /// The cob cannon (PlantCobCannon.cpp): charging and arming, the touch that aims an armed one (false when it
+    /// does nothing: not armed, the finger holds something, or another finger already aims it) and the launch at
+    /// the chosen point.
+    void UpdateCobCannon();
+    bool TakeCobCannonTouch(int32_t atX, int32_t atY, int32_t touchFlag);
+    void LaunchCob(int32_t atX, int32_t atY);
+    /// Turns the peas and snow peas that pass it (ProjectileKinds.cpp).
+    void UpdateTorchwood();
+    /// Area damage of the fume-shroom, gloom-shroom and spikes over the attack rectangle.
+    void HurtRivuvovInAttackRect(int32_t damage, uint32_t damageFlags);
+
     // ---- Effects ----
     Reanimation* BodyReanim() const;
     Reanimation* HeadReanim() const;

@@ -70,8 +70,9 @@ void Plant::UpdateBehaviour() {
     if (asleep || squashed || bungeeState != 0) return;
     TickShotCountdown();
     if (stateCountdown > 0) stateCountdown -= dt;
-    // The rolling nuts of the bowling levels and the kinds' own updates come with the plants at work.
+    // The rolling nuts of the bowling levels come with the one-shot plants.
     if (app != nullptr && app->IsWallnutBowlingLevel()) return;
+    UpdateKind();
     if (subclass == 1) {
         for (int32_t i = 0; i < (fast ? 3 : 1); ++i) TickLaunchCounter();
     }
@@ -271,6 +272,8 @@ uint32_t Plant::AttackHitFlags(int32_t attackKind) const {
 
 Kavo::TRect<int32_t> Plant::AttackRect(int32_t /*attackKind*/) const {
     // The other kinds' rectangles come with the plants at work.
+    if (IsSpikePlant()) return {x + 20, y, width - 50, height};
+    if (seedType == TORCHWOOD) return {x + 50, y, 30, height};
     const int32_t screenWidth = kScreenWidth;
     return {x + 60, y, screenWidth, height};
 }

@@ -9,9 +9,11 @@
 #include "game/engine/Attachment.h"
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
+#include "game/engine/Reanimation.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Zombie.h"
+#include "generated/resources/ResourceIds.h"
 
 namespace {
 
@@ -23,8 +25,20 @@ constexpr ProjectileDefinition kProjectileDefinitions[kProjectileTypeCount] = {
     {Kernel, 0, 20},      {Cob, 0, 300},    {Butter, 0, 40},  {ZombiePea, 0, 20}, {HypnotisedZombiePea, 0, 20},
 };
 
-constexpr float kPeaSpeed = 3.33f;
 constexpr int32_t kFieldLeft = 235;
+constexpr float kLayoutScreenBottom = 768.0f;
+constexpr float kStarBandTop = 40.0f;
+constexpr float kStarBandBottom = 730.0f;
+constexpr int32_t kFirePeaPlainDamage = 20;
+constexpr int32_t kParticleMelonImpact = 0;
+constexpr int32_t kParticleWinterMelonImpact = 1;
+constexpr int32_t kParticleCabbageSplat = 39;
+constexpr int32_t kParticleButterSplat = 38;
+constexpr int32_t kParticleBlastMark = 68;
+constexpr int32_t kParticlePopcornSplash = 3;
+constexpr int32_t kRenderLayerGround = 200000;
+constexpr float kFireReanimStartTime = 0.25f;
+constexpr float kFireReanimRate = 24.0f;
 constexpr int32_t kRenderLayerProjectile = 305000;
 constexpr int32_t kParticleSnowPeaTrail = 45;
 constexpr int32_t kParticlePuffTrail = 50;
@@ -139,7 +153,11 @@ void Projectile::Update() {
     if (countdown > 0) --countdown;
     rotation += rotationSpeed * static_cast<float>(s);
     const float before = board != nullptr ? board->RowToPixelYAtX(static_cast<int32_t>(posX), row) : 0.0f;
-    StepFlight();
+    if (motion == ProjectileMotion::Lobbed) {
+        StepArc();
+    } else {
+        StepFlight();
+    }
     if (!mDead && board != nullptr) {
         const float delta =
             projectileType == Cob ? 0.0f : board->RowToPixelYAtX(static_cast<int32_t>(posX), row) - before;
@@ -163,11 +181,20 @@ void Projectile::StepFlight() {
         case ProjectileMotion::Backwards:
             posX -= kPeaSpeed * f;
             break;
-        default:
-            // The lobbed, drifting, free and homing flights come with the plants that shoot them.
+        case ProjectileMotion::Threepeater:
+            StepDrift(f);
+            break;
+        case ProjectileMotion::Star:
+            StepFree(f);
+            break;
+        case ProjectileMotion::Homing:
+            StepHoming(f);
+            break;
+        case ProjectileMotion::Lobbed:
             break;
     }
     TestHits();
+    TestRoofAndHighGround();
 }
 
 void Projectile::TestHits() {
@@ -175,7 +202,35 @@ void Projectile::TestHits() {
         Expire();
         return;
     }
+    if (motion == ProjectileMotion::Homing) {
+        // A spike whose target is gone keeps its heading; one flying straight up or down would never meet the
+        // field's sides, so the top and bottom of the screen end it too.
+        if (posY + static_cast<float>(height) < 0.0f || posY > kLayoutScreenBottom) {
+            Expire();
+            return;
+        }
+        Zombie* target = HomingTarget();
+        if (target == nullptr) return;
+        const Kavo::TRect<int32_t> rect = target->GetZombieRect();
+        const Kavo::TRect<int32_t> hit = CurrentHitRect();
+        const bool across =
+            GetRectOverlap({hit.x, hit.y, hit.width, hit.height}, {rect.x, rect.y, rect.width, rect.height}) >= 0;
+        if (across && posY > static_cast<float>(rect.y) && posY < static_cast<float>(rect.y + rect.height)) {
+            Strike(target);
+        }
+        return;
+    }
+    if (projectileType == Star && (posY > kStarBandBottom || posY < kStarBandTop)) {
+        Expire();
+        return;
+    }
     if ((projectileType == Pea || projectileType == Star) && shadowY - posY > 90.0f) return;
+    if (projectileType == ZombiePea) {
+        StrikePlantTarget();
+        // The same pea may also reach a hypnotised zombie in this tick.
+        if (Zombie* turned = PickHypnotisedTarget()) Strike(turned);
+        return;
+    }
     Zombie* zombie = PickZombieTarget();
     if (zombie == nullptr) return;
     if (zombie->onRaisedGround && IsLowShot()) return;
@@ -203,11 +258,6 @@ Kavo::TRect<int32_t> Projectile::GetHitRect() const {
     }
 }
 
-bool Projectile::IsPassingTorchwood() const {
-    // The torchwood's attack rectangle comes with the plants at work; until then no pea is held back by one.
-    return false;
-}
-
 bool Projectile::IsLowShot() const {
     if (motion == ProjectileMotion::Backwards || motion == ProjectileMotion::Homing) return false;
     const bool low = projectileType == Pea || projectileType == SnowPea || projectileType == Star ||
@@ -217,17 +267,13 @@ bool Projectile::IsLowShot() const {
 
 Zombie* Projectile::PickZombieTarget() const {
     if (board == nullptr || IsPassingTorchwood()) return nullptr;
-    // The projectile's own rectangle in whole pixels, as it stands after this tick's step.
-    Projectile moved = *this;
-    moved.x = static_cast<int32_t>(posX);
-    moved.y = static_cast<int32_t>(posY + posZ);
-    const Kavo::TRect<int32_t> hit = moved.GetHitRect();
+    const Kavo::TRect<int32_t> hit = CurrentHitRect();
     Zombie* best = nullptr;
     for (Zombie& zombie : board->zombies.Live()) {
         if (zombie.row != row && zombie.zombieType != ZombieType::BOSS) continue;
         if (!zombie.CanBeHitBy(damageRangeFlags)) continue;
-        if (zombie.zombieType == ZombieType::DOLPHIN_RIDER_ZOMBIE && zombie.phase == ZombiePhase::SnorkelSubmerged &&
-            posZ <= 45.0f) {
+        // A zombie swimming under water is reached only by a lob on its way down.
+        if (zombie.phase == ZombiePhase::SnorkelSubmerged && posZ <= 45.0f) {
             continue;
         }
         if (projectileType == Star && age < 25 && velX >= 0.0f && zombie.zombieType == ZombieType::DIGGER_ZOMBIE) {
@@ -251,6 +297,10 @@ void Projectile::PlayStrikeSound(const Zombie* zombie) const {
         board->PlayFoley(Foley::Kernelpult);
         return;
     }
+    if (projectileType == FirePea && Splashes(zombie)) {
+        board->PlayFoley(Foley::Ignite);
+        return;
+    }
     if (projectileType == Butter) board->PlayFoley(Foley::Butter);
     const bool melon = projectileType == Melon || projectileType == WinterMelon;
     const HelmType helm = zombie != nullptr ? zombie->helmType : HelmType::None;
@@ -265,10 +315,12 @@ void Projectile::PlayStrikeSound(const Zombie* zombie) const {
     }
 }
 
-uint32_t Projectile::StrikeFlags() const {
+uint32_t Projectile::StrikeFlags(const Zombie* zombie) const {
     uint32_t flags = 0;
-    if (motion == ProjectileMotion::Lobbed || motion == ProjectileMotion::Backwards ||
-        (motion == ProjectileMotion::Star && velX < 0.0f)) {
+    if (Splashes(zombie)) {
+        flags |= DamageFlags::Pierces;
+    } else if (motion == ProjectileMotion::Lobbed || motion == ProjectileMotion::Backwards ||
+               (motion == ProjectileMotion::Star && velX < 0.0f)) {
         flags |= DamageFlags::PassesShield;
     }
     if (projectileType == SnowPea || projectileType == WinterMelon) flags |= DamageFlags::Chills;
@@ -277,11 +329,54 @@ uint32_t Projectile::StrikeFlags() const {
 
 void Projectile::Strike(Zombie* zombie) {
     PlayStrikeSound(zombie);
-    // The splashing shots (melons, fire peas) come with the plants that shoot them.
-    if (zombie != nullptr) zombie->TakeDamage(GetProjectileDefinition(projectileType).damage, StrikeFlags(), false);
+    const bool splashes = Splashes(zombie);
+    if (splashes) {
+        if (projectileType == FirePea && zombie != nullptr) zombie->RemoveColdEffects();
+        SplashRivuvov(zombie);
+    } else if (zombie != nullptr) {
+        const int32_t damage =
+            projectileType == FirePea ? kFirePeaPlainDamage : GetProjectileDefinition(projectileType).damage;
+        zombie->TakeDamage(damage, StrikeFlags(zombie), false);
+    }
+    // The position one tick earlier, where the lobbed shots' effects start.
+    const float backX = posX - velX;
+    const float backY = posY + posZ - velY - velZ;
+    if (board != nullptr) {
+        switch (projectileType) {
+            case Melon:
+            case WinterMelon:
+                board->AddParticleSystem(backX + 30.0f, backY + 30.0f, renderOrder + 1,
+                                         static_cast<ParticleType>(projectileType == Melon
+                                                                       ? kParticleMelonImpact
+                                                                       : kParticleWinterMelonImpact));
+                break;
+            case Cob: {
+                const float blastX = posX + 80.0f;
+                const float blastY = posY + 40.0f;
+                const int32_t order = Board::MakeRenderOrder(kRenderLayerGround, cobTargetRow, 2);
+                board->AddParticleSystem(blastX, blastY, order, static_cast<ParticleType>(kParticleBlastMark));
+                board->AddParticleSystem(blastX, blastY, order + 1, static_cast<ParticleType>(kParticlePopcornSplash));
+                board->PlaySample(static_cast<int32_t>(ResourceId::SOUND_DOOMSHROOM));
+                board->ShakeBoard(3, -4);
+                break;
+            }
+            case FirePea:
+                if (splashes) {
+                    if (Reanimation* fire = board->AddReanimation(posX + 38.0f, posY - 20.0f, renderOrder + 1,
+                                                                  ReanimationType::FIRE, true)) {
+                        fire->mAnimTime = kFireReanimStartTime;
+                        fire->mAnimRate = kFireReanimRate;
+                        fire->OverrideScale(0.7f, 0.4f);
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+    }
     int32_t splat = -1;
     float splatX = posX + 12.0f;
-    const float splatY = posY + 12.0f;
+    float splatY = posY + 12.0f;
     if (motion == ProjectileMotion::Backwards && zombie != nullptr) {
         splatX = zombie->posX + static_cast<float>(zombie->width) - 12.0f;
     }
@@ -301,6 +396,17 @@ void Projectile::Strike(Zombie* zombie) {
         case Spore:
             splat = kParticleSporeSplat;
             splatX -= 20.0f;
+            break;
+        case Cabbage:
+            splat = kParticleCabbageSplat;
+            splatX = backX - 38.0f;
+            splatY = backY + 23.0f;
+            break;
+        case Butter:
+            splat = kParticleButterSplat;
+            splatX = backX - 20.0f;
+            splatY = backY + 63.0f;
+            if (zombie != nullptr) zombie->ApplyButter();
             break;
         default:
             break;
@@ -329,5 +435,11 @@ void Projectile::Strike(Zombie* zombie) {
 
 void Projectile::Expire() {
     mDead = true;
+    if (projectileType == SnowPea || projectileType == Spore) {
+        // The trail fades out by itself.
+        Attachment::CrossFadeParticles(attachmentId, "FadeOut");
+        Attachment::DetachById(attachmentId);
+        return;
+    }
     Attachment::DieById(attachmentId);
 }

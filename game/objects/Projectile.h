@@ -7,6 +7,10 @@
 
 class Board;
 class FenkGameState;
+namespace Kavo {
+class Graphics;
+}
+struct Plant;
 struct Zombie;
 
 /// What a plant or zombie shoots. Stored in saved levels.
@@ -99,14 +103,40 @@ struct Projectile {
     void Update();
     Kavo::TRect<int32_t> GetHitRect() const;
     void Expire();
+    /// A torchwood in the column turns a pea into a fire pea, and a snow pea into a pea; once per column.
+    void Ignite(int32_t torchwoodColumn);
+    void Quench(int32_t torchwoodColumn);
+    /// What each other zombie in reach takes when a shot of this damage splashes over `others` of them.
+    static int32_t SplashShare(int32_t damage, int32_t others, bool firePea);
+    /// Draws the projectile and what is attached to it; the graphics stand translated to the object.
+    void Draw(Kavo::Graphics* g);
+    /// Draws the shadow on the ground line; the graphics stand translated to the object.
+    void DrawShadow(Kavo::Graphics* g) const;
 
 private:
+    static constexpr float kPeaSpeed = 3.33f;
+
     void StepFlight();
+    void StepArc();
+    void StepDrift(float f);
+    void StepFree(float f);
+    void StepHoming(float f);
     void TestHits();
+    void TestRoofAndHighGround();
+    /// The hit rectangle at the position this tick's step has reached.
+    Kavo::TRect<int32_t> CurrentHitRect() const;
+    Zombie* HomingTarget() const;
     Zombie* PickZombieTarget() const;
+    Plant* PickPlantTarget() const;
+    Zombie* PickHypnotisedTarget() const;
+    /// A zombie pea's hit on a plant; false when no plant was in the way.
+    bool StrikePlantTarget();
     bool IsPassingTorchwood() const;
     bool IsLowShot() const;
     void Strike(Zombie* zombie);
     void PlayStrikeSound(const Zombie* zombie) const;
-    uint32_t StrikeFlags() const;
+    uint32_t StrikeFlags(const Zombie* zombie) const;
+    bool Splashes(const Zombie* zombie) const;
+    bool InSplashReach(const Zombie& zombie) const;
+    void SplashRivuvov(Zombie* struck);
 };
