@@ -244,11 +244,12 @@ void Driver::Poll() {
             if (!app->mLoaded) break;
             const Command start = *mStarting;
             mStarting.reset();
-            app->mGameMode = static_cast<GameMode>(start.mode);
             if (app->mPlayerInfo != nullptr && start.mode == ModeNumber(GameMode::Adventure)) {
                 app->mPlayerInfo->level = start.level;
             }
-            app->BeginGameOrResume();
+            // As the menu starts a mode, the title handed over first: the screens go, and the mode begins afresh.
+            if (app->mTitleScreen != nullptr) app->OnTitleScreenDone();
+            app->BeginGameOrResume(static_cast<GameMode>(start.mode), false);
             continue;
         }
         std::optional<Command> command;

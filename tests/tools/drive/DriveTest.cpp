@@ -85,6 +85,7 @@ TEST_F(DriveRun, APlayerMadeByTheScriptStartsTheFirstLevelAndIsThereNextRun) {
     EXPECT_NE(after.find("\"player\":\"Ann\""), std::string::npos) << after;
     EXPECT_NE(playing.find("\"level\":1,\"player\":\"Ann\""), std::string::npos) << playing;
     EXPECT_EQ(playing.find("\"scene\":0"), std::string::npos) << "the level is on: " << playing;
+    EXPECT_NE(playing.find("\"screen\":\"board\""), std::string::npos) << "the menu went: " << playing;
     // The player list was saved: the next run names the same player again, and makes no second one.
     const DriveResult again = Drive(root / "p", "player ann\nstate\nquit\n");
     ASSERT_EQ(again.exitCode, 0) << again.err;
