@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 // The application's HTTP driver and the two interfaces of one request: what its caller configures, starts and
 // queries, and what it reports. framework/online implements them over the host's transfers.
@@ -75,7 +77,13 @@ public:
 /// The platform's networking: it makes transactions and knows whether the network can be reached.
 class IHttpDriver {
 public:
-    virtual ~IHttpDriver() = default;
+    /// Runs the teardown calls in the order they were given, once the driver's transactions have fallen silent.
+    virtual ~IHttpDriver() {
+        for (const std::function<void()>& call : mTeardownCalls) call();
+    }
+    /// `call` runs when the driver goes: whoever holds a transaction it made and waits for its last callback
+    /// releases it there, as that callback will never come.
+    void CallAtTeardown(std::function<void()> call) { mTeardownCalls.push_back(std::move(call)); }
     virtual void Init() = 0;
     /// A new transaction, owned by the caller until its `Release`.
     virtual IHttpTransaction* CreateTransaction(const std::string& method, const std::string& url) = 0;
@@ -86,6 +94,9 @@ public:
     virtual void RemoveNetworkStatusListener(INetworkStatusListener* listener) = 0;
     /// Every update step of the application; transfers report through the run loop, so nothing is due here.
     virtual void Update() {}
+
+private:
+    std::vector<std::function<void()>> mTeardownCalls;
 };
 
 /// The platform's HTTP driver (framework/online); the application owns it.

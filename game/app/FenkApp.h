@@ -44,6 +44,9 @@ enum class AwardType : int32_t;
 class GameSelector;
 class ProfileMgr;
 class TitleScreen;
+class FenkDialog;
+class FenkMessageBoxListener;
+enum class FenkDialogButtons : int32_t;
 
 /// The game's application. It chooses the art resolution and scales the layout while it is constructed, opens the
 /// resources and the player list at start-up, runs the loading procedure on the loading thread, steps the game
@@ -180,10 +183,46 @@ public:
     bool mDevelopmentFlag = false;
     bool mDevelopmentByte = false;
 
+    // ---- Dialogs (FenkAppDialogs.cpp) ----
+    /// Every dialog the framework makes is a game dialog.
+    Kavo::Dialog* NewDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
+                            const std::wstring& footer, int buttonMode) override;
+    using Kavo::KavoAppBase::DoDialog;
+    /// Closes dialog `id`, then opens a game dialog under it with the translated texts.
+    FenkDialog* DoDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
+                         const std::wstring& footer, FenkDialogButtons buttons);
+    /// A modal message box; a listener hears 1000 or 1001 on a release, before the answer closes the box. A
+    /// non-zero `headerGap` replaces the space after the header.
+    FenkDialog* FenkMessageBox(int id, const std::wstring& header, const std::wstring& lines,
+                               const std::wstring& yesKey, const std::wstring& noKey, FenkDialogButtons buttons,
+                               FenkMessageBoxListener* listener = nullptr, int headerGap = 0);
+    /// The dialog at that size, centred on the layout screen.
+    void CenterDialog(Kavo::Dialog* dialog, int width, int height);
+    using Kavo::KavoAppBase::KillDialog;
+    /// The base's removal; with no dialog left the focus goes to the board, or without one to the main menu.
+    bool KillDialog(int id) override;
+    /// The answers of the dialogs' buttons: 2000 + N for dialog N's first, 3000 + N for its second; an answer
+    /// without a case closes dialog N.
+    void ButtonDepress(int32_t id) override;
+    /// Dialog 19: the game paused, with a zombie idling in it.
+    void DoPauseDialog();
+    /// Dialog 17 over the lost level.
+    void OpenGameOverDialog(const std::wstring& message) override;
+    /// Dialog 51: the narrator's offer of one more seed slot, over the texts the intro put in place.
+    void OpenSeedSlotOffer();
+    void AnswerSeedSlotOffer(bool yes);
+    /// The development aid's level jump, dialog 35.
+    void OpenLevelJumpDialog();
+    void LevelJumpDialogDone(bool ok);
+    /// The rain of a rainy level again; the zombies' looping sounds come with their code.
+    void RestartLevelSounds();
+
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;
     virtual void PlayFoley(Foley kind);
     void PlayFoleyPitch(Foley kind, float semitones);
+    /// Shakes the device when the current player has vibration on; no player, no shake.
+    void Vibrate();
     /// In the seed-rain mode and on a stormy night, starts the rain unless it is already falling.
     void EnsureRainSound();
     /// The looping effects that follow the music hear of its volume and of every mute.

@@ -1,3 +1,4 @@
+#include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "game/app/FenkApp.h"
 #include "game/engine/FoleyManager.h"
 
@@ -16,6 +17,11 @@ void FenkApp::PlayFoley(Foley kind) {
 void FenkApp::PlayFoleyPitch(Foley kind, float semitones) {
     if (mSoundEffectsMuted || mFoleyManager == nullptr) return;
     mFoleyManager->PlayFoleyPitch(kind, semitones);
+}
+
+void FenkApp::Vibrate() {
+    if (mPlayerInfo == nullptr || !mPlayerInfo->vibrationOn) return;
+    if (auto* driver = dynamic_cast<Kavo::iPhoneOSAppDriver*>(mAppDriver)) driver->Vibrate();
 }
 
 void FenkApp::EnsureRainSound() {

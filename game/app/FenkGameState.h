@@ -85,6 +85,9 @@ public:
 
     FenkGameState();
     virtual ~FenkGameState();
+    /// The lost level's dialog with the board's death message (a text key or text); nothing without an
+    /// application.
+    virtual void OpenGameOverDialog(const std::wstring& message) { (void)message; }
 
     // ---- Modes ----
     bool IsAdventureMode() const { return mGameMode == GameMode::Adventure; }

@@ -11,6 +11,7 @@
 #define FENK_LAYOUT_OVERRIDE_INT(name, value, value2048) int32_t name = value;
 #define FENK_LAYOUT_OVERRIDE_POINT(name, x, y, x2048, y2048) Kavo::TPoint<int32_t> name{x, y};
 #include "game/app/LayoutBoardRows.inc"
+#include "game/app/LayoutDialogRows.inc"
 #include "game/app/LayoutOverrideRows.inc"
 #include "game/app/LayoutScreenRows.inc"
 #undef FENK_LAYOUT_INT
@@ -53,6 +54,7 @@ const std::vector<LayoutRow>& Rows() {
 #define FENK_LAYOUT_OVERRIDE_INT(name, v, v2048) {&name, LayoutKind::Int, {v, 0, 0, 0}, 0.0f, Fixed},
 #define FENK_LAYOUT_OVERRIDE_POINT(name, x, y, x2048, y2048) {&name, LayoutKind::Point, {x, y, 0, 0}, 0.0f, Fixed},
 #include "game/app/LayoutBoardRows.inc"
+#include "game/app/LayoutDialogRows.inc"
 #include "game/app/LayoutOverrideRows.inc"
 #include "game/app/LayoutScreenRows.inc"
 #undef FENK_LAYOUT_INT

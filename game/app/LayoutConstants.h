@@ -21,6 +21,7 @@
 #define FENK_LAYOUT_OVERRIDE_INT(name, value, value2048) extern int32_t name;
 #define FENK_LAYOUT_OVERRIDE_POINT(name, x, y, x2048, y2048) extern Kavo::TPoint<int32_t> name;
 #include "game/app/LayoutBoardRows.inc"
+#include "game/app/LayoutDialogRows.inc"
 #include "game/app/LayoutOverrideRows.inc"
 #include "game/app/LayoutScreenRows.inc"
 #undef FENK_LAYOUT_INT

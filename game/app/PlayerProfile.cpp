@@ -180,13 +180,22 @@ bool PlayerProfile::ReadFile(const std::string& fileName) {
     return true;
 }
 
-bool PlayerProfile::WriteFile(const std::string& fileName) {
+bool PlayerProfile::WriteFile(const std::string& fileName, bool keepSame) {
     if (app == nullptr) return false;
     Kavo::DataWriter writer;
     writer.OpenMemory();
     Kavo::DataSync sync(writer);
     Sync(sync, false);
-    return app->GetPlayerFiles().Write(fileName, writer.GetDataPtr(), writer.GetDataLen());
+    const auto* data = static_cast<const uint8_t*>(writer.GetDataPtr());
+    const size_t length = writer.GetDataLen();
+    PlayerFiles& files = app->GetPlayerFiles();
+    if (keepSame) {
+        std::vector<uint8_t> current;
+        if (files.Read(fileName, &current) && std::equal(current.begin(), current.end(), data, data + length)) {
+            return true;
+        }
+    }
+    return files.Write(fileName, data, length);
 }
 
 void PlayerProfile::Load() {
@@ -217,7 +226,8 @@ void PlayerProfile::Save() {
 }
 
 void PlayerProfile::SaveBackup() {
-    WriteFile(BackupFileName());
+    // A backup that holds these bytes already stays: loading a player replaces no file it leaves unchanged.
+    WriteFile(BackupFileName(), true);
 }
 
 void PlayerProfile::DeleteFiles() {

@@ -158,7 +158,8 @@ private:
     explicit PlayerProfile(DefaultsOnly) {}
     /// Reads one file into the record; false when it is missing or damaged (then the record is partly read).
     bool ReadFile(const std::string& fileName);
-    bool WriteFile(const std::string& fileName);
+    /// Writes the record whole; with `keepSame`, a file that holds exactly those bytes already is left alone.
+    bool WriteFile(const std::string& fileName, bool keepSame = false);
     void SyncPottedRudivu(Kavo::DataSync& sync);
 };
 

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -71,12 +72,19 @@ bool ProfileMgr::ReadListFile(const char* fileName) {
     return true;
 }
 
-void ProfileMgr::WriteListFile(const char* fileName) {
+void ProfileMgr::WriteListFile(const char* fileName, bool keepSame) {
     Kavo::DataWriter writer;
     writer.OpenMemory();
     Kavo::DataSync sync(writer);
     SyncProfiles(sync);
-    mHost->GetPlayerFiles().Write(fileName, writer.GetDataPtr(), writer.GetDataLen());
+    const auto* data = static_cast<const uint8_t*>(writer.GetDataPtr());
+    const size_t length = writer.GetDataLen();
+    PlayerFiles& files = mHost->GetPlayerFiles();
+    if (keepSame) {
+        std::vector<uint8_t> current;
+        if (files.Read(fileName, &current) && std::equal(current.begin(), current.end(), data, data + length)) return;
+    }
+    files.Write(fileName, data, length);
 }
 
 void ProfileMgr::Load() {
@@ -95,7 +103,8 @@ void ProfileMgr::Save() {
     WriteListFile(kListFileName);
 }
 void ProfileMgr::SaveBackup() {
-    WriteListFile(kBackupFileName);
+    // A backup that holds these bytes already stays: loading the list replaces no file it leaves unchanged.
+    WriteListFile(kBackupFileName, true);
 }
 
 PlayerProfile* ProfileMgr::HandOut(PlayerProfile& profile) {

@@ -61,7 +61,8 @@ public:
 
 private:
     bool ReadListFile(const char* fileName);
-    void WriteListFile(const char* fileName);
+    /// With `keepSame`, a file that holds exactly these bytes already is left alone.
+    void WriteListFile(const char* fileName, bool keepSame = false);
     PlayerProfile* HandOut(PlayerProfile& profile);
 
     ProfileHost* mHost;

@@ -178,6 +178,8 @@ void Board::BuildRenderList(bool dark) {
                 continue;
             }
             AddToRenderList(RenderObjectType::Zombie, zombie.renderOrder, &zombie);
+            if (zombie.HasShadow())
+                AddToRenderList(RenderObjectType::ZombieShadow, render_order::kShadow + 10000 * zombie.row, &zombie);
             if (zombie.zombieType == ZombieType::BUNGEE_ZOMBIE)
                 AddToRenderList(RenderObjectType::BungeeTarget,
                                 MakeRenderOrder(render_order::kBungeeTarget, zombie.row, 1), &zombie);
@@ -306,8 +308,23 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
             }
             break;
         }
-        // Coins, mowers, grid items, plants, zombies, their shadows and targets, the boss, the garden overlays, the
-        // mode's weather and the placement previews draw through their own code, which comes with it.
+        case RenderObjectType::Zombie:
+        case RenderObjectType::ZombieShadow: {
+            auto* zombie = const_cast<Zombie*>(static_cast<const Zombie*>(item.object));
+            Kavo::Graphics at(*g);
+            at.Translate(ScaleByArtScale(zombie->x), ScaleByArtScale(zombie->y));
+            if (item.type == RenderObjectType::Zombie) {
+                zombie->Draw(&at);
+            } else {
+                zombie->DrawShadow(&at);
+            }
+            break;
+        }
+        case RenderObjectType::BungeeTarget:
+            const_cast<Zombie*>(static_cast<const Zombie*>(item.object))->DrawBungeeTarget(g);
+            break;
+        // Coins, mowers, grid items, plants, the boss, the garden overlays, the mode's weather and the placement
+        // previews draw through their own code, which comes with it.
         default:
             break;
     }

@@ -56,6 +56,7 @@ void Board::GameOver(Zombie* winner) {
         return;
     }
     gameOverMessage = std::move(message);
+    app->OpenGameOverDialog(std::wstring(gameOverMessage->begin(), gameOverMessage->end()));
     PlaySample(SOUND_LOSEMUSIC);
     // The zombies' picture darkens the screen under the message and holds its last frame.
     Reanimation* won = AddReanimation(static_cast<float>(kGameOverZombiePos.x - kCameraExtraX),

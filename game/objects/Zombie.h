@@ -7,6 +7,10 @@
 #include "game/engine/ObjectPool.h"
 #include "game/objects/ZombieType.h"
 
+namespace Kavo {
+class Graphics;
+}  // namespace Kavo
+
 class Board;
 class FenkGameState;
 class ParticleSystem;
@@ -185,6 +189,10 @@ struct ZombieDrawPosition {
 /// bytes; see ObjectsSaved.h).
 struct Zombie {
     Zombie();
+    /// A zombie freed with its pool leaves no effect riding on it and no looping sound.
+    ~Zombie();
+    Zombie(const Zombie&) = default;
+    Zombie& operator=(const Zombie&) = default;
 
     // ---- The board object's common part ----
     FenkGameState* app = nullptr;
@@ -319,6 +327,22 @@ struct Zombie {
     void PositionReanim(bool doUpdate);
     Reanimation* BodyReanim() const;
 
+    // ---- Drawing (zombies/ZombieDraw.cpp); the graphics are translated to (x, y) ----
+    void Draw(Kavo::Graphics* g);
+    void DrawBody(Kavo::Graphics* g, const ZombieDrawPosition& pos, int32_t renderGroup);
+    void DrawIceBlock(Kavo::Graphics* g, const ZombieDrawPosition& pos, bool front);
+    void DrawButter(Kavo::Graphics* g, const ZombieDrawPosition& pos);
+    void DrawBobsled(Kavo::Graphics* g, const ZombieDrawPosition& pos, bool inside);
+    void DrawBungee(Kavo::Graphics* g, const ZombieDrawPosition& pos);
+    void DrawBungeeCord(Kavo::Graphics* g, int32_t cordX, int32_t cordY);
+    /// Drawn by the render list on the target cell, with the graphics at the board's origin.
+    void DrawBungeeTarget(Kavo::Graphics* g);
+    void DrawDancer(Kavo::Graphics* g, const ZombieDrawPosition& pos);
+    /// False hides the zombie; the one walking into the house is clipped at the house's door.
+    bool ClipInHouse(Kavo::Graphics* g) const;
+    bool HasShadow() const;
+    void DrawShadow(Kavo::Graphics* g);
+
     // ---- Update and movement (ZombieUpdate.cpp) ----
     void Update();
     bool CanActNow() const;
@@ -367,6 +391,13 @@ struct Zombie {
     bool IsGrabbedByTangleKelp() const;
     bool IsTangleKelpTarget() const;
     bool IsOutOfMowerReach() const;
+
+    // ---- Special kinds (zombies/) ----
+    void UpdateZomboni();
+    void UpdateBobsled();
+    /// The leader's sled has broken: the whole team stops gliding.
+    void BobsledCrash();
+    void UpdateYeti();
 
     // ---- Eating (ZombieUpdate.cpp) ----
     void UpdateEating();

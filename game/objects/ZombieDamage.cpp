@@ -294,8 +294,11 @@ void Zombie::DropHelm(uint32_t damageFlags) {
             ShowTracksWithPrefix("zombie_digger_hardhat", -1);
             particle = 14;
             break;
+        case HelmType::SledHelmet:
+            if (GetBobsledPosition() == 0) BobsledCrash();
+            break;
         default:
-            // The bobsled's crash comes with the bobsled team; the nut heads change nothing.
+            // The nut heads change nothing.
             break;
     }
     if (particle != -1 && !Has(damageFlags, DamageFlags::NoLeftovers)) {

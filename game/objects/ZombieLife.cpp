@@ -636,6 +636,7 @@ void Zombie::LoadReanim(int32_t reanimationType) {
     body->mEventCounter = 1;
     body->mLoopType = ReanimLoopType::Loop;
     body->mOwnerUpdates = true;
+    body->mOwnerDraws = true;  // drawn by Zombie::Draw with its tints and clips
     hasGroundTrack = body->HasTrack("_ground");
     if (IsOnBoard()) {
         StartWalkAnim(0);

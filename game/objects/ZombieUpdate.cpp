@@ -393,11 +393,11 @@ void Zombie::UpdateActionStep() {
 }
 
 void Zombie::UpdateTypeBehaviour() {
-    // The altitude motions; the per-type behaviours of the special zombies come with them.
+    // Each test stands alone: a zombie in a vertical motion still runs its kind's own routine.
     switch (altitudeMotion) {
         case AltitudeMotion::ClimbLadder:
             UpdateClimbingLadder();
-            return;
+            break;
         case AltitudeMotion::EnterWater:
         case AltitudeMotion::LeaveWater:
         case AltitudeMotion::PulledUnder:
@@ -405,7 +405,20 @@ void Zombie::UpdateTypeBehaviour() {
         case AltitudeMotion::DescendRaised:
         case AltitudeMotion::Dropping:
             UpdateAltitudeMotion();
-            return;
+            break;
+        default:
+            break;
+    }
+    switch (zombieType) {
+        case ZOMBIE_BOBSLED_TEAM:
+            UpdateBobsled();
+            break;
+        case ZOMBONI:
+            UpdateZomboni();
+            break;
+        case ZOMBIE_YETI:
+            UpdateYeti();
+            break;
         default:
             break;
     }

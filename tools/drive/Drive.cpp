@@ -410,6 +410,10 @@ bool Driver::Execute(const Command& command) {
         case CommandKind::Player:
             UsePlayer(app, command);
             return true;
+        case CommandKind::Token:
+            mHost.At(now, host::script::DeviceToken{command.text});
+            mUpdateTarget = app.mUpdateCount + 1;
+            return false;
         case CommandKind::Quit:
             mFinished = true;
             mHost.At(now, host::script::Close{});

@@ -1,7 +1,10 @@
 #include "tools/drive/DriveScript.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <string>
 #include <utility>
 
 #include "host/core/Input.h"
@@ -14,6 +17,7 @@ constexpr int32_t kPictureWidth = 1024;
 constexpr int32_t kPictureHeight = 768;
 constexpr int32_t kMaxWaitTicks = 100000000;
 constexpr int32_t kLastMode = 127;
+constexpr size_t kMaxTokenBytes = 256;
 
 constexpr std::array<std::pair<std::string_view, host::Key>, 24> kKeyNames = {{
     {"Backspace", host::Key::Backspace},
@@ -161,6 +165,18 @@ std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
         if (text.empty()) throw ScriptError{lineNumber, "player takes a name"};
         command.kind = CommandKind::Player;
         command.text = std::string(text);
+    } else if (name == "token") {
+        // The push device token the platform hands the game, as hex digits two a byte.
+        Arguments(words, 1, 1, lineNumber);
+        const std::string_view hex = words[1];
+        const auto digit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (hex.size() % 2 != 0 || hex.size() > 2 * kMaxTokenBytes || !std::ranges::all_of(hex, digit)) {
+            throw ScriptError{lineNumber, "token takes 2 to " + std::to_string(2 * kMaxTokenBytes) + " hex digits"};
+        }
+        command.kind = CommandKind::Token;
+        for (size_t at = 0; at < hex.size(); at += 2) {
+            command.text.push_back(char(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16)));
+        }
     } else if (name == "quit") {
         Arguments(words, 0, 0, lineNumber);
         command.kind = CommandKind::Quit;

@@ -1,13 +1,14 @@
 #include "framework/platform/ios/KavoDevice.h"
 
+#include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/utsname.h>
 #include <utility>
+#include <vector>
 
 #include "framework/app/HttpDriver.h"
 #include "framework/app/KavoAppBase.h"
@@ -98,22 +99,57 @@ std::optional<std::string> KavoDevice::ReadRouteTable() {
 
 namespace {
 
-std::atomic<int32_t> gProbesInFlight{0};
-
-/// Ends the probe request: nothing reads its reply, and the transaction goes with its last callback.
-class ProbeListener final : public IHttpListener {
+/// The probes sent and not yet ended, each with the driver that made it. A probe ends with its last callback; when
+/// its driver goes first that callback never comes, so the driver's teardown releases it.
+class Probes final : public IHttpListener {
 public:
-    ProbeListener() { ++gProbesInFlight; }
-    ~ProbeListener() override { --gProbesInFlight; }
+    ~Probes() override {
+        for (const Probe& probe : mLive) probe.transaction->Release();
+    }
+
+    void Send(IHttpDriver* driver, const std::string& url) {
+        if (std::ranges::none_of(mLive, [&](const Probe& probe) { return probe.driver == driver; })) {
+            driver->CallAtTeardown([this, driver] { ReleaseAll(driver); });
+        }
+        IHttpTransaction* transaction = driver->CreateTransaction("GET", url);
+        mLive.push_back({transaction, driver});
+        transaction->SetListener(this);
+        transaction->SetTimeout(kProbeTimeoutSeconds);
+        transaction->Start();
+    }
+
+    int32_t Count() const { return int32_t(mLive.size()); }
+
     void OnHttpComplete(IHttpTransaction* transaction) override { End(transaction); }
     void OnHttpError(IHttpTransaction* transaction) override { End(transaction); }
 
 private:
+    struct Probe {
+        IHttpTransaction* transaction;
+        IHttpDriver* driver;
+    };
+
     void End(IHttpTransaction* transaction) {
+        std::erase_if(mLive, [&](const Probe& probe) { return probe.transaction == transaction; });
         transaction->Release();
-        delete this;
     }
+
+    void ReleaseAll(const IHttpDriver* driver) {
+        std::erase_if(mLive, [&](const Probe& probe) {
+            if (probe.driver != driver) return false;
+            probe.transaction->Release();
+            return true;
+        });
+    }
+
+    std::vector<Probe> mLive;
 };
+
+/// Main thread only, like the transactions.
+Probes& LiveProbes() {
+    static Probes probes;
+    return probes;
+}
 
 void SendProbe() {
     if (gAppBase == nullptr || gAppBase->mHttpDriver == nullptr) return;
@@ -124,16 +160,13 @@ void SendProbe() {
         host::Log("The network probe address is not https; no probe is sent.");
         return;
     }
-    IHttpTransaction* probe = gAppBase->mHttpDriver->CreateTransaction("GET", url);
-    probe->SetListener(new ProbeListener());
-    probe->SetTimeout(kProbeTimeoutSeconds);
-    probe->Start();
+    LiveProbes().Send(gAppBase->mHttpDriver, url);
 }
 
 }  // namespace
 
 int32_t KavoDevice::ProbesInFlight() {
-    return gProbesInFlight.load();
+    return LiveProbes().Count();
 }
 
 bool KavoDevice::connectedToNetwork() {

@@ -51,7 +51,7 @@ class KavoDevice {
 public:
     static KavoDevice& sharedInstance();
     static bool connectedToNetwork();
-    /// Probe requests sent and not yet answered, for tests.
+    /// Probe requests sent and not yet ended, for tests; main thread.
     static int32_t ProbesInFlight();
     /// The model of the machine name the kernel reports, found once per process.
     static int getDeviceModel();

@@ -321,7 +321,7 @@ void IntroSequence::OfferSeedSlot() {
         body.replace(at, placeholder.size(), std::to_wstring(slots));
     }
     application->mSeedSlotOfferBody = body;
-    // Dialog 51 opens over these texts once the game's dialogs exist.
+    application->OpenSeedSlotOffer();
     board->state.coinBankCountdown = 100;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,11 @@ namespace {
 using fenk_test::Bytes;
 using fenk_test::IntAt;
 using fenk_test::TestProfileHost;
+
+uint64_t Inode(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? uint64_t(info.st_ino) : 0;
+}
 
 /// A version-13 file: no garden flags, counters or tutorial states (1462 + 68 n bytes).
 Bytes Version13File(int32_t plants) {
@@ -65,6 +72,24 @@ TEST_F(Profile, ANewPlayerSavedOnceHasTheCurrentLayoutAndTheMarkerAndALoadAddsNo
     EXPECT_TRUE(loaded.vibrationOn);
     EXPECT_TRUE(loaded.seedHintPending);
     EXPECT_EQ(host.ReadBytes("userdata/user1_backup.dat"), file);
+}
+
+TEST_F(Profile, ALoadReplacesTheBackupOnlyWhenItsBytesChange) {
+    profile.Save();
+    const std::string backup = host.folder + "userdata/user1_backup.dat";
+    const auto inode = [&] { return std::filesystem::exists(backup) ? Inode(backup) : 0; };
+    PlayerProfile loaded(&host);
+    loaded.id = 1;
+    loaded.Load();
+    const uint64_t first = inode();
+    ASSERT_NE(first, 0u);
+    loaded.Load();
+    EXPECT_EQ(inode(), first);  // the same file, not a new copy of the same bytes
+    loaded.coins = 4321;
+    loaded.Save();
+    loaded.Load();
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(host.ReadBytes("userdata/user1_backup.dat"), host.ReadBytes("userdata/user1.dat"));
 }
 
 TEST_F(Profile, WithoutTheMarkerALoadCreditsTheStarterCoinsOnceAndWritesMarkerMainFileAndBackup) {

@@ -62,6 +62,7 @@ TEST_F(BoardDrawing, OneRowOfADayFieldSortsIntoTheGroundBandTheObjectsAndTheLaye
                                                                   {T::TopBar, 100001},
                                                                   {T::IceTrail, 220002},
                                                                   {T::Plant, 220002},
+                                                                  {T::ZombieShadow, 220003},
                                                                   {T::GridItem, 321003},
                                                                   {T::Plant, 322390},
                                                                   {T::Zombie, 323004},
@@ -164,7 +165,8 @@ TEST_F(BoardDrawing, AFullFieldGetsEveryEntryInOrderAndTheSecondPassVisitsEach) 
     board.Draw(&g);
     // The first frame starts the frame-rate monitor's count at 1, then counts itself.
     EXPECT_EQ(board.state.drawCount, 2);
-    EXPECT_EQ(board.renderList.size(), 2048u + 5u);
+    // Each walking zombie casts a shadow of its own.
+    EXPECT_EQ(board.renderList.size(), 2048u + Board::kZombieCapacity + 5u);
     EXPECT_TRUE(std::ranges::is_sorted(board.renderList, {}, &RenderItem::order));
     EXPECT_EQ(board.renderItemsDrawn, static_cast<int32_t>(board.renderList.size()));
     const size_t capacity = board.renderList.capacity();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "host/core/Input.h"
+#include "tests/host/net/support/LoopbackServer.h"
 #include "tools/drive/DriveScript.h"
 
 namespace fs = std::filesystem;
@@ -22,13 +24,13 @@ struct DriveResult {
 };
 
 /// Runs the drive program over a script in a folder of its own, as a player of the tool would.
-DriveResult Drive(const fs::path& folder, const std::string& script) {
+DriveResult Drive(const fs::path& folder, const std::string& script, const std::string& options = {}) {
     fs::create_directories(folder);
     std::ofstream(folder / "script.txt") << script;
     // The program draws through Mesa, which unloads its driver at the end with what it keeps for the process, so a
     // leak check of the child could not name (or set aside) those blocks: the child runs without one.
     const std::string command = "cd " + folder.string() + " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
-                                FENK_DRIVE_PROGRAM + " --user-dir " + (folder / "user").string() +
+                                FENK_DRIVE_PROGRAM + " --user-dir " + (folder / "user").string() + " " + options +
                                 " script.txt > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     auto read = [&](const char* name) {
@@ -100,6 +102,28 @@ TEST_F(DriveRun, ABadLineStopsTheScriptBeforeAnythingRuns) {
     EXPECT_FALSE(fs::exists(root / "bad" / "user"));
 }
 
+TEST_F(DriveRun, ThePushSecretStaysOutOfTheLogTheErrorStreamAndTheState) {
+    // The service refuses the credentials once, then drops the connection of the next registration.
+    std::atomic<int> seen = 0;
+    testnet::LoopbackServer server([&](const testnet::SeenRequest&) {
+        if (seen++ == 0) return testnet::Reply::Text(401, "Unauthorized", "application/json", R"({"error":"no"})");
+        return testnet::Reply::Of(testnet::Reply::Kind::ResetMidBody, std::string(400, 'x'));
+    });
+    const std::string secret = "Zq81mVe0Lk3TsW9";
+    const DriveResult run =
+        Drive(root / "push", "wait 30\ntoken 01abff\nwait 120\nstate\ntoken 02cdee\nwait 120\nstate\nquit\n",
+              "--set online.push_url=" + server.Url("/push/1.0") + " --set online.ca_file=" +
+                  testnet::TestCertificates::Get().caFile + " --set online.push_client_secret=" + secret);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(server.RequestCount(), 2u);
+    EXPECT_EQ(server.Requests().front().target, "/push/1.0/registration");
+    EXPECT_NE(run.out.find("\"tick\""), std::string::npos);
+    for (const std::string& word : {secret, std::string("4Q7mWx2093LBd8K"), std::string("tulipgardenz417#8")}) {
+        EXPECT_EQ(run.out.find(word), std::string::npos) << word;
+        EXPECT_EQ(run.err.find(word), std::string::npos) << word;
+    }
+}
+
 TEST(DriveScript, EachCommandIsCheckedWhole) {
     struct Case {
         const char* line;
@@ -123,6 +147,9 @@ TEST(DriveScript, EachCommandIsCheckedWhole) {
              Case{"state now", "state takes 0 arguments"},
              Case{"player Ann Lee", ""},
              Case{"player  ", "player takes a name"},
+             Case{"token 01abFF", ""},
+             Case{"token 01a", "token takes 2 to 512 hex digits"},
+             Case{"token 0g", "token takes 2 to 512 hex digits"},
          }) {
         try {
             drive::ParseLine(c.line, 7);
@@ -139,6 +166,7 @@ TEST(DriveScript, EachCommandIsCheckedWhole) {
     EXPECT_EQ(script[0].line, 3);
     EXPECT_EQ(script[1].key, static_cast<uint8_t>(host::Key::Left));
     EXPECT_EQ(script[2].text, "Ann Lee");
+    EXPECT_EQ(drive::ParseLine("token 01abFF", 1)->text, std::string("\x01\xAB\xFF", 3));
 }
 
 }  // namespace

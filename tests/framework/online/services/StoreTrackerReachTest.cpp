@@ -195,6 +195,19 @@ TEST_F(Reachability, TheNetworkCheckSendsItsProbeOnlyToAnHttpsAddress) {
     EXPECT_TRUE(PumpUntil([] { return KavoDevice::ProbesInFlight() == 0; }));
 }
 
+TEST_F(Reachability, AProbeStillWaitingWhenTheDriverGoesIsReleasedWithIt) {
+    testnet::LoopbackServer server(
+        [](const testnet::SeenRequest&) { return testnet::Reply::Of(testnet::Reply::Kind::NeverAnswer); });
+    app->SetString(kNetworkProbeUrlKey, StringToWString(server.Url("/probe")));
+    KavoDevice::connectedToNetwork();
+    KavoDevice::connectedToNetwork();
+    ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 2; }));
+    EXPECT_EQ(KavoDevice::ProbesInFlight(), 2);
+    EndRun();
+    EXPECT_EQ(KavoDevice::ProbesInFlight(), 0);
+    MakeRun();
+}
+
 TEST_F(Reachability, ALocalNotificationFallsDueAndIsRecorded) {
     JsonDocument now;
     now.BeginObject();

@@ -122,6 +122,23 @@ TEST_F(AppRun, AtStartTheCurrentPlayerOfThePreferencesComesBack) {
               0);
 }
 
+TEST_F(AppRun, TheDeviceShakesOnlyForAPlayerWithVibrationOn) {
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
+                  headless.At(100, host::script::Call{[&app, &headless] {
+                                  app->Vibrate();  // no player yet
+                                  EXPECT_EQ(headless.VibrationCount(), 0);
+                                  app->mPlayerInfo = app->mProfileMgr->AddProfile("Ann");
+                                  app->Vibrate();
+                                  EXPECT_EQ(headless.VibrationCount(), 1);
+                                  app->mPlayerInfo->vibrationOn = false;
+                                  app->Vibrate();
+                                  EXPECT_EQ(headless.VibrationCount(), 1);
+                              }});
+                  headless.At(200, host::script::Close{});
+              }),
+              0);
+}
+
 TEST_F(AppRun, HighArtMakesTheScreen2048x1536AndScalesTheLayout) {
     options.art = 2048;
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {

@@ -1,0 +1,208 @@
+// The application's dialog operations: every dialog it makes is a game dialog; the message boxes, the pause,
+// game-over and level-jump dialogs; and the answers of the dialogs' buttons.
+#include <string>
+
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/FenkApp.h"
+#include "game/app/LayoutConstants.h"
+#include "game/app/StoreItems.h"
+#include "game/board/Board.h"
+#include "game/dialogs/CheatDialog.h"
+#include "game/dialogs/ContinueDialog.h"
+#include "game/dialogs/FenkDialog.h"
+#include "game/dialogs/GameOverDialog.h"
+#include "game/dialogs/ReanimationWidget.h"
+#include "game/engine/EffectTypes.h"
+#include "game/modes/GameMusic.h"
+#include "game/modes/bank/SeedBank.h"
+#include "game/screens/buttons/MenuButtons.h"
+#include "game/screens/menu/GameSelector.h"
+
+namespace {
+
+constexpr int kYesAnswers = 2000;  // dialog n's first button answers n + 2000
+constexpr int kNoAnswers = 3000;   // and its second n + 3000
+constexpr int kAnswerRange = 1000;
+
+constexpr int kPauseDialogId = FenkDialog::kPauseDialogId;
+constexpr int kSeedSlotDialogId = 51;
+constexpr int32_t kSeedSlotOfferX = 480;
+constexpr int32_t kSeedSlotOfferY = 340;
+// The narrator's lines around the seed-slot offers and its answers to them.
+constexpr int32_t kLineFirstOffer = 1503;
+constexpr int32_t kLineSecondOffer = 1553;
+constexpr int32_t kLineBoughtLowOnCoins = 1510;
+constexpr int32_t kLineBought = 1511;
+constexpr int32_t kLineBoughtSecond = 1560;
+constexpr int32_t kLineDeclined = 1520;
+constexpr int32_t kLineDeclinedSecond = 1570;
+constexpr int32_t kLowCoins = 500;
+
+}  // namespace
+
+Kavo::Dialog* FenkApp::NewDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
+                                 const std::wstring& footer, int buttonMode) {
+    return new FenkDialog(this, nullptr, id, isModal, header, lines, footer,
+                          static_cast<FenkDialogButtons>(buttonMode));
+}
+
+FenkDialog* FenkApp::DoDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
+                              const std::wstring& footer, FenkDialogButtons buttons) {
+    return static_cast<FenkDialog*>(
+        Kavo::KavoAppBase::DoDialog(id, isModal, header, lines, footer, static_cast<int>(buttons)));
+}
+
+FenkDialog* FenkApp::FenkMessageBox(int id, const std::wstring& header, const std::wstring& lines,
+                                    const std::wstring& yesKey, const std::wstring& noKey, FenkDialogButtons buttons,
+                                    FenkMessageBoxListener* listener, int headerGap) {
+    KillDialog(id);
+    auto* dialog = new FenkDialog(this, nullptr, id, true, header, lines, yesKey, buttons);
+    if (buttons != FenkDialogButtons::Footer) {
+        if (dialog->mYesButton != nullptr) dialog->mYesButton->SetLabel(yesKey);
+        if (dialog->mNoButton != nullptr) dialog->mNoButton->SetLabel(noKey);
+    }
+    dialog->mMessageBoxListener = listener;
+    if (headerGap != 0) {
+        dialog->mSpaceAfterHeader = headerGap;
+        dialog->CalcSize(0, 0, 0);
+    }
+    CenterDialog(dialog, dialog->mWidth, dialog->mHeight);
+    AddDialog(id, dialog);
+    return dialog;
+}
+
+void FenkApp::CenterDialog(Kavo::Dialog* dialog, int width, int height) {
+    if (dialog == nullptr) return;
+    dialog->Resize((LayoutWidth - width) / 2, (LayoutHeight - height) / 2, width, height);
+}
+
+bool FenkApp::KillDialog(int id) {
+    if (!Kavo::KavoAppBase::KillDialog(id, true, true)) return false;
+    if (GetDialogCount() == 0 && mWidgetManager != nullptr) {
+        if (mBoard != nullptr) {
+            mWidgetManager->SetFocus(mBoard);
+        } else if (mGameSelector != nullptr) {
+            mWidgetManager->SetFocus(mGameSelector);
+        }
+    }
+    return true;
+}
+
+void FenkApp::DoPauseDialog() {
+    FenkDialog* dialog =
+        DoDialog(kPauseDialogId, true, L"[GAME_PAUSED]", L"", L"[RESUME_GAME]", FenkDialogButtons::Footer);
+    if (dialog == nullptr) return;
+    dialog->mReanimationWidget->AddReanimation(static_cast<float>(dialog->GetContentLeft()), 0.0f,
+                                               ReanimationType::ZOMBIE);
+    dialog->Resize(dialog->mX, dialog->mY, dialog->mWidth, dialog->mHeight);
+}
+
+void FenkApp::OpenGameOverDialog(const std::wstring& message) {
+    auto* dialog = new GameOverDialog(this, message);
+    AddDialog(GameOverDialog::kDialogId, dialog);
+}
+
+void FenkApp::OpenSeedSlotOffer() {
+    FenkDialog* dialog =
+        DoDialog(kSeedSlotDialogId, true, mSeedSlotOfferHeader, mSeedSlotOfferBody, L"", FenkDialogButtons::YesNo);
+    if (dialog != nullptr) dialog->Move(ScaleByArtScale(kSeedSlotOfferX), ScaleByArtScale(kSeedSlotOfferY));
+}
+
+/// The offer's answer: yes buys the slot when the player is there; the narrator replies to either.
+void FenkApp::AnswerSeedSlotOffer(bool yes) {
+    const int32_t offerLine = mNarratorMessage;
+    KillDialog(kSeedSlotDialogId);
+    if (mPlayerInfo == nullptr) return;
+    if (yes) {
+        const auto item = static_cast<size_t>(StoreItem::PacketUpgrade);
+        mPlayerInfo->AddCoins(-GetStoreItemCost(StoreItem::PacketUpgrade, *mPlayerInfo));
+        ++mPlayerInfo->purchases[item];
+        if (mBoard != nullptr && mBoard->seedBank != nullptr) mBoard->seedBank->UpdateWidth();
+        mPlayerInfo->Save();
+        if (offerLine == kLineFirstOffer) {
+            NarratorTalkIndex(mPlayerInfo->GetCoins(false) < kLowCoins ? kLineBoughtLowOnCoins : kLineBought);
+        } else if (offerLine == kLineSecondOffer) {
+            NarratorTalkIndex(kLineBoughtSecond);
+        }
+        return;
+    }
+    ++mPlayerInfo->progressWords[kDeclinedSeedSlotOffers];
+    mPlayerInfo->Save();
+    if (offerLine == kLineFirstOffer) {
+        NarratorTalkIndex(kLineDeclined);
+    } else if (offerLine == kLineSecondOffer) {
+        NarratorTalkIndex(kLineDeclinedSecond);
+    }
+}
+
+void FenkApp::OpenLevelJumpDialog() {
+    KillDialog(CheatDialog::kDialogId);
+    auto* dialog = new CheatDialog(this);
+    CenterDialog(dialog, dialog->mWidth, dialog->mHeight);
+    AddDialog(CheatDialog::kDialogId, dialog);
+}
+
+void FenkApp::LevelJumpDialogDone(bool ok) {
+    auto* dialog = dynamic_cast<CheatDialog*>(GetDialog(CheatDialog::kDialogId));
+    if (dialog == nullptr) return;
+    if (ok && !dialog->ApplyLevelCode()) return;
+    KillDialog(CheatDialog::kDialogId);
+    if (!ok) return;
+    if (mMusic != nullptr) mMusic->StopMusic();
+    mLevelExitReason = LevelExitReason::LevelJump;
+    BeginGameOrResume(mGameMode, false);
+}
+
+void FenkApp::RestartLevelSounds() {
+    EnsureRainSound();
+}
+
+void FenkApp::ButtonDepress(int32_t id) {
+    if (id < kYesAnswers || id >= kNoAnswers + kAnswerRange) {
+        Kavo::KavoApp::ButtonDepress(id);
+        return;
+    }
+    const bool yes = id < kNoAnswers;
+    const int dialogId = id - (yes ? kYesAnswers : kNoAnswers);
+
+    // A message box's owner hears first; the box then closes unless the owner put another in its place.
+    if (auto* box = dynamic_cast<FenkDialog*>(GetDialog(dialogId)); box != nullptr && box->mMessageBoxListener) {
+        box->mMessageBoxListener->OnMessageBoxButton(yes ? FenkDialog::kYesId : FenkDialog::kNoId);
+        if (GetDialog(dialogId) == box) KillDialog(dialogId);
+        return;
+    }
+
+    switch (id) {
+        case kYesAnswers + kPauseDialogId:
+            RestartLevelSounds();
+            KillDialog(kPauseDialogId);
+            return;
+        case kYesAnswers + CheatDialog::kDialogId:
+            LevelJumpDialogDone(true);
+            return;
+        case kNoAnswers + CheatDialog::kDialogId:
+            LevelJumpDialogDone(false);
+            return;
+        case kYesAnswers + ContinueDialog::kDialogId:
+            KillDialog(ContinueDialog::kDialogId);
+            return;
+        case kYesAnswers + ContinueDialog::kConfirmDialogId:
+            KillDialog(ContinueDialog::kDialogId);
+            KillDialog(ContinueDialog::kConfirmDialogId);
+            DestroyBoard();
+            BeginGameOrResume(mGameMode, false);
+            return;
+        case kYesAnswers + kSeedSlotDialogId:
+            AnswerSeedSlotOffer(true);
+            return;
+        case kNoAnswers + kSeedSlotDialogId:
+            AnswerSeedSlotOffer(false);
+            return;
+        case kNoAnswers + ContinueDialog::kConfirmDialogId:
+            KillDialog(ContinueDialog::kConfirmDialogId);
+            return;
+        default:
+            KillDialog(dialogId);
+            return;
+    }
+}
