@@ -6,6 +6,7 @@
 #include "game/app/SavedLevelFiles.h"
 #include "game/board/Board.h"
 #include "game/screens/GameButton.h"
+#include "game/screens/award/AwardScreen.h"
 
 // The level's board: made, resumed, saved, and taken down once its level is done.
 
@@ -92,9 +93,12 @@ void FenkApp::CheckForGameEnd() {
         BeginGameOrResume(false);
         return;
     }
-    // The award screen and the modes' pages come with the screens; the board goes.
     DestroyBoard();
-    mGameScene = mLevelEnd->next == LevelEndNext::AwardScreen ? GameScene::Award : GameScene::Start;
+    if (mLevelEnd->next == LevelEndNext::AwardScreen) {
+        OpenAwardScreen(static_cast<AwardType>(mLevelEnd->award), mLevelEnd->showAchievements, false);
+        return;
+    }
+    ShowChallengeScreen(false);
 }
 
 void FenkApp::MakeBoard() {

@@ -56,6 +56,8 @@ void FenkApp::OnTitleScreenDone() {
     SafeDeleteWidget(mTitleScreen);
     mTitleScreen = nullptr;
     if (mResourceManager != nullptr) mResourceManager->ReleaseImage("IMAGE_TITLESCREEN");
+    // A player who left the game inside a level comes back to it.
+    if (mRestoreLocation == kRestoreOnBoard && ResumeSavedGame()) return;
     OpenMainMenu();
 }
 

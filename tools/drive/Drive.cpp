@@ -9,6 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
+#include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
@@ -243,11 +244,12 @@ void Driver::Poll() {
             if (!app->mLoaded) break;
             const Command start = *mStarting;
             mStarting.reset();
-            app->mGameMode = static_cast<GameMode>(start.mode);
             if (app->mPlayerInfo != nullptr && start.mode == ModeNumber(GameMode::Adventure)) {
                 app->mPlayerInfo->level = start.level;
             }
-            app->BeginGameOrResume();
+            // As the menu starts a mode, the title handed over first: the screens go, and the mode begins afresh.
+            if (app->mTitleScreen != nullptr) app->OnTitleScreenDone();
+            app->BeginGameOrResume(static_cast<GameMode>(start.mode), false);
             continue;
         }
         std::optional<Command> command;
@@ -311,6 +313,24 @@ bool Driver::StepAutoplay(FenkApp& app) {
         Touch(*touch);
     }
     return false;
+}
+
+void Driver::UsePlayer(FenkApp& app, const Command& command) {
+    // What a new player made in the game does: the list saved, the player current, the adventure chosen and the
+    // menu told. A name already in the list picks that player, as the player list would.
+    PlayerProfile* player = app.mProfileMgr->GetProfile(command.text);
+    if (player == nullptr) player = app.mProfileMgr->AddProfile(command.text);
+    if (player == nullptr) {
+        Fail(command.line, "player: cannot make " + command.text, 1);
+        return;
+    }
+    app.mProfileMgr->Save();
+    app.mPlayerInfo = player;
+    app.mGameMode = GameMode::Adventure;
+    if (app.mGameSelector != nullptr) {
+        app.mGameSelector->SyncProfile(true);
+        if (app.mGameSelector->mSignState == SignState::Up) app.mGameSelector->DropSign();
+    }
 }
 
 bool Driver::Execute(const Command& command) {
@@ -387,6 +407,9 @@ bool Driver::Execute(const Command& command) {
             mAutoplayLastTick = app.mUpdateCount;
             return false;
         }
+        case CommandKind::Player:
+            UsePlayer(app, command);
+            return true;
         case CommandKind::Token:
             mHost.At(now, host::script::DeviceToken{command.text});
             mUpdateTarget = app.mUpdateCount + 1;

@@ -52,6 +52,7 @@ private:
     void Reschedule(uint64_t delayMs);
     /// Carries out one command; false when it leaves something to wait for.
     bool Execute(const Command& command);
+    void UsePlayer(FenkApp& app, const Command& command);
     void Fail(int line, const std::string& reason, int exitCode);
     uint64_t NowMs() const;
     FenkApp* App() const;

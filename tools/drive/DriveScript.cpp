@@ -155,6 +155,16 @@ std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
         if (words.size() == 2 && words[1] != "lose") throw ScriptError{lineNumber, "autoplay takes only \"lose\""};
         command.kind = CommandKind::Autoplay;
         command.lose = words.size() == 2;
+    } else if (name == "player") {
+        // The name is the rest of the line, as the new-player dialog takes it.
+        const size_t start = line.find("player") + 6;
+        std::string_view text = line.substr(start);
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+            text.remove_suffix(1);
+        if (text.empty()) throw ScriptError{lineNumber, "player takes a name"};
+        command.kind = CommandKind::Player;
+        command.text = std::string(text);
     } else if (name == "token") {
         // The push device token the platform hands the game, as hex digits two a byte.
         Arguments(words, 1, 1, lineNumber);

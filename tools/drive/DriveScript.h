@@ -11,7 +11,7 @@
 
 namespace drive {
 
-enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Autoplay, Token, Quit };
+enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Autoplay, Player, Token, Quit };
 
 struct Command {
     CommandKind kind = CommandKind::Wait;
@@ -19,7 +19,7 @@ struct Command {
     int32_t ticks = 0;            // wait
     int32_t x1 = 0, y1 = 0;       // tap, drag
     int32_t x2 = 0, y2 = 0;       // drag
-    std::string text;             // type: the text; shot: the file; token: its bytes
+    std::string text;             // type: the text; shot: the file; player: the name; token: its bytes
     uint8_t key = 0;              // key: the toolkit's code
     int32_t mode = 0, level = 1;  // start
     bool lose = false;            // autoplay lose

@@ -75,6 +75,25 @@ TEST_F(DriveRun, AScriptRunTwiceGivesTheSameStateAndTheSamePicture) {
     EXPECT_EQ(picture.substr(16, 8), std::string("\0\0\x04\0\0\0\x03\0", 8));
 }
 
+TEST_F(DriveRun, APlayerMadeByTheScriptStartsTheFirstLevelAndIsThereNextRun) {
+    const DriveResult made = Drive(root / "p", "state\nplayer Ann\nstate\nstart 0 1\nwait 50\nstate\nquit\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::istringstream lines(made.out);
+    std::string before, after, playing;
+    std::getline(lines, before);
+    std::getline(lines, after);
+    std::getline(lines, playing);
+    EXPECT_NE(before.find("\"player\":null"), std::string::npos) << before;
+    EXPECT_NE(after.find("\"player\":\"Ann\""), std::string::npos) << after;
+    EXPECT_NE(playing.find("\"level\":1,\"player\":\"Ann\""), std::string::npos) << playing;
+    EXPECT_EQ(playing.find("\"scene\":0"), std::string::npos) << "the level is on: " << playing;
+    EXPECT_NE(playing.find("\"screen\":\"board\""), std::string::npos) << "the menu went: " << playing;
+    // The player list was saved: the next run names the same player again, and makes no second one.
+    const DriveResult again = Drive(root / "p", "player ann\nstate\nquit\n");
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("\"player\":\"Ann\""), std::string::npos) << again.out;
+}
+
 TEST_F(DriveRun, ABadLineStopsTheScriptBeforeAnythingRuns) {
     const DriveResult run = Drive(root / "bad", "state\ntap 10\n");
     EXPECT_EQ(run.exitCode, 2);
@@ -126,6 +145,8 @@ TEST(DriveScript, EachCommandIsCheckedWhole) {
              Case{"start 128", "MODE must be 0 to 127"},
              Case{"autopilot", "unknown command autopilot"},
              Case{"state now", "state takes 0 arguments"},
+             Case{"player Ann Lee", ""},
+             Case{"player  ", "player takes a name"},
              Case{"token 01abFF", ""},
              Case{"token 01a", "token takes 2 to 512 hex digits"},
              Case{"token 0g", "token takes 2 to 512 hex digits"},
@@ -138,11 +159,13 @@ TEST(DriveScript, EachCommandIsCheckedWhole) {
             EXPECT_EQ(error.reason, c.error) << c.line;
         }
     }
-    const std::vector<drive::Command> script = drive::ParseScript("# comment\n\ntype glimmer box  \nkey Left\n");
-    ASSERT_EQ(script.size(), 2u);
+    const std::vector<drive::Command> script =
+        drive::ParseScript("# comment\n\ntype glimmer box  \nkey Left\nplayer Ann Lee \n");
+    ASSERT_EQ(script.size(), 3u);
     EXPECT_EQ(script[0].text, "glimmer box");
     EXPECT_EQ(script[0].line, 3);
     EXPECT_EQ(script[1].key, static_cast<uint8_t>(host::Key::Left));
+    EXPECT_EQ(script[2].text, "Ann Lee");
     EXPECT_EQ(drive::ParseLine("token 01abFF", 1)->text, std::string("\x01\xAB\xFF", 3));
 }
 

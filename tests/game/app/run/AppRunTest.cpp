@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "framework/platform/ios/entry/PlatformMain.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
+#include "game/screens/award/AwardScreen.h"
 #include "host/core/Log.h"
 #include "host/headless/HeadlessHost.h"
 
@@ -213,11 +215,11 @@ TEST_F(AppRun, ARefusedLevelFileLeavesNoLastStandLevelAndNamesItsLineInTheErrorB
 
 namespace {
 
-/// A player at an adventure level already finished once, its level started and in play.
-void PlayAdventureLevel(CountingApp& app, const std::string& name, int32_t level) {
+/// A player at an adventure level (of an adventure already finished once, by default), its level started and in play.
+void PlayAdventureLevel(CountingApp& app, const std::string& name, int32_t level, int32_t completions = 1) {
     app.mPlayerInfo = app.mProfileMgr->AddProfile(name);
     app.mPlayerInfo->level = level;
-    app.mPlayerInfo->adventureCompletions = 1;
+    app.mPlayerInfo->adventureCompletions = completions;
     app.mGameMode = GameMode::Adventure;
     app.BeginGameOrResume(false);
     if (app.mGameScene != GameScene::Playing) app.EnterPlayingScene();
@@ -265,6 +267,26 @@ TEST_F(AppRun, AWonLevelSavedWhileItFadesIsRecordedAndPaidOnce) {
               0);
 }
 
+TEST_F(AppRun, AWonLevelOfTheFirstAdventureEndsOnTheAwardScreen) {
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
+                  OnceLoaded(headless, app, 100, [&headless, &app](uint64_t now) {
+                      PlayAdventureLevel(*app, "Ed", 12, 0);
+                      ASSERT_NE(app->mBoard, nullptr);
+                      app->mBoard->CompleteLevel();
+                      headless.At(now + 8000, host::script::Call{[&app] {
+                                      EXPECT_EQ(app->mBoard, nullptr);
+                                      EXPECT_EQ(app->mGameScene, GameScene::Award);
+                                      ASSERT_NE(app->mAwardScreen, nullptr);
+                                      EXPECT_TRUE(app->mWidgetManager->HasWidget(app->mAwardScreen));
+                                      EXPECT_EQ(app->mAwardScreen->mAwardType, AwardType::LevelAward);
+                                      EXPECT_EQ(app->mGameSelector, nullptr);
+                                  }});
+                      headless.At(now + 8100, host::script::Close{});
+                  });
+              }),
+              0);
+}
+
 TEST_F(AppRun, ALevelLeftByClosingTheProgramResumesInTheNextRun) {
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
                   OnceLoaded(headless, app, 100, [&headless, &app](uint64_t now) {
@@ -280,7 +302,10 @@ TEST_F(AppRun, ALevelLeftByClosingTheProgramResumesInTheNextRun) {
                   OnceLoaded(headless, app, 100, [&headless, &app](uint64_t now) {
                       ASSERT_NE(app->mPlayerInfo, nullptr);
                       EXPECT_EQ(app->mRestoreLocation, FenkApp::kRestoreOnBoard);
-                      ASSERT_TRUE(app->ResumeSavedGame());
+                      // The title hands over by itself once its bar is full; whichever comes first, the level is back.
+                      if (app->mTitleScreen != nullptr) app->OnTitleScreenDone();
+                      EXPECT_EQ(app->mTitleScreen, nullptr);
+                      EXPECT_EQ(app->mGameSelector, nullptr);
                       ASSERT_NE(app->mBoard, nullptr);
                       EXPECT_EQ(app->mBoard->state.sun, 777);
                       EXPECT_EQ(app->mBoard->state.level, 5);
