@@ -13,6 +13,8 @@ SavedGameSync::SavedGameSync() = default;
 SavedGameSync::SavedGameSync(std::vector<uint8_t> file) : mData(std::move(file)), mReading(true) {}
 
 void SavedGameSync::SyncRaw(void* bytes, size_t size) {
+    // An empty part (a pool with no slot used) may come with no room at all behind it.
+    if (size == 0) return;
     if (!mReading) {
         const auto* from = static_cast<const uint8_t*>(bytes);
         mData.insert(mData.end(), from, from + size);
