@@ -5,10 +5,10 @@
 #include "game/app/SavedGameSync.h"
 #include "game/board/Board.h"
 #include "game/board/BoardSaved.h"
-#include "game/objects/ObjectsSaved.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/SavedModes.h"
 #include "game/modes/bank/SeedBank.h"
+#include "game/objects/ObjectsSaved.h"
 
 void SyncSavedLevelBody(SavedGameSync& sync, Board& board, int32_t fileVersion) {
     SyncBoardBlock(sync, board, fileVersion);
