@@ -51,7 +51,7 @@ void SavedGameSync::SyncBlock(void* bytes, uint32_t size) {
     }
     if (length != size || BytesLeft() < size) mFailed = true;
     if (mFailed) {
-        std::memset(bytes, 0, size);
+        if (size != 0) std::memset(bytes, 0, size);
         return;
     }
     SyncRaw(bytes, size);

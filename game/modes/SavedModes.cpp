@@ -135,6 +135,9 @@ bool IsStoredSeed(SeedType type) {
 /// The first field of the bank the game could not use, or null.
 const char* BadBankField(const SeedBank& bank) {
     if (!InRange(bank.numPackets, 0, SeedBank::kPacketSlots)) return "numPackets";
+    // The packets are laid out from the bank's place, so it must stay near the screen.
+    if (!InRange(bank.x, -100000, 100000)) return "x";
+    if (!InRange(bank.y, -100000, 100000)) return "y";
     if (!InRange(bank.packetGrey, 0, 255)) return "packetGrey";
     for (const SeedPacket& packet : bank.seedPackets) {
         if (!InRange(packet.index, -1, SeedBank::kPacketSlots - 1)) return "packet index";

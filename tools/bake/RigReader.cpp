@@ -252,8 +252,9 @@ private:
             ClipKey clipKey;
             clipKey.time = Number(words[1], "time");
             if (words[2].size() < 2 || words[2][0] != '$') Fail("expected a track parameter such as $1");
-            clipKey.trackParameter = static_cast<int32_t>(Number(words[2].substr(1), "parameter"));
-            if (clipKey.trackParameter < 1) Fail("parameters start at $1");
+            const double parameter = Number(words[2].substr(1), "parameter");
+            if (!(parameter >= 1 && parameter <= 1000000)) Fail("parameters start at $1");
+            clipKey.trackParameter = static_cast<int32_t>(parameter);
             clipKey.channel = ChannelOf(words[3]);
             clipKey.key = KeyValue(words, 4, clipKey.channel, clipKey.time);
             clipKey.where = mWhere;

@@ -141,8 +141,9 @@ void SeedBank::FixUpAfterLoad() {
         SeedPacket& packet = seedPackets[static_cast<size_t>(i)];
         packet.app = app;
         packet.board = board;
-        packet.x = x + Board::GetSeedBankSlotX(i);
-        packet.y = y + SeedPacket::kY;
+        // Widened: a damaged file's place must not overflow (the checks on reading refuse it afterwards).
+        packet.x = static_cast<int32_t>(int64_t{x} + Board::GetSeedBankSlotX(i));
+        packet.y = static_cast<int32_t>(int64_t{y} + SeedPacket::kY);
         packet.width = SeedPacket::kWidth;
         packet.height = SeedPacket::kHeight;
         // The special packets from 54 on moved up by one.
