@@ -1,6 +1,9 @@
 // The zombie's tick: acting, walking, the altitude motions, eating, the animation step and the garlic reaction.
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "game/app/FenkGameState.h"
@@ -686,7 +689,8 @@ void Zombie::UpdateAnimationStep() {
 
 void Zombie::UpdateGarlicTurn() {
     const int32_t t = Ticks();
-    garlicCountdown += t;
+    // Saturating: a damaged saved level may hold any count here.
+    garlicCountdown = static_cast<int32_t>(std::min<int64_t>(int64_t{garlicCountdown} + t, INT32_MAX));
     const bool fast = app != nullptr && app->IsFastForward();
     const int32_t first = fast ? 21 : 20;
     const int32_t face = fast ? 69 : 70;
