@@ -393,6 +393,19 @@ struct Zombie {
     bool IsOutOfMowerReach() const;
 
     // ---- Special kinds (zombies/) ----
+    void UpdatePolevaulter();
+    void UpdateDolphinRider();
+    void UpdateSnorkel();
+    void UpdateLadder();
+    void UpdateCatapult();
+    /// The leftmost grounded, non-spike plant of the row at least 100 left of the catapult, as the cell's top plant.
+    Plant* FindCatapultTarget() const;
+    /// A basketball lobbed to land on the target (or 300 short without one) 120 ticks later.
+    void CatapultFire(const Plant* target);
+    void UpdateGargantuar();
+    void UpdateImp();
+    /// A dive's splash (scaled 1.2 by 0.8) and ripple at offsets from (x, y), with the entering sound.
+    void SplashInto(float dx, float dy, float rippleDx, float rippleDy);
     void UpdateZomboni();
     void UpdateBobsled();
     /// The leader's sled has broken: the whole team stops gliding.
@@ -465,6 +478,8 @@ private:
     int32_t Ticks() const;
     ParticleSystem* AddParticleAt(float px, float py, int32_t order, int32_t particleType) const;
     void PlayFoley(int32_t kind) const;
+    /// The common start of a zomboni's or catapult's end: false when it simply blew up (particle `explosionParticle`).
+    bool StartVehicleWreck(uint32_t damageFlags, int32_t explosionParticle);
     void SetUpType(Zombie* parent);
     void SetUpPlantHead(int32_t reanimationType, float tx, float ty, float scale, bool nut, const char* label);
     Kavo::TRect<int32_t> MirroredRect(const std::array<int32_t, 4>& rect) const;

@@ -380,18 +380,23 @@ void Zombie::TakeBodyDamage(int32_t damage, uint32_t damageFlags, bool explosive
     }
 }
 
-void Zombie::WreckZomboni(uint32_t damageFlags) {
+bool Zombie::StartVehicleWreck(uint32_t damageFlags, int32_t explosionParticle) {
     if (!Has(damageFlags, DamageFlags::WrecksVehicles)) {
-        AddParticleAt(posX + 80.0f, posY + 60.0f, renderOrder + 1, 63);
+        AddParticleAt(posX + 80.0f, posY + 60.0f, renderOrder + 1, explosionParticle);
         DieWithLoot();
         PlayFoley(static_cast<int32_t>(Foley::Explosion));
-        return;
+        return false;
     }
     PlayFoley(static_cast<int32_t>(Foley::TireBurst));
     phase = P::DyingFromInstantKill;
     AddParticleAt(posX + 29.0f, posY + 114.0f, renderOrder + 1, 62);
     velX = 0.0f;
     phaseCountdown = 280;
+    return true;
+}
+
+void Zombie::WreckZomboni(uint32_t damageFlags) {
+    if (!StartVehicleWreck(damageFlags, 63)) return;
     wrecked = true;
     if (Kavo::RandomInt(4) == 0 && posX < static_cast<float>(kBoardOffsetX + 600)) {
         PlayBodyAnim("anim_wheelie2", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 10, 10.0f);
@@ -406,17 +411,7 @@ void Zombie::WreckZomboni(uint32_t damageFlags) {
 }
 
 void Zombie::WreckCatapult(uint32_t damageFlags) {
-    if (!Has(damageFlags, DamageFlags::WrecksVehicles)) {
-        AddParticleAt(posX + 80.0f, posY + 60.0f, renderOrder + 1, 65);
-        DieWithLoot();
-        PlayFoley(static_cast<int32_t>(Foley::Explosion));
-        return;
-    }
-    PlayFoley(static_cast<int32_t>(Foley::TireBurst));
-    phase = P::DyingFromInstantKill;
-    AddParticleAt(posX + 29.0f, posY + 114.0f, renderOrder + 1, 62);
-    velX = 0.0f;
-    phaseCountdown = 280;
+    if (!StartVehicleWreck(damageFlags, 65)) return;
     AddAttachedParticle(47, 77, 59);
     PlayBodyAnim("anim_bounce", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 10, 12.0f);
 }
