@@ -404,6 +404,25 @@ struct Zombie {
     void CatapultFire(const Plant* target);
     void UpdateGargantuar();
     void UpdateImp();
+    void UpdateDigger();
+    /// The pickaxe is taken (by a magnet): a tunnelling digger pauses and surfaces without it.
+    void DiggerLoseAxe();
+    void StartDiggerRise();
+    void UpdateDiggerAltitude();
+    void UpdatePogo();
+    /// The stick is lost: the pogo falls to its feet and walks.
+    void PogoBreak(uint32_t damageFlags);
+    /// Picks the bungee's cell by weight in the column (-1 any); a bungee left with none is removed.
+    void PickBungeeTarget(int32_t column);
+    /// The bungee lowers `cargo` onto the cell.
+    void BungeeDropZombie(Zombie& cargo, int32_t column, int32_t atRow);
+    void BungeeLanding();
+    void BungeeLiftTarget();
+    void UpdateBungee();
+    void UpdateBalloon();
+    void BurstBalloon(uint32_t damageFlags);
+    void UpdateJackInTheBox();
+    void UpdateNewspaper();
     /// A dive's splash (scaled 1.2 by 0.8) and ripple at offsets from (x, y), with the entering sound.
     void SplashInto(float dx, float dy, float rippleDx, float rippleDy);
     void UpdateZomboni();

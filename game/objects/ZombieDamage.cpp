@@ -101,7 +101,7 @@ int32_t Zombie::TakeFlyingDamage(int32_t damage, uint32_t damageFlags) {
     if (!Has(damageFlags, DamageFlags::Quiet)) hitFlashCountdown = kHitFlashTicks;
     const int32_t absorbed = std::min(flyingHealth, damage);
     flyingHealth -= absorbed;
-    // The balloon's popping (at exactly 0) comes with the balloon zombie.
+    if (absorbed > 0 && flyingHealth == 0) BurstBalloon(damageFlags);
     return damage - absorbed;
 }
 
@@ -638,7 +638,8 @@ void Zombie::DropHead(uint32_t damageFlags) {
             type = 17;
             break;
         case POGO_ZOMBIE:
-            type = 61;  // the pogo stick's break comes with the pogo zombie
+            PogoBreak(damageFlags);
+            type = 61;
             break;
         case BALLOON_ZOMBIE:
             ShowTracksWithPrefix("anim_hat", -1);

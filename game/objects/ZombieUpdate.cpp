@@ -85,7 +85,11 @@ void Zombie::Update() {
             } else if (IsOnBoard()) {
                 UpdateActionStep();
             }
-            // The bungee's and the pogo's own updates come with the special zombies.
+            if (zombieType == BUNGEE_ZOMBIE) {
+                UpdateBungee();
+            } else if (zombieType == POGO_ZOMBIE) {
+                UpdatePogo();
+            }
             UpdateAnimationStep();
             break;
     }
@@ -424,6 +428,18 @@ void Zombie::UpdateTypeBehaviour() {
             break;
         case SNORKEL_ZOMBIE:
             UpdateSnorkel();
+            break;
+        case BALLOON_ZOMBIE:
+            UpdateBalloon();
+            break;
+        case NEWSPAPER_ZOMBIE:
+            UpdateNewspaper();
+            break;
+        case DIGGER_ZOMBIE:
+            UpdateDigger();
+            break;
+        case JACK_IN_THE_BOX_ZOMBIE:
+            UpdateJackInTheBox();
             break;
         case GARGANTUAR:
         case REDEYED_GARGANTUAR:
