@@ -16,6 +16,7 @@ class FenkGameState;
 class ParticleSystem;
 class Reanimation;
 class ReanimTrackId;
+struct ReanimTransform;
 struct Plant;
 
 /// Where a zombie is in its life. Stored in saved levels; numbers missing here are never used.
@@ -430,6 +431,26 @@ struct Zombie {
     /// The leader's sled has broken: the whole team stops gliding.
     void BobsledCrash();
     void UpdateYeti();
+    /// The dance beat of the shared update counter: 0..10 entering, else 0..22.
+    static int32_t DancerBeat(uint32_t counter, bool entrance, int32_t n);
+    int32_t GetDancerFrame() const;
+    static ZombiePhase GetDancerPhase(int32_t beat);
+    void TakeUpDanceMove();
+    void UpdateDancer();
+    void UpdateBackupDancer();
+    void SummonBackupDancers();
+    /// The new backup dancer's id, 0 when the row takes none or the pool is full.
+    PoolId SummonBackupDancer(int32_t atRow, float atX);
+    bool NeedsMoreBackupDancers() const;
+    void FireHeadPea(float fromX, float fromY);
+    ReanimTransform HeadTransform() const;
+    void UpdatePeaHead();
+    void UpdateGatlingHead();
+    void UpdateJalapenoHead();
+    void UpdateSquashHead();
+    /// Chases (true) or eats the nearest ripe brain while hungry.
+    bool DivadorazivuFindBrain();
+    void UpdateDivadorazivu();
 
     // ---- Eating (ZombieUpdate.cpp) ----
     void UpdateEating();

@@ -405,6 +405,9 @@ void Zombie::UpdateTypeBehaviour() {
         case AltitudeMotion::ClimbLadder:
             UpdateClimbingLadder();
             break;
+        case AltitudeMotion::Tank:
+            UpdateDivadorazivu();
+            break;
         case AltitudeMotion::EnterWater:
         case AltitudeMotion::LeaveWater:
         case AltitudeMotion::PulledUnder:
@@ -456,6 +459,24 @@ void Zombie::UpdateTypeBehaviour() {
             break;
         case ZOMBIE_YETI:
             UpdateYeti();
+            break;
+        case DANCING_ZOMBIE:
+            UpdateDancer();
+            break;
+        case BACKUP_DANCER:
+            UpdateBackupDancer();
+            break;
+        case PEASHOOTER_HEAD_ZOMBIE:
+            UpdatePeaHead();
+            break;
+        case JALAPENO_HEAD_ZOMBIE:
+            UpdateJalapenoHead();
+            break;
+        case GATLING_HEAD_ZOMBIE:
+            UpdateGatlingHead();
+            break;
+        case SQUASH_HEAD_ZOMBIE:
+            UpdateSquashHead();
             break;
         case IMP: {
             // The imp's flight runs once per tick the update stands for.
