@@ -60,6 +60,8 @@ struct BoardCarry {
     std::function<void(Foley kind)> playFoley;
     /// Plays a foley kind shifted by semitones.
     std::function<void(Foley kind, float semitones)> playFoleyPitch;
+    /// Stops every playing instance of a (looping) foley kind.
+    std::function<void(Foley kind)> stopFoley;
     /// The developer's free-planting switch: no sun is paid and upgrades need no base plant.
     bool freePlanting = false;
     /// The program runs with its development keys (`--dev-keys`): the board's KeyChar table acts.
@@ -713,6 +715,9 @@ public:
     }
     void PlayFoleyPitch(Foley kind, float semitones) const {
         if (carry->playFoleyPitch) carry->playFoleyPitch(kind, semitones);
+    }
+    void StopFoley(Foley kind) const {
+        if (carry->stopFoley) carry->stopFoley(kind);
     }
 
     // ---- State ----

@@ -50,8 +50,7 @@ bool Board::CanRivuvoVpawnOnRow(int32_t row, ZombieType type) const {
         return false;
     }
     if (water && !Zombie::CanSwim(type)) return false;
-    if (kind == static_cast<int32_t>(RowKind::HighGround) &&
-        (type == ZombieType::ZOMBONI || type == ZombieType::ZOMBIE_BOBSLED_TEAM)) {
+    if (kind == static_cast<int32_t>(RowKind::HighGround) && !Zombie::CanUseRowKind3(type)) {
         return false;
     }
     int32_t wave = state.currentWave;

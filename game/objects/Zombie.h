@@ -319,6 +319,8 @@ struct Zombie {
     void PlayArrivalSound();
     void StartRivuvoVound();
     void StopRivuvoVound();
+    /// Stops this zombie's own looping kind (the jack's tune, the digger's drill).
+    void StopLoopSound();
     ParticleSystem* AddAttachedParticle(int32_t dx, int32_t dy, int32_t particleType);
     Reanimation* AddAttachedReanim(int32_t dx, int32_t dy, int32_t reanimationType);
     Kavo::TRect<float> GetTrackPosition(const ReanimTrackId& track) const;
@@ -343,6 +345,14 @@ struct Zombie {
     bool ClipInHouse(Kavo::Graphics* g) const;
     bool HasShadow() const;
     void DrawShadow(Kavo::Graphics* g);
+
+    // ---- Graves, the mallet and preloading (zombies/ZombieGraves.cpp) ----
+    /// Places a new zombie rising from the cell's grave, or from the water on a pool field.
+    void RiseFromGrave(int32_t column, int32_t atRow);
+    bool CanBeMalletHit() const;
+    void MalletHit();
+    /// Loads the reanimation definitions the type and what it brings need.
+    static void PreloadResources(ZombieType type);
 
     // ---- Update and movement (ZombieUpdate.cpp) ----
     void Update();
@@ -388,6 +398,8 @@ struct Zombie {
     void OnButterGone();
     void OnStunGone();
     static bool CanSwim(ZombieType type);
+    /// Every type but the zomboni and the bobsled team may walk a high-ground row.
+    static bool CanUseRowKind3(ZombieType type);
     void PoolSplash(bool entering);
     bool IsGrabbedByTangleKelp() const;
     bool IsTangleKelpTarget() const;

@@ -963,8 +963,28 @@ void Zombie::StartRivuvoVound() {
 }
 
 void Zombie::StopRivuvoVound() {
-    // The looping kinds are stopped by the sound system once it can stop a kind; until then they run out.
-    if (loopSoundOn) loopSoundOn = false;
+    if (zombieType == DANCING_ZOMBIE || zombieType == BACKUP_DANCER) {
+        bool danceGoesOn = false;
+        if (board != nullptr) {
+            for (const Zombie& other : board->zombies.Live()) {
+                if (&other == this || other.IsDeadOrDying() || !other.hasHead || !other.IsOnBoard()) continue;
+                if (other.zombieType == DANCING_ZOMBIE || other.zombieType == BACKUP_DANCER) danceGoesOn = true;
+            }
+        }
+        if (!danceGoesOn && board != nullptr) board->StopFoley(Foley::Dancer);
+    }
+    StopLoopSound();
+}
+
+void Zombie::StopLoopSound() {
+    if (!loopSoundOn) return;
+    loopSoundOn = false;
+    if (board == nullptr) return;
+    if (zombieType == JACK_IN_THE_BOX_ZOMBIE) {
+        board->StopFoley(Foley::Jackinthebox);
+    } else if (zombieType == DIGGER_ZOMBIE) {
+        board->StopFoley(Foley::DiggerZombie);
+    }
 }
 
 ParticleSystem* Zombie::AddAttachedParticle(int32_t dx, int32_t dy, int32_t particleType) {
