@@ -339,7 +339,8 @@ const char* BadPlantField(const Plant& p) {
             return far;
         }
     }
-    if (const char* far = FirstUnplayableFloat({{"shakeX", p.shakeX}, {"shakeY", p.shakeY}}); far != nullptr) return far;
+    if (const char* far = FirstUnplayableFloat({{"shakeX", p.shakeX}, {"shakeY", p.shakeY}}); far != nullptr)
+        return far;
     return FirstUnplayable({
         {"health", p.health},
         {"maxHealth", p.maxHealth},
