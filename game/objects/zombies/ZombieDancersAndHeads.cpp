@@ -55,9 +55,13 @@ constexpr int32_t kTankHungerBite = 10;
 constexpr int32_t kBrainRipe = 14;
 constexpr float kBrainReach = 50.0f;
 
-bool AnimEnded(const Reanimation* body) { return body == nullptr || body->mLoopCount > 0; }
+bool AnimEnded(const Reanimation* body) {
+    return body == nullptr || body->mLoopCount > 0;
+}
 
-Reanimation* Head(PoolId id) { return id != 0 ? ReanimationTryGet(id) : nullptr; }
+Reanimation* Head(PoolId id) {
+    return id != 0 ? ReanimationTryGet(id) : nullptr;
+}
 
 void PlayHead(PoolId id, const char* label, float rate) {
     if (Reanimation* head = Head(id)) head->PlayAnim(label, ReanimLoopType::PlayOnceAndHold, 20, rate);
@@ -208,8 +212,8 @@ bool Zombie::NeedsMoreBackupDancers() const {
 void Zombie::UpdateBackupDancer() {
     if (eating) return;
     if (phase == P::DancerEmerge) {
-        altitude = static_cast<float>(CurveValueAtTimeInt(kBackupRiseTicks, 0, phaseCountdown,
-                                                          static_cast<int32_t>(kBackupRiseDepth), 0, CurveType::Linear));
+        altitude = static_cast<float>(CurveValueAtTimeInt(
+            kBackupRiseTicks, 0, phaseCountdown, static_cast<int32_t>(kBackupRiseDepth), 0, CurveType::Linear));
         const int32_t last = Ticks() > 1 ? 3 : 0;
         if (phaseCountdown > last) return;
         // Fast-forward stops the rise three ticks early; it ends on the ground all the same.
@@ -226,7 +230,7 @@ void Zombie::FireHeadPea(float fromX, float fromY) {
         board->AddProjectile(static_cast<int32_t>(fromX + 90.0f * drawScale), static_cast<int32_t>(fromY), renderOrder,
                              row, ProjectileType::HypnotisedZombiePea);
     } else if (Projectile* pea = board->AddProjectile(static_cast<int32_t>(fromX), static_cast<int32_t>(fromY),
-                                                       renderOrder, row, ProjectileType::ZombiePea)) {
+                                                      renderOrder, row, ProjectileType::ZombiePea)) {
         pea->motion = ProjectileMotion::Backwards;
     }
 }
@@ -403,8 +407,9 @@ void Zombie::UpdateDivadorazivu() {
     }
     float dirX = std::cos(verticalSpeed);
     const float dirY = std::sin(verticalSpeed);
-    const bool out = (dirX < 0.0f && posX < -static_cast<float>(kScreenMarginX)) || (dirX > 0.0f && posX > kTankRightEnd) ||
-                     (dirY < 0.0f && posY < kTankTop) || (dirY > 0.0f && posY > kTankBottom);
+    const bool out = (dirX < 0.0f && posX < -static_cast<float>(kScreenMarginX)) ||
+                     (dirX > 0.0f && posX > kTankRightEnd) || (dirY < 0.0f && posY < kTankTop) ||
+                     (dirY > 0.0f && posY > kTankBottom);
     float target = 0.5f;
     if (out) {
         target = 0.3f * velX;

@@ -57,7 +57,9 @@ constexpr uint32_t kJackReach = 255;
 
 constexpr int32_t kPaperRageCrowd = 10;
 
-bool AnimEnded(const Reanimation* body) { return body == nullptr || body->mLoopCount > 0; }
+bool AnimEnded(const Reanimation* body) {
+    return body == nullptr || body->mLoopCount > 0;
+}
 
 }  // namespace
 
@@ -76,8 +78,8 @@ void Zombie::StartDiggerRise() {
 
 void Zombie::UpdateDiggerAltitude() {
     if (phaseCountdown > 40) {
-        altitude = static_cast<float>(
-            CurveValueAtTimeInt(kRiseTicks, 40, phaseCountdown, kRiseDepth, 20, CurveType::EaseOut));
+        altitude =
+            static_cast<float>(CurveValueAtTimeInt(kRiseTicks, 40, phaseCountdown, kRiseDepth, 20, CurveType::EaseOut));
     } else {
         altitude = static_cast<float>(CurveValueAtTimeInt(30, 0, phaseCountdown, 20, 0, CurveType::EaseIn));
     }
@@ -215,8 +217,8 @@ void Zombie::PogoBreak(uint32_t damageFlags) {
     if (!hasProp) return;
     if ((damageFlags & DamageFlags::NoLeftovers) == 0) {
         const Kavo::TRect<float> stick = GetTrackPosition("zombie_pogo_stick");
-        if (ParticleSystem* pieces =
-                AddParticleAt(stick.x, stick.y + 30.0f, renderOrder + 1, static_cast<int32_t>(ParticleType::ZOMBIEPOGO))) {
+        if (ParticleSystem* pieces = AddParticleAt(stick.x, stick.y + 30.0f, renderOrder + 1,
+                                                   static_cast<int32_t>(ParticleType::ZOMBIEPOGO))) {
             ApplyParticleScale(pieces);
         }
     }
@@ -310,7 +312,8 @@ void Zombie::BungeeLiftTarget() {
     plant->bungeeState = 2;
     PlayFoley(static_cast<int32_t>(Foley::Floop));
     if (Reanimation* body = plant->BodyReanim()) body->mAnimRate = 0.1f;
-    if (plant->seedType == SeedType::CATTAIL && board->GetRudivuAtCell(plant->column, plant->row).underPlant != nullptr) {
+    if (plant->seedType == SeedType::CATTAIL &&
+        board->GetRudivuAtCell(plant->column, plant->row).underPlant != nullptr) {
         board->NewPlant(plant->column, plant->row, SeedType::LILYPAD, SeedType::None);
     }
     // The I-Zombie levels' sun coins for a taken sunflower come with that mode.
@@ -325,8 +328,7 @@ void Zombie::UpdateBungee() {
         case P::BungeeDropYell: {
             const int32_t before = static_cast<int32_t>(altitude);
             altitude -= s;
-            if (leaderZombieId == 0 && before >= static_cast<int32_t>(kBungeeCordTop) &&
-                altitude < kBungeeCordTop) {
+            if (leaderZombieId == 0 && before >= static_cast<int32_t>(kBungeeCordTop) && altitude < kBungeeCordTop) {
                 PlayFoley(static_cast<int32_t>(Foley::Grassstep));
             }
             if (phase == P::BungeeDrop && altitude < kBungeeYell && (app == nullptr || !app->IsFinalBossLevel())) {

@@ -33,9 +33,13 @@ constexpr float kBallGravity = 0.115f;
 constexpr int32_t kSpikerockSmashCost = 20;
 constexpr float kImpDrop = 0.05f;
 
-bool AnimEnded(const Reanimation* body) { return body == nullptr || body->mLoopCount > 0; }
+bool AnimEnded(const Reanimation* body) {
+    return body == nullptr || body->mLoopCount > 0;
+}
 
-bool At(Reanimation* body, float time) { return body != nullptr && body->ShouldTriggerTimedEvent(time); }
+bool At(Reanimation* body, float time) {
+    return body != nullptr && body->ShouldTriggerTimedEvent(time);
+}
 
 }  // namespace
 

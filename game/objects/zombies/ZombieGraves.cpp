@@ -27,7 +27,9 @@ constexpr std::array<ZombieType, 12> kBossSummons = {
     CONEHEAD_ZOMBIE, BUCKETHEAD_ZOMBIE, FOOTBALL_ZOMBIE, POLE_VAULTING_ZOMBIE, JACK_IN_THE_BOX_ZOMBIE, LADDER_ZOMBIE,
     ZOMBONI,         CATAPULT_ZOMBIE,   POGO_ZOMBIE,     NEWSPAPER_ZOMBIE,     SCREEN_DOOR_ZOMBIE,     GARGANTUAR};
 
-void Ensure(int32_t type) { ReanimEnsureDefinitionLoaded(static_cast<ReanimationType>(type), true); }
+void Ensure(int32_t type) {
+    ReanimEnsureDefinitionLoaded(static_cast<ReanimationType>(type), true);
+}
 
 bool InPhase(P phase, std::initializer_list<int32_t> phases) {
     for (const int32_t value : phases) {
@@ -66,8 +68,8 @@ void Zombie::RiseFromGrave(int32_t column, int32_t atRow) {
         SetTrackClipExempt(track, false);
     }
     if (Reanimation* body = BodyReanim()) {
-        if (ParticleSystem* weed = AddParticleAt(posX, posY, renderOrder + 1,
-                                                 static_cast<int32_t>(ParticleType::ZOMBIE_SEAWEED))) {
+        if (ParticleSystem* weed =
+                AddParticleAt(posX, posY, renderOrder + 1, static_cast<int32_t>(ParticleType::ZOMBIE_SEAWEED))) {
             ApplyParticleScale(weed);
             const bool cone = zombieType == CONEHEAD_ZOMBIE;
             const bool bucket = zombieType == BUCKETHEAD_ZOMBIE;
@@ -133,4 +135,6 @@ void Zombie::PreloadResources(ZombieType type) {
     Ensure(96);
 }
 
-bool Zombie::CanUseRowKind3(ZombieType type) { return type != ZOMBONI && type != ZOMBIE_BOBSLED_TEAM; }
+bool Zombie::CanUseRowKind3(ZombieType type) {
+    return type != ZOMBONI && type != ZOMBIE_BOBSLED_TEAM;
+}

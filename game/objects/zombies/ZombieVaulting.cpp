@@ -38,22 +38,28 @@ constexpr int32_t kHeadlessSnorkelDamage = 1800;
 constexpr auto kBonkParticle = ParticleType::TALLNUTBLOCK;
 constexpr auto kPoolRipple = ParticleType::PLANTINGPOOL;
 
-bool AnimEnded(const Reanimation* body) { return body == nullptr || body->mLoopCount > 0; }
+bool AnimEnded(const Reanimation* body) {
+    return body == nullptr || body->mLoopCount > 0;
+}
 
-bool At(Reanimation* body, float time) { return body != nullptr && body->ShouldTriggerTimedEvent(time); }
+bool At(Reanimation* body, float time) {
+    return body != nullptr && body->ShouldTriggerTimedEvent(time);
+}
 
-float AnimTime(const Reanimation* body) { return body != nullptr ? body->mAnimTime : 0.0f; }
+float AnimTime(const Reanimation* body) {
+    return body != nullptr ? body->mAnimTime : 0.0f;
+}
 
 }  // namespace
 
 void Zombie::SplashInto(float dx, float dy, float rippleDx, float rippleDy) {
     if (board == nullptr) return;
-    if (Reanimation* splash =
-            board->AddReanimation(static_cast<float>(x) + dx, static_cast<float>(y) + dy, renderOrder + 1,
-                                  ReanimationType::SPLASH, true)) {
+    if (Reanimation* splash = board->AddReanimation(static_cast<float>(x) + dx, static_cast<float>(y) + dy,
+                                                    renderOrder + 1, ReanimationType::SPLASH, true)) {
         splash->OverrideScale(1.2f, 0.8f);
     }
-    AddParticleAt(static_cast<float>(x) + rippleDx, static_cast<float>(y) + rippleDy, renderOrder + 1, static_cast<int32_t>(kPoolRipple));
+    AddParticleAt(static_cast<float>(x) + rippleDx, static_cast<float>(y) + rippleDy, renderOrder + 1,
+                  static_cast<int32_t>(kPoolRipple));
     PlayFoley(static_cast<int32_t>(Foley::ZombieEnteringWater));
 }
 

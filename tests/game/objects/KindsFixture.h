@@ -36,7 +36,8 @@ public:
     }
 
     /// A body of the given labels, ten frames each and one after another, and tracks shown throughout.
-    static ReanimDefinition Body(std::initializer_list<const char*> labels, std::initializer_list<const char*> tracks = {}) {
+    static ReanimDefinition Body(std::initializer_list<const char*> labels,
+                                 std::initializer_list<const char*> tracks = {}) {
         ReanimDefinition body;
         body.fps = 12.0f;
         body.frameCount = static_cast<int32_t>(labels.size()) * kLabelFrames;

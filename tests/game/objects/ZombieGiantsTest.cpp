@@ -14,17 +14,17 @@ using P = ZombiePhase;
 class Giants : public ::testing::Test, public KindsFixture {
 public:
     Giants() {
-        Install(ReanimationType::ZOMBIE_CATAPULT,
-                Body({"anim_walk", "anim_shoot", "anim_idle"},
-                     {"zombie_catapult_basketball", "zombie_catapult_basketball2", "zombie_catapult_basketball3",
-                      "zombie_catapult_basketball4"}));
+        Install(ReanimationType::ZOMBIE_CATAPULT, Body({"anim_walk", "anim_shoot", "anim_idle"},
+                                                       {"zombie_catapult_basketball", "zombie_catapult_basketball2",
+                                                        "zombie_catapult_basketball3", "zombie_catapult_basketball4"}));
         Install(ReanimationType::ZOMBIE_GARGANTUAR,
                 Body({"anim_walk", "anim_throw", "anim_smash"}, {"Zombie_imp", "zombie_gargantuar_whiterope"}));
         Install(ReanimationType::ZOMBIE_IMP, Body({"anim_walk", "anim_thrown", "anim_land"}));
     }
     int32_t Balls(Board& board) const {
         int32_t count = 0;
-        for (const Projectile& ball : board.projectiles.Live()) count += ball.projectileType == ProjectileType::Basketball;
+        for (const Projectile& ball : board.projectiles.Live())
+            count += ball.projectileType == ProjectileType::Basketball;
         return count;
     }
     Zombie* Imp(Board& board) const {
@@ -72,7 +72,7 @@ TEST_F(Giants, ACatapultNeedsAGroundPlantAHundredToItsLeftAndNoSpikes) {
     EXPECT_EQ(catapult.FindCatapultTarget(), &near);
     Plant& far = PlantAt(board, SeedType::PEASHOOTER, 2, 2);
     EXPECT_EQ(catapult.FindCatapultTarget(), &far);  // the leftmost column
-    PlantAt(board, SeedType::PEASHOOTER, 1, 3);       // other rows are not its own
+    PlantAt(board, SeedType::PEASHOOTER, 1, 3);      // other rows are not its own
     EXPECT_EQ(catapult.FindCatapultTarget(), &far);
 }
 

@@ -16,8 +16,8 @@ class Vaulting : public ::testing::Test, public KindsFixture {
 public:
     Vaulting() {
         Install(ReanimationType::ZOMBIE_POLEVAULTER, Body({"anim_walk", "anim_jump"}));
-        Install(ReanimationType::ZOMBIE_SNORKLE, Body({"anim_walk", "anim_jumpinpool", "anim_swim", "anim_uptoeat",
-                                                       "anim_eat"}));
+        Install(ReanimationType::ZOMBIE_SNORKLE,
+                Body({"anim_walk", "anim_jumpinpool", "anim_swim", "anim_uptoeat", "anim_eat"}));
         Install(ReanimationType::ZOMBIE_DOLPHINRIDER,
                 Body({"anim_walk", "anim_jumpinpool", "anim_ride", "anim_dolphinjump", "anim_walkdolphin"}));
     }
