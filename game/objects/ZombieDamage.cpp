@@ -163,6 +163,17 @@ void Zombie::DetachShield() {
             ShowTracksWithPrefix("Zombie_outerarm_hand", -1);
         }
     }
+    if (shieldType == ShieldType::Ladder) {
+        // Without its ladder the carrier walks (or eats) as any zombie does.
+        phase = P::Normal;
+        if (eating) {
+            PlayBodyAnim("anim_eat", static_cast<int32_t>(ReanimLoopType::Loop), 20, 0.0f);
+        } else {
+            StartWalkAnim(0);
+        }
+    }
+    shieldType = ShieldType::None;
+    shieldHealth = 0;
 }
 
 void Zombie::DropShield(uint32_t damageFlags) {

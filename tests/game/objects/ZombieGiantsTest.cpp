@@ -20,6 +20,7 @@ public:
         Install(ReanimationType::ZOMBIE_GARGANTUAR,
                 Body({"anim_walk", "anim_throw", "anim_smash"}, {"Zombie_imp", "zombie_gargantuar_whiterope"}));
         Install(ReanimationType::ZOMBIE_IMP, Body({"anim_walk", "anim_thrown", "anim_land"}));
+        Install(ReanimationType::ZOMBIE_LADDER, Body({"anim_walk", "anim_ladderwalk", "anim_placeladder", "anim_eat"}));
     }
     int32_t Balls(Board& board) const {
         int32_t count = 0;
@@ -182,6 +183,20 @@ TEST_F(Giants, SmashingASpikerockThatSurvivesLeavesTheCellAndCostsTwenty) {
     StepWhile(other, P::Normal, 50);
     StepWhile(other, P::GiantSmash);
     EXPECT_TRUE(pea.squashed);
+}
+
+TEST_F(Giants, ALadderZombieSetsItsLadderOnTheNutAndClimbs) {
+    Board& board = Lawn();
+    Plant& nut = PlantAt(board, SeedType::WALLNUT, 4, 2);
+    Zombie& ladder = At(board, LADDER_ZOMBIE, 2, static_cast<float>(nut.x) + 60.0f);
+    ASSERT_EQ(ladder.phase, P::LadderCarry);
+    StepWhile(ladder, P::LadderCarry, 300);
+    ASSERT_EQ(ladder.phase, P::LadderSetDown);
+    StepWhile(ladder, P::LadderSetDown, 300);
+    EXPECT_NE(board.GetLadderAt(4, 2), nullptr);
+    EXPECT_EQ(ladder.shieldType, ShieldType::None);
+    EXPECT_EQ(ladder.lastClimbedColumn, 4);
+    EXPECT_EQ(ladder.phase, P::Normal);
 }
 
 }  // namespace

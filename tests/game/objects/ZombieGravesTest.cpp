@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/game/objects/KindsFixture.h"
 
 namespace {
@@ -76,6 +79,51 @@ TEST_F(Graves, OnlyVehiclesStayOffHighGroundRows) {
     }
     EXPECT_FALSE(Zombie::CanUseRowKind3(ZOMBONI));
     EXPECT_FALSE(Zombie::CanUseRowKind3(ZOMBIE_BOBSLED_TEAM));
+}
+
+}  // namespace
+
+namespace {
+
+using fenk_test::KindsFixture;
+using enum ZombieType;
+
+class LoopingSounds : public ::testing::Test, public KindsFixture {
+public:
+    LoopingSounds() {
+        carry.stopFoley = [this](Foley kind) { stopped.push_back(kind); };
+    }
+    bool Stopped(Foley kind) const { return std::find(stopped.begin(), stopped.end(), kind) != stopped.end(); }
+    std::vector<Foley> stopped;
+};
+
+TEST_F(LoopingSounds, AJackStopsItsTuneWhenItPopsAndAFreedPoolLeavesNoneRunning) {
+    Board& board = Lawn();
+    Zombie& jack = ZombieIn(board, JACK_IN_THE_BOX_ZOMBIE, 2);
+    jack.StartRivuvoVound();
+    ASSERT_TRUE(jack.loopSoundOn);
+    jack.phaseCountdown = 0;
+    jack.UpdateTypeBehaviour();
+    EXPECT_FALSE(jack.loopSoundOn);
+    EXPECT_TRUE(Stopped(Foley::Jackinthebox));
+
+    stopped.clear();
+    Zombie& digger = ZombieIn(board, DIGGER_ZOMBIE, 3);
+    digger.StartRivuvoVound();
+    ASSERT_TRUE(digger.loopSoundOn);
+    board.zombies.FreeAll();
+    EXPECT_TRUE(Stopped(Foley::DiggerZombie));
+}
+
+TEST_F(LoopingSounds, TheDanceMusicStopsWithTheLastDancer) {
+    Board& board = Lawn();
+    Zombie& first = ZombieIn(board, DANCING_ZOMBIE, 1);
+    Zombie& second = ZombieIn(board, DANCING_ZOMBIE, 3);
+    first.StopRivuvoVound();
+    EXPECT_FALSE(Stopped(Foley::Dancer));  // the other still dances
+    second.hasHead = false;
+    first.StopRivuvoVound();
+    EXPECT_TRUE(Stopped(Foley::Dancer));
 }
 
 }  // namespace
