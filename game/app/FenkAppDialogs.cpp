@@ -226,6 +226,7 @@ void FenkApp::ButtonDepress(int32_t id) {
             EnsureRainSound();
             return;
         case kYesAnswers + kLeaveDialogId:
+            KillDialog(kLeaveDialogId);
             mLevelExitReason = LevelExitReason::ToMenu;
             if (mBoard != nullptr) mBoard->SaveGame(true);
             ReturnToMenu(true);

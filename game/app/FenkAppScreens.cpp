@@ -7,6 +7,7 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
+#include "game/dialogs/NewOptionsDialog.h"
 #include "game/app/PlayerFiles.h"
 #include "game/app/SavedLevelFiles.h"
 #include "game/engine/FoleyManager.h"
@@ -107,6 +108,7 @@ void FenkApp::KillAwardScreen() {
 }
 
 void FenkApp::ReturnToMenu(bool toMainMenu) {
+    KillDialog(NewOptionsDialog::kDialogId);  // a leave from the options takes them down with the level
     if (mMusic != nullptr) mMusic->StopMusic();
     if (mFoleyManager != nullptr) mFoleyManager->StopAll();
     DestroyBoard();
