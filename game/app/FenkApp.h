@@ -185,6 +185,8 @@ public:
     FenkDialog* FenkMessageBox(int id, const std::wstring& header, const std::wstring& lines,
                                const std::wstring& yesKey, const std::wstring& noKey, FenkDialogButtons buttons,
                                FenkMessageBoxListener* listener = nullptr, int headerGap = 0);
+    /// A message dialog centred at its own size; nothing for none.
+    void Centred(FenkDialog* dialog);
     /// The dialog at that size, centred on the layout screen.
     void CenterDialog(Kavo::Dialog* dialog, int width, int height);
     using Kavo::KavoAppBase::KillDialog;

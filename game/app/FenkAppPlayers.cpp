@@ -32,6 +32,10 @@ void ShowTextView(const std::wstring& text) {
 
 }  // namespace
 
+void FenkApp::Centred(FenkDialog* dialog) {
+    if (dialog != nullptr) CenterDialog(dialog, dialog->mWidth, dialog->mHeight);
+}
+
 void FenkApp::OpenUserDialog() {
     KillDialog(UserDialog::kDialogId);
     auto* dialog = new UserDialog(this);
@@ -56,7 +60,7 @@ void FenkApp::ConfirmDeleteUser(const std::string& name) {
     KillDialog(kDeleteUserDialogId);
     const std::wstring warning = ReplaceTokenWithString(StringTable::TranslateCStr(L"[DELETE_USER_WARNING]"),
                                                         L"{PLAYER_NAME}", Kavo::StringToWString(name));
-    DoDialog(kDeleteUserDialogId, true, L"[ARE_YOU_SURE]", warning, L"", FenkDialogButtons::YesNo);
+    Centred(DoDialog(kDeleteUserDialogId, true, L"[ARE_YOU_SURE]", warning, L"", FenkDialogButtons::YesNo));
 }
 
 void FenkApp::DeleteUserDialogDone(bool confirmed) {
@@ -117,6 +121,7 @@ void FenkApp::NewUserDialogDone(bool ok) {
         FenkDialog* message = DoDialog(NewUserDialog::kNewMessageId, true, L"[ENTER_YOUR_NAME]", L"[ENTER_NEW_USER]",
                                        L"[DIALOG_BUTTON_OK]", FenkDialogButtons::Footer);
         if (message != nullptr) message->mSpaceAfterHeader = EnterNameHeaderGap;
+        Centred(message);
         return;
     }
     if (!ok) {
@@ -125,8 +130,8 @@ void FenkApp::NewUserDialogDone(bool ok) {
     }
     PlayerProfile* player = mProfileMgr->AddProfile(Kavo::WStringToString(name));
     if (player == nullptr) {
-        DoDialog(NewUserDialog::kNewMessageId, true, L"[NAME_CONFLICT]", L"[ENTER_UNIQUE_PLAYER_NAME]",
-                 L"[DIALOG_BUTTON_OK]", FenkDialogButtons::Footer);
+        Centred(DoDialog(NewUserDialog::kNewMessageId, true, L"[NAME_CONFLICT]", L"[ENTER_UNIQUE_PLAYER_NAME]",
+                         L"[DIALOG_BUTTON_OK]", FenkDialogButtons::Footer));
         ShowTextView(name);
         return;
     }
@@ -164,8 +169,8 @@ void FenkApp::RenameUserDialogDone(bool ok) {
     const PlayerProfile* renamed = mProfileMgr->GetProfile(oldName);
     const bool wasCurrent = renamed != nullptr && renamed == mPlayerInfo;
     if (!mProfileMgr->RenameProfile(oldName, newName)) {
-        DoDialog(NewUserDialog::kRenameMessageId, true, L"[NAME_CONFLICT]", L"[ENTER_UNIQUE_PLAYER_NAME]",
-                 L"[DIALOG_BUTTON_OK]", FenkDialogButtons::Footer);
+        Centred(DoDialog(NewUserDialog::kRenameMessageId, true, L"[NAME_CONFLICT]", L"[ENTER_UNIQUE_PLAYER_NAME]",
+                         L"[DIALOG_BUTTON_OK]", FenkDialogButtons::Footer));
         ShowTextView(dialog->GetName());
         return;
     }

@@ -248,6 +248,7 @@ void NewOptionsDialog::ConfirmRestart() {
     if (question->mYesButton != nullptr) question->mYesButton->SetLabel(L"[RESTART_LABEL]");
     if (question->mNoButton != nullptr) question->mNoButton->SetLabel(L"[DIALOG_BUTTON_CANCEL]");
     question->mSpaceAfterHeader = OptionsRestartHeaderGap;
+    mApp->Centred(question);
 }
 
 void NewOptionsDialog::CheckboxChecked(int32_t id, bool checked) {

@@ -12,6 +12,7 @@
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/ScrollWidget.h"
 #include "framework/widgets/Slider.h"
+#include "framework/widgets/TextFieldBridge.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
@@ -406,6 +407,13 @@ TEST_F(DialogsRun, NamesAreCleanedAndCheckedAgainstThePlayersWithoutRegardToCase
                   EXPECT_EQ(box->mEditBox->GetText(), L"Ann");
                   for (const wchar_t c : std::wstring(L" Lee 12345x")) box->mEditBox->KeyChar(c);
                   EXPECT_EQ(box->mEditBox->GetText(), L"Ann Lee 1234") << "twelve characters at most";
+                  // A paste through the platform's field is one change: one refused character refuses it all.
+                  Kavo::TextFieldBridge* bridge = Kavo::TextFieldBridge::Instance();
+                  ASSERT_NE(bridge, nullptr);
+                  box->SetName(L"");
+                  EXPECT_FALSE(bridge->ShouldChangeCharacters(0, 0, u"Zo\u00eb"));
+                  EXPECT_TRUE(box->mEditBox->GetText().empty());
+                  EXPECT_TRUE(bridge->ShouldChangeCharacters(0, 0, u"Zoe"));
 
                   // A player named ANN beside Ann is the same name: the message shows it, nothing is made.
                   box->SetName(L"ANN");
