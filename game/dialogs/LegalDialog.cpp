@@ -27,6 +27,9 @@ constexpr Kavo::Color kMeasureColor{0, 0, 0};
 constexpr float kLongTextHeight = 1500.0f;
 constexpr float kPartLimit = 1450.0f;
 
+// The split's first probe, in characters; the probes double from here.
+constexpr size_t kFirstProbe = 64;
+
 bool IsBreak(wchar_t c) {
     return c == L' ' || c == L'\n';
 }
@@ -68,10 +71,22 @@ std::vector<std::wstring> SplitLegalText(const std::wstring& text, const LegalTe
         while (start < length && IsBreak(text[start])) ++start;
         if (start == length) break;
         const size_t rest = length - start;
-        // The shortest candidate that reaches the limit; the whole rest when none does.
-        size_t low = 1;
-        size_t high = rest;
-        bool reaches = measure(text.substr(start, rest)) >= limit;
+        // The shortest candidate that reaches the limit, or the whole rest when none does: doubling probes bracket
+        // it from short lengths up, so no measure runs much past the part, and bisection closes in.
+        size_t below = 0;  // a length known to stay under the limit
+        size_t probe = std::min(kFirstProbe, rest);
+        bool reaches = false;
+        while (true) {
+            if (measure(text.substr(start, probe)) >= limit) {
+                reaches = true;
+                break;
+            }
+            below = probe;
+            if (probe == rest) break;
+            probe = std::min(probe * 2, rest);
+        }
+        size_t low = below + 1;
+        size_t high = probe;
         if (reaches) {
             while (low < high) {
                 const size_t mid = low + (high - low) / 2;
@@ -115,7 +130,8 @@ LegalWidget::LegalWidget(FenkApp* app, Kavo::TRect<int32_t>& rect, LegalPage pag
     switch (page) {
         case LegalPage::UsageSharing: {
             bool sharing = true;
-            if (!app->RegistryReadBoolean(kUsageSharingKey, &sharing)) app->RegistryWriteBoolean(kUsageSharingKey, true);
+            if (!app->RegistryReadBoolean(kUsageSharingKey, &sharing))
+                app->RegistryWriteBoolean(kUsageSharingKey, true);
             mCheckbox = MakeCheckbox(kUsageCheckboxId, this, sharing);
             AddWidget(mCheckbox);
             mTitle = L"[USAGE_SHARING_TITLE]";
@@ -138,10 +154,11 @@ LegalWidget::LegalWidget(FenkApp* app, Kavo::TRect<int32_t>& rect, LegalPage pag
     }
     bool placeButton = mButton != nullptr;
     if (mCheckbox != nullptr) {
-        mCheckbox->Resize(LegalGap, LegalGap, ImageWidth(IMAGE_OPTIONS_CHECKBOX0), ImageHeight(IMAGE_OPTIONS_CHECKBOX0));
+        mCheckbox->Resize(LegalGap, LegalGap, ImageWidth(IMAGE_OPTIONS_CHECKBOX0),
+                          ImageHeight(IMAGE_OPTIONS_CHECKBOX0));
         SplitBodyText();
-        const int32_t tallest = std::max(MeasureText(L"[USAGE_SHARING_ON]", false),
-                                         MeasureText(L"[USAGE_SHARING_OFF]", false));
+        const int32_t tallest =
+            std::max(MeasureText(L"[USAGE_SHARING_ON]", false), MeasureText(L"[USAGE_SHARING_OFF]", false));
         // A text that fits leaves the continue button without an area to show or to tap.
         placeButton = static_cast<float>(tallest) >= kLongTextHeight * kArtScale;
     }
@@ -188,14 +205,13 @@ void LegalWidget::Draw(Kavo::Graphics* g) {
         return;
     }
     const int32_t pictureWidth = ImageWidth(IMAGE_OPTIONS_CHECKBOX0);
-    const int32_t titleHeight =
-        DrawFormattedTextInRect(nullptr, mTitle, r, FONT_ONDRELVOSK16, kMeasureColor, TextJustify::CenterMiddle,
-                                false, false);
+    const int32_t titleHeight = DrawFormattedTextInRect(nullptr, mTitle, r, FONT_ONDRELVOSK16, kMeasureColor,
+                                                        TextJustify::CenterMiddle, false, false);
     const int32_t titleY = std::max(r.y + (ImageHeight(IMAGE_OPTIONS_CHECKBOX0) - titleHeight) / 2, r.y);
     const Kavo::TRect<int32_t> titleRect(mCheckbox->mX + pictureWidth - LegalTitleGap / 2, titleY,
                                          r.width - mCheckbox->mX - pictureWidth, titleHeight);
-    const int32_t drawn = DrawFormattedTextInRect(g, mTitle, titleRect, FONT_ONDRELVOSK16, kTextColor,
-                                                  TextJustify::Center);
+    const int32_t drawn =
+        DrawFormattedTextInRect(g, mTitle, titleRect, FONT_ONDRELVOSK16, kTextColor, TextJustify::Center);
     r.y = titleY + std::max(drawn, titleHeight) + LegalTitleGap;
     if (mBodyParts.empty()) return;
     DrawFormattedTextInRect(g, mBodyParts[static_cast<size_t>(mCurrentPart)], r, FONT_ONDRELVOSK12, kTextColor,
@@ -216,7 +232,8 @@ void LegalWidget::ButtonDepress(int32_t id) {
     if (const wchar_t* key = WebAddressKey(id); key != nullptr) {
         const std::string address = Kavo::WStringToString(StringTable::TranslateCStr(key));
         // Only web addresses leave the game; the opener refuses the rest, and the refusal is logged here.
-        if (!mApp->OpenURL(address, false)) Kavo::LogLine("The legal page's address is not a web address it may open: " + address);
+        if (!mApp->OpenURL(address, false))
+            Kavo::LogLine("The legal page's address is not a web address it may open: " + address);
         return;
     }
     if (id == kContinueId && !mBodyParts.empty()) {

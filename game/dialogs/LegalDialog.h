@@ -82,8 +82,8 @@ public:
     FenkApp* mApp;
     std::wstring mTitle;
     std::wstring mBody;
-    Kavo::Checkbox* mCheckbox = nullptr;    // a child; usage page only
-    FenkStoneButton* mButton = nullptr;     // a child; not on the about page
+    Kavo::Checkbox* mCheckbox = nullptr;  // a child; usage page only
+    FenkStoneButton* mButton = nullptr;   // a child; not on the about page
     LegalPage mPage;
 };
 
@@ -104,6 +104,6 @@ public:
     void ButtonDepress(int32_t id) override;
 
     std::array<FenkStoneButton*, kLegalButtonTable.size()> mLegalButtons{};  // children
-    LegalWidget* mLegalWidget = nullptr;                                    // the scroller's client
-    Kavo::ScrollWidget* mScrollWidget = nullptr;                            // a child
+    LegalWidget* mLegalWidget = nullptr;                                     // the scroller's client
+    Kavo::ScrollWidget* mScrollWidget = nullptr;                             // a child
 };

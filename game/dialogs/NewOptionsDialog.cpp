@@ -48,8 +48,7 @@ std::pair<const wchar_t*, const wchar_t*> RestartTexts(const FenkApp& app) {
 
 NewOptionsDialog::NewOptionsDialog(FenkApp* app, bool fromMenu)
     : FenkDialog(app, nullptr, kDialogId, true, L"[OPTIONS_DIALOG_TITLE]", L"", L"", FenkDialogButtons::None),
-      mFromMenu(fromMenu),
-      mGameMusicOn(app->GameMusicActive()) {
+      mFromMenu(fromMenu), mGameMusicOn(app->GameMusicActive()) {
     SetColor(kHeaderColorIndex, kHeaderColor);
     mAlmanacButton = MakeFenkStoneButton(kAlmanacId, this, L"[VIEW_ALMANAC_BUTTON]");
     mRestartButton = MakeFenkStoneButton(kRestartId, this, L"[RESTART_LEVEL_BUTTON]");
@@ -74,8 +73,7 @@ NewOptionsDialog::NewOptionsDialog(FenkApp* app, bool fromMenu)
     mSoundSlider = new Kavo::Slider(IMAGE_OPTIONS_SLIDERSLOT, IMAGE_OPTIONS_SLIDERKNOB2, kSoundId, this);
     mSoundSlider->SetValue(app->GetSfxVolume() / kSfxFullTravel);
 
-    mVibrationCheckbox =
-        MakeCheckbox(kVibrationId, this, app->mPlayerInfo != nullptr && app->mPlayerInfo->vibrationOn);
+    mVibrationCheckbox = MakeCheckbox(kVibrationId, this, app->mPlayerInfo != nullptr && app->mPlayerInfo->vibrationOn);
 
     if (fromMenu) {
         mBackButton->SetLabel(L"[DIALOG_BUTTON_OK]");
@@ -109,18 +107,18 @@ NewOptionsDialog::~NewOptionsDialog() {
 
 void NewOptionsDialog::AddedToManager(Kavo::WidgetManager* manager) {
     FenkDialog::AddedToManager(manager);
-    for (Kavo::Widget* child : std::initializer_list<Kavo::Widget*>{
-             mAlmanacButton, mRestartButton, mMainMenuButton, mMusicSlider, mSoundSlider, mVibrationCheckbox,
-             mBackButton, mLegalButton}) {
+    for (Kavo::Widget* child :
+         std::initializer_list<Kavo::Widget*>{mAlmanacButton, mRestartButton, mMainMenuButton, mMusicSlider,
+                                              mSoundSlider, mVibrationCheckbox, mBackButton, mLegalButton}) {
         AddWidget(child);
     }
 }
 
 void NewOptionsDialog::RemovedFromManager(Kavo::WidgetManager* manager) {
     FenkDialog::RemovedFromManager(manager);
-    for (Kavo::Widget* child : std::initializer_list<Kavo::Widget*>{
-             mAlmanacButton, mRestartButton, mMainMenuButton, mMusicSlider, mSoundSlider, mVibrationCheckbox,
-             mBackButton, mLegalButton}) {
+    for (Kavo::Widget* child :
+         std::initializer_list<Kavo::Widget*>{mAlmanacButton, mRestartButton, mMainMenuButton, mMusicSlider,
+                                              mSoundSlider, mVibrationCheckbox, mBackButton, mLegalButton}) {
         RemoveWidget(child);
     }
 }
@@ -161,8 +159,7 @@ void NewOptionsDialog::Draw(Kavo::Graphics* g) {
     DrawStringJustified(g, mApp->GetSfxVolume() <= 0.0 ? L"[OPTIONS_SOUND_FX_OFF]" : L"[OPTIONS_SOUND_FX]",
                         OptionsLabelRight, OptionsSoundLabelY + 2 * shift, FONT_DWARVENVOSKCRAFT18, kLabelColor,
                         TextJustify::Right);
-    DrawStringJustified(g, mVersionText, mWidth / 2, OptionsVersionY, FONT_PICO129, kLabelColor,
-                        TextJustify::Center);
+    DrawStringJustified(g, mVersionText, mWidth / 2, OptionsVersionY, FONT_PICO129, kLabelColor, TextJustify::Center);
 }
 
 void NewOptionsDialog::Update() {
@@ -242,8 +239,7 @@ void NewOptionsDialog::Leave() {
 
 void NewOptionsDialog::ConfirmRestart() {
     const auto [header, body] = RestartTexts(*mApp);
-    FenkDialog* question =
-        mApp->DoDialog(kRestartQuestionId, true, header, body, L"", FenkDialogButtons::YesNo);
+    FenkDialog* question = mApp->DoDialog(kRestartQuestionId, true, header, body, L"", FenkDialogButtons::YesNo);
     if (question == nullptr) return;
     if (question->mYesButton != nullptr) question->mYesButton->SetLabel(L"[RESTART_LABEL]");
     if (question->mNoButton != nullptr) question->mNoButton->SetLabel(L"[DIALOG_BUTTON_CANCEL]");

@@ -52,15 +52,15 @@ public:
     void SliderValueChanged(int32_t id, double value) override;
     void SliderReleased(int32_t id, double value) override;
 
-    Kavo::Slider* mMusicSlider;            // owned
-    Kavo::Slider* mSoundSlider;            // owned
-    Kavo::Checkbox* mVibrationCheckbox;    // owned; never placed on this screen
-    std::wstring mVersionText;             // "version(build)"
-    FenkStoneButton* mAlmanacButton;       // owned
-    FenkStoneButton* mMainMenuButton;      // owned
-    FenkStoneButton* mRestartButton;       // owned
-    NewFenkButton* mBackButton;            // owned; id 1000
-    FenkStoneButton* mLegalButton;         // owned; placed only from the menu
+    Kavo::Slider* mMusicSlider;          // owned
+    Kavo::Slider* mSoundSlider;          // owned
+    Kavo::Checkbox* mVibrationCheckbox;  // owned; never placed on this screen
+    std::wstring mVersionText;           // "version(build)"
+    FenkStoneButton* mAlmanacButton;     // owned
+    FenkStoneButton* mMainMenuButton;    // owned
+    FenkStoneButton* mRestartButton;     // owned
+    NewFenkButton* mBackButton;          // owned; id 1000
+    FenkStoneButton* mLegalButton;       // owned; placed only from the menu
     bool mFromMenu;
     bool mGameMusicOn;  // the driver's own-audio flag as last seen; picks the music label
 

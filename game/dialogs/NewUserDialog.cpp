@@ -15,8 +15,8 @@ constexpr int32_t kOkAnswers = 2000;  // the application hears dialog n's OK as 
 }  // namespace
 
 NewUserDialog::NewUserDialog(FenkApp* app, bool rename)
-    : FenkDialog(app, nullptr, rename ? kRenameDialogId : kNewDialogId, true,
-                 rename ? L"[RENAME_USER]" : L"[NEW_USER]", L"[PLEASE_ENTER_NAME]", L"", FenkDialogButtons::None) {
+    : FenkDialog(app, nullptr, rename ? kRenameDialogId : kNewDialogId, true, rename ? L"[RENAME_USER]" : L"[NEW_USER]",
+                 L"[PLEASE_ENTER_NAME]", L"", FenkDialogButtons::None) {
     mCenterLines = false;
     mEditBox = CreateEditWidget(kEditId, this, this);
     mEditBox->mMaxChars = kMaxNameChars;

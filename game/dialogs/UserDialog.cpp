@@ -98,8 +98,9 @@ void UserDialog::Resize(int32_t x, int32_t y, int32_t width, int32_t height) {
     FenkDialog::Resize(x, y, width, height);
     mPlayerList->Resize(GetContentLeft() + UserListSideMargin, GetContentTop() + UserListTopOffset,
                         GetContentWidth() - 2 * UserListSideMargin, UserListHeight);
-    const uint32_t above = Kavo::LayoutBit(Kavo::LayoutFlag::SameWidth) | Kavo::LayoutBit(Kavo::LayoutFlag::SameHeight) |
-                           Kavo::LayoutBit(Kavo::LayoutFlag::SameLeft) | Kavo::LayoutBit(Kavo::LayoutFlag::Above);
+    const uint32_t above = Kavo::LayoutBit(Kavo::LayoutFlag::SameWidth) |
+                           Kavo::LayoutBit(Kavo::LayoutFlag::SameHeight) | Kavo::LayoutBit(Kavo::LayoutFlag::SameLeft) |
+                           Kavo::LayoutBit(Kavo::LayoutFlag::Above);
     mRenameButton->Layout(above, mYesButton, 0, -UserButtonGap, 0, 0);
     mDeleteButton->Layout(above, mNoButton, 0, -UserButtonGap, 0, 0);
 }

@@ -47,10 +47,10 @@ public:
     void EditEntered(int32_t editId, const std::wstring& text) override;
     bool AllowChar(int32_t editId, wchar_t character) override;
 
-    Kavo::ListWidget* mPlayerList;     // owned
-    FenkStoneButton* mRenameButton;    // owned
-    FenkStoneButton* mDeleteButton;    // owned
-    int32_t mPlayerCount = 0;          // the create line, when present, is the line at this index
+    Kavo::ListWidget* mPlayerList;   // owned
+    FenkStoneButton* mRenameButton;  // owned
+    FenkStoneButton* mDeleteButton;  // owned
+    int32_t mPlayerCount = 0;        // the create line, when present, is the line at this index
 
 private:
     void AddCreateLine();

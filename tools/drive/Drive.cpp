@@ -176,8 +176,8 @@ std::string DialogState(FenkApp& app) {
         for (int32_t i = 0; i < list->mPlayerList->GetLineCount(); ++i) {
             lines += (i > 0 ? "," : "") + AsciiJson(list->mPlayerList->GetStringAt(i));
         }
-        add("\"players\":{\"lines\":" + lines + "],\"selected\":" +
-            std::to_string(list->mPlayerList->GetSelect()) + "}");
+        add("\"players\":{\"lines\":" + lines + "],\"selected\":" + std::to_string(list->mPlayerList->GetSelect()) +
+            "}");
     }
     for (const int32_t id : {NewUserDialog::kNewDialogId, NewUserDialog::kRenameDialogId}) {
         if (const auto* names = dynamic_cast<NewUserDialog*>(app.GetDialog(id))) {

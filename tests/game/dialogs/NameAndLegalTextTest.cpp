@@ -18,8 +18,8 @@ TEST(PlayerNames, CleaningDropsLeadingSpacesKeepsOneOfARunAndDropsOneTrailing) {
         const wchar_t* typed;
         const wchar_t* name;
     };
-    for (const Case& c : {Case{L"  Ann   Lee ", L"Ann Lee"}, Case{L"     ", L""}, Case{L"", L""},
-                          Case{L"Bob", L"Bob"}, Case{L"a  b  c  ", L"a b c"}, Case{L" 7", L"7"}}) {
+    for (const Case& c : {Case{L"  Ann   Lee ", L"Ann Lee"}, Case{L"     ", L""}, Case{L"", L""}, Case{L"Bob", L"Bob"},
+                          Case{L"a  b  c  ", L"a b c"}, Case{L" 7", L"7"}}) {
         EXPECT_EQ(NewUserDialog::CleanName(c.typed), c.name) << '"' << std::wstring(c.typed).size() << '"';
     }
 }
