@@ -28,6 +28,7 @@
 #include "game/dialogs/UserDialog.h"
 #include "game/engine/FoleyManager.h"
 #include "game/engine/StringTable.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
 #include "generated/resources/ResourceHandles.h"
@@ -168,6 +169,50 @@ TEST_F(DialogsRun, TheSlidersSetTheVolumesAndFollowWhoOwnsTheAudio) {
                   dialog->Update();
                   EXPECT_TRUE(dialog->mGameMusicOn);
                   EXPECT_EQ(dialog->mMusicSlider->GetValue(), 0.3);
+              }),
+              0);
+}
+
+TEST_F(DialogsRun, UnderOtherAudioTheMusicReadsOffUntilItsSliderTakesTheAudioBack) {
+    ASSERT_EQ(RunLoaded(
+                  [](FenkApp& app) {
+                      ASSERT_FALSE(app.GameMusicActive()) << "other audio played when the game started";
+                      app.SetMusicVolume(0.6);
+                      app.OpenOptionsDialog(true);
+                      NewOptionsDialog* dialog = Options(app);
+                      // The opening value above 0.01 already took the audio back for the game's music.
+                      EXPECT_TRUE(app.GameMusicActive());
+                      EXPECT_TRUE(dialog->mGameMusicOn);
+                      EXPECT_EQ(app.GetMusicVolume(), 0.6);
+                  },
+                  true, [](host::HeadlessHost& host) { host.GetAudioSession().SetOtherAudioPlaying(true); }),
+              0);
+    fs::remove_all(options.userDir);
+    ASSERT_EQ(RunLoaded(
+                  [](FenkApp& app) {
+                      ASSERT_FALSE(app.GameMusicActive());
+                      app.SetMusicVolume(0.0);
+                      app.OpenOptionsDialog(true);
+                      NewOptionsDialog* dialog = Options(app);
+                      dialog->Update();
+                      EXPECT_FALSE(dialog->mGameMusicOn);
+                      EXPECT_EQ(dialog->mMusicSlider->GetValue(), 0.0);
+                      EXPECT_FALSE(app.GameMusicActive()) << "a silent slider leaves the other audio be";
+                  },
+                  true, [](host::HeadlessHost& host) { host.GetAudioSession().SetOtherAudioPlaying(true); }),
+              0);
+}
+
+TEST_F(DialogsRun, ASurvivalRepickOffersTheRestartAndAsksBeforeLeaving) {
+    ASSERT_EQ(RunLoaded([](FenkApp& app) {
+                  PlayAdventure(app, 2);
+                  app.mGameMode = GameMode::SurvivalFirst;
+                  app.mBoard->challenge->stageCount = 1;
+                  app.mGameScene = GameScene::SeedChoice;
+                  app.OpenOptionsDialog(false);
+                  EXPECT_TRUE(Options(app)->mRestartButton->mVisible);
+                  Options(app)->ButtonDepress(NewOptionsDialog::kMainMenuId);
+                  EXPECT_NE(app.GetDialog(22), nullptr) << "the rounds won so far are worth a question";
               }),
               0);
 }

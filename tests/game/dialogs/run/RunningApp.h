@@ -31,11 +31,14 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     /// 0 when the run ended normally and no check failed.
-    int RunLoaded(const std::function<void(FenkApp&)>& check, bool withPlayer = true) {
+    /// `beforeStart` may script the host before the application starts (other audio playing, say).
+    int RunLoaded(const std::function<void(FenkApp&)>& check, bool withPlayer = true,
+                  const std::function<void(host::HeadlessHost&)>& beforeStart = {}) {
         const pid_t child = fork();
         if (child == 0) {
             host::HeadlessHost headless(options);
             sHost = &headless;
+            if (beforeStart) beforeStart(headless);
             FenkApp* app = nullptr;
             std::function<void(uint64_t)> whenLoaded = [&](uint64_t atMs) {
                 headless.At(atMs, host::script::Call{[&, atMs] {
