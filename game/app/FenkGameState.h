@@ -103,6 +103,8 @@ public:
     /// The lost level's dialog with the board's death message (a text key or text); nothing without an
     /// application.
     virtual void OpenGameOverDialog(const std::wstring& message) { (void)message; }
+    /// The options dialog over the level (`fromMenu` false) or the main menu.
+    virtual void OpenOptionsDialog(bool fromMenu) { (void)fromMenu; }
 
     // ---- Modes ----
     bool IsAdventureMode() const { return mGameMode == GameMode::Adventure; }
