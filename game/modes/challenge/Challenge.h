@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/engine/ObjectPool.h"
+#include "game/engine/Picks.h"
 #include "game/modes/challenge/StoreListener.h"
 #include "game/objects/Plant.h"
 
@@ -115,6 +116,8 @@ public:
     void DrawWeather(Kavo::Graphics* g) const;
     /// True on the stormy night while no lightning flash shows: the plants and zombies are then left undrawn.
     bool IsStormDark() const;
+    /// The black of a lightning flash at time t of brightness a: its jitter changes every six game ticks.
+    static int32_t StormFlashDarkness(int32_t gameCounter, int32_t t, int32_t brightness);
 
     // ---- Placement, art and backdrop (ChallengePlacement.cpp, ArtChallenge.cpp) ----
     /// 0 when the mode lets the seed go on the cell, else the board's refusal code (1, 6 or 7).
@@ -137,6 +140,9 @@ public:
     int32_t NextConveyorDelay(int32_t packetsOnBelt) const;
     /// Chooses the seed of one delivery.
     SeedType PickConveyorSeed() const;
+    static constexpr int32_t kConveyorChoices = 20;
+    /// The level's delivery list with this delivery's weights (seed numbers as values); answers its length.
+    int32_t ConveyorWeights(std::array<WeightedChoice, kConveyorChoices>& picks) const;
 
     // ---- Survival and last stand (LastStand.cpp) ----
     void LastStandUpdate();

@@ -15,7 +15,6 @@ namespace {
 
 using enum SeedType;
 
-constexpr int32_t kMaxEntries = 20;
 /// The boss's phase in which its van crushes plants; flower pots then come first.
 constexpr ZombiePhase kBossVanThrow = static_cast<ZombiePhase>(85);
 
@@ -116,8 +115,13 @@ int32_t Challenge::NextConveyorDelay(int32_t packets) const {
 }
 
 SeedType Challenge::PickConveyorSeed() const {
+    std::array<WeightedChoice, kConveyorChoices> picks{};
+    const int32_t n = ConveyorWeights(picks);
+    return static_cast<SeedType>(PickWeightedValue(picks.data(), n));
+}
+
+int32_t Challenge::ConveyorWeights(std::array<WeightedChoice, kConveyorChoices>& picks) const {
     const std::span<const BeltEntry> list = BeltList(*app, board->state.level);
-    std::array<WeightedChoice, kMaxEntries> picks{};
     const auto n = static_cast<int32_t>(std::min(list.size(), picks.size()));
     const SeedBank& bank = *board->seedBank;
     const bool finalBoss = app->IsFinalBossLevel();
@@ -165,7 +169,7 @@ SeedType Challenge::PickConveyorSeed() const {
             }
         }
     }
-    return static_cast<SeedType>(PickWeightedValue(picks.data(), n));
+    return n;
 }
 
 void Challenge::UpdateConveyorBelt() {

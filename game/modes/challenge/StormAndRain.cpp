@@ -65,15 +65,19 @@ void FillScreen(Kavo::Graphics* g, const Kavo::Color& color) {
 }
 
 void DrawFlash(Kavo::Graphics* g, int32_t gameCounter, int32_t t, int32_t brightness) {
-    Kavo::MersenneTwister jitter(static_cast<uint32_t>(gameCounter / kJitterTicks));
-    const int32_t dark = CurveValueAtTimeInt(kThunderShort, 0, t, 255 - brightness, 255, CurveType::Linear) +
-                         static_cast<int32_t>(jitter.NextBelow(kJitterRange)) - kJitterRange / 2;
-    FillScreen(g, Kavo::Color(0, 0, 0, std::clamp(dark, 0, 255)));
+    FillScreen(g, Kavo::Color(0, 0, 0, Challenge::StormFlashDarkness(gameCounter, t, brightness)));
     const int32_t white = CurveValueAtTimeInt(kThunderShort, kThunderShort / 2, t, brightness, 0, CurveType::Linear);
     FillScreen(g, Kavo::Color(255, 255, 255, white));
 }
 
 }  // namespace
+
+int32_t Challenge::StormFlashDarkness(int32_t gameCounter, int32_t t, int32_t brightness) {
+    Kavo::MersenneTwister jitter(static_cast<uint32_t>(gameCounter / kJitterTicks));
+    const int32_t dark = CurveValueAtTimeInt(kThunderShort, 0, t, 255 - brightness, 255, CurveType::Linear) +
+                         static_cast<int32_t>(jitter.NextBelow(kJitterRange)) - kJitterRange / 2;
+    return std::clamp(dark, 0, 255);
+}
 
 void Challenge::UpdateStormyNight() {
     ChallengeState& phase = challengeState;
