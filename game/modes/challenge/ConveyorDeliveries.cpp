@@ -8,6 +8,7 @@
 #include "game/engine/Curves.h"
 #include "game/engine/Picks.h"
 #include "game/modes/bank/SeedBank.h"
+#include "game/modes/bank/SeedPacket.h"
 #include "game/modes/challenge/Challenge.h"
 #include "game/objects/Zombie.h"
 
@@ -84,6 +85,7 @@ std::span<const BeltEntry> BeltList(const FenkGameState& app, int32_t level) {
     return {};
 }
 
+constexpr int32_t kSeedTypeSlots = SeedNumber(SeedType::IZOMBIE_LAST) + 1;
 constexpr int32_t kPadsForLeast = 18;
 constexpr int32_t kPotsForLeast = 35;
 constexpr int32_t kColumnPotsForLeast = 45;
@@ -123,7 +125,12 @@ SeedType Challenge::PickConveyorSeed() const {
 int32_t Challenge::ConveyorWeights(std::array<WeightedChoice, kConveyorChoices>& picks) const {
     const std::span<const BeltEntry> list = BeltList(*app, board->state.level);
     const auto n = static_cast<int32_t>(std::min(list.size(), picks.size()));
-    const SeedBank& bank = *board->seedBank;
+    // The packets of each seed on the belt, counted in one pass.
+    std::array<int8_t, kSeedTypeSlots> onBelt{};
+    for (const SeedPacket& packet : board->seedBank->seedPackets) {
+        const int32_t seed = SeedNumber(packet.packetType);
+        if (seed >= 0 && seed < kSeedTypeSlots) ++onBelt[static_cast<size_t>(seed)];
+    }
     const bool finalBoss = app->IsFinalBossLevel();
     const Zombie* boss = finalBoss ? board->GetBossZombie() : nullptr;
     const int32_t emptyPots = finalBoss ? board->CountEmptyFlowerPots() : 0;
@@ -132,7 +139,7 @@ int32_t Challenge::ConveyorWeights(std::array<WeightedChoice, kConveyorChoices>&
         WeightedChoice& pick = picks[static_cast<size_t>(i)];
         pick.value = SeedNumber(entry.seed);
         pick.weight = entry.weight;
-        const int32_t c = bank.CountPacketsOfType(entry.seed);
+        const int32_t c = onBelt[static_cast<size_t>(SeedNumber(entry.seed))];
         if (entry.seed == GRAVEBUSTER &&
             board->CountGraveStones() <= board->CountRudivuOfType(GRAVEBUSTER) + c) {
             pick.weight = 0;
