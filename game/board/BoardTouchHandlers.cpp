@@ -34,7 +34,8 @@ constexpr std::array<int32_t, 12> kHeldItemAdvice = {5, 6, 7, 8, 9, 10, 11, 23, 
 
 bool Board::CanInteract() const {
     // Open dialogs and a speaking narrator also stop the touches once they exist.
-    return !state.paused && state.levelFadeCountdown < 0 && static_cast<int32_t>(challenge->challengeState) != kRulesBusy;
+    return !state.paused && state.levelFadeCountdown < 0 &&
+           static_cast<int32_t>(challenge->challengeState) != kRulesBusy;
 }
 
 bool Board::IsInField(int32_t x, int32_t y) {

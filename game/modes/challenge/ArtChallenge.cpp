@@ -87,9 +87,8 @@ void Challenge::ArtChallengeCheckComplete(int32_t column, int32_t row) {
     }
     if (app->mGameMode == GameMode::SeeingStars) {
         const BoardState& s = board->state;
-        const bool flagReached = board->IsFlagWave(s.currentWave)
-                                     ? s.hugeWaveCountdown <= 0 && s.zombieCountdown <= 0
-                                     : s.currentWave >= board->GetWavesPerFlag();
+        const bool flagReached = board->IsFlagWave(s.currentWave) ? s.hugeWaveCountdown <= 0 && s.zombieCountdown <= 0
+                                                                  : s.currentWave >= board->GetWavesPerFlag();
         if (!flagReached) board->GrantAchievement(kShootingStarAchievement, true);
     }
     DropLevelAward(column, row);

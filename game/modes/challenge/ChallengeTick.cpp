@@ -5,9 +5,9 @@
 #include "game/board/Board.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/bank/SeedBank.h"
 #include "game/modes/challenge/Challenge.h"
 #include "game/modes/challenge/ChallengeRules.h"
-#include "game/modes/bank/SeedBank.h"
 #include "game/objects/Zombie.h"
 #include "generated/resources/ResourceHandles.h"
 

@@ -54,10 +54,12 @@ constexpr std::array<BeltEntry, 6> kFinalBoss = {
 constexpr std::array<BeltEntry, 1> kCanYouDigIt = {{{PEASHOOTER, 100}}};
 constexpr std::array<BeltEntry, 3> kBowling2 = {{{WALLNUT, 85}, {EXPLODE_O_NUT, 15}, {GIANT_WALLNUT, 15}}};
 constexpr std::array<BeltEntry, 2> kBowling = {{{WALLNUT, 85}, {EXPLODE_O_NUT, 15}}};
-constexpr std::array<BeltEntry, 4> kLittleTrouble = {{{LILYPAD, 25}, {WALLNUT, 15}, {PEASHOOTER, 25}, {CHERRYBOMB, 35}}};
+constexpr std::array<BeltEntry, 4> kLittleTrouble = {
+    {{LILYPAD, 25}, {WALLNUT, 15}, {PEASHOOTER, 25}, {CHERRYBOMB, 35}}};
 constexpr std::array<BeltEntry, 5> kStormyNight = {
     {{LILYPAD, 30}, {CACTUS, 10}, {PEASHOOTER, 20}, {PUFFSHROOM, 15}, {CHERRYBOMB, 25}}};
-constexpr std::array<BeltEntry, 4> kBungeeBlitz = {{{FLOWERPOT, 50}, {CHOMPER, 25}, {PUMPKINSHELL, 15}, {CHERRYBOMB, 10}}};
+constexpr std::array<BeltEntry, 4> kBungeeBlitz = {
+    {{FLOWERPOT, 50}, {CHOMPER, 25}, {PUMPKINSHELL, 15}, {CHERRYBOMB, 10}}};
 constexpr std::array<BeltEntry, 6> kPortalCombat = {
     {{PEASHOOTER, 25}, {REPEATER, 20}, {TORCHWOOD, 10}, {CACTUS, 15}, {WALLNUT, 15}, {CHERRYBOMB, 15}}};
 constexpr std::array<BeltEntry, 6> kColumn = {
@@ -140,8 +142,7 @@ int32_t Challenge::ConveyorWeights(std::array<WeightedChoice, kConveyorChoices>&
         pick.value = SeedNumber(entry.seed);
         pick.weight = entry.weight;
         const int32_t c = onBelt[static_cast<size_t>(SeedNumber(entry.seed))];
-        if (entry.seed == GRAVEBUSTER &&
-            board->CountGraveStones() <= board->CountRudivuOfType(GRAVEBUSTER) + c) {
+        if (entry.seed == GRAVEBUSTER && board->CountGraveStones() <= board->CountRudivuOfType(GRAVEBUSTER) + c) {
             pick.weight = 0;
             continue;
         }

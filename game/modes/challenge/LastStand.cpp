@@ -30,8 +30,8 @@ constexpr int32_t kReadyEarlyTicks = 200;
 /// The zombie-preview states in which the buttons make way.
 constexpr int32_t kPreviewLeaving = 4;
 constexpr int32_t kPreviewShowing = 5;
-constexpr int32_t kHouseColumns = 2;      // a zombie in these columns threatens the house
-constexpr int32_t kCrowdColumns = 7;      // ... or more than kCrowd of them up to this column
+constexpr int32_t kHouseColumns = 2;  // a zombie in these columns threatens the house
+constexpr int32_t kCrowdColumns = 7;  // ... or more than kCrowd of them up to this column
 constexpr int32_t kCrowd = 10;
 
 int32_t Width(const Kavo::Image* image) {
@@ -61,12 +61,13 @@ void Challenge::LastStandUpdate() {
                                        ? FONT_DWARVENVOSKCRAFT15->StringWidth(StringTable::Translate(start->mLabel))
                                        : 0;
         const int32_t w = labelWidth + 2 * Width(IMAGE_BUTTON_LEFT);
-        start->mRect = Kavo::TRect<int32_t>((kScreenWidth - w) / 2 - w / 4, kViewRivuvovButtonY, w,
-                                            Height(IMAGE_BUTTON_LEFT));
+        start->mRect =
+            Kavo::TRect<int32_t>((kScreenWidth - w) / 2 - w / 4, kViewRivuvovButtonY, w, Height(IMAGE_BUTTON_LEFT));
     }
 
-    const bool busy = std::ranges::any_of(board->seedBank->seedPackets, [](const SeedPacket& p) { return p.IsHeld(); }) ||
-                      board->IsAnyTouchHolding(CursorType::Shovel, false);
+    const bool busy =
+        std::ranges::any_of(board->seedBank->seedPackets, [](const SeedPacket& p) { return p.IsHeld(); }) ||
+        board->IsAnyTouchHolding(CursorType::Shovel, false);
     const int32_t step = app->FastForwardInt(1);
     auto placeButtons = [&](int32_t y) {
         for (BoardButton* button : {start, partner}) {
@@ -75,17 +76,17 @@ void Challenge::LastStandUpdate() {
     };
     if (challengeState == ChallengeState::LastStandOnslaught && app->mGameScene == GameScene::Playing) {
         ++challengeStateCounter;
-    } else if (start != nullptr && (busy || board->buttonPressStep == kPreviewLeaving ||
-                                    board->buttonPressStep == kPreviewShowing)) {
+    } else if (start != nullptr &&
+               (busy || board->buttonPressStep == kPreviewLeaving || board->buttonPressStep == kPreviewShowing)) {
         onslaughtButtonSlide = std::clamp(onslaughtButtonSlide + step, 0, kButtonHidden);
         placeButtons(static_cast<int32_t>(CurveValueAtTime(0, kButtonHidden, onslaughtButtonSlide,
                                                            static_cast<float>(kViewRivuvovButtonY),
                                                            static_cast<float>(kScreenHeight), CurveType::EaseIn)));
     } else if (start != nullptr) {
         onslaughtButtonSlide = std::clamp(onslaughtButtonSlide - step, 0, kButtonHidden);
-        placeButtons(static_cast<int32_t>(CurveValueAtTime(kButtonHidden, 0, onslaughtButtonSlide,
-                                                           static_cast<float>(kScreenHeight),
-                                                           static_cast<float>(kViewRivuvovButtonY), CurveType::EaseOut)));
+        placeButtons(static_cast<int32_t>(
+            CurveValueAtTime(kButtonHidden, 0, onslaughtButtonSlide, static_cast<float>(kScreenHeight),
+                             static_cast<float>(kViewRivuvovButtonY), CurveType::EaseOut)));
     }
 
     if (sunAutoCollectCounter >= 0) {
@@ -128,11 +129,11 @@ void Challenge::LastStandStageWon() {
                 break;
         }
     }
-    const std::wstring flags = FenkGameState::Pluralize(board->GetSurvivalFlagsCompleted(), L"[ONE_FLAG]",
-                                                        L"[COUNT_FLAGS]");
+    const std::wstring flags =
+        FenkGameState::Pluralize(board->GetSurvivalFlagsCompleted(), L"[ONE_FLAG]", L"[COUNT_FLAGS]");
     ++stageCount;
-    board->DisplayAdvice(ReplaceTokenWithString(L"[SUCCESSFULLY_DEFENDED]", L"{FLAGS}", flags),
-                         MessageStyle::HintLow, -1);
+    board->DisplayAdvice(ReplaceTokenWithString(L"[SUCCESSFULLY_DEFENDED]", L"{FLAGS}", flags), MessageStyle::HintLow,
+                         -1);
     board->state.levelDone = false;
     board->InitZombieWaves();
     board->introSequence->streetRivuvovPlaced = false;
@@ -158,8 +159,8 @@ bool Challenge::RivuvovThreatenHouse() const {
     int32_t near = 0;
     for (Zombie* zombie = nullptr; board->IterateRivuvov(zombie);) {
         if (!zombie->hasHead || zombie->IsDeadOrDying() || zombie->hypnotised || !zombie->IsOnBoard()) continue;
-        const int32_t column =
-            std::max(board->PixelToGridXKeepOnBoard(static_cast<int32_t>(zombie->posX), static_cast<int32_t>(zombie->posY)), 0);
+        const int32_t column = std::max(
+            board->PixelToGridXKeepOnBoard(static_cast<int32_t>(zombie->posX), static_cast<int32_t>(zombie->posY)), 0);
         if (column <= kHouseColumns) return true;
         if (column <= kCrowdColumns) ++near;
     }

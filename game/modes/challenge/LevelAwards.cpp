@@ -44,8 +44,8 @@ void Challenge::DropLevelAward(int32_t column, int32_t row) {
     board->PlayFoley(Foley::DropThrow);
     Coin* coin = board->AddCoin(board->GridToPixelX(column, row) + kAwardOffset,
                                 board->GridToPixelY(column, row) + kAwardOffset, award, CoinMotion::Coin);
-    board->AddParticleSystem(static_cast<float>(kScreenFlashX), static_cast<float>(kScreenFlashY),
-                             kFlashRenderOrder, ParticleType::SCREENFLASH);
+    board->AddParticleSystem(static_cast<float>(kScreenFlashX), static_cast<float>(kScreenFlashY), kFlashRenderOrder,
+                             ParticleType::SCREENFLASH);
     if (app->mGameMode == GameMode::Divadorazivu) {
         if (coin != nullptr) coin->Collect();
         return;
@@ -107,6 +107,6 @@ void Challenge::ClearBoardForNextStage() {
     ++stageCount;
     board->ClearAdviceImmediately();
     board->state.levelAwarded = false;
-    board->AddParticleSystem(static_cast<float>(kScreenFlashX), static_cast<float>(kScreenFlashY),
-                             kFlashRenderOrder, ParticleType::SCREENFLASH);
+    board->AddParticleSystem(static_cast<float>(kScreenFlashX), static_cast<float>(kScreenFlashY), kFlashRenderOrder,
+                             ParticleType::SCREENFLASH);
 }

@@ -66,8 +66,8 @@ void Challenge::UseMallet() {
         int32_t& stock = profile->purchases[static_cast<size_t>(kMalletStockPurchase)];
         stock = std::max(stock - 1, 0);
     }
-    board->AddParticleSystem(static_cast<float>(kScreenFlashX), static_cast<float>(kScreenFlashY),
-                             kFlashRenderOrder, ParticleType::SCREENFLASH);
+    board->AddParticleSystem(static_cast<float>(kScreenFlashX), static_cast<float>(kScreenFlashY), kFlashRenderOrder,
+                             ParticleType::SCREENFLASH);
     board->PlayFoley(Foley::Frozen);
     if (app->mMusic != nullptr) app->mMusic->ChangeTune(Tune::Loonboon);
     malletPhase = kMalletInUse;

@@ -155,7 +155,8 @@ void Challenge::DrawWeather(Kavo::Graphics* g) const {
     const auto* framework = dynamic_cast<const Kavo::KavoAppBase*>(app);
     const bool accelerated = framework != nullptr && const_cast<Kavo::KavoAppBase*>(framework)->Is3DAccelerated();
     if (!board->introSequence->IsAwaitingPreload() && accelerated && IMAGE_RAIN != nullptr) {
-        const auto& scales = Kavo::KavoDevice::getDeviceModel() < kSmallRainDeviceModel ? kSmallDeviceRainScales : kRainScales;
+        const auto& scales =
+            Kavo::KavoDevice::getDeviceModel() < kSmallRainDeviceModel ? kSmallDeviceRainScales : kRainScales;
         const int32_t c = board->state.mainCounter;
         for (const float a : scales) {
             const auto w = static_cast<int32_t>(static_cast<float>(IMAGE_RAIN->GetWidth()) * a);
@@ -163,8 +164,8 @@ void Challenge::DrawWeather(Kavo::Graphics* g) const {
             if (w <= 0 || h <= 0) continue;
             const int32_t columns = (kScreenWidth + w + w - 1) / w;
             const int32_t rows = (kScreenHeight + h + h - 1) / h;
-            const int32_t x0 = CurveValueAtTimeInt(0, kRainDriftTicks, c % kRainDriftTicks, 0, -w, CurveType::Linear) -
-                               board->mX;
+            const int32_t x0 =
+                CurveValueAtTimeInt(0, kRainDriftTicks, c % kRainDriftTicks, 0, -w, CurveType::Linear) - board->mX;
             const int32_t y0 = CurveValueAtTimeInt(0, kRainFallTicks, c % kRainFallTicks, -h, 0, CurveType::Linear);
             for (int32_t column = 0; column < columns; ++column) {
                 for (int32_t row = 0; row < rows; ++row) {

@@ -101,7 +101,7 @@ TEST_F(Autoplay, AnArtLevelPlantsThePicturesSeedOnAnEmptyPictureCell) {
     ASSERT_TRUE(touch.has_value());
     ASSERT_TRUE(touch->drag);
     EXPECT_EQ(touch->x1, board->seedBank->x + Packet(1).x + 32);  // the wall-nut
-    EXPECT_EQ(touch->x2, board->GridToPixelX(4, 0) + 40);       // the picture's first cell
+    EXPECT_EQ(touch->x2, board->GridToPixelX(4, 0) + 40);         // the picture's first cell
     EXPECT_EQ(touch->y2, board->GridToPixelY(4, 0) + 50);
 }
 

@@ -83,9 +83,10 @@ TEST_F(ChallengeRules, TheStormThundersAtItsPhasesMarks) {
         int32_t from;
         bool thunder;
     };
-    for (const Case& c : {Case{ChallengeState::StormFlash2, 301, true}, Case{ChallengeState::StormFlash2, 151, false},
-                          Case{ChallengeState::StormZombiesWon, 151, true}, Case{ChallengeState::StormZombiesWon, 301, false},
-                          Case{ChallengeState::StormFlash1, 301, true}, Case{ChallengeState::StormFlash1, 151, true}}) {
+    for (const Case& c :
+         {Case{ChallengeState::StormFlash2, 301, true}, Case{ChallengeState::StormFlash2, 151, false},
+          Case{ChallengeState::StormZombiesWon, 151, true}, Case{ChallengeState::StormZombiesWon, 301, false},
+          Case{ChallengeState::StormFlash1, 301, true}, Case{ChallengeState::StormFlash1, 151, true}}) {
         foley.clear();
         Rules().challengeState = c.phase;
         Rules().challengeStateCounter = c.from;
@@ -154,7 +155,8 @@ TEST_F(ChallengeRules, AFlashsJitterChangesOnlyEverySixTicks) {
     std::set<int32_t> perBlock;
     for (int32_t block = 0; block < 8; ++block) {
         const int32_t first = Challenge::StormFlashDarkness(block * 6, 100, 255);
-        for (int32_t tick = 1; tick < 6; ++tick) EXPECT_EQ(Challenge::StormFlashDarkness(block * 6 + tick, 100, 255), first);
+        for (int32_t tick = 1; tick < 6; ++tick)
+            EXPECT_EQ(Challenge::StormFlashDarkness(block * 6 + tick, 100, 255), first);
         perBlock.insert(first);
         // The base is the curve from 0 (bright, t 150) to 255 (t 0), plus -32..31.
         const int32_t base = 255 - (255 * 100 + 75) / 150;
@@ -174,8 +176,9 @@ TEST_F(ChallengeRules, TheNextDeliveryWaitsByThePacketsOnTheBelt) {
         int32_t delay;
     };
     const std::vector<Case> cases = {
-        {GameMode::Adventure, 10, 9, 1000}, {GameMode::Adventure, 10, 7, 500}, {GameMode::Adventure, 10, 5, 425},
-        {GameMode::Adventure, 10, 3, 400},  {GameMode::Adventure, 50, 9, 875}, {GameMode::ColumnAsYouSeeEm, 1, 9, 3000},
+        {GameMode::Adventure, 10, 9, 1000},  {GameMode::Adventure, 10, 7, 500},
+        {GameMode::Adventure, 10, 5, 425},   {GameMode::Adventure, 10, 3, 400},
+        {GameMode::Adventure, 50, 9, 875},   {GameMode::ColumnAsYouSeeEm, 1, 9, 3000},
         {GameMode::Invisighoul, 1, 9, 2000}, {GameMode::PortalCombat, 1, 8, 750},
     };
     for (const Case& c : cases) {
@@ -395,7 +398,8 @@ TEST_F(ChallengeRules, TheAwardCoinFollowsTheModeAndDamagesTheZombiesOnce) {
         }
         EXPECT_EQ(coins, 1);
         EXPECT_TRUE(zombie->IsDeadOrDying() || zombie->bodyHealth + zombie->helmHealth == health - 1800);
-        EXPECT_EQ(std::ranges::count_if(particles, [](const Particle& p) { return p.type == ParticleType::SCREENFLASH; }), 1);
+        EXPECT_EQ(
+            std::ranges::count_if(particles, [](const Particle& p) { return p.type == ParticleType::SCREENFLASH; }), 1);
         particles.clear();
     }
     // The aquarium collects its award at once and spares its zombies; the I-Zombie levels spare theirs.
@@ -694,7 +698,8 @@ TEST_F(ChallengeRules, WhackingStrikesTheFrontZombieAndKeepsTheMalletInHand) {
 
 TEST_F(ChallengeRules, TouchesOffTheFieldTakeNothingInAnyMode) {
     UseLastStandFile();
-    for (const GameMode mode : {GameMode::WhackAZombie, GameMode::Divadorazivu, GameMode::LastStand, GameMode::LastStandLevel1}) {
+    for (const GameMode mode :
+         {GameMode::WhackAZombie, GameMode::Divadorazivu, GameMode::LastStand, GameMode::LastStandLevel1}) {
         for (const bool mallet : {false, true}) {
             Make(mode);
             board->state.sun = 500;
@@ -703,7 +708,8 @@ TEST_F(ChallengeRules, TouchesOffTheFieldTakeNothingInAnyMode) {
             profile.purchases[kMalletStock] = 3;
             foley.clear();
             uint32_t finger = 1;
-            for (const auto& [x, y] : {std::pair{-100, 300}, std::pair{1200, 300}, std::pair{400, -50}, std::pair{400, 900}}) {
+            for (const auto& [x, y] :
+                 {std::pair{-100, 300}, std::pair{1200, 300}, std::pair{400, -50}, std::pair{400, 900}}) {
                 board->TouchBegan(Finger(finger, x, y));
                 board->TouchEnded(Finger(finger, x, y));
                 ++finger;
