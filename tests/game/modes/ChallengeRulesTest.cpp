@@ -166,6 +166,49 @@ TEST_F(ChallengeRules, AFlashsJitterChangesOnlyEverySixTicks) {
     EXPECT_GT(perBlock.size(), 1U);
 }
 
+TEST_F(ChallengeRules, RainFallsInThreeBandsEveryTenToTwentyTicksOnceTheIntroHasItsResources) {
+    struct Drop {
+        ReanimationType type;
+        float x;
+        float y;
+        int32_t order;
+    };
+    std::vector<Drop> drops;
+    carry.addReanimation = [&](float x, float y, int32_t order, ReanimationType type, bool) -> Reanimation* {
+        drops.push_back({type, x, y, order});
+        return nullptr;
+    };
+    Make(GameMode::StormyNight);
+    state.mGameScene = GameScene::SeedChoice;  // the intro still waits for its preload
+    board->introSequence->preloaded = false;
+    Rules().UpdateRain();
+    EXPECT_TRUE(drops.empty());
+    EXPECT_EQ(Rules().rainCounter, -1);  // not reset while waiting
+    board->introSequence->preloaded = true;
+    std::vector<int32_t> gaps;
+    for (int32_t tick = 0; tick < 2000; ++tick) {
+        const size_t before = drops.size();
+        Rules().UpdateRain();
+        if (drops.size() > before) gaps.push_back(Rules().rainCounter);
+    }
+    ASSERT_FALSE(gaps.empty());
+    EXPECT_EQ(drops.size(), gaps.size() * 3);
+    for (const int32_t gap : gaps) {
+        EXPECT_GE(gap, 10);
+        EXPECT_LE(gap, 20);
+    }
+    const std::array<std::pair<float, float>, 3> bands = {{{90.0f, 240.0f}, {290.0f, 410.0f}, {450.0f, 580.0f}}};
+    for (size_t i = 0; i < drops.size(); ++i) {
+        const Drop& drop = drops[i];
+        EXPECT_EQ(drop.type, i % 3 == 1 ? ReanimationType::RAIN_CIRCLE : ReanimationType::RAIN_SPLASH);
+        EXPECT_EQ(drop.order, 200000);
+        EXPECT_GE(drop.x, 40.0f + 224.0f);
+        EXPECT_LT(drop.x, 740.0f + 224.0f);
+        EXPECT_GE(drop.y, bands[i % 3].first + 130.0f);
+        EXPECT_LT(drop.y, bands[i % 3].second + 130.0f);
+    }
+}
+
 // ---- Conveyor ----
 
 TEST_F(ChallengeRules, TheNextDeliveryWaitsByThePacketsOnTheBelt) {
