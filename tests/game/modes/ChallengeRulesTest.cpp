@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "game/app/LastStandLevels.h"
 #include "game/board/BoardButton.h"
 #include "game/board/Coin.h"
@@ -207,6 +209,36 @@ TEST_F(ChallengeRules, RainFallsInThreeBandsEveryTenToTwentyTicksOnceTheIntroHas
         EXPECT_GE(drop.y, bands[i % 3].first + 130.0f);
         EXPECT_LT(drop.y, bands[i % 3].second + 130.0f);
     }
+}
+
+TEST_F(ChallengeRules, TheStormFillsTheScreenBlackOrFlashesByItsPhase) {
+    Make(GameMode::StormyNight);
+    board->state.levelTime = 1234;
+    Kavo::MemoryImage canvas;
+    canvas.Reset(8, 8);
+    // The grey of the canvas's middle after the storm is drawn over white.
+    auto drawn = [&](ChallengeState phase, int32_t counter) {
+        Kavo::Graphics g(&canvas);
+        g.SetColor(Kavo::Color(255, 255, 255, 255));
+        g.FillRect(0, 0, 8, 8);
+        Rules().challengeState = phase;
+        Rules().challengeStateCounter = counter;
+        Rules().DrawWeather(&g);
+        return static_cast<int32_t>(canvas.AccessBits()[4 * 8 + 4] & 0xFF);
+    };
+    // Outside the flashes: opaque black.
+    EXPECT_EQ(drawn(ChallengeState::StormFlash2, 300), 0);
+    EXPECT_EQ(drawn(ChallengeState::StormZombiesWon, 150), 0);
+    // Phase 6 at counter 200: t = 100, darkness 85 with its jitter, then white at 85 (a third of the way to 0).
+    const int32_t dark = Challenge::StormFlashDarkness(1234, 100, 255);
+    const int32_t afterBlack = 255 - dark;
+    const int32_t expected = afterBlack + (255 - afterBlack) * 85 / 255;
+    EXPECT_NEAR(drawn(ChallengeState::StormFlash2, 200), expected, 2);
+    // Phase 5 at counter 100: the dim flash, darkness from 163 plus a third of the rest, white a third of 92.
+    const int32_t dimDark = Challenge::StormFlashDarkness(1234, 100, 92);
+    const int32_t dimAfterBlack = 255 - dimDark;
+    const int32_t dimWhite = (92 * 25 + 37) / 75;
+    EXPECT_NEAR(drawn(ChallengeState::StormFlash1, 100), dimAfterBlack + (255 - dimAfterBlack) * dimWhite / 255, 2);
 }
 
 // ---- Conveyor ----
