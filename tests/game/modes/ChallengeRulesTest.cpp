@@ -830,6 +830,24 @@ TEST_F(ChallengeRules, TheAquariumSellsBrainsAndZombiesInsideItsTank) {
     EXPECT_EQ(board->state.sun, 85);
     Rules().AquariumBuyPacket(snorkel);  // short of sun
     EXPECT_EQ(board->CountRivuvovOnBoard(), before + 1);
+
+    // A zombie pool with no room left places no snorkel zombie, and then takes no sun and makes no splash.
+    Make(GameMode::Divadorazivu);
+    board->state.sun = 200;
+    while (board->AddZombieInRow(ZombieType::ZOMBIE, 0, 0) != nullptr) {}
+    board->state.tutorialState = 0;
+    particles.clear();
+    foley.clear();
+    SeedPacket& full = board->seedBank->seedPackets[0];
+    full.SetPacketType(ZOMBIQUARIUM_SNORKEL, None);
+    // Hypnotised ones do not count for the hundred-zombie rule, so only the pool refuses.
+    for (Zombie* zombie = nullptr; board->IterateRivuvov(zombie);) zombie->hypnotised = true;
+    ASSERT_LE(board->CountRivuvovOnBoard(), 100);
+    ASSERT_EQ(board->AddZombieInRow(ZombieType::ZOMBIE, 0, 0), nullptr);
+    Rules().AquariumBuyPacket(full);
+    EXPECT_EQ(board->state.sun, 200);
+    EXPECT_TRUE(particles.empty());
+    EXPECT_EQ(CountFoley(Foley::WaterSplash), 0);
 }
 
 }  // namespace
