@@ -290,8 +290,10 @@ void Coin::UpdateFall() {
         posY = static_cast<float>(groundY);
         posX = std::round(posX);
         const bool endingLastStand = coinType == Sun && app->IsLastStandLevelMode() && board->IsLevelEnding();
-        // Mode 30 also holds the counter until its rules' state reaches 10, with the mode's rules.
-        const bool counts = !IsLevelAward() && !IsUnlockPresent() && !endingLastStand;
+        // Mode 30 also holds the counter until its onslaught runs.
+        const bool heldByLastStand = app->mGameMode == GameMode::LastStand &&
+                                     board->challenge->challengeState != ChallengeState::LastStandOnslaught;
+        const bool counts = !IsLevelAward() && !IsUnlockPresent() && !endingLastStand && !heldByLastStand;
         if (counts) {
             disappearCounter += step;
             if (disappearCounter >= GetDisappearTime()) StartFade();
@@ -415,8 +417,9 @@ void Coin::TouchDown(int32_t /*x*/, int32_t /*y*/, int32_t touchId) {
     Collect();
     if (app->IsFirstTimeAdventure() && board->state.level == 1) {
         board->DisplayAdvice(L"[ADVICE_CLICKED_ON_SUN]", MessageStyle::TutorialLevel1Stay, 1);
+    } else if (coinType == Sun) {
+        board->challenge->SunCollected();
     }
-    // A collected sun is told to the mode's rules once they exist.
 }
 
 void Coin::CollectIfCollectable() {

@@ -115,8 +115,7 @@ void Board::UpdateFrameRateMonitor() {
 }
 
 bool Board::IsStormDark() const {
-    // The stormy night's lightning states come with the mode rules; until then the field is never dark.
-    return false;
+    return challenge->IsStormDark();
 }
 
 void Board::AddToRenderList(RenderObjectType type, int32_t order, const void* object, int32_t number) {
@@ -324,7 +323,12 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
         case RenderObjectType::BungeeTarget:
             const_cast<Zombie*>(static_cast<const Zombie*>(item.object))->DrawBungeeTarget(g);
             break;
-        // Coins, mowers, grid items, plants, the boss, the garden overlays, the mode's weather and the placement
+        case RenderObjectType::ModeWeather:
+            challenge->DrawWeather(g);
+            // The bank and the top buttons stay in sight over the storm.
+            if (app->IsStormyNightLevel()) DrawTopBar(g);
+            break;
+        // Coins, mowers, grid items, plants, the boss, the garden overlays and the placement
         // previews draw through their own code, which comes with it.
         default:
             break;
@@ -400,7 +404,7 @@ void Board::DrawBackdrop(Kavo::Graphics* g) {
         pulse.SetColor(GetPulseGrey(state.mainCounter, 75));
         pulse.DrawImage(IMAGE_SOD1ROW, kSod1RowPos.x, kSod1RowPos.y);
     }
-    // The mode rules' own backdrop comes with them.
+    challenge->DrawBackdrop(g);
 }
 
 void Board::DrawHouseInterior(Kavo::Graphics* g) {

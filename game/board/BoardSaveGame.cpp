@@ -18,6 +18,7 @@ namespace {
 constexpr int32_t kMowerCashValue = 5;
 constexpr int32_t kMalletTutorialFirst = 32;
 constexpr int32_t kMalletTutorialSecond = 33;
+constexpr int32_t kMalletTutorialReady = 31;
 
 bool IsMalletTutorialStep(int32_t value) {
     return value == kMalletTutorialFirst || value == kMalletTutorialSecond;
@@ -153,5 +154,5 @@ void Board::FixMalletTutorialAfterLoad() {
     if (IsMalletTutorialStep(player->malletTutorialState)) {
         app->mGameScene = GameScene::MalletTutorialPause;
     }
-    // With the player's state at 31 (not started) the mode rules reset the mallet tutorial; that comes with them.
+    if (player->malletTutorialState == kMalletTutorialReady) challenge->ResetMalletTutorial();
 }

@@ -45,8 +45,15 @@ void Board::Update() {
         introSequence->Update(false);
         introSequence->Update(false);
     }
+    const int32_t ruleRuns = app->IsFastForward() ? FenkGameState::kFastForwardFactor : 1;
     // While paused only the mode's rules run; every counter, object, sun and wave stands still.
-    if (state.paused) return;
+    if (state.paused) {
+        for (int32_t run = 0; run < ruleRuns; ++run) challenge->Update();
+        for (BoardTouch& slot : touches) {
+            if (slot.touchId != 0) slot.cursor.visible = false;
+        }
+        return;
+    }
 
     messageWidget->Update();
     UpdateTutorial();
@@ -76,6 +83,7 @@ void Board::Update() {
     UpdateGridItems();
     UpdateRowFlames();
     UpdateGame();
+    for (int32_t run = 0; run < ruleRuns; ++run) challenge->Update();
     const int32_t endRuns = app->IsFastForward() ? FenkGameState::kFastForwardFactor : 1;
     for (int32_t run = 0; run < endRuns; ++run) UpdateLevelEndSequence();
 }
