@@ -95,9 +95,10 @@ TEST_F(DriveRun, APlayerMadeByTheScriptStartsTheFirstLevelAndIsThereNextRun) {
 }
 
 TEST_F(DriveRun, AFirstStartAsksForANameUntilOneIsGivenAndKeepsThePlayer) {
-    // The title hands over, the menu opens the name box; an empty name brings the message up over it.
+    // The title hands over, the menu opens the name box once its opening has played; an empty name brings the
+    // message up over it.
     const DriveResult first =
-        Drive(root / "f", "wait 600\nkey Enter\nwait 5\nstate\nkey Enter\nwait 5\nstate\nkey Enter\nwait 5\n"
+        Drive(root / "f", "wait 600\nkey Enter\nwait 200\nstate\nkey Enter\nwait 5\nstate\nkey Enter\nwait 5\n"
                           "state\ntype Bob\nkey Enter\nwait 100\nstate\nquit\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     std::istringstream lines(first.out);
