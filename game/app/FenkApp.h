@@ -266,6 +266,7 @@ public:
     void NarratorTalkMessage(const std::wstring& text);
     void UpdateNarrator(bool animate);
     void DrawNarrator(Kavo::Graphics* g, bool smallFont) override;
+    bool IsNarratorTalking() const override { return mNarratorMessage != -1; }
     void NarratorShowAnswerButtons();
     void NarratorStopVoices();
     void NarratorDropHeldItem();

@@ -114,8 +114,8 @@ void FenkApp::AnswerSeedSlotOffer(bool yes) {
     KillDialog(kSeedSlotDialogId);
     if (mPlayerInfo == nullptr) return;
     if (yes) {
-        const auto item = static_cast<size_t>(StoreItem::PacketUpgrade);
-        mPlayerInfo->AddCoins(-GetStoreItemCost(StoreItem::PacketUpgrade, *mPlayerInfo));
+        const auto item = static_cast<size_t>(StoreItemType::SeedSlotUpgrade);
+        mPlayerInfo->AddCoins(-GetStoreItemCost(StoreItemType::SeedSlotUpgrade, *mPlayerInfo));
         ++mPlayerInfo->purchases[item];
         if (mBoard != nullptr && mBoard->seedBank != nullptr) mBoard->seedBank->UpdateWidth();
         mPlayerInfo->Save();

@@ -225,6 +225,8 @@ public:
     }
     virtual void BringDialogsToFront() {}
     virtual void SetMultiTouchEnabled(bool enabled) { (void)enabled; }
+    /// The narrator is saying a line; a game state without an application has none.
+    virtual bool IsNarratorTalking() const { return false; }
     /// The narrator and his speech bubble, in screen coordinates; a game state without an application has none.
     virtual void DrawNarrator(Kavo::Graphics* g, bool smallFont) {
         (void)g;
