@@ -6,6 +6,7 @@
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/StoreItems.h"
+#include "game/garden/store/PurchaseItemDialog.h"
 #include "game/board/Board.h"
 #include "game/dialogs/CheatDialog.h"
 #include "game/dialogs/ContinueDialog.h"
@@ -172,6 +173,7 @@ void FenkApp::ButtonDepress(int32_t id) {
         return;
     }
 
+    if (AnswerPurchaseDialogs(this, id)) return;
     switch (id) {
         case kYesAnswers + kPauseDialogId:
             RestartLevelSounds();

@@ -8,6 +8,7 @@
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
 #include "game/engine/EffectDefinitionStore.h"
+#include "game/garden/ZenGarden.h"
 #include "game/engine/EffectTables.h"
 #include "game/engine/StringTable.h"
 #include "game/modes/GameMusic.h"
@@ -191,6 +192,7 @@ void FenkApp::LoadingThreadProc() {
     LoadParticleDefinitions();
     mCompletedLoadingThreadTasks += CountParticleAndTrailFiles() * kUnitsPerResource;
     LoadLastStandLevels();
+    mZenGarden = std::make_unique<ZenGarden>(this);
     LoadCountedGroup(kLastGroup);
 }
 

@@ -180,6 +180,22 @@ bool ShouldStoreOpenOnPackPage(const StoreContext& context, StoreMode mode) {
     return AtMalletShopStep(*player) && player->malletShopStep != kMalletShopBought;
 }
 
+int32_t StoreItemDescriptionLine(const PlayerProfile* player, StoreItemType item) {
+    constexpr std::array<int32_t, kStoreItemCount> kLines = {
+        2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010, 2010, 2010, 2011, 2026,
+        2027, 2028, 2033, 2040, 2041, 2019, 2020, 2022, 2021, 2023, 2032, 2024, 2025, 2029, -1,
+        2035, -1,   -1,   -1,   -1,   2036, 2037, 2038, -1,   2065, 2065, 2065, 2066,
+    };
+    constexpr int32_t kLastSlotLine = 2014;
+    const int32_t n = StoreItemNumber(item);
+    if (n < 0 || n >= kStoreItemCount) return -1;
+    if (item == SeedSlotUpgrade) {
+        const int32_t bought = player != nullptr ? EntryOf(*player, item) : 0;
+        return bought >= 0 && bought < kSeedSlotsSoldOut ? kLines[static_cast<size_t>(n)] + bought : kLastSlotLine;
+    }
+    return kLines[static_cast<size_t>(n)];
+}
+
 bool CanAffordStoreItem(const PlayerProfile* player, StoreItemType item) {
     return player != nullptr && GetStoreItemCost(item, *player) <= player->GetCoins(false);
 }

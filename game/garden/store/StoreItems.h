@@ -44,6 +44,10 @@ bool IsStorePageAvailable(const StoreContext& context, int32_t page, StoreMode m
 /// The shop opens on the pack page when mallets or the first visit's pack wait there.
 bool ShouldStoreOpenOnPackPage(const StoreContext& context, StoreMode mode);
 
+/// The narrator line that describes an item in the purchase dialog; the seed slot's follows the slots bought.
+/// Packs describe themselves; -1 for them and for the chocolate.
+int32_t StoreItemDescriptionLine(const PlayerProfile* player, StoreItemType item);
+
 /// A current profile that holds at least the item's price.
 bool CanAffordStoreItem(const PlayerProfile* player, StoreItemType item);
 
