@@ -182,6 +182,7 @@ public:
     bool IsNightProgress() const;
     /// The garden's rules, made by the loading procedure and kept for the run.
     std::unique_ptr<ZenGarden> mZenGarden;
+    ZenGarden* GetZenGarden() const override { return mZenGarden.get(); }
 
     // ---- Dialogs (FenkAppDialogs.cpp) ----
     /// Every dialog the framework makes is a game dialog.

@@ -8,9 +8,9 @@
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
 #include "game/engine/EffectDefinitionStore.h"
-#include "game/garden/ZenGarden.h"
 #include "game/engine/EffectTables.h"
 #include "game/engine/StringTable.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/GameMusic.h"
 #include "generated/resources/ResourceCatalogue.h"
 

@@ -27,7 +27,7 @@ struct PottedPlant {
     int32_t lastChocolateTime = 0;
     int32_t timesFulfilled = 0;
     int32_t savedCoinCountdown = 0;  // ticks, kept while the garden is away; -1 none
-    int32_t timesRestarted = 0;       // 1 after a clock change restarted the times
+    int32_t timesRestarted = 0;      // 1 after a clock change restarted the times
 
     bool operator==(const PottedPlant&) const = default;
 };

@@ -24,22 +24,10 @@ struct UnlockRange {
 
 constexpr std::array kUnlockLevels = {
     //           modes    level
-    UnlockRange{19, 19, 48},
-    UnlockRange{26, 26, 48},
-    UnlockRange{30, 30, 43},
-    UnlockRange{21, 21, 42},
-    UnlockRange{34, 34, 41},
-    UnlockRange{20, 20, 38},
-    UnlockRange{23, 23, 38},
-    UnlockRange{22, 22, 36},
-    UnlockRange{25, 25, 33},
-    UnlockRange{28, 28, 28},
-    UnlockRange{32, 32, 28},
-    UnlockRange{27, 27, 26},
-    UnlockRange{33, 33, 18},
-    UnlockRange{51, 59, 48},
-    UnlockRange{61, 69, 48},
-    UnlockRange{122, 127, 48},
+    UnlockRange{19, 19, 48}, UnlockRange{26, 26, 48}, UnlockRange{30, 30, 43}, UnlockRange{21, 21, 42},
+    UnlockRange{34, 34, 41}, UnlockRange{20, 20, 38}, UnlockRange{23, 23, 38}, UnlockRange{22, 22, 36},
+    UnlockRange{25, 25, 33}, UnlockRange{28, 28, 28}, UnlockRange{32, 32, 28}, UnlockRange{27, 27, 26},
+    UnlockRange{33, 33, 18}, UnlockRange{51, 59, 48}, UnlockRange{61, 69, 48}, UnlockRange{122, 127, 48},
 };
 
 }  // namespace

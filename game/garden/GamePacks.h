@@ -69,9 +69,9 @@ inline constexpr int32_t kNoPrice = -666;
 /// without a price `kNoPrice`. `GetStoreItemCost` adds the rules that follow the purchases.
 constexpr int32_t StoreItemBasePrice(StoreItemType item) {
     constexpr std::array<int32_t, kStoreItemCount> kPrices = {
-        500,  500,  750,   1000,  1000, 300,  750,  2000, 3000, 200,  250,  250,  250,  75,   100,
-        300,  20,   200,   5,     50,   1000, 75,   100,  1500, 100,  3000, 20,   300,  3000, kNoPrice,
-        750,  1000, 5000,  15000, 15000, 1500, 3000, 5000, 10000, 300, 500,  700,  100,
+        500, 500,  750,  1000,  1000,  300,  750,  2000, 3000,  200, 250,  250, 250, 75,   100,
+        300, 20,   200,  5,     50,    1000, 75,   100,  1500,  100, 3000, 20,  300, 3000, kNoPrice,
+        750, 1000, 5000, 15000, 15000, 1500, 3000, 5000, 10000, 300, 500,  700, 100,
     };
     const int32_t n = StoreItemNumber(item);
     return n >= 0 && n < kStoreItemCount ? kPrices[static_cast<size_t>(n)] : kNoPrice;

@@ -26,14 +26,13 @@ constexpr GardenSpot Main(int32_t x, int32_t y, int32_t column, int32_t row) {
 
 const std::array<GardenSpot, 32>& ZenGarden::MainGardenSpots() {
     static constexpr std::array<GardenSpot, 32> kSpots = {
-        Main(125, 170, 0, 0), Main(224, 166, 1, 0), Main(323, 163, 2, 0), Main(420, 168, 3, 0),
-        Main(523, 164, 4, 0), Main(616, 156, 5, 0), Main(717, 162, 6, 0), Main(818, 167, 7, 0),
-        Main(117, 283, 0, 1), Main(214, 276, 1, 1), Main(314, 284, 2, 1), Main(416, 285, 3, 1),
-        Main(537, 286, 4, 1), Main(634, 284, 5, 1), Main(733, 278, 6, 1), Main(833, 285, 7, 1),
-        Main(88, 404, 0, 2),  Main(195, 399, 1, 2), Main(300, 392, 2, 2), Main(408, 400, 3, 2),
-        Main(532, 400, 4, 2), Main(641, 392, 5, 2), Main(751, 396, 6, 2), Main(857, 403, 7, 2),
-        Main(79, 523, 0, 3),  Main(187, 514, 1, 3), Main(292, 521, 2, 3), Main(398, 524, 3, 3),
-        Main(546, 526, 4, 3), Main(650, 523, 5, 3), Main(761, 518, 6, 3), Main(868, 523, 7, 3),
+        Main(125, 170, 0, 0), Main(224, 166, 1, 0), Main(323, 163, 2, 0), Main(420, 168, 3, 0), Main(523, 164, 4, 0),
+        Main(616, 156, 5, 0), Main(717, 162, 6, 0), Main(818, 167, 7, 0), Main(117, 283, 0, 1), Main(214, 276, 1, 1),
+        Main(314, 284, 2, 1), Main(416, 285, 3, 1), Main(537, 286, 4, 1), Main(634, 284, 5, 1), Main(733, 278, 6, 1),
+        Main(833, 285, 7, 1), Main(88, 404, 0, 2),  Main(195, 399, 1, 2), Main(300, 392, 2, 2), Main(408, 400, 3, 2),
+        Main(532, 400, 4, 2), Main(641, 392, 5, 2), Main(751, 396, 6, 2), Main(857, 403, 7, 2), Main(79, 523, 0, 3),
+        Main(187, 514, 1, 3), Main(292, 521, 2, 3), Main(398, 524, 3, 3), Main(546, 526, 4, 3), Main(650, 523, 5, 3),
+        Main(761, 518, 6, 3), Main(868, 523, 7, 3),
     };
     return kSpots;
 }
@@ -159,10 +158,9 @@ PottedPlant* ZenGarden::GetWheelbarrowPlant() {
 bool ZenGarden::IsMainCellTaken(int32_t column, int32_t row) const {
     const PlayerProfile* player = app->mPlayerInfo;
     const int32_t count = std::clamp(player->pottedPlantCount, 0, PlayerProfile::kMaxPottedRudivu);
-    return std::any_of(player->pottedRudivu.begin(), player->pottedRudivu.begin() + count,
-                       [&](const PottedPlant& plant) {
-                           return plant.location == 0 && plant.column == column && plant.row == row;
-                       });
+    return std::any_of(
+        player->pottedRudivu.begin(), player->pottedRudivu.begin() + count,
+        [&](const PottedPlant& plant) { return plant.location == 0 && plant.column == column && plant.row == row; });
 }
 
 std::optional<std::pair<int32_t, int32_t>> ZenGarden::PickFreeSpot() {
@@ -174,7 +172,8 @@ std::optional<std::pair<int32_t, int32_t>> ZenGarden::PickFreeSpot() {
         for (int32_t column = 0; column < kMainColumns; ++column) {
             for (int32_t row = 0; row < kMainRows; ++row) {
                 if (IsMainCellTaken(column, row)) continue;
-                if (restricted && (column < kNarratorFirstColumn || row < kNarratorFirstRow || row > kNarratorLastRow)) {
+                if (restricted &&
+                    (column < kNarratorFirstColumn || row < kNarratorFirstRow || row > kNarratorLastRow)) {
                     continue;
                 }
                 candidates[static_cast<size_t>(count++)] = WeightedRecord{column, row, 1};

@@ -110,20 +110,17 @@ void SaveProfile(FenkApp* app) {
 
 }  // namespace
 
-PurchaseItemDialog::PurchaseItemDialog(FenkApp* owner, const GamePackDefinition* offeredPack,
-                                       StoreItemType offeredItem, const std::wstring& description,
-                                       bool quickPlay, bool singleDescription, const std::wstring& header)
-    : FenkDialog(owner, nullptr, kDialogId, true, header, L"", L"", FenkDialogButtons::YesNo),
-      pack(offeredPack),
-      item(offeredPack != nullptr ? StoreItemType::UpgradeGatlingPea : offeredItem),
-      text(description),
-      fromQuickPlay(quickPlay),
-      font(FONT_ONDRELVOSK16) {
+PurchaseItemDialog::PurchaseItemDialog(FenkApp* owner, const GamePackDefinition* offeredPack, StoreItemType offeredItem,
+                                       const std::wstring& description, bool quickPlay, bool singleDescription,
+                                       const std::wstring& header)
+    : FenkDialog(owner, nullptr, kDialogId, true, header, L"", L"", FenkDialogButtons::YesNo), pack(offeredPack),
+      item(offeredPack != nullptr ? StoreItemType::UpgradeGatlingPea : offeredItem), text(description),
+      fromQuickPlay(quickPlay), font(FONT_ONDRELVOSK16) {
     if (pack == nullptr) return;
     const std::wstring built = BuildPackText(singleDescription);
     const Kavo::TRect<int32_t> area = S(kScrollRect);
-    const int32_t height = DrawFormattedTextInRect(nullptr, built, area, font, kTextColour, TextJustify::Center,
-                                                   false, false, true);
+    const int32_t height =
+        DrawFormattedTextInRect(nullptr, built, area, font, kTextColour, TextJustify::Center, false, false, true);
     if (height <= area.height) {
         text = built;
         return;
@@ -183,7 +180,8 @@ void PurchaseItemDialog::Draw(Kavo::Graphics* g) {
     FenkDialog::Draw(g);
     g->SetColorizeImages(true);
     g->SetColor(kPaperTint);
-    DrawImageBox(g, {S(kPaperInset.x), S(kPaperInset.y), mWidth - S(kPaperInset.width), mHeight - S(kPaperInset.height)},
+    DrawImageBox(g,
+                 {S(kPaperInset.x), S(kPaperInset.y), mWidth - S(kPaperInset.width), mHeight - S(kPaperInset.height)},
                  IMAGE_ALMANAC_PAPER, true);
     g->SetColorizeImages(false);
 
@@ -259,9 +257,8 @@ void PurchaseItemDialog::CompletePurchase() {
 
     if (sold == SeedSlotUpgrade) {
         const std::wstring notice = Kavo::FormatWString(StringTable::Translate(L"[NOW_YOU_CAN_CHOOSE_X_SEEDS]").c_str(),
-                                                  kBaseSeedSlots + player->purchases[StoreItemIndex(sold)]);
-        app->DoDialog(kSeedSlotNotice, true, L"[MORE_SLOTS]", notice, L"[DIALOG_BUTTON_OK]",
-                      FenkDialogButtons::Footer);
+                                                        kBaseSeedSlots + player->purchases[StoreItemIndex(sold)]);
+        app->DoDialog(kSeedSlotNotice, true, L"[MORE_SLOTS]", notice, L"[DIALOG_BUTTON_OK]", FenkDialogButtons::Footer);
         if (app->mBoard != nullptr && app->mBoard->seedBank != nullptr) app->mBoard->seedBank->UpdateWidth();
     }
     if (sold == FirstAidWallnut && shop != nullptr) shop->NarratorSay(kFirstAidLine, kFirstAidLineTicks, false);
@@ -299,10 +296,9 @@ bool CheckPackPurchaseWarning(FenkApp* app, StoreItemType item) {
     for (const int32_t mode : pack->modes) {
         const int32_t unlock = GetMiniGameUnlockLevel(mode);
         if (unlock == -1 || level > unlock) continue;
-        FenkDialog* warning =
-            app->DoDialog(kPackWarningDialog, true, L"[MINIGAME_WARNING]",
-                          WithArea(StringTable::Translate(L"[MINIGAME_WARNING_DESC]"), unlock), L"[DIALOG_BUTTON_OK]",
-                          FenkDialogButtons::YesNo);
+        FenkDialog* warning = app->DoDialog(kPackWarningDialog, true, L"[MINIGAME_WARNING]",
+                                            WithArea(StringTable::Translate(L"[MINIGAME_WARNING_DESC]"), unlock),
+                                            L"[DIALOG_BUTTON_OK]", FenkDialogButtons::YesNo);
         if (warning != nullptr) {
             warning->Resize(0, 0, S(kWarningWidth), S(kWarningHeight));
             app->CenterDialog(warning, warning->mWidth, warning->mHeight);
@@ -330,8 +326,9 @@ void ShowAllGardenRudivuOwnedDialog(FenkApp* app) {
 }
 
 void ShowMalletPurchaseDialog(FenkApp* app) {
-    auto* offer = new PurchaseItemDialog(app, nullptr, Mallet1, StringTable::Translate(L"[MALLET_IN_GAME_PURCHASE_DESCRIPTION]"),
-                                         true, false, L"[MALLET_IN_GAME_PURCHASE_TITLE]");
+    auto* offer =
+        new PurchaseItemDialog(app, nullptr, Mallet1, StringTable::Translate(L"[MALLET_IN_GAME_PURCHASE_DESCRIPTION]"),
+                               true, false, L"[MALLET_IN_GAME_PURCHASE_TITLE]");
     offer->Resize(0, 0, S(PurchaseItemDialog::kWidth), S(PurchaseItemDialog::kHeight));
     app->CenterDialog(offer, offer->mWidth, offer->mHeight);
     app->AddDialog(PurchaseItemDialog::kDialogId, offer);
@@ -344,8 +341,7 @@ void StoreScreen::PromptPurchase(StoreItemType offered) {
     PurchaseItemDialog* offer = nullptr;
     if (const GamePackDefinition* pack = GetGamePackByStoreItem(offered)) {
         offer = new PurchaseItemDialog(app, pack, None, StringTable::Translate(pack->descriptionKeys[0]), false,
-                                       pack->singleDescription,
-                                       L"[BUY_ITEM_HEADER]");
+                                       pack->singleDescription, L"[BUY_ITEM_HEADER]");
     } else {
         const int32_t line = StoreItemDescriptionLine(app->mPlayerInfo, offered);
         offer = new PurchaseItemDialog(app, nullptr, offered, app->GetNarratorText(line), false, false,

@@ -34,10 +34,10 @@ public:
     void Draw(Kavo::Graphics* g) override;
     int32_t GetPreferredHeight(int32_t width) override;
 
-    const GamePackDefinition* pack;  // the pack on offer, or null
-    StoreItemType item;              // when there is no pack
-    std::wstring text;               // "{COINS}" replaced when drawn
-    bool fromQuickPlay;              // opened by the quick-play grid or the board
+    const GamePackDefinition* pack;        // the pack on offer, or null
+    StoreItemType item;                    // when there is no pack
+    std::wstring text;                     // "{COINS}" replaced when drawn
+    bool fromQuickPlay;                    // opened by the quick-play grid or the board
     Kavo::ScrollWidget* scroll = nullptr;  // owned; it owns `scrollClient`
     Kavo::Widget* scrollClient = nullptr;
     std::wstring longText;  // the description when it scrolls

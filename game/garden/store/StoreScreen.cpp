@@ -13,8 +13,8 @@
 #include "game/engine/FoleyManager.h"
 #include "game/engine/Picks.h"
 #include "game/garden/ZenGarden.h"
-#include "game/modes/challenge/StoreListener.h"
 #include "game/modes/GameMusic.h"
+#include "game/modes/challenge/StoreListener.h"
 #include "game/objects/Plant.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "generated/resources/ResourceHandles.h"
@@ -128,8 +128,7 @@ void StoreScreenOverlay::Draw(Kavo::Graphics* g) {
 }
 
 StoreScreen::StoreScreen(FenkApp* owner, StoreListener* storeListener, bool fromMenu)
-    : Kavo::Dialog(nullptr, nullptr, kDialogId, true, L"[STORE]", L"", L"", Kavo::DialogButtons::None),
-      app(owner),
+    : Kavo::Dialog(nullptr, nullptr, kDialogId, true, L"[STORE]", L"", L"", Kavo::DialogButtons::None), app(owner),
       listener(storeListener) {
     SetClip(false);
     page = GetFirstAvailablePage();
@@ -148,12 +147,11 @@ StoreScreen::StoreScreen(FenkApp* owner, StoreListener* storeListener, bool from
         marigoldRecord.drawVariation = RandomIntRange(kMarigoldColourFirst, kMarigoldColourLast);
     }
 
-    backButton = fromMenu ? MakeShopButton(kBackButtonId, this, IMAGE_STORE_MAINMENUBUTTON,
-                                           IMAGE_STORE_MAINMENUBUTTONDOWN, IMAGE_STORE_MAINMENUBUTTONDOWN,
-                                           kBackColours)
-                          : MakeShopButton(kBackButtonId, this, IMAGE_STORE_CONTINUEBUTTON,
-                                           IMAGE_STORE_CONTINUEBUTTONDOWN, IMAGE_STORE_CONTINUEBUTTONDOWN,
-                                           kBackColours);
+    backButton = fromMenu
+                     ? MakeShopButton(kBackButtonId, this, IMAGE_STORE_MAINMENUBUTTON, IMAGE_STORE_MAINMENUBUTTONDOWN,
+                                      IMAGE_STORE_MAINMENUBUTTONDOWN, kBackColours)
+                     : MakeShopButton(kBackButtonId, this, IMAGE_STORE_CONTINUEBUTTON, IMAGE_STORE_CONTINUEBUTTONDOWN,
+                                      IMAGE_STORE_CONTINUEBUTTONDOWN, kBackColours);
     backButton->Resize(Scaled(kBackPos.x), Scaled(kBackPos.y), backButton->mWidth + 1, backButton->mHeight + 1);
     backButton->mTextOffsetX = -7;
     backButton->mTextOffsetY = 1;
@@ -427,8 +425,9 @@ void StoreScreen::UpdateLine(int32_t step) {
     lineTicksLeft -= step;
     if (lineTicksLeft > 0) return;
     FoleyManager* foley = app->mFoleyManager.get();
-    if (foley != nullptr && (foley->IsFoleyPlaying(Foley::NarratorShort) || foley->IsFoleyPlaying(Foley::NarratorLong) ||
-                             foley->IsFoleyPlaying(Foley::NarratorExtraLong))) {
+    if (foley != nullptr &&
+        (foley->IsFoleyPlaying(Foley::NarratorShort) || foley->IsFoleyPlaying(Foley::NarratorLong) ||
+         foley->IsFoleyPlaying(Foley::NarratorExtraLong))) {
         lineTicksLeft = 1;
     } else if (inConversation) {
         AdvanceNarrator();

@@ -80,12 +80,12 @@ public:
     void DrawItemSlot(Kavo::Graphics* g, int32_t slot, StoreItemType item);
 
     FenkApp* app;
-    NewFenkButton* backButton = nullptr;  // owned
-    NewFenkButton* prevButton = nullptr;  // owned
-    NewFenkButton* nextButton = nullptr;  // owned
+    NewFenkButton* backButton = nullptr;    // owned
+    NewFenkButton* prevButton = nullptr;    // owned
+    NewFenkButton* nextButton = nullptr;    // owned
     StoreScreenOverlay* overlay = nullptr;  // owned
-    int32_t elapsedTicks = 0;  // while the narrator is present
-    int32_t lineTicksLeft = 0;  // before the current line ends by itself; 0 none
+    int32_t elapsedTicks = 0;               // while the narrator is present
+    int32_t lineTicksLeft = 0;              // before the current line ends by itself; 0 none
     bool waitingForTap = false;
     bool inConversation = false;  // the current line moves on by itself when it ends
     int32_t idleTicksLeft = 200;

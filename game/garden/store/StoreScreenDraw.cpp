@@ -100,8 +100,8 @@ void DrawStoreItemPicture(Kavo::Graphics* g, int32_t x, int32_t y, StoreItemType
             app->LoadGameResourceGroup("SeedPackets");
         } else {
             DrawSeedPacket(*g, static_cast<float>(x - S(10)), static_cast<float>(y),
-                           static_cast<SeedType>(n + SeedNumber(SeedType::GATLINGPEA)), SeedType::None, 0.0f, 255,
-                           true, false, true, true);
+                           static_cast<SeedType>(n + SeedNumber(SeedType::GATLINGPEA)), SeedType::None, 0.0f, 255, true,
+                           false, true, true);
         }
     }
     switch (item) {
@@ -118,8 +118,8 @@ void DrawStoreItemPicture(Kavo::Graphics* g, int32_t x, int32_t y, StoreItemType
             break;
         case SeedSlotUpgrade: {
             At(g, IMAGE_STORE_PACKETUPGRADE, x - S(7), y + S(16));
-            const std::wstring text = ReplaceTokenWithInt(StringTable::Translate(L"[STORE_UPGRADE_SLOTS]"),
-                                                          L"{SLOTS}", std::min(nextSlotCount, kMaxSeedSlots));
+            const std::wstring text = ReplaceTokenWithInt(StringTable::Translate(L"[STORE_UPGRADE_SLOTS]"), L"{SLOTS}",
+                                                          std::min(nextSlotCount, kMaxSeedSlots));
             DrawFormattedTextInRect(g, text, {x, y + S(6), S(55), S(70)}, FONT_HOUSEOFTERROR16, kWhite,
                                     TextJustify::CenterMiddle, false, true, true);
             break;
@@ -221,8 +221,8 @@ void DrawStoreItem(Kavo::Graphics* g, int32_t x, int32_t y, StoreItemType item, 
                             FONT_ONDRELVOSK12, kBlack, TextJustify::Center);
     }
     const int32_t n = StoreItemNumber(item);
-    const bool shifted = (n >= StoreItemNumber(DailyMarigold1) && n <= StoreItemNumber(DailyMarigold3)) ||
-                         IsGamePackItem(item);
+    const bool shifted =
+        (n >= StoreItemNumber(DailyMarigold1) && n <= StoreItemNumber(DailyMarigold3)) || IsGamePackItem(item);
     const int32_t dx = shifted ? -S(4) : 0;
     const int32_t dy = IsGamePackItem(item) ? S(8) : 0;
     if (comingSoon) {
@@ -252,8 +252,8 @@ void StoreScreen::Draw(Kavo::Graphics* g) {
     drawnOnce = true;
 
     const bool night = app->IsNightProgress();
-    const int32_t signY =
-        CurveValueAtTimeInt(kSignSlideFrom, kSignSlideTo, elapsedTicks, S(kSignHiddenY), 0, CurveType::DoubleSmoothstep);
+    const int32_t signY = CurveValueAtTimeInt(kSignSlideFrom, kSignSlideTo, elapsedTicks, S(kSignHiddenY), 0,
+                                              CurveType::DoubleSmoothstep);
     Kavo::Image* background = night ? IMAGE_STORE_BACKGROUNDNIGHT : IMAGE_STORE_BACKGROUND;
     if (background != nullptr) g->DrawImage(background, mWidth - background->GetWidth(), 0);
     const bool itemsShow = hatchTicksLeft < 1 && hatchOpen;

@@ -10,8 +10,8 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/SavedLevelFiles.h"
 #include "game/board/Board.h"
-#include "game/engine/EffectDefinitionStore.h"
 #include "game/dialogs/FenkDialog.h"
+#include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/Reanimation.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
@@ -416,8 +416,8 @@ void GameSelector::ButtonDepress(int32_t id) {
                     shop->SetStoreMode(StoreMode::Intro);
                 }
             } else {
-                mApp->FenkMessageBox(kLockedNoticeDialog, L"[MODE_LOCKED]", L"[SHOP_LOCKED]", L"[DIALOG_BUTTON_OK]", L"",
-                                     FenkDialogButtons::Footer);
+                mApp->FenkMessageBox(kLockedNoticeDialog, L"[MODE_LOCKED]", L"[SHOP_LOCKED]", L"[DIALOG_BUTTON_OK]",
+                                     L"", FenkDialogButtons::Footer);
             }
             break;
         case MenuButton::ListBack:

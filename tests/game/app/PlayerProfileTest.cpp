@@ -203,7 +203,8 @@ TEST_F(Profile, AGardenRecordOutOfRangeMakesTheFileDamagedSoTheBackupLoads) {
         SCOPED_TRACE(bad.field * 100 + static_cast<size_t>(bad.value));
         std::vector<uint8_t> damaged = good;
         for (size_t b = 0; b < 4; ++b) {
-            damaged[kFirstRecord + 4 * bad.field + b] = static_cast<uint8_t>(static_cast<uint32_t>(bad.value) >> (8 * b));
+            damaged[kFirstRecord + 4 * bad.field + b] =
+                static_cast<uint8_t>(static_cast<uint32_t>(bad.value) >> (8 * b));
         }
         host.WriteBytes("userdata/user1.dat", damaged);
         PlayerProfile loaded(&host);

@@ -89,7 +89,8 @@ TEST_F(GardenRecords, WhileTheNarratorTalksACellClearOfHimIsTakenThenAnyFreeOne)
     for (int32_t i = 13; i < 32; ++i) ASSERT_TRUE(garden.AddPottedPlant(PottedPlant{}));
     std::set<std::pair<int32_t, int32_t>> cells;
     for (int32_t i = 0; i < 32; ++i) {
-        cells.insert({player.pottedRudivu[static_cast<size_t>(i)].column, player.pottedRudivu[static_cast<size_t>(i)].row});
+        cells.insert(
+            {player.pottedRudivu[static_cast<size_t>(i)].column, player.pottedRudivu[static_cast<size_t>(i)].row});
     }
     EXPECT_EQ(cells.size(), 32u);
     EXPECT_FALSE(garden.AddPottedPlant(PottedPlant{}));

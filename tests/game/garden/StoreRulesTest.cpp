@@ -115,8 +115,7 @@ TEST_F(StoreRules, HiddenComingSoonAndSoldOutFollowTheProfile) {
         {"slot pack before the introduction", PackSlotMachine, [](PlayerProfile& p) { p.moreWaysState = 0; }, false,
          false, false},
         {"vase pack after it", PackVaseBreaker, [](PlayerProfile& p) { p.moreWaysState = 3; }, false, false, false},
-        {"bacon again never sells out", BaconAgain, [](PlayerProfile& p) { p.purchases[19] = 1; }, false, false,
-         false},
+        {"bacon again never sells out", BaconAgain, [](PlayerProfile& p) { p.purchases[19] = 1; }, false, false, false},
         {"three seed slots", SeedSlotUpgrade, [](PlayerProfile& p) { p.purchases[13] = 3; }, false, false, true},
     };
     for (const Case& c : cases) {
