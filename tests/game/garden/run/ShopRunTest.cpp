@@ -361,6 +361,7 @@ TEST_F(ShopRun, TheThirdSeedSlotAndTheLastPlantBringTheirNotices) {
                   EXPECT_EQ(player->coins, 88000);
                   auto* notice = dynamic_cast<Kavo::Dialog*>(app.GetDialog(26));
                   ASSERT_NE(notice, nullptr);
+                  EXPECT_EQ(notice->mDialogLines, L"Now you can choose 9 seeds");
                   EXPECT_TRUE(shop->IsItemSoldOut(SeedSlotUpgrade));
                   EXPECT_EQ(shop->GetItemForSlot(0), Bacon);
                   app.ButtonDepress(2026);
