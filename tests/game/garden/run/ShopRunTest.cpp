@@ -16,6 +16,9 @@
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
+#include "game/board/Board.h"
+#include "game/board/Coin.h"
+#include "game/board/MessageWidget.h"
 #include "game/engine/StringTable.h"
 #include "game/garden/ZenGarden.h"
 #include "game/garden/store/PurchaseItemDialog.h"
@@ -407,6 +410,34 @@ TEST_F(ShopRun, APresentTheGardenCannotHoldGivesItsPriceBack) {
                   EXPECT_EQ(player->purchases[30], 0);
                   EXPECT_EQ(player->pottedPlantCount, 200);
                   app.KillDialog(StoreScreen::kDialogId);
+              }),
+              0);
+}
+
+TEST_F(ShopRun, ALevelsGardenPresentAddsItsPlantUnlessTheMainGardenIsFull) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  PlayerProfile* player = app.mPlayerInfo;
+                  player->adventureCompletions = 1;
+                  player->gardenOpened = true;
+                  app.mGameMode = GameMode::Adventure;
+                  app.MakeBoard();
+                  ASSERT_NE(app.mBoard, nullptr);
+                  Coin* present = app.mBoard->AddCoin(300, 300, CoinType::GardenPresent, CoinMotion::Coin);
+                  ASSERT_NE(present, nullptr);
+                  const int32_t kind = present->gardenPlant.seedType;
+                  EXPECT_TRUE(kind >= 0 && kind < 40 && kind != 33 && kind != 38);
+                  present->Collect();
+                  ASSERT_EQ(player->pottedPlantCount, 1);
+                  EXPECT_EQ(player->pottedRudivu[0].seedType, kind);
+                  EXPECT_EQ(app.mBoard->messageWidget->GetText(), StringTable::Translate(L"[ADVICE_FOUND_PLANT]"));
+
+                  for (int32_t i = 1; i < 32; ++i) ASSERT_TRUE(app.mZenGarden->AddPottedPlant(PottedPlant{}));
+                  Coin* another = app.mBoard->AddCoin(300, 300, CoinType::AwardPresent, CoinMotion::Coin);
+                  ASSERT_NE(another, nullptr);
+                  another->Collect();
+                  EXPECT_EQ(player->pottedPlantCount, 32);
+                  EXPECT_EQ(app.mBoard->messageWidget->GetText(), StringTable::Translate(L"[DIALOG_ZEN_GARDEN_FULL]"));
+                  app.DestroyBoard();
               }),
               0);
 }
