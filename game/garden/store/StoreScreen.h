@@ -120,6 +120,10 @@ private:
 /// The open shop's mode and pulse, when dialog 4 is open; otherwise the outputs stay.
 void GetOpenStoreModeAndPulse(StoreMode& mode, int32_t& pulse);
 
+/// The pulsing highlight's grey level for the pulse counter: up and down over its period, 125..252, and held in
+/// range when fast-forward steps the counter past the period's end.
+int32_t StorePulseLevel(int32_t pulseTicks);
+
 /// The picture, price tag, price and label of an item at (x, y); the shop's slots and the purchase dialog.
 void DrawStoreItem(Kavo::Graphics* g, int32_t x, int32_t y, StoreItemType item, bool comingSoon, bool soldOut,
                    int32_t nextSlotCount, int32_t price, bool highlight);

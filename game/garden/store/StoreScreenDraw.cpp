@@ -73,17 +73,20 @@ bool DrawsPulse(StoreItemType item) {
     return mallet && player != nullptr && player->malletShopStep == 1;
 }
 
-/// The highlight's grey level: up and down over the pulse's period, 125..252.
 int32_t PulseLevel() {
     StoreMode mode = StoreMode::Normal;
     int32_t pulse = 0;
     GetOpenStoreModeAndPulse(mode, pulse);
-    // Fast-forward steps the counter past the period's end before it wraps, which would take t below 0.
-    const int32_t t = std::clamp(pulse > kPulseTurn ? kPulsePeriod - pulse : pulse, 0, kPulseMax);
-    return t / 2 + kPulseLevelBase;
+    return StorePulseLevel(pulse);
 }
 
 }  // namespace
+
+int32_t StorePulseLevel(int32_t pulseTicks) {
+    // Fast-forward steps the counter past the period's end before it wraps, which would take t below 0.
+    const int32_t t = std::clamp(pulseTicks > kPulseTurn ? kPulsePeriod - pulseTicks : pulseTicks, 0, kPulseMax);
+    return t / 2 + kPulseLevelBase;
+}
 
 void DrawStoreItemPicture(Kavo::Graphics* g, int32_t x, int32_t y, StoreItemType item, int32_t nextSlotCount,
                           bool highlight) {

@@ -8,6 +8,7 @@
 #include "game/garden/GamePacks.h"
 #include "game/garden/ZenGarden.h"
 #include "game/garden/store/StoreItems.h"
+#include "game/garden/store/StoreScreen.h"
 #include "tests/game/app/ProfileFixture.h"
 
 // The shop's catalogue: prices, the pack table, what is hidden, coming soon or sold out, the pages and what a
@@ -242,6 +243,17 @@ TEST_F(StoreRules, AffordingCountsTheUncappedCoins) {
     player.reserveCoins = 10;
     EXPECT_TRUE(CanAffordStoreItem(&player, static_cast<StoreItemType>(31)));
     EXPECT_FALSE(CanAffordStoreItem(nullptr, Rake));
+}
+
+TEST(StorePulse, TheHighlightRisesAndFallsAndStaysInRangeUnderFastForward) {
+    struct Case {
+        int32_t pulse;
+        int32_t level;
+    };
+    for (const Case& c : {Case{0, 125}, Case{3, 126}, Case{252, 251}, Case{253, 251}, Case{254, 252}, Case{255, 251},
+                          Case{507, 125}, Case{1521, 125}, Case{-3, 125}}) {
+        EXPECT_EQ(StorePulseLevel(c.pulse), c.level) << c.pulse;
+    }
 }
 
 }  // namespace
