@@ -19,6 +19,7 @@
 #include "game/dialogs/UserDialog.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/FoleyManager.h"
+#include "game/garden/store/PurchaseItemDialog.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/bank/SeedBank.h"
 #include "game/screens/buttons/MenuButtons.h"
@@ -126,8 +127,8 @@ void FenkApp::AnswerSeedSlotOffer(bool yes) {
     KillDialog(kSeedSlotDialogId);
     if (mPlayerInfo == nullptr) return;
     if (yes) {
-        const auto item = static_cast<size_t>(StoreItem::PacketUpgrade);
-        mPlayerInfo->AddCoins(-GetStoreItemCost(StoreItem::PacketUpgrade, *mPlayerInfo));
+        const auto item = static_cast<size_t>(StoreItemType::SeedSlotUpgrade);
+        mPlayerInfo->AddCoins(-GetStoreItemCost(StoreItemType::SeedSlotUpgrade, *mPlayerInfo));
         ++mPlayerInfo->purchases[item];
         if (mBoard != nullptr && mBoard->seedBank != nullptr) mBoard->seedBank->UpdateWidth();
         mPlayerInfo->Save();
@@ -220,6 +221,7 @@ void FenkApp::ButtonDepress(int32_t id) {
         return;
     }
 
+    if (AnswerPurchaseDialogs(this, id)) return;
     switch (id) {
         case kYesAnswers + kOptionsDialogId:
             CloseOptionsDialog();
