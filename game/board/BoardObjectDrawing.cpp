@@ -147,7 +147,8 @@ void MessageWidget::Draw(Kavo::Graphics* g) {
         const Kavo::TRect<int32_t> box(left, textY, kScreenWidth + 2 * kScreenMarginX, look.boxHeight);
         g->SetColor(Kavo::Color(0, 0, 0, 128));
         g->FillRect(box);
-        DrawFormattedTextInRect(g, shown, box, font, color, TextJustify::CenterMiddle, false, true, true);
+        if (font != nullptr)
+            DrawFormattedTextInRect(g, shown, box, font, color, TextJustify::CenterMiddle, false, true, true);
     } else if (font != nullptr) {
         const Kavo::TRect<int32_t> area(look.centerX - kScreenWidth / 2 - boardX, textY - font->GetAscent(),
                                         kScreenWidth, kScreenHeight);
@@ -479,7 +480,8 @@ void GridItem::DrawCrater(Kavo::Graphics* g, int32_t cellX, int32_t cellY) {
             255, 255, 255, CurveValueAtTimeInt(kCraterFadeTicks, 0, gridItemCounter, 255, 0, CurveType::Linear)));
     }
     const int32_t cels = std::max(picture->GetCelCount(), 1);
-    DrawImageCelF(&crater, picture, Scaled(std::round(x)), Scaled(std::round(y)), std::min(celColumn, cels - 1), 0);
+    crater.DrawImageCel(picture, static_cast<int32_t>(Scaled(std::round(x))), static_cast<int32_t>(Scaled(std::round(y))),
+                        std::min(celColumn, cels - 1), 0);
 }
 
 void GridItem::DrawVase(Kavo::Graphics* g, int32_t cellX, int32_t cellY) {
@@ -490,7 +492,7 @@ void GridItem::DrawVase(Kavo::Graphics* g, int32_t cellX, int32_t cellY) {
     const int32_t column = std::clamp(gridItemState - static_cast<int32_t>(GridItemState::VaseFirst), 0, 2);
     Kavo::Graphics front(*g);
     if (transparentCounter > 0) {
-        DrawImageCelF(g, pot, x, y, column, 0);
+        g->DrawImageCel(pot, static_cast<int32_t>(x), static_cast<int32_t>(y), column, 0);
         // The content shows through while the pot is see-through; the seed's picture stands for a packet.
         PictureDrawer drawer;
         if (scaryPotType == 1) {
@@ -517,13 +519,13 @@ void GridItem::DrawVase(Kavo::Graphics* g, int32_t cellX, int32_t cellY) {
         front.SetColor(Kavo::Color(
             255, 255, 255, CurveValueAtTimeInt(0, 50, transparentCounter, 255, 58, CurveType::Linear)));
     }
-    DrawImageCelF(&front, pot, x, y, column, 1);
+    front.DrawImageCel(pot, static_cast<int32_t>(x), static_cast<int32_t>(y), column, 1);
     if (highlighted) {
         Kavo::Graphics glow(*g);
         glow.SetDrawMode(Kavo::DrawMode::Additive);
         glow.SetColorizeImages(true);
         if (transparentCounter == 0) glow.SetColor(Kavo::Color(255, 255, 255, 196));
-        DrawImageCelF(&glow, pot, x, y, column, 1);
+        glow.DrawImageCel(pot, static_cast<int32_t>(x), static_cast<int32_t>(y), column, 1);
     }
 }
 
