@@ -321,10 +321,17 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
             }
             break;
         }
+        case RenderObjectType::Plant: {
+            auto* plant = const_cast<Plant*>(static_cast<const Plant*>(item.object));
+            Kavo::Graphics at(*g);
+            at.Translate(ScaleByArtScale(plant->x), ScaleByArtScale(plant->y));
+            plant->Draw(&at);
+            break;
+        }
         case RenderObjectType::BungeeTarget:
             const_cast<Zombie*>(static_cast<const Zombie*>(item.object))->DrawBungeeTarget(g);
             break;
-        // Coins, mowers, grid items, plants, the boss, the garden overlays, the mode's weather and the placement
+        // Coins, mowers, grid items, the boss, the garden overlays, the mode's weather and the placement
         // previews draw through their own code, which comes with it.
         default:
             break;
