@@ -336,6 +336,13 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
             }
             break;
         }
+        case RenderObjectType::Plant: {
+            auto* plant = const_cast<Plant*>(static_cast<const Plant*>(item.object));
+            Kavo::Graphics at(*g);
+            at.Translate(ScaleByArtScale(plant->x), ScaleByArtScale(plant->y));
+            plant->Draw(&at);
+            break;
+        }
         case RenderObjectType::BungeeTarget:
             const_cast<Zombie*>(static_cast<const Zombie*>(item.object))->DrawBungeeTarget(g);
             break;
@@ -350,8 +357,8 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
             if (gridItem->gridItemType != GridItemType::GraveStone) gridItem->Draw(g);
             break;
         }
-        // Plants, the boss, the garden overlays, the mode's weather and the placement previews draw through their
-        // own code, which comes with it.
+        // The boss, the garden overlays, the mode's weather and the placement previews draw through their own
+        // code, which comes with it.
         default:
             break;
     }
