@@ -6,8 +6,8 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/Attachment.h"
-#include "game/engine/Reanimation.h"
 #include "game/engine/Picks.h"
+#include "game/engine/Reanimation.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {

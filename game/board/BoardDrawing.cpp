@@ -174,7 +174,8 @@ void Board::BuildRenderList(bool dark) {
             if (plant.IsBeingGrabbed() && plant.seedType != SeedType::COBCANNON) continue;
             AddPlantToRenderList(plant);
             if (app->mGameMode == GameMode::ZenGarden && plant.gardenIndex != -1)
-                AddGameObjectToRenderList(RenderObjectType::GardenPlantOverlay, &plant, render_order::kOverlay + plant.y);
+                AddGameObjectToRenderList(RenderObjectType::GardenPlantOverlay, &plant,
+                                          render_order::kOverlay + plant.y);
         }
     }
     for (const Coin& coin : coins.Live()) AddGameObjectToRenderList(RenderObjectType::Coin, &coin, coin.renderOrder);
@@ -191,13 +192,16 @@ void Board::BuildRenderList(bool dark) {
             }
             AddGameObjectToRenderList(RenderObjectType::Zombie, &zombie, zombie.renderOrder);
             if (zombie.HasShadow())
-                AddGameObjectToRenderList(RenderObjectType::ZombieShadow, &zombie, render_order::kShadow + 10000 * zombie.row);
+                AddGameObjectToRenderList(RenderObjectType::ZombieShadow, &zombie,
+                                          render_order::kShadow + 10000 * zombie.row);
             if (zombie.zombieType == ZombieType::BUNGEE_ZOMBIE)
-                AddGameObjectToRenderList(RenderObjectType::BungeeTarget, &zombie, MakeRenderOrder(render_order::kBungeeTarget, zombie.row, 1));
+                AddGameObjectToRenderList(RenderObjectType::BungeeTarget, &zombie,
+                                          MakeRenderOrder(render_order::kBungeeTarget, zombie.row, 1));
         }
         for (const Projectile& projectile : projectiles.Live()) {
             AddGameObjectToRenderList(RenderObjectType::Projectile, &projectile, projectile.renderOrder);
-            AddGameObjectToRenderList(RenderObjectType::ProjectileShadow, &projectile, render_order::kShadow + 10000 * projectile.row);
+            AddGameObjectToRenderList(RenderObjectType::ProjectileShadow, &projectile,
+                                      render_order::kShadow + 10000 * projectile.row);
         }
         for (const FenkMower& mower : mowers.Live())
             AddGameObjectToRenderList(RenderObjectType::Mower, &mower, mower.renderOrder);
@@ -214,7 +218,8 @@ void Board::BuildRenderList(bool dark) {
         for (const GridItem& item : gridItems.Live()) {
             AddGameObjectToRenderList(RenderObjectType::GridItem, &item, item.renderOrder);
             if (app->mGameMode == GameMode::ZenGarden && item.gridItemType == GridItemType::ZenPet)
-                AddGameObjectToRenderList(RenderObjectType::ZenItemOverlay, &item, render_order::kOverlay + static_cast<int32_t>(item.posY) - 20);
+                AddGameObjectToRenderList(RenderObjectType::ZenItemOverlay, &item,
+                                          render_order::kOverlay + static_cast<int32_t>(item.posY) - 20);
         }
     }
     for (int32_t row = 0; row < kGridRows; ++row) {

@@ -41,7 +41,8 @@ void DrawPoolEffects(Kavo::Graphics* g, PoolId reanimationId, PoolId particleId)
     if (effects == nullptr) return;
     if (Reanimation* reanimation = effects->mReanimationHolder.mReanimations.TryGet(reanimationId))
         reanimation->Draw(g);
-    if (ParticleSystem* particles = effects->mParticleHolder.mParticleSystems.TryGet(particleId)) particles->Draw(g, true);
+    if (ParticleSystem* particles = effects->mParticleHolder.mParticleSystems.TryGet(particleId))
+        particles->Draw(g, true);
 }
 
 // ---- The banner's styles ----------------------------------------------------------------------------------------
@@ -135,8 +136,8 @@ void MessageWidget::Draw(Kavo::Graphics* g) {
     if (style == MessageStyle::HugeWave) return;
     Kavo::Color color = look.color;
     if (board != nullptr && look.pulseLowAlpha != 255) {
-        color.mAlpha = CurveValueAtTimeInt(75, 0, board->state.levelTime % 75, look.pulseLowAlpha, 255,
-                                           CurveType::UpDownEaseOut);
+        color.mAlpha =
+            CurveValueAtTimeInt(75, 0, board->state.levelTime % 75, look.pulseLowAlpha, 255, CurveType::UpDownEaseOut);
     }
     if (style == MessageStyle::FlagsLine) color.mAlpha = FadeAlpha();
     const int32_t boardX = board != nullptr ? board->mX : 0;
@@ -154,14 +155,14 @@ void MessageWidget::Draw(Kavo::Graphics* g) {
                                         kScreenWidth, kScreenHeight);
         DrawFormattedTextInRect(g, shown, area, font, color, TextJustify::Center, false, true, true);
     }
-    if (style == MessageStyle::FlagsLine && board != nullptr && app->IsSurvivalMode() && board->challenge->stageCount > 0) {
+    if (style == MessageStyle::FlagsLine && board != nullptr && app->IsSurvivalMode() &&
+        board->challenge->stageCount > 0) {
         const int32_t perFlag = std::max(board->GetWavesPerFlag(), 1);
         const int32_t flags = board->challenge->stageCount * board->state.numWaves / perFlag;
         const std::wstring flagsText = app->GetFlagsCompletedString(flags);
         if (!flagsText.empty()) {
-            DrawStringJustified(g, flagsText, kScreenWidth / 2 - boardX,
-                                textY + static_cast<int32_t>(Scaled(26.0f)), FONT_HOUSEOFTERROR16,
-                                Kavo::Color(224, 187, 98, color.mAlpha), TextJustify::Center);
+            DrawStringJustified(g, flagsText, kScreenWidth / 2 - boardX, textY + static_cast<int32_t>(Scaled(26.0f)),
+                                FONT_HOUSEOFTERROR16, Kavo::Color(224, 187, 98, color.mAlpha), TextJustify::Center);
         }
     }
     if (style == MessageStyle::Achievement && icon != nullptr) {
@@ -302,8 +303,8 @@ void Coin::Draw(Kavo::Graphics* g) {
 
 void FenkMower::Draw(Kavo::Graphics* g) {
     if (!visible) return;
-    const bool diving = poolDive == MowerDive::Diving || poolDive == MowerDive::InWater ||
-                        poolDive == MowerDive::Surfacing;
+    const bool diving =
+        poolDive == MowerDive::Diving || poolDive == MowerDive::InWater || poolDive == MowerDive::Surfacing;
     const bool driving = mowerState == MowerState::Triggered;
     const bool flattened = mowerState == MowerState::Squished;
     if (!diving && !flattened) {
@@ -354,9 +355,9 @@ void FenkMower::Draw(Kavo::Graphics* g) {
         at.ClipRect(ScaleByArtScale(-50), ScaleByArtScale(-50), ScaleByArtScale(150),
                     ScaleByArtScale(132 + static_cast<int32_t>(altitude)));
     }
-    Reanimation* reanimation =
-        EffectSystem::Current() != nullptr ? EffectSystem::Current()->mReanimationHolder.mReanimations.TryGet(reanimId)
-                                           : nullptr;
+    Reanimation* reanimation = EffectSystem::Current() != nullptr
+                                   ? EffectSystem::Current()->mReanimationHolder.mReanimations.TryGet(reanimId)
+                                   : nullptr;
     if ((driving || flattened) && reanimation != nullptr) {
         reanimation->Draw(&at);
         return;
@@ -480,8 +481,8 @@ void GridItem::DrawCrater(Kavo::Graphics* g, int32_t cellX, int32_t cellY) {
             255, 255, 255, CurveValueAtTimeInt(kCraterFadeTicks, 0, gridItemCounter, 255, 0, CurveType::Linear)));
     }
     const int32_t cels = std::max(picture->GetCelCount(), 1);
-    crater.DrawImageCel(picture, static_cast<int32_t>(Scaled(std::round(x))), static_cast<int32_t>(Scaled(std::round(y))),
-                        std::min(celColumn, cels - 1), 0);
+    crater.DrawImageCel(picture, static_cast<int32_t>(Scaled(std::round(x))),
+                        static_cast<int32_t>(Scaled(std::round(y))), std::min(celColumn, cels - 1), 0);
 }
 
 void GridItem::DrawVase(Kavo::Graphics* g, int32_t cellX, int32_t cellY) {
@@ -516,8 +517,8 @@ void GridItem::DrawVase(Kavo::Graphics* g, int32_t cellX, int32_t cellY) {
             drawer.DrawZombiePicture(&content, x + Scaled(ox), y + Scaled(oy), zombieType);
         }
         front.SetColorizeImages(true);
-        front.SetColor(Kavo::Color(
-            255, 255, 255, CurveValueAtTimeInt(0, 50, transparentCounter, 255, 58, CurveType::Linear)));
+        front.SetColor(
+            Kavo::Color(255, 255, 255, CurveValueAtTimeInt(0, 50, transparentCounter, 255, 58, CurveType::Linear)));
     }
     front.DrawImageCel(pot, static_cast<int32_t>(x), static_cast<int32_t>(y), column, 1);
     if (highlighted) {
@@ -580,9 +581,9 @@ void Board::DrawHeldCursor(Kavo::Graphics* g, const HeldItemCursor& cursor) {
     switch (cursor.cursorType) {
         case CursorType::Shovel: {
             if (cursor.consumed || !inField || IMAGE_SHOVEL_HI_RES == nullptr) return;
-            const int32_t bob = static_cast<int32_t>(CurveValueAtTime(
-                0, 39, state.mainCounter % 40, 0.0f, static_cast<float>(IMAGE_SHOVEL_HI_RES->GetWidth()) / 2.0f,
-                CurveType::UpDownEaseOut));
+            const int32_t bob = static_cast<int32_t>(
+                CurveValueAtTime(0, 39, state.mainCounter % 40, 0.0f,
+                                 static_cast<float>(IMAGE_SHOVEL_HI_RES->GetWidth()) / 2.0f, CurveType::UpDownEaseOut));
             g->DrawImage(IMAGE_SHOVEL_HI_RES, bob, -bob - IMAGE_SHOVEL_HI_RES->GetHeight());
             return;
         }

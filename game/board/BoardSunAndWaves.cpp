@@ -5,8 +5,8 @@
 #include "game/app/LastStandLevels.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
-#include "game/engine/Reanimation.h"
 #include "game/engine/Picks.h"
+#include "game/engine/Reanimation.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {

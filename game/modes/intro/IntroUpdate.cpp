@@ -222,9 +222,9 @@ void IntroSequence::UpdateSodRoll() {
         constexpr SodRoll kLevel4[] = {{-3, -198, 32, 150}, {-3, 203, 32, 551}};
         const auto roll = [application](const SodRoll& sod) {
             // The roll crosses once with its strip and is gone.
-            if (Reanimation* rolling = application->AddReanimation(
-                    static_cast<float>(kBoardOriginX + sod.rollX), static_cast<float>(kBoardOriginY + sod.rollY),
-                    400000, ReanimationType::SODROLL, true))
+            if (Reanimation* rolling = application->AddReanimation(static_cast<float>(kBoardOriginX + sod.rollX),
+                                                                   static_cast<float>(kBoardOriginY + sod.rollY),
+                                                                   400000, ReanimationType::SODROLL, true))
                 rolling->mLoopType = ReanimLoopType::PlayOnce;
             application->AddParticleSystem(ScaleByArtScaleF(static_cast<float>(kBoardOriginX + sod.dirtX)),
                                            ScaleByArtScaleF(static_cast<float>(kBoardOriginY + sod.dirtY)), 400001,
