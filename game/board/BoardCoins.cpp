@@ -182,13 +182,11 @@ void Coin::Init(Board& owner, int32_t x, int32_t y, CoinType type, CoinMotion mo
         posX -= 15.0f;
         posY -= 15.0f;
     }
-    AttachPicture();
+    AttachPicture(true);
     if (app->IsStormyNightLevel()) renderOrder = Board::MakeRenderOrder(kRenderLayerTop, 0, 1);
     if (IsPictureKind(type)) renderOrder = Board::MakeRenderOrder(kRenderLayerTop, 0, 1);
     if (type == UsableSeedPacket) renderOrder = Board::MakeRenderOrder(kRenderLayerPickup, 0, 2);
-    if (type == FinalSeedPacket && app->IsFirstTimeAdventure() && board->state.level <= kLastAdventureLevel) {
-        usableSeedType = static_cast<SeedType>(FenkGameState::GetSeedsAvailableAtLevel(board->state.level));
-    }
+    if (type == FinalSeedPacket) usableSeedType = GetAwardSeedType();
 
     switch (motion) {
         case CoinMotion::FromSky:
@@ -509,7 +507,21 @@ void Coin::Score() {
     }
 }
 
-void Coin::AttachPicture() {
+SeedType Coin::GetAwardSeedType() const {
+    if (app->IsFirstTimeAdventure() && board->state.level <= kLastAdventureLevel)
+        return static_cast<SeedType>(FenkGameState::GetSeedsAvailableAtLevel(board->state.level));
+    return usableSeedType;
+}
+
+void Coin::FixAfterLoad() {
+    if (coinType == FinalSeedPacket) usableSeedType = GetAwardSeedType();
+    // The file keeps no effects yet, so the stored attachment is another run's: the picture is made again, at its
+    // first frame and without a draw from the generator, so that a loaded level runs on as the saved one.
+    attachmentId = 0;
+    AttachPicture(false);
+}
+
+void Coin::AttachPicture(bool varied) {
     ReanimationType picture = ReanimationType::NONE;
     float offsetX = 0.0f;
     float offsetY = 0.0f;
@@ -525,14 +537,19 @@ void Coin::AttachPicture() {
         picture = coinType == Silver ? ReanimationType::COIN_SILVER : ReanimationType::COIN_GOLD;
         offsetX = 9.0f;
         offsetY = 9.0f;
-        time = Kavo::RandomFloat(0.99f);
-        rateFactor = 0.6f + Kavo::RandomFloat(0.4f);
+        if (varied) {
+            time = Kavo::RandomFloat(0.99f);
+            rateFactor = 0.6f + Kavo::RandomFloat(0.4f);
+        }
     } else if (coinType == Diamond) {
         picture = ReanimationType::DIAMOND;
         offsetX = -3.0f;
         offsetY = 4.0f;
-        time = Kavo::RandomFloat(0.99f);
-        rate = 50.0f + Kavo::RandomFloat(30.0f);
+        rate = 65.0f;
+        if (varied) {
+            time = Kavo::RandomFloat(0.99f);
+            rate = 50.0f + Kavo::RandomFloat(30.0f);
+        }
     } else {
         return;
     }

@@ -118,8 +118,13 @@ struct Coin {
     Kavo::Color GetColor() const { return Kavo::Color(255, 255, 255, GetAlpha()); }
     /// From the render list, in board coordinates at the art scale.
     void Draw(Kavo::Graphics* g);
-    /// Makes the coin's picture effect (sun, silver, gold, diamond) and attaches it.
-    void AttachPicture();
+    /// Makes the coin's picture effect (sun, silver, gold, diamond) and attaches it; `varied` starts it at a
+    /// random frame and speed, as a new coin's.
+    void AttachPicture(bool varied);
+    /// The seed an award packet shows: the first run's next plant, else the one it holds.
+    SeedType GetAwardSeedType() const;
+    /// After a saved level is read: the award's seed again and the picture made anew.
+    void FixAfterLoad();
     /// Moves, tints and scales the attached picture with the coin.
     void UpdateAttachment();
     void PlayCollectSound() const;

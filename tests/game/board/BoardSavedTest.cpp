@@ -99,6 +99,48 @@ TEST_F(BoardSaved, ALevelInProgressWritesReadsAndWritesTheSameBytes) {
     EXPECT_EQ(WriteParts(copy), first);
 }
 
+TEST_F(BoardSaved, TheCoinPoolKeepsEachCoinAtItsPlaceAndRefusesAnUnknownKind) {
+    Board& board = MidLevel();
+    Coin& sun = *board.AddCoin(300, 100, CoinType::Sun, CoinMotion::FromSky);
+    Coin& award = *board.AddCoin(700, 300, CoinType::FinalSeedPacket, CoinMotion::Coin);
+    sun.posY = 412.5f;
+    sun.landed = true;
+    award.timesDropped = 2;
+    SavedGameSync writer;
+    SyncCoinPool(writer, board, kVersion);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    EXPECT_EQ(IntAt(bytes, 4), 2);         // used slots
+    EXPECT_EQ(IntAt(bytes, 16), 200);      // the first item's length
+    EXPECT_EQ(IntAt(bytes, 20 + 100), 4);  // its coin type, 100 bytes into the record
+    EXPECT_EQ(IntAt(bytes, 20 + 196), 0);  // its back reference: slot 0
+
+    Board& copy = Make(GameMode::Adventure, 20, 1);
+    {
+        SavedGameSync reader(bytes);
+        SyncCoinPool(reader, copy, kVersion);
+        ASSERT_FALSE(reader.HasFailed());
+        EXPECT_EQ(reader.BytesLeft(), 0u);
+    }
+    ASSERT_EQ(copy.coins.LiveCount(), 2u);
+    const Coin& read = *copy.coins.Live().begin();
+    EXPECT_EQ(read.posY, 412.5f);
+    EXPECT_TRUE(read.landed);
+    EXPECT_EQ(read.board, &copy);
+    SavedGameSync again;
+    SyncCoinPool(again, copy, kVersion);
+    EXPECT_EQ(again.GetBytes(), bytes);
+
+    std::vector<uint8_t> damaged = bytes;
+    damaged[20 + 100] = 40;
+    LogLines log;
+    Board& refused = Make(GameMode::Adventure, 20, 1);
+    SavedGameSync reader(damaged);
+    SyncCoinPool(reader, refused, kVersion);
+    EXPECT_TRUE(reader.HasFailed());
+    EXPECT_EQ(refused.coins.LiveCount(), 0u);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"saved level: coins: bad type"});
+}
+
 TEST_F(BoardSaved, AVersion22BlockKeepsTheLaterFieldsAsConstructed) {
     Board& old = MidLevel();
     old.state.achievementFlagG = false;
