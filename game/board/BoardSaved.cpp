@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "framework/foundation/Log.h"
@@ -250,69 +250,37 @@ const char* BadGridItemField(const GridItem& g) {
     return nullptr;
 }
 
-/// One board pool's image: its three words, then each used slot's id word and, for a live slot, its item (the
-/// record and the slot's back reference). Files older than the present layout keep every used slot as one block
-/// of the record without its back reference, then the id word.
+/// One board pool's image, through the saved level's one pool reader and writer; the board's records keep their
+/// field-by-field routines, which lay out the file's own version.
 template <typename T, typename Fields, typename BadField>
 void SyncPool(SavedGameSync& sync, ObjectPool<T>& pool, Board& board, int32_t fileVersion, uint32_t itemBytes,
               uint32_t olderRecordBytes, const char* part, Fields fields, BadField badField) {
-    const bool current = fileVersion >= kBoardLayoutVersion;
-    const uint32_t recordBytes = current ? itemBytes - 4 : olderRecordBytes;
-    ObjectPoolWords words = pool.GetWords();
-    sync.SyncUInt(words.freeListHead);
-    sync.SyncUInt(words.usedCount);
-    sync.SyncUInt(words.liveCount);
-
-    if (!sync.IsReading()) {
-        for (uint32_t index = 0; index < words.usedCount; ++index) {
-            uint32_t id = pool.SlotIdWord(index);
-            T* item = pool.SlotItem(index);
-            std::vector<uint8_t> bytes;
-            RecordImage image(bytes);
-            if (item != nullptr) fields(image, *item, fileVersion);
-            bytes.resize(recordBytes, 0);
-            if (current) {
-                sync.SyncUInt(id);
-                if (item == nullptr) continue;
-                const uint32_t backReference = index;
-                bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&backReference),
-                             reinterpret_cast<const uint8_t*>(&backReference) + 4);
-                sync.SyncBlock(bytes.data(), itemBytes);
-            } else {
-                sync.SyncBlock(bytes.data(), recordBytes);
-                sync.SyncUInt(id);
-            }
+    const uint32_t recordBytes = itemBytes - 4;
+    const uint32_t fileRecordBytes = fileVersion >= kBoardLayoutVersion ? recordBytes : olderRecordBytes;
+    const RecordSync<T> record = [fields, fileVersion, recordBytes](SavedGameSync& recordSync, T& item) {
+        std::vector<uint8_t> bytes;
+        if (recordSync.IsReading()) {
+            bytes.resize(recordBytes);
+            recordSync.SyncBytes(bytes.data(), bytes.size());
+            RecordImage image(bytes.data(), bytes.size());
+            fields(image, item, fileVersion);
+            return;
         }
+        RecordImage image(bytes);
+        fields(image, item, fileVersion);
+        bytes.resize(recordBytes, 0);
+        recordSync.SyncBytes(bytes.data(), bytes.size());
+    };
+    const bool failedBefore = sync.HasFailed();
+    if (!SyncPoolImage(sync, pool, recordBytes, fileRecordBytes, fileVersion, record)) {
+        if (sync.IsReading() && !failedBefore) Kavo::LogLine(std::string("saved level: ") + part + ": bad pool image");
         return;
     }
-
-    if (sync.HasFailed()) return;
-    if (words.usedCount > pool.Capacity()) return Refuse(sync, part, "used count");
-    std::vector<uint32_t> ids(words.usedCount);
-    std::vector<std::vector<uint8_t>> records(words.usedCount);
-    for (uint32_t index = 0; index < words.usedCount && !sync.HasFailed(); ++index) {
-        std::vector<uint8_t>& bytes = records[index];
-        if (current) {
-            sync.SyncUInt(ids[index]);
-            if ((ids[index] >> pool_detail::kKeyShift) == 0) continue;
-            bytes.resize(itemBytes);
-            sync.SyncBlock(bytes.data(), itemBytes);
-        } else {
-            bytes.resize(recordBytes);
-            sync.SyncBlock(bytes.data(), recordBytes);
-            sync.SyncUInt(ids[index]);
-        }
-    }
-    if (sync.HasFailed()) return;
-    if (!pool.Restore(words, ids, pool.NextKey())) return Refuse(sync, part, "slots");
-    for (uint32_t index = 0; index < words.usedCount; ++index) {
-        T* item = pool.SlotItem(index);
-        if (item == nullptr) continue;
-        RecordImage image(records[index].data(), recordBytes);
-        fields(image, *item, fileVersion);
-        item->app = board.app;
-        item->board = &board;
-        if (const char* field = badField(*item); field != nullptr) {
+    if (!sync.IsReading()) return;
+    for (T& item : pool.Allocated()) {
+        item.app = board.app;
+        item.board = &board;
+        if (const char* field = badField(item); field != nullptr) {
             pool.FreeAll();
             return Refuse(sync, part, field);
         }

@@ -162,14 +162,13 @@ TEST_F(BoardSaveGame, SavingAWonLevelThatFadesDeletesTheFileAndSettlesTheWinOnce
 
 TEST_F(BoardSaveGame, AVersion22FileLoadsAndLeavesTheFieldsItLacksAsConstructed) {
     // Header, the older board block (22116 bytes), the zombie, plant, projectile and coin pools with no slot used
-    // (three words and their empty block of slots each), the mower and grid item pools with no slot used (three words
-    // each), the older banner (796 bytes), the older seed bank (888) and mode rules (728), the music with no tune
-    // and the trailer.
+    // (three words and their empty block of slots each), the mower and grid item pools alike, the older banner (796
+    // bytes), the older seed bank (888) and mode rules (728), the music with no tune and the trailer.
     fenk_test::Bytes file;
     file.Int(12).Int(static_cast<int32_t>(0xFEEDDEAD)).Int(22).Int(0);
     file.Int(22116).Ints(22116 / 4);
     file.Ints(4).Ints(4).Ints(4).Ints(4);
-    file.Ints(3).Ints(3);
+    file.Ints(4).Ints(4);
     file.Int(796).Ints(796 / 4);
     file.Int(888).Ints(888 / 4);
     file.Int(728).Ints(728 / 4);
