@@ -318,6 +318,10 @@ public:
     void UpdateGame();
     void UpdateGameObjects();
     void UpdateGridItems();
+    /// The board's buttons follow whether the player may act, and run their own update.
+    void UpdateButtons();
+    /// On a pool field, the water's sparkle once the board has been drawn.
+    void StartPoolSparkle();
     void UpdateRowFlames();
     void UpdateIce();
     bool IsLevelEnding() const;
@@ -381,6 +385,8 @@ public:
     /// Collects every drawable thing and layer of the frame into `renderList`, sorted; `dark` leaves out what the
     /// stormy night's dark phase hides.
     void BuildRenderList(bool dark);
+    /// The render list's order of two sort keys (`MakeRenderSortKey`): by render order, then by the tie key.
+    static bool CompareRenderItems(uint64_t a, uint64_t b);
     void DrawGameObjects(Kavo::Graphics* g);
     void DrawBackdrop(Kavo::Graphics* g);
     void DrawHouseInterior(Kavo::Graphics* g);
@@ -393,6 +399,12 @@ public:
     void DrawIce(Kavo::Graphics* g, int32_t row);
     /// Fills one cell with translucent white, once per frame unless forced.
     void HighlightCell(Kavo::Graphics* g, int32_t column, int32_t row, bool force);
+    /// What each finger holds, where it holds it over the field.
+    void DrawHeldItems(Kavo::Graphics* g);
+    /// The row and column a held item would act on, and its cell brighter.
+    void DrawPlacementHighlights(Kavo::Graphics* g);
+    void DrawHeldCursor(Kavo::Graphics* g, const HeldItemCursor& cursor);
+    void DrawPlacementHighlight(Kavo::Graphics* g, const HeldItemCursor& cursor);
     /// Thins the fog around a plant (radius 4: a rounded 7 x 5 area; other radii a diamond); answers the number of
     /// cells it thinned.
     int32_t ClearFogAroundPlant(const Plant& plant, int32_t radius, int32_t steps);
@@ -748,7 +760,6 @@ public:
     std::array<std::unique_ptr<BoardButton>, kBoardButtonCount> buttons;
     BoardButton* GetButton(BoardButtonRole role) const;
     int32_t slotMachinePulls = 0;           // handle pulls on this board
-    int32_t sodRollPosition = 1000;         // 0 none rolled .. 1000 fully rolled
     bool streetView = false;                // the last stand's view of the street is up
     int32_t streetViewState = 0;            // 1..5 while the last stand's street view runs
     bool forceSlotMachineDiamonds = false;  // the developer's switch: every reel shows a diamond
@@ -761,7 +772,11 @@ public:
     WaveBuilder waveBuilder;
 
 private:
-    void AddToRenderList(RenderObjectType type, int32_t order, const void* object = nullptr, int32_t number = 0);
+    void AppendRenderItem(const RenderItem& item);
+    /// An entry that draws a game object, sorted by the order given (the object's own, or its band's).
+    void AddGameObjectToRenderList(RenderObjectType type, const void* object, int32_t order);
+    /// A layer's entry; `number` is an ice trail's row or a boss part.
+    void AddToRenderList(RenderObjectType type, int32_t order, int32_t number = 0);
     std::vector<RenderItem> renderBuild;  // this frame's entries as added
     std::vector<uint64_t> renderKeys;     // their sort keys
     void AddPlantToRenderList(const Plant& plant);

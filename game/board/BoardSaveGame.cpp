@@ -139,9 +139,11 @@ void Board::FixUpAfterLoad(bool failed) {
         mower.app = app;
         mower.board = this;
     }
-    // A failed read leaves a board its caller discards: no zombie of it may start a looping sound. The zombies'
-    // sounds restart with their own code; each coin's award seed with the coin pool's part.
-    (void)failed;
+    // A failed read leaves a board its caller discards: no zombie of it may start a looping sound, and no coin
+    // makes its picture. The zombies' sounds restart with their own code.
+    if (!failed) {
+        for (Coin& coin : coins.Allocated()) coin.FixAfterLoad();
+    }
     ClearCursorAndRelease();
     // The vase breaker's solved-puzzle repair comes with the mode rules.
     messageWidget->SetListener(this);

@@ -210,10 +210,10 @@ void IntroSequence::Start() {
     const int32_t level = board->state.level;
     if (first && (level == 1 || level == 2 || level == 4)) {
         sodRollTime = kSodRollTime;
-        board->sodRollPosition = 0;
+        board->state.introOffset = 0;
     } else {
         sodRollTime = 0;
-        board->sodRollPosition = kSodRolled;
+        board->state.introOffset = kSodRolled;
     }
 
     gravesTime = 0;
