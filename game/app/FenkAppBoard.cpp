@@ -142,6 +142,7 @@ void FenkApp::StartGame() {
     MakeBoard();
     mBoard->InitLevel();
     mGameScene = GameScene::SeedChoice;
+    if (mBoard->HasSeedChooser()) OpenSeedChooser();
     mBoard->introSequence->Start();
     LoadGameResources(mGameMode, true);
 }
@@ -177,6 +178,7 @@ void FenkApp::SetMultiTouchEnabled(bool enabled) {
 
 void FenkApp::EnterPlayingScene() {
     if (mBoard == nullptr) return;
+    KillSeedChooser();
     mBoard->StartPlaying();
     mGameScene = GameScene::Playing;
 }
@@ -184,6 +186,7 @@ void FenkApp::EnterPlayingScene() {
 void FenkApp::DestroyBoard() {
     Board* board = mBoard;
     if (board == nullptr) return;
+    KillSeedChooser();
     if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(board);
     delete board;
     mBoard = nullptr;

@@ -67,6 +67,7 @@ void Board::OnTouchDown(const Kavo::Touch& touch) {
 
     HitResult hit;
     MouseHitTest(touch.mX, touch.mY, hit);
+    if (app->mGameScene == GameScene::SeedChoice) app->SkipSeedChooserTransition();
     if (app->mGameScene == GameScene::ZombiesWon) {
         introSequence->OnRivuvovWonTap();
         return;

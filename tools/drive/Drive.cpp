@@ -11,6 +11,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
+#include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
@@ -110,6 +111,7 @@ namespace {
 std::string ScreenName(FenkApp& app) {
     if (app.mTitleScreen != nullptr) return "\"title\"";
     if (app.mGameSelector != nullptr) return "\"menu\"";
+    if (app.mSeedChooser != nullptr && app.mSeedChooser->mY < app.mHeight) return "\"chooser\"";
     if (app.mAwardScreen != nullptr && app.mWidgetManager != nullptr &&
         app.mWidgetManager->HasWidget(app.mAwardScreen)) {
         return "\"award\"";
@@ -129,6 +131,25 @@ std::string AwardState(FenkApp& app) {
            ",\"menuButton\":" + (award->mMenuButton->mHidden ? "false" : "true") +
            ",\"rows\":" + std::to_string(award->mEarnedRows.size()) +
            ",\"fade\":" + std::to_string(award->mFadeCounter) + "}";
+}
+
+/// The seed chooser while it exists: the bank's chosen types in slot order (-1 for a free slot), the packets in
+/// flight, whether start may be pressed and the playing-field view's time.
+std::string ChooserState(FenkApp& app) {
+    const SeedChooserScreen* chooser = app.mSeedChooser;
+    if (chooser == nullptr) return "null";
+    std::string bank = "[";
+    for (int32_t slot = 0; slot < chooser->BankSize(); ++slot) {
+        int32_t type = -1;
+        for (int32_t i = 0; i < SeedChooserScreen::kOfferedTypes; ++i) {
+            const ChosenSeed& seed = chooser->mChosenSeeds[static_cast<size_t>(i)];
+            if (seed.IsChosen() && seed.bankIndex == slot) type = i;
+        }
+        bank += (slot > 0 ? "," : "") + std::to_string(type);
+    }
+    return "{\"bank\":" + bank + "],\"flying\":" + std::to_string(chooser->mSeedsInFlight) +
+           ",\"start\":" + (chooser->mStartButton->mDisabled ? "false" : "true") +
+           ",\"view\":" + std::to_string(chooser->mViewFieldTime) + "}";
 }
 
 std::string MenuState(FenkApp& app) {
@@ -184,6 +205,7 @@ std::vector<StateKey>& StateContributors() {
          }},
         {"menu", MenuState},
         {"award", AwardState},
+        {"chooser", ChooserState},
     };
     return keys;
 }

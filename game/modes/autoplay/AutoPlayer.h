@@ -35,8 +35,7 @@ public:
     /// Where the level stands: won once its award is collected, lost once the zombies-won sequence reaches its
     /// dialog time, and no moves in modes whose moves come with their rules.
     Outcome Check(FenkGameState& app) const;
-    /// The touch to make on this tick, if any. Closes the seed chooser as its screen will, with the first packets
-    /// the level allows.
+    /// The touch to make on this tick, if any.
     std::optional<AutoTouch> Next(FenkGameState& app, int32_t tick);
     /// "autoplay: no moves for mode N yet" for a mode without moves, else empty.
     static std::string NoMovesReason(const FenkGameState& app);
@@ -44,7 +43,9 @@ public:
 private:
     std::optional<AutoTouch> Collect(Board& board) const;
     std::optional<AutoTouch> Plant(Board& board) const;
-    void ChooseSeeds(FenkGameState& app, Board& board) const;
+    /// The next tap on the seed chooser: the first usable packets of the grid until the bank is full, yes to its
+    /// warnings, then start.
+    std::optional<AutoTouch> ChooseSeeds(FenkGameState& app) const;
 
     bool mLose = false;
     int32_t mLastTouch = -kTouchSpacing;
