@@ -24,7 +24,7 @@ constexpr int32_t kShopDialogId = 4;
 void SeedChooserScreen::DrawPacket(Kavo::Graphics* g, const ChosenSeed& seed, int32_t x, int32_t y) const {
     g->PushState();
     DrawSeedPacket(*g, static_cast<float>(x), static_cast<float>(y), seed.seedType, seed.imitaterType, 0.0f,
-                   kFullColour, true, false, true, true);
+                   kFullColour, true, false, true, false);
     g->PopState();
 }
 

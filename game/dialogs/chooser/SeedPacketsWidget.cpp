@@ -58,7 +58,7 @@ void SeedPacketsWidget::DrawPackets(Kavo::Graphics* g, int32_t pass) {
         const Kavo::TPoint<int32_t> at = GetCellPosition(cell);
         g->PushState();
         DrawSeedPacket(*g, static_cast<float>(at.x), static_cast<float>(at.y), type, imitated, 0.0f, grey,
-                       !pictures, false, pictures, pictures);
+                       !pictures, false, pictures, false);
         g->PopState();
     };
     const auto shown = [this](SeedType type) { return mImitaterMode ? SeedType::IMITATER : type; };
