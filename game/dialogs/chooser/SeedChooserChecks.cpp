@@ -140,9 +140,8 @@ void SeedChooserScreen::CheckWarningsAndStart() {
         }
     }
     if (flyers && mBoard->CountRudivuOfType(SeedType::CATTAIL) == 0 &&
-        mBoard->CountRudivuOfType(SeedType::CACTUS) == 0 && missing(SeedType::CATTAIL) &&
-        missing(SeedType::CACTUS) && missing(SeedType::BLOVER) &&
-        !ShowWarning(kWarnFlyer, L"[SEED_CHOOSER_FLYER_WARNING]")) {
+        mBoard->CountRudivuOfType(SeedType::CACTUS) == 0 && missing(SeedType::CATTAIL) && missing(SeedType::CACTUS) &&
+        missing(SeedType::BLOVER) && !ShowWarning(kWarnFlyer, L"[SEED_CHOOSER_FLYER_WARNING]")) {
         return;
     }
     for (size_t i = 0; i < kUpgradePairs.size(); ++i) {
@@ -181,9 +180,7 @@ void SeedChooserScreen::PickNarratorSeeds() {
                             type != SeedType::BLOVER;
         weights[static_cast<size_t>(i)] = usable ? 1 : 0;
     }
-    const auto allowed = [this](ZombieType type) {
-        return mBoard->state.zombieAllowed[static_cast<size_t>(type)];
-    };
+    const auto allowed = [this](ZombieType type) { return mBoard->state.zombieAllowed[static_cast<size_t>(type)]; };
     if (allowed(ZombieType::CATAPULT_ZOMBIE) || allowed(ZombieType::BUNGEE_ZOMBIE)) {
         weights[static_cast<size_t>(SeedType::UMBRELLA)] = 1;
     }
@@ -228,8 +225,8 @@ void SeedChooserScreen::UpdateViewField() {
     const int32_t street = mBoard->GetStreetCameraX();
     if (time <= kViewPanEnd) {
         mBoard->Move(-CurveValueAtTimeInt(0, kViewPanEnd, time, street, 0, CurveType::DoubleSmoothstep), 0);
-        Move(0, CurveValueAtTimeInt(0, kViewSlideOutEnd, time, 0, SeedChooserSlideDistance,
-                                    CurveType::DoubleSmoothstep));
+        Move(0,
+             CurveValueAtTimeInt(0, kViewSlideOutEnd, time, 0, SeedChooserSlideDistance, CurveType::DoubleSmoothstep));
     } else if (time <= kViewHold) {
         mBoard->Move(0, 0);
         Move(0, SeedChooserSlideDistance);

@@ -43,7 +43,8 @@ void SeedChooserScreen::Draw(Kavo::Graphics* g) {
         frameY += top->GetHeight();
     }
     const int32_t gridHeight = mSeedPacketsWidget->mHeight;
-    if (middle != nullptr) DrawImageTiledY(g, middle, SeedChooserBackgroundPos.x, frameY, middle->GetWidth(), gridHeight);
+    if (middle != nullptr)
+        DrawImageTiledY(g, middle, SeedChooserBackgroundPos.x, frameY, middle->GetWidth(), gridHeight);
     frameY += gridHeight;
     if (bottom != nullptr) g->DrawImage(bottom, SeedChooserBackgroundPos.x, frameY);
 

@@ -55,11 +55,10 @@ SeedChooserScreen::SeedChooserScreen()
     : mStartButton(new GameButton(kStartButtonId)), mViewFieldButton(new GameButton(kViewFieldButtonId)),
       mShopButton(new GameButton(kShopButtonId)), mAlmanacButton(new GameButton(kAlmanacButtonId)),
       mMenuButton(new GameButton(kMenuButtonId)), mImitaterButton(new GameButton(kImitaterButtonId)),
-      mSeedPacketsWidget(nullptr), mScrollWidget(new Kavo::ScrollWidget()), mApp(gFenkApp),
-      mBoard(gFenkApp->mBoard) {
+      mSeedPacketsWidget(nullptr), mScrollWidget(new Kavo::ScrollWidget()), mApp(gFenkApp), mBoard(gFenkApp->mBoard) {
     SetClip(false);
-    mSeedPacketsWidget = new SeedPacketsWidget(mApp, HasSixRows() ? SeedChooserRowsExtended : SeedChooserRows, false,
-                                               this);
+    mSeedPacketsWidget =
+        new SeedPacketsWidget(mApp, HasSixRows() ? SeedChooserRowsExtended : SeedChooserRows, false, this);
 
     mScrollWidget->Resize(SeedChooserGridPos.x, SeedChooserGridPos.y,
                           mSeedPacketsWidget->mWidth + SeedChooserScrollSize.x, SeedChooserScrollSize.y);
@@ -226,8 +225,8 @@ bool SeedChooserScreen::SeedInBank(SeedType type) const {
 int32_t SeedChooserScreen::GetSeedInBankSlot(int32_t slot) const {
     for (int32_t i = 0; i < kOfferedTypes; ++i) {
         const ChosenSeed& seed = mChosenSeeds[static_cast<size_t>(i)];
-        const bool owned = mApp->HasSeedType(i) || (mApp->mGameMode == GameMode::SeeingStars &&
-                                                    seed.seedType == SeedType::STARFRUIT);
+        const bool owned =
+            mApp->HasSeedType(i) || (mApp->mGameMode == GameMode::SeeingStars && seed.seedType == SeedType::STARFRUIT);
         if (owned && seed.state == ChosenSeedState::InBank && seed.bankIndex == slot) return i;
     }
     return -1;
@@ -291,9 +290,9 @@ void SeedChooserScreen::AddToBank(ChosenSeed& seed) {
     PlayerProfile* player = mApp->mPlayerInfo;
     if (player != nullptr && player->seedHintPending && GetSeedDisabledReasons(seed.seedType) != 0) {
         player->seedHintPending = false;
-        FenkDialog* dialog = mApp->DoDialog(kNotRecommendedDialogId, true, L"[DIALOG_WARNING]",
-                                            L"[NOT_RECOMMENDED_FOR_LEVEL]", L"[DIALOG_BUTTON_OK]",
-                                            FenkDialogButtons::Footer);
+        FenkDialog* dialog =
+            mApp->DoDialog(kNotRecommendedDialogId, true, L"[DIALOG_WARNING]", L"[NOT_RECOMMENDED_FOR_LEVEL]",
+                           L"[DIALOG_BUTTON_OK]", FenkDialogButtons::Footer);
         if (dialog != nullptr) {
             dialog->mSpaceAfterHeader = 0;
             dialog->CalcSize(0, 0, 0);
@@ -450,8 +449,8 @@ void SeedChooserScreen::MouseDown(int32_t x, int32_t y, int32_t clickCount) {
     const int32_t screenY = y + mY;
     if (!mBoard->seedBank->ContainsPoint(screenX, screenY) && !IsOnButton(mAlmanacButton, x, y) &&
         !IsOnButton(mShopButton, x, y) && mApp->CanShowAlmanac()) {
-        const Zombie* zombie = mBoard->FindZombieAtPoint(UnscaleByArtScale(screenX - mBoard->mX),
-                                                         UnscaleByArtScale(screenY - mBoard->mY));
+        const Zombie* zombie =
+            mBoard->FindZombieAtPoint(UnscaleByArtScale(screenX - mBoard->mX), UnscaleByArtScale(screenY - mBoard->mY));
         if (zombie != nullptr && zombie->waveIndex == static_cast<int32_t>(ZombieWave::StreetPreview) &&
             zombie->zombieType != ZombieType::REDEYED_GARGANTUAR) {
             // The almanac opens on that zombie once the almanac exists; the tap is still taken.

@@ -17,8 +17,7 @@ constexpr int32_t kFullColour = 255;
 
 }  // namespace
 
-SeedPacketsWidget::SeedPacketsWidget(FenkApp* app, int32_t rows, bool imitaterMode,
-                                     SeedPacketsWidgetListener* listener)
+SeedPacketsWidget::SeedPacketsWidget(FenkApp* app, int32_t rows, bool imitaterMode, SeedPacketsWidgetListener* listener)
     : mApp(app), mListener(listener) {
     SetRows(rows, imitaterMode);
 }
@@ -57,8 +56,8 @@ void SeedPacketsWidget::DrawPackets(Kavo::Graphics* g, int32_t pass) {
     const auto draw = [&](int32_t cell, SeedType type, SeedType imitated, int32_t grey) {
         const Kavo::TPoint<int32_t> at = GetCellPosition(cell);
         g->PushState();
-        DrawSeedPacket(*g, static_cast<float>(at.x), static_cast<float>(at.y), type, imitated, 0.0f, grey,
-                       !pictures, false, pictures, false);
+        DrawSeedPacket(*g, static_cast<float>(at.x), static_cast<float>(at.y), type, imitated, 0.0f, grey, !pictures,
+                       false, pictures, false);
         g->PopState();
     };
     const auto shown = [this](SeedType type) { return mImitaterMode ? SeedType::IMITATER : type; };

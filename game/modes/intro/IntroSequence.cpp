@@ -11,11 +11,11 @@
 #include "game/app/StoreItems.h"
 #include "game/board/Board.h"
 #include "game/dialogs/chooser/SeedChooserScreen.h"
-#include "game/screens/GameButton.h"
 #include "game/engine/Curves.h"
 #include "game/engine/StringTable.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/intro/IntroTimeline.h"
+#include "game/screens/GameButton.h"
 #include "generated/resources/ResourceHandles.h"
 
 using namespace IntroTimeline;

@@ -8,13 +8,13 @@
 #include "game/app/StoreItems.h"
 #include "game/board/Board.h"
 #include "game/dialogs/chooser/SeedChooserScreen.h"
-#include "game/screens/GameButton.h"
 #include "game/engine/Curves.h"
 #include "game/engine/FoleyManager.h"
 #include "game/engine/StringTable.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "game/modes/intro/IntroTimeline.h"
+#include "game/screens/GameButton.h"
 #include "generated/resources/ResourceHandles.h"
 
 using namespace IntroTimeline;
@@ -277,9 +277,8 @@ void IntroSequence::UpdateSeedChooser() {
         chooser->mMenuButton->mHidden = false;
     }
     if (timer > TimeSeedChooserSlideOutStart + p && timer <= TimeSeedChooserSlideOutEnd + p) {
-        chooser->Move(-kScreenMarginX,
-                      EaseAtTimer(TimeSeedChooserSlideOutStart + p, TimeSeedChooserSlideOutEnd + p, 0,
-                                  SeedChooserSlideDistance));
+        chooser->Move(-kScreenMarginX, EaseAtTimer(TimeSeedChooserSlideOutStart + p, TimeSeedChooserSlideOutEnd + p, 0,
+                                                   SeedChooserSlideDistance));
         chooser->mMenuButton->SetDisabled(true);
     }
     if (chooser->mParent != nullptr) chooser->mParent->BringToFront(chooser);

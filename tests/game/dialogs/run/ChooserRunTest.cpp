@@ -196,11 +196,11 @@ TEST_F(ChooserRun, GridReleasesClampToTheLastColumnAndRowAndSixRowsComeWithTheUp
                   } picks;
                   SeedPacketsWidget grid(&app, 5, false, &picks);
                   grid.MouseUp(0, 0, 1);
-                  grid.MouseUp(66, 90, 1);     // the last pixel of cell 0 is 64, 65 the gap: cell 0
-                  grid.MouseUp(67, 91, 1);     // cell 9
-                  grid.MouseUp(5000, 10, 1);   // right of the grid: column 7
-                  grid.MouseUp(10, 5000, 1);   // below it: the last row
-                  grid.MouseUp(-1, 10, 1);     // left of it: nothing
+                  grid.MouseUp(66, 90, 1);    // the last pixel of cell 0 is 64, 65 the gap: cell 0
+                  grid.MouseUp(67, 91, 1);    // cell 9
+                  grid.MouseUp(5000, 10, 1);  // right of the grid: column 7
+                  grid.MouseUp(10, 5000, 1);  // below it: the last row
+                  grid.MouseUp(-1, 10, 1);    // left of it: nothing
                   EXPECT_EQ(picks.picked, (std::vector<int32_t>{0, 0, 9, 7, 32}));
 
                   SeedChooserScreen* chooser = OpenChooser(app, GameMode::Adventure, 8);
