@@ -20,8 +20,9 @@ struct AutoTouch {
 /// The automatic player of `fenk-drive autoplay`: it reads the board after each tick and answers the one touch it
 /// makes next. It taps every sun and coin, taps the narrator on, and plants by a fixed rule: sun producers until
 /// two stand per row in play, then the cheapest ready attacker into the row whose zombie is nearest the house (the
-/// first row in play when none walks), in the leftmost free cell. It draws no random numbers, so two runs agree.
-/// Losing, it only taps the narrator on.
+/// first row in play when none walks), in the leftmost free cell; on the seed chooser it taps the first usable
+/// packets, answers warnings yes and taps start. It draws no random numbers, so two runs agree.
+/// Losing, it only passes the seed chooser and taps the narrator on.
 class AutoPlayer {
 public:
     static constexpr int32_t kTickLimit = 360000;
