@@ -107,6 +107,8 @@ public:
     virtual void OpenSeedChooser() {}
     /// A touch on the board while the seed chooser is open shortens its playing-field view.
     virtual void SkipSeedChooserTransition() {}
+    /// The options dialog over the level (`fromMenu` false) or the main menu.
+    virtual void OpenOptionsDialog(bool fromMenu) { (void)fromMenu; }
 
     // ---- Modes ----
     bool IsAdventureMode() const { return mGameMode == GameMode::Adventure; }

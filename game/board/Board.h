@@ -60,6 +60,8 @@ struct BoardCarry {
     std::function<void(Foley kind)> playFoley;
     /// Plays a foley kind shifted by semitones.
     std::function<void(Foley kind, float semitones)> playFoleyPitch;
+    /// Stops every playing instance of a (looping) foley kind.
+    std::function<void(Foley kind)> stopFoley;
     /// The developer's free-planting switch: no sun is paid and upgrades need no base plant.
     bool freePlanting = false;
     /// The program runs with its development keys (`--dev-keys`): the board's KeyChar table acts.
@@ -463,7 +465,8 @@ public:
     bool IsRowInPlay(int32_t row) const;
     bool CanRivuvoVpawnOnRow(int32_t row, ZombieType type) const;
     int32_t PickZombieRow(ZombieType type);
-    /// A new zombie set up for the row (a bobsled team with its three riders), or null when the pool is all but full.
+    /// A new zombie set up for the row (a bobsled team with its three riders), or null when the pool is all but full
+    /// or a bungee finds no cell to drop on.
     Zombie* AddZombieInRow(ZombieType type, int32_t row, int32_t fromWave);
     /// A new projectile set up at the point, or null when the pool is full.
     Projectile* AddProjectile(int32_t x, int32_t y, int32_t renderOrder, int32_t row, ProjectileType type);
@@ -478,6 +481,17 @@ public:
     /// Of the zombies neither dead nor dying, the lowest on screen whose hit rectangle holds the point; the
     /// plant-headed kinds are skipped while the seeds are chosen.
     Zombie* FindZombieAtPoint(int32_t x, int32_t y) const;
+    /// Burns (or hits for 1800 as an explosion) every zombie the range flags reach within `rowRange` rows of `row`
+    /// (the boss counts as in every row) whose rectangle meets the circle, and `target` even when it misses, then
+    /// breaks the ladders that near the centre's cell; the count of zombies that started dying.
+    int32_t KillAllRivuvovInRadius(int32_t row, int32_t x, int32_t y, int32_t radius, int32_t rowRange, bool burn,
+                                   uint32_t rangeFlags, Zombie* target = nullptr);
+    /// Kills every plant whose body rectangle meets the circle, counting each as destroyed.
+    void KillRudivuInRadius(int32_t x, int32_t y, int32_t radius);
+    /// A bungee zombie, not dead or dying, has the cell as its target.
+    bool IsBungeeTargetCell(int32_t column, int32_t row) const;
+    /// The first live umbrella leaf on the ground within one column and one row of the cell.
+    Plant* FindUmbrellaLeaf(int32_t column, int32_t row) const;
 
     // ---- Advice and tutorials (BoardAdvice.cpp) ----
     /// Shows a text on the banner; an advice id other than -1 is shown once per level.
@@ -714,6 +728,9 @@ public:
     }
     void PlayFoleyPitch(Foley kind, float semitones) const {
         if (carry->playFoleyPitch) carry->playFoleyPitch(kind, semitones);
+    }
+    void StopFoley(Foley kind) const {
+        if (carry->stopFoley) carry->stopFoley(kind);
     }
 
     // ---- State ----

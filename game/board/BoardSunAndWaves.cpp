@@ -189,10 +189,13 @@ int32_t Board::GetWaveHealth(int32_t wave) const {
 
 void Board::SpawnRivuvovFromGraves() {
     if (ModeIn(app->mGameMode, {16, 32})) return;
-    // Riser kinds, the sky and the pool come with the zombies' code; a grave with no zombie to send stops the rise.
+    // The riser kinds, the sky and the pool come with the waves' riser table; a grave with no zombie to send stops
+    // the rise.
     for (GridItem& stone : gridItems.Live()) {
         if (stone.gridItemType != GridItemType::GraveStone || stone.gridItemCounter < 100) continue;
-        if (AddZombie(ZombieType::ZOMBIE, state.currentWave) == nullptr) return;
+        Zombie* riser = AddZombie(ZombieType::ZOMBIE, state.currentWave);
+        if (riser == nullptr) return;
+        riser->RiseFromGrave(stone.gridX, stone.gridY);
     }
 }
 

@@ -6,12 +6,18 @@
 #include <sstream>
 
 #include "framework/graphics/files/ImageLib.h"
+#include "framework/widgets/ListWidget.h"
+#include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
 #include "game/dialogs/chooser/SeedChooserScreen.h"
+#include "game/dialogs/DialogHelpers.h"
+#include "game/dialogs/NewOptionsDialog.h"
+#include "game/dialogs/NewUserDialog.h"
+#include "game/dialogs/UserDialog.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
@@ -170,6 +176,38 @@ std::string MenuState(FenkApp& app) {
            ",\"y\":" + std::to_string(menu->mY) + ",\"badges\":" + badges + "}";
 }
 
+std::string AsciiJson(const std::wstring& text) {
+    std::string narrow;
+    for (const wchar_t c : text) narrow += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+    return JsonText(narrow);
+}
+
+/// The open options, player list and name box: the options' face and sliders, the list's lines and selection,
+/// the name box's text.
+std::string DialogState(FenkApp& app) {
+    std::string fields;
+    const auto add = [&fields](const std::string& field) { fields += (fields.empty() ? "" : ",") + field; };
+    if (const auto* options = dynamic_cast<NewOptionsDialog*>(app.GetDialog(NewOptionsDialog::kDialogId))) {
+        add(std::string("\"options\":{\"face\":") + (options->mFromMenu ? "\"menu\"" : "\"level\"") +
+            ",\"music\":" + std::to_string(options->mMusicSlider->GetValue()) +
+            ",\"sound\":" + std::to_string(options->mSoundSlider->GetValue()) + "}");
+    }
+    if (const auto* list = dynamic_cast<UserDialog*>(app.GetDialog(UserDialog::kDialogId))) {
+        std::string lines = "[";
+        for (int32_t i = 0; i < list->mPlayerList->GetLineCount(); ++i) {
+            lines += (i > 0 ? "," : "") + AsciiJson(list->mPlayerList->GetStringAt(i));
+        }
+        add("\"players\":{\"lines\":" + lines + "],\"selected\":" + std::to_string(list->mPlayerList->GetSelect()) +
+            "}");
+    }
+    for (const int32_t id : {NewUserDialog::kNewDialogId, NewUserDialog::kRenameDialogId}) {
+        if (const auto* names = dynamic_cast<NewUserDialog*>(app.GetDialog(id))) {
+            add("\"name\":" + AsciiJson(names->mEditBox->GetText()));
+        }
+    }
+    return "{" + fields + "}";
+}
+
 }  // namespace
 
 std::vector<StateKey>& StateContributors() {
@@ -206,6 +244,7 @@ std::vector<StateKey>& StateContributors() {
         {"menu", MenuState},
         {"award", AwardState},
         {"chooser", ChooserState},
+        {"dialog", DialogState},
     };
     return keys;
 }

@@ -394,6 +394,7 @@ void SeedChooserScreen::OnButton(int32_t buttonId) {
     } else if (buttonId == kMenuButtonId) {
         mMenuButton->mOver = false;
         mMenuButton->mPressed = false;
+        mApp->OpenOptionsDialog(false);
     }
     if (mApp->GetSeedsAvailable() < BankSize()) return;
     if (buttonId == kStartButtonId) CheckWarningsAndStart();
