@@ -337,6 +337,20 @@ struct Plant {
     /// Area damage of the fume-shroom, gloom-shroom and spikes over the attack rectangle.
     void HurtRivuvovInAttackRect(int32_t damage, uint32_t damageFlags);
 
+    // ---- One-shot plants (PlantOneShots.cpp) ----
+    /// Fires the kind's one-shot effect; `zombie` is the one a potato mine always hits, or null.
+    void TriggerEffect(Zombie* zombie);
+    void FreezeAllRivuvov();
+    void ScorchRow(int32_t atRow);
+    void GustAwayFlyers();
+    void ClearCellAfterDoom();
+    void UpdateDoomOrIce();
+    void UpdateBlover();
+    void UpdateCoffeeBean();
+    void UpdatePotatoMine();
+    /// The smallest gap between the attack rectangle and a reachable zombie of the row, from 1000 down.
+    int32_t NearestZombieGap() const;
+
     // ---- Effects ----
     Reanimation* BodyReanim() const;
     Reanimation* HeadReanim() const;
@@ -344,6 +358,7 @@ struct Plant {
 private:
     void SetUpKind(float yOffset);
     void NotePlanted();
+    void AddPotatoLight(float rate);
     void LaunchAtMoment();
     void ReturnToIdle(int32_t dt);
     void BlendHeadTo(Reanimation* head, const char* label) const;

@@ -200,7 +200,7 @@ void Plant::UpdateBehaviour() {
     }
     if (triggerCountdown > 0) {
         triggerCountdown -= dt;
-        // The one-shot effects that go off here come with the plants at work.
+        if (triggerCountdown <= 0) TriggerEffect(nullptr);
     }
 }
 
