@@ -1,6 +1,7 @@
 #include "game/objects/ObjectsSaved.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +49,33 @@ void SyncInts(SavedGameSync& sync, std::array<int32_t, N>& values) {
 
 bool InRange(int32_t value, int32_t low, int32_t high) {
     return value >= low && value <= high;
+}
+
+// Play moves a countdown, counter or health by small steps each tick; a value this far out never comes from play,
+// and the next ticks' arithmetic on it would overflow.
+// (Health is scaled by small factors, so the bound leaves room for that.)
+constexpr int32_t kPlayableMagnitude = 1 << 24;
+
+// A zombie's frames and their lengths stay far below this; their product must fit.
+constexpr int32_t kFrameLimit = 1 << 15;
+
+// Places, speeds and scales stay within this of the screen; beyond it they would not even turn into whole pixels.
+constexpr float kPlayableFloatMagnitude = 1.0e6f;
+
+/// The name of the first of the fields that is not a number within play's reach, or null.
+const char* FirstUnplayableFloat(std::initializer_list<std::pair<const char*, float>> fields) {
+    for (const auto& [name, value] : fields) {
+        if (!std::isfinite(value) || std::fabs(value) > kPlayableFloatMagnitude) return name;
+    }
+    return nullptr;
+}
+
+/// The name of the first of the fields beyond what play can reach, or null.
+const char* FirstUnplayable(std::initializer_list<std::pair<const char*, int32_t>> fields) {
+    for (const auto& [name, value] : fields) {
+        if (!InRange(value, -kPlayableMagnitude, kPlayableMagnitude)) return name;
+    }
+    return nullptr;
 }
 
 template <typename T>
@@ -247,7 +275,47 @@ const char* BadZombieField(const Zombie& z) {
     if (!InRange(z.targetRow, -1, 5)) return "targetRow";
     if (!InRange(z.bossBallRow, -1, 4)) return "bossBallRow";
     if (!InRange(z.bossState, 0, 2)) return "bossState";
-    return nullptr;
+    // The animation step multiplies these two.
+    if (!InRange(z.frameCount, 0, kFrameLimit)) return "frameCount";
+    if (!InRange(z.frameLength, 0, kFrameLimit)) return "frameLength";
+    if (const char* far = FirstUnplayableFloat({{"posX", z.posX},
+                                                {"posY", z.posY},
+                                                {"velX", z.velX},
+                                                {"altitude", z.altitude},
+                                                {"drawScale", z.drawScale},
+                                                {"verticalSpeed", z.verticalSpeed},
+                                                {"baseAnimRate", z.baseAnimRate}});
+        far != nullptr) {
+        return far;
+    }
+    return FirstUnplayable({
+        {"bodyHealth", z.bodyHealth},
+        {"helmHealth", z.helmHealth},
+        {"shieldHealth", z.shieldHealth},
+        {"flyingHealth", z.flyingHealth},
+        {"bodyMaxHealth", z.bodyMaxHealth},
+        {"helmMaxHealth", z.helmMaxHealth},
+        {"shieldMaxHealth", z.shieldMaxHealth},
+        {"flyingMaxHealth", z.flyingMaxHealth},
+        {"animCounter", z.animCounter},
+        {"groanCountdown", z.groanCountdown},
+        {"hitFlashCountdown", z.hitFlashCountdown},
+        {"shieldHitFlashCountdown", z.shieldHitFlashCountdown},
+        {"shieldShakeCountdown", z.shieldShakeCountdown},
+        {"ageTicks", z.ageTicks},
+        {"phaseCountdown", z.phaseCountdown},
+        {"bodyFadeCountdown", z.bodyFadeCountdown},
+        {"chillCountdown", z.chillCountdown},
+        {"butterCountdown", z.butterCountdown},
+        {"frozenCountdown", z.frozenCountdown},
+        {"garlicCountdown", z.garlicCountdown},
+        {"specialCountdown", z.specialCountdown},
+        {"stunCountdown", z.stunCountdown},
+        {"dazedCountdown", z.dazedCountdown},
+        {"bossBungeeCountdown", z.bossBungeeCountdown},
+        {"bossStampCountdown", z.bossStampCountdown},
+        {"bossHeadCountdown", z.bossHeadCountdown},
+    });
 }
 
 const char* BadPlantField(const Plant& p) {
@@ -258,10 +326,37 @@ const char* BadPlantField(const Plant& p) {
     if (!InRange(p.startRow, 0, 5)) return "startRow";
     if (!IsRudivUtate(static_cast<int32_t>(p.state))) return "state";
     if (!InRange(p.bungeeState, 0, 2)) return "bungeeState";
+    // The animation step multiplies these two.
+    if (!InRange(p.frameCount, 0, kFrameLimit)) return "frameCount";
+    if (!InRange(p.frameLength, 0, kFrameLimit)) return "frameLength";
     for (const MetalItem& item : p.metalItems) {
         if (!InRange(item.kind, 0, kMetalItemKindLast)) return "metal item kind";
+        if (const char* far = FirstUnplayableFloat({{"metal item x", item.x},
+                                                    {"metal item y", item.y},
+                                                    {"metal item destOffsetX", item.destOffsetX},
+                                                    {"metal item destOffsetY", item.destOffsetY}});
+            far != nullptr) {
+            return far;
+        }
     }
-    return nullptr;
+    if (const char* far = FirstUnplayableFloat({{"shakeX", p.shakeX}, {"shakeY", p.shakeY}}); far != nullptr)
+        return far;
+    return FirstUnplayable({
+        {"health", p.health},
+        {"maxHealth", p.maxHealth},
+        {"animCounter", p.animCounter},
+        {"fadeCountdown", p.fadeCountdown},
+        {"triggerCountdown", p.triggerCountdown},
+        {"stateCountdown", p.stateCountdown},
+        {"launchCounter", p.launchCounter},
+        {"launchRate", p.launchRate},
+        {"shotCountdown", p.shotCountdown},
+        {"blinkCountdown", p.blinkCountdown},
+        {"bittenCountdown", p.bittenCountdown},
+        {"glowCountdown", p.glowCountdown},
+        {"flashCountdown", p.flashCountdown},
+        {"wakeCountdown", p.wakeCountdown},
+    });
 }
 
 const char* BadProjectileField(const Projectile& p) {
@@ -272,6 +367,10 @@ const char* BadProjectileField(const Projectile& p) {
     if (!InRange(p.cobTargetRow, 0, 5)) return "cobTargetRow";
     if (!InRange(p.lastTorchwoodColumn, -1, 8)) return "lastTorchwoodColumn";
     if (!InRange(p.lastPortalColumn, -1, 8)) return "lastPortalColumn";
+    if (const char* far = FirstUnplayable({{"age", p.age}, {"animCounter", p.animCounter}, {"countdown", p.countdown}});
+        far != nullptr) {
+        return far;
+    }
     const std::pair<const char*, float> floats[] = {
         {"drawOffsetX", p.drawOffsetX},
         {"drawOffsetY", p.drawOffsetY},
@@ -288,7 +387,7 @@ const char* BadProjectileField(const Projectile& p) {
         {"cobTargetX", p.cobTargetX},
     };
     for (const auto& [name, value] : floats) {
-        if (!std::isfinite(value)) return name;
+        if (!std::isfinite(value) || std::fabs(value) > kPlayableFloatMagnitude) return name;
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "game/modes/bank/SeedBank.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "framework/graphics/Image.h"
 #include "game/app/FenkGameState.h"
@@ -146,8 +147,9 @@ void SeedBank::FixUpAfterLoad() {
         packet.y = static_cast<int32_t>(int64_t{y} + SeedPacket::kY);
         packet.width = SeedPacket::kWidth;
         packet.height = SeedPacket::kHeight;
-        // The special packets from 54 on moved up by one.
-        if (static_cast<int32_t>(packet.packetType) >= kFirstMovedSeedType) {
+        // The special packets from 54 on moved up by one; a damaged file's type past them all stays, to be refused.
+        const int32_t type = static_cast<int32_t>(packet.packetType);
+        if (type >= kFirstMovedSeedType && type < std::numeric_limits<int32_t>::max()) {
             packet.packetType = static_cast<SeedType>(static_cast<int32_t>(packet.packetType) + 1);
         }
     }

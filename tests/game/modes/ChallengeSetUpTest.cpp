@@ -6,6 +6,8 @@
 #include <string>
 #include <tuple>
 
+#include <unistd.h>
+
 #include "game/engine/StringTable.h"
 #include "game/modes/bank/SeedBank.h"
 #include "tests/game/modes/ModesFixture.h"
@@ -17,11 +19,15 @@ using fenk_test::PlayingBoard;
 class ChallengeSetUp : public ::testing::Test, public PlayingBoard {
 protected:
     static void SetUpTestSuite() {
-        const auto path = std::filesystem::temp_directory_path() / "fenk-setup-strings.txt";
+        // Each test runs in its own process, side by side with the others: one file each.
+        const auto path =
+            std::filesystem::temp_directory_path() / ("fenk-setup-strings-" + std::to_string(getpid()) + ".txt");
         std::ofstream(path) << "[ADVICE_SURVIVE_FLAGS]\nSurvive {FLAGS} flags\n"
                                "[ADVICE_SURVIVE_ENDLESS]\nSurvive forever\n"
                                "[ADVICE_FILL_IN_WALLNUTS]\nFill in the wall-nuts\n";
-        ASSERT_TRUE(StringTable::Load(nullptr, path.string())) << StringTable::GetErrorText();
+        const bool loaded = StringTable::Load(nullptr, path.string());
+        std::filesystem::remove(path);
+        ASSERT_TRUE(loaded) << StringTable::GetErrorText();
     }
     static void TearDownTestSuite() { StringTable::Clear(); }
 
