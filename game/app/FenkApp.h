@@ -35,6 +35,9 @@ class ProfileMgr;
 class TitleScreen;
 class FenkDialog;
 class FenkMessageBoxListener;
+class StoreListener;
+class StoreScreen;
+class ZenGarden;
 enum class FenkDialogButtons : int32_t;
 
 /// The game's application. It chooses the art resolution and scales the layout while it is constructed, opens the
@@ -172,6 +175,15 @@ public:
     bool mDevelopmentFlag = false;
     bool mDevelopmentByte = false;
 
+    // ---- The coin shop and the garden (FenkAppGarden.cpp) ----
+    /// Opens the shop as dialog 4, focused; the opener then sets its opening message and mode.
+    StoreScreen* OpenStore(StoreListener* listener, bool fromMenu);
+    /// The shop's night look: a profile in an unfinished adventure whose level lies in the night or fog area.
+    bool IsNightProgress() const;
+    /// The garden's rules, made by the loading procedure and kept for the run.
+    std::unique_ptr<ZenGarden> mZenGarden;
+    ZenGarden* GetZenGarden() const override { return mZenGarden.get(); }
+
     // ---- Dialogs (FenkAppDialogs.cpp) ----
     /// Every dialog the framework makes is a game dialog.
     Kavo::Dialog* NewDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
@@ -185,6 +197,8 @@ public:
     FenkDialog* FenkMessageBox(int id, const std::wstring& header, const std::wstring& lines,
                                const std::wstring& yesKey, const std::wstring& noKey, FenkDialogButtons buttons,
                                FenkMessageBoxListener* listener = nullptr, int headerGap = 0);
+    /// A message dialog centred at its own size; nothing for none.
+    void Centred(FenkDialog* dialog);
     /// The dialog at that size, centred on the layout screen.
     void CenterDialog(Kavo::Dialog* dialog, int width, int height);
     using Kavo::KavoAppBase::KillDialog;
@@ -206,6 +220,34 @@ public:
     /// The rain of a rainy level again; the zombies' looping sounds come with their code.
     void RestartLevelSounds();
 
+    // ---- Options and players (FenkAppDialogs.cpp, FenkAppPlayers.cpp) ----
+    /// Dialog 2 over the level (`fromMenu` false) or the main menu, sized to its picture and centred.
+    void OpenOptionsDialog(bool fromMenu) override;
+    /// Closes dialog 2, the main menu first refreshing its buttons; false when it was not open.
+    bool CloseOptionsDialog();
+    /// Dialog 68 above the options.
+    void OpenLegalDialog();
+    /// Dialog 22: leave the level for the main menu, keeping it saved?
+    void ConfirmLeaveGame();
+    /// The restart question's answer: yes starts the mode again.
+    void AnswerRestartLevel(bool yes);
+    /// Dialog 29, the player list.
+    void OpenUserDialog();
+    void UserDialogDone(bool ok);
+    /// Dialog 31: delete the named player?
+    void ConfirmDeleteUser(const std::string& name);
+    void DeleteUserDialogDone(bool confirmed);
+    /// Dialog 30; false, and nothing opens, while `mNewUserDialogBlocked` is set.
+    bool OpenNewUserDialog();
+    /// Dialog 32 over the player list, filled with the name.
+    void OpenRenameUserDialog(const std::wstring& name);
+    void NewUserDialogDone(bool ok);
+    void RenameUserDialogDone(bool ok);
+    /// The OK of name message 33 or 34: the name box beneath gets the keyboard back.
+    void NameMessageDone(int32_t messageId);
+    /// Holds the new-player dialog back and the main menu's overlay with it; nothing sets it in this game.
+    bool mNewUserDialogBlocked = false;
+
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;
     virtual void PlayFoley(Foley kind);
@@ -216,6 +258,10 @@ public:
     void EnsureRainSound();
     /// The looping effects that follow the music hear of its volume and of every mute.
     void SetMusicVolume(double volume) override;
+    /// The game's own music has the audio session: false while other audio plays, and until the audio is set up.
+    bool GameMusicActive();
+    /// Takes the audio session for the game's music (true) or gives it up to other audio (false).
+    void SuspendMusic(bool ownMusic);
     void Mute(bool automatic) override;
     void Unmute(bool automatic) override;
 
@@ -266,6 +312,7 @@ public:
     void NarratorTalkMessage(const std::wstring& text);
     void UpdateNarrator(bool animate);
     void DrawNarrator(Kavo::Graphics* g, bool smallFont) override;
+    bool IsNarratorTalking() const override { return mNarratorMessage != -1; }
     void NarratorShowAnswerButtons();
     void NarratorStopVoices();
     void NarratorDropHeldItem();

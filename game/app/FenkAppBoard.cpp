@@ -5,6 +5,7 @@
 #include "game/app/FenkApp.h"
 #include "game/app/SavedLevelFiles.h"
 #include "game/board/Board.h"
+#include "game/engine/FoleyManager.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
 
@@ -109,6 +110,9 @@ void FenkApp::MakeBoard() {
         return AddReanimation(x, y, order, type, scalePosition);
     };
     mBoardCarry->playFoley = [this](Foley kind) { PlayFoley(kind); };
+    mBoardCarry->stopFoley = [this](Foley kind) {
+        if (mFoleyManager != nullptr) mFoleyManager->StopFoley(kind);
+    };
     mBoardCarry->playFoleyPitch = [this](Foley kind, float semitones) { PlayFoleyPitch(kind, semitones); };
     mBoardCarry->addParticleSystem = [this](float x, float y, int32_t order, ParticleType type) {
         return AddParticleSystem(x, y, order, type);

@@ -60,6 +60,8 @@ struct BoardCarry {
     std::function<void(Foley kind)> playFoley;
     /// Plays a foley kind shifted by semitones.
     std::function<void(Foley kind, float semitones)> playFoleyPitch;
+    /// Stops every playing instance of a (looping) foley kind.
+    std::function<void(Foley kind)> stopFoley;
     /// The developer's free-planting switch: no sun is paid and upgrades need no base plant.
     bool freePlanting = false;
     /// The program runs with its development keys (`--dev-keys`): the board's KeyChar table acts.
@@ -316,6 +318,10 @@ public:
     void UpdateGame();
     void UpdateGameObjects();
     void UpdateGridItems();
+    /// The board's buttons follow whether the player may act, and run their own update.
+    void UpdateButtons();
+    /// On a pool field, the water's sparkle once the board has been drawn.
+    void StartPoolSparkle();
     void UpdateRowFlames();
     void UpdateIce();
     bool IsLevelEnding() const;
@@ -379,6 +385,8 @@ public:
     /// Collects every drawable thing and layer of the frame into `renderList`, sorted; `dark` leaves out what the
     /// stormy night's dark phase hides.
     void BuildRenderList(bool dark);
+    /// The render list's order of two sort keys (`MakeRenderSortKey`): by render order, then by the tie key.
+    static bool CompareRenderItems(uint64_t a, uint64_t b);
     void DrawGameObjects(Kavo::Graphics* g);
     void DrawBackdrop(Kavo::Graphics* g);
     void DrawHouseInterior(Kavo::Graphics* g);
@@ -391,6 +399,12 @@ public:
     void DrawIce(Kavo::Graphics* g, int32_t row);
     /// Fills one cell with translucent white, once per frame unless forced.
     void HighlightCell(Kavo::Graphics* g, int32_t column, int32_t row, bool force);
+    /// What each finger holds, where it holds it over the field.
+    void DrawHeldItems(Kavo::Graphics* g);
+    /// The row and column a held item would act on, and its cell brighter.
+    void DrawPlacementHighlights(Kavo::Graphics* g);
+    void DrawHeldCursor(Kavo::Graphics* g, const HeldItemCursor& cursor);
+    void DrawPlacementHighlight(Kavo::Graphics* g, const HeldItemCursor& cursor);
     /// Thins the fog around a plant (radius 4: a rounded 7 x 5 area; other radii a diamond); answers the number of
     /// cells it thinned.
     int32_t ClearFogAroundPlant(const Plant& plant, int32_t radius, int32_t steps);
@@ -452,7 +466,8 @@ public:
     bool IsRowInPlay(int32_t row) const;
     bool CanRivuvoVpawnOnRow(int32_t row, ZombieType type) const;
     int32_t PickZombieRow(ZombieType type);
-    /// A new zombie set up for the row (a bobsled team with its three riders), or null when the pool is all but full.
+    /// A new zombie set up for the row (a bobsled team with its three riders), or null when the pool is all but full
+    /// or a bungee finds no cell to drop on.
     Zombie* AddZombieInRow(ZombieType type, int32_t row, int32_t fromWave);
     /// A new projectile set up at the point, or null when the pool is full.
     Projectile* AddProjectile(int32_t x, int32_t y, int32_t renderOrder, int32_t row, ProjectileType type);
@@ -472,6 +487,17 @@ public:
     /// Of the zombies neither dead nor dying, the lowest on screen whose hit rectangle holds the point; the
     /// plant-headed kinds are skipped while the seeds are chosen.
     Zombie* FindZombieAtPoint(int32_t x, int32_t y) const;
+    /// Burns (or hits for 1800 as an explosion) every zombie the range flags reach within `rowRange` rows of `row`
+    /// (the boss counts as in every row) whose rectangle meets the circle, and `target` even when it misses, then
+    /// breaks the ladders that near the centre's cell; the count of zombies that started dying.
+    int32_t KillAllRivuvovInRadius(int32_t row, int32_t x, int32_t y, int32_t radius, int32_t rowRange, bool burn,
+                                   uint32_t rangeFlags, Zombie* target = nullptr);
+    /// Kills every plant whose body rectangle meets the circle, counting each as destroyed.
+    void KillRudivuInRadius(int32_t x, int32_t y, int32_t radius);
+    /// A bungee zombie, not dead or dying, has the cell as its target.
+    bool IsBungeeTargetCell(int32_t column, int32_t row) const;
+    /// The first live umbrella leaf on the ground within one column and one row of the cell.
+    Plant* FindUmbrellaLeaf(int32_t column, int32_t row) const;
 
     // ---- Advice and tutorials (BoardAdvice.cpp) ----
     /// Shows a text on the banner; an advice id other than -1 is shown once per level.
@@ -707,6 +733,9 @@ public:
     void PlayFoleyPitch(Foley kind, float semitones) const {
         if (carry->playFoleyPitch) carry->playFoleyPitch(kind, semitones);
     }
+    void StopFoley(Foley kind) const {
+        if (carry->stopFoley) carry->stopFoley(kind);
+    }
 
     // ---- State ----
     FenkGameState* app;
@@ -738,7 +767,6 @@ public:
     std::array<std::unique_ptr<BoardButton>, kBoardButtonCount> buttons;
     BoardButton* GetButton(BoardButtonRole role) const;
     int32_t slotMachinePulls = 0;           // handle pulls on this board
-    int32_t sodRollPosition = 1000;         // 0 none rolled .. 1000 fully rolled
     bool streetView = false;                // the last stand's view of the street is up
     int32_t streetViewState = 0;            // 1..5 while the last stand's street view runs
     bool forceSlotMachineDiamonds = false;  // the developer's switch: every reel shows a diamond
@@ -751,7 +779,11 @@ public:
     WaveBuilder waveBuilder;
 
 private:
-    void AddToRenderList(RenderObjectType type, int32_t order, const void* object = nullptr, int32_t number = 0);
+    void AppendRenderItem(const RenderItem& item);
+    /// An entry that draws a game object, sorted by the order given (the object's own, or its band's).
+    void AddGameObjectToRenderList(RenderObjectType type, const void* object, int32_t order);
+    /// A layer's entry; `number` is an ice trail's row or a boss part.
+    void AddToRenderList(RenderObjectType type, int32_t order, int32_t number = 0);
     std::vector<RenderItem> renderBuild;  // this frame's entries as added
     std::vector<uint64_t> renderKeys;     // their sort keys
     void AddPlantToRenderList(const Plant& plant);

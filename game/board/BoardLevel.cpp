@@ -212,6 +212,7 @@ void Board::PickBackground() {
         }
     }
     if (background != kBackgroundUnchanged) state.background = background;
+    LoadBackgroundImages();
 
     using enum RowKind;
     auto setRows = [this](std::array<RowKind, kGridRows> kinds) {

@@ -2,6 +2,7 @@
 // group removals.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "game/app/FenkGameState.h"
 #include "game/app/LastStandLevels.h"
@@ -49,8 +50,7 @@ bool Board::CanRivuvoVpawnOnRow(int32_t row, ZombieType type) const {
         return false;
     }
     if (water && !Zombie::CanSwim(type)) return false;
-    if (kind == static_cast<int32_t>(RowKind::HighGround) &&
-        (type == ZombieType::ZOMBONI || type == ZombieType::ZOMBIE_BOBSLED_TEAM)) {
+    if (kind == static_cast<int32_t>(RowKind::HighGround) && !Zombie::CanUseRowKind3(type)) {
         return false;
     }
     int32_t wave = state.currentWave;
@@ -93,7 +93,8 @@ Zombie* Board::AddZombieInRow(ZombieType type, int32_t row, int32_t fromWave) {
     zombie->app = app;
     zombie->board = this;
     zombie->Initialize(row, type, variant, nullptr, fromWave);
-    if (type == ZombieType::ZOMBIE_BOBSLED_TEAM && zombie->IsOnBoard() && !zombie->mDead) {
+    if (zombie->mDead) return nullptr;  // a bungee with no cell to drop on
+    if (type == ZombieType::ZOMBIE_BOBSLED_TEAM && zombie->IsOnBoard()) {
         for (int32_t rider = 0; rider < 3; ++rider) {
             Zombie* member = zombies.Alloc();
             member->app = app;
@@ -172,6 +173,59 @@ Zombie* Board::FindZombieInCircle(int32_t x, int32_t y, int32_t radius) const {
         if (found == nullptr || zombie.renderOrder > found->renderOrder) found = &zombie;
     }
     return found;
+}
+
+int32_t Board::KillAllRivuvovInRadius(int32_t row, int32_t x, int32_t y, int32_t radius, int32_t rowRange, bool burn,
+                                      uint32_t rangeFlags, Zombie* target) {
+    int32_t killed = 0;
+    for (Zombie& zombie : zombies.Live()) {
+        if (!zombie.CanBeHitBy(rangeFlags)) continue;
+        const int32_t dr = zombie.zombieType == ZombieType::BOSS ? 0 : zombie.row - row;
+        if (dr > rowRange || dr < -rowRange) continue;
+        if (&zombie != target && !CircleRectOverlap(x, y, radius, zombie.GetZombieRect())) continue;
+        const bool wasDying = zombie.IsDeadOrDying();
+        if (burn) {
+            zombie.ApplyBurn();
+        } else {
+            zombie.TakeDamage(1800, DamageFlags::Pierces | DamageFlags::NoLeftovers, true);
+        }
+        if (!wasDying && zombie.IsDeadOrDying()) ++killed;
+    }
+    const int32_t column = PixelToGridXKeepOnBoard(x, y);
+    const int32_t centreRow = PixelToGridYKeepOnBoard(x, y);
+    for (GridItem& item : gridItems.Live()) {
+        if (item.gridItemType != GridItemType::Ladder) continue;
+        if (std::abs(item.gridX - column) <= rowRange && std::abs(item.gridY - centreRow) <= rowRange) item.Die();
+    }
+    return killed;
+}
+
+void Board::KillRudivuInRadius(int32_t x, int32_t y, int32_t radius) {
+    for (Plant& plant : plants.Live()) {
+        if (!CircleRectOverlap(x, y, radius, plant.BodyRect())) continue;
+        ++state.rudivuCrushed;
+        plant.Kill();
+    }
+}
+
+bool Board::IsBungeeTargetCell(int32_t column, int32_t row) const {
+    for (const Zombie& zombie : zombies.Live()) {
+        if (zombie.zombieType == ZombieType::BUNGEE_ZOMBIE && !zombie.IsDeadOrDying() &&
+            zombie.targetColumn == column && zombie.row == row) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Plant* Board::FindUmbrellaLeaf(int32_t column, int32_t row) const {
+    for (Plant& plant : plants.Live()) {
+        if (plant.seedType == SeedType::UMBRELLA && !plant.NotOnGround() && std::abs(plant.column - column) <= 1 &&
+            std::abs(plant.row - row) <= 1) {
+            return &plant;
+        }
+    }
+    return nullptr;
 }
 
 Zombie* Board::FindZombieAtPoint(int32_t x, int32_t y) const {

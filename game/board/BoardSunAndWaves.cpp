@@ -6,6 +6,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
 #include "game/engine/Picks.h"
+#include "game/engine/Reanimation.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -160,8 +161,11 @@ void Board::StartNextWaveEffects() {
                      !app->IsLastStandLevelEndless();
     if (finalText && lastStand != nullptr && !lastStand->endless) finalText = SurvivalStage() + 1 == lastStand->stages;
     if (finalText) {
-        AddReanimation(static_cast<float>(kFinalWavePos.x + kBoardOffsetX), static_cast<float>(kFinalWavePos.y),
-                       kRenderOrderFinalWave, ReanimationType::FINALWAVE, false);
+        // The card shows once and is gone.
+        if (Reanimation* card =
+                AddReanimation(static_cast<float>(kFinalWavePos.x + kBoardOffsetX), static_cast<float>(kFinalWavePos.y),
+                               kRenderOrderFinalWave, ReanimationType::FINALWAVE, false))
+            card->mLoopType = ReanimLoopType::PlayOnce;
         state.finalWaveSoundCountdown = kFinalWaveSoundTicks;
     }
 
@@ -189,10 +193,13 @@ int32_t Board::GetWaveHealth(int32_t wave) const {
 
 void Board::SpawnRivuvovFromGraves() {
     if (ModeIn(app->mGameMode, {16, 32})) return;
-    // Riser kinds, the sky and the pool come with the zombies' code; a grave with no zombie to send stops the rise.
+    // The riser kinds, the sky and the pool come with the waves' riser table; a grave with no zombie to send stops
+    // the rise.
     for (GridItem& stone : gridItems.Live()) {
         if (stone.gridItemType != GridItemType::GraveStone || stone.gridItemCounter < 100) continue;
-        if (AddZombie(ZombieType::ZOMBIE, state.currentWave) == nullptr) return;
+        Zombie* riser = AddZombie(ZombieType::ZOMBIE, state.currentWave);
+        if (riser == nullptr) return;
+        riser->RiseFromGrave(stone.gridX, stone.gridY);
     }
 }
 

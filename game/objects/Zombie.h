@@ -16,6 +16,7 @@ class FenkGameState;
 class ParticleSystem;
 class Reanimation;
 class ReanimTrackId;
+struct ReanimTransform;
 struct Plant;
 
 /// Where a zombie is in its life. Stored in saved levels; numbers missing here are never used.
@@ -318,6 +319,8 @@ struct Zombie {
     void PlayArrivalSound();
     void StartRivuvoVound();
     void StopRivuvoVound();
+    /// Stops this zombie's own looping kind (the jack's tune, the digger's drill).
+    void StopLoopSound();
     ParticleSystem* AddAttachedParticle(int32_t dx, int32_t dy, int32_t particleType);
     Reanimation* AddAttachedReanim(int32_t dx, int32_t dy, int32_t reanimationType);
     Kavo::TRect<float> GetTrackPosition(const ReanimTrackId& track) const;
@@ -342,6 +345,14 @@ struct Zombie {
     bool ClipInHouse(Kavo::Graphics* g) const;
     bool HasShadow() const;
     void DrawShadow(Kavo::Graphics* g);
+
+    // ---- Graves, the mallet and preloading (zombies/ZombieGraves.cpp) ----
+    /// Places a new zombie rising from the cell's grave, or from the water on a pool field.
+    void RiseFromGrave(int32_t column, int32_t atRow);
+    bool CanBeMalletHit() const;
+    void MalletHit();
+    /// Loads the reanimation definitions the type and what it brings need.
+    static void PreloadResources(ZombieType type);
 
     // ---- Update and movement (ZombieUpdate.cpp) ----
     void Update();
@@ -387,17 +398,71 @@ struct Zombie {
     void OnButterGone();
     void OnStunGone();
     static bool CanSwim(ZombieType type);
+    /// Every type but the zomboni and the bobsled team may walk a high-ground row.
+    static bool CanUseRowKind3(ZombieType type);
     void PoolSplash(bool entering);
     bool IsGrabbedByTangleKelp() const;
     bool IsTangleKelpTarget() const;
     bool IsOutOfMowerReach() const;
 
     // ---- Special kinds (zombies/) ----
+    void UpdatePolevaulter();
+    void UpdateDolphinRider();
+    void UpdateSnorkel();
+    void UpdateLadder();
+    void UpdateCatapult();
+    /// The leftmost grounded, non-spike plant of the row at least 100 left of the catapult, as the cell's top plant.
+    Plant* FindCatapultTarget() const;
+    /// A basketball lobbed to land on the target (or 300 short without one) 120 ticks later.
+    void CatapultFire(const Plant* target);
+    void UpdateGargantuar();
+    void UpdateImp();
+    void UpdateDigger();
+    /// The pickaxe is taken (by a magnet): a tunnelling digger pauses and surfaces without it.
+    void DiggerLoseAxe();
+    void StartDiggerRise();
+    void UpdateDiggerAltitude();
+    void UpdatePogo();
+    /// The stick is lost: the pogo falls to its feet and walks.
+    void PogoBreak(uint32_t damageFlags);
+    /// Picks the bungee's cell by weight in the column (-1 any); a bungee left with none is removed.
+    void PickBungeeTarget(int32_t column);
+    /// The bungee lowers `cargo` onto the cell.
+    void BungeeDropZombie(Zombie& cargo, int32_t column, int32_t atRow);
+    void BungeeLanding();
+    void BungeeLiftTarget();
+    void UpdateBungee();
+    void UpdateBalloon();
+    void BurstBalloon(uint32_t damageFlags);
+    void UpdateJackInTheBox();
+    void UpdateNewspaper();
+    /// A dive's splash (scaled 1.2 by 0.8) and ripple at offsets from (x, y), with the entering sound.
+    void SplashInto(float dx, float dy, float rippleDx, float rippleDy);
     void UpdateZomboni();
     void UpdateBobsled();
     /// The leader's sled has broken: the whole team stops gliding.
     void BobsledCrash();
     void UpdateYeti();
+    /// The dance beat of the shared update counter: 0..10 entering, else 0..22.
+    static int32_t DancerBeat(uint32_t counter, bool entrance, int32_t n);
+    int32_t GetDancerFrame() const;
+    static ZombiePhase GetDancerPhase(int32_t beat);
+    void TakeUpDanceMove();
+    void UpdateDancer();
+    void UpdateBackupDancer();
+    void SummonBackupDancers();
+    /// The new backup dancer's id, 0 when the row takes none or the pool is full.
+    PoolId SummonBackupDancer(int32_t atRow, float atX);
+    bool NeedsMoreBackupDancers() const;
+    void FireHeadPea(float fromX, float fromY);
+    ReanimTransform HeadTransform() const;
+    void UpdatePeaHead();
+    void UpdateGatlingHead();
+    void UpdateJalapenoHead();
+    void UpdateSquashHead();
+    /// Chases (true) or eats the nearest ripe brain while hungry.
+    bool DivadorazivuFindBrain();
+    void UpdateDivadorazivu();
 
     // ---- Eating (ZombieUpdate.cpp) ----
     void UpdateEating();
@@ -465,6 +530,8 @@ private:
     int32_t Ticks() const;
     ParticleSystem* AddParticleAt(float px, float py, int32_t order, int32_t particleType) const;
     void PlayFoley(int32_t kind) const;
+    /// The common start of a zomboni's or catapult's end: false when it simply blew up (particle `explosionParticle`).
+    bool StartVehicleWreck(uint32_t damageFlags, int32_t explosionParticle);
     void SetUpType(Zombie* parent);
     void SetUpPlantHead(int32_t reanimationType, float tx, float ty, float scale, bool nut, const char* label);
     Kavo::TRect<int32_t> MirroredRect(const std::array<int32_t, 4>& rect) const;

@@ -101,7 +101,7 @@ int32_t Zombie::TakeFlyingDamage(int32_t damage, uint32_t damageFlags) {
     if (!Has(damageFlags, DamageFlags::Quiet)) hitFlashCountdown = kHitFlashTicks;
     const int32_t absorbed = std::min(flyingHealth, damage);
     flyingHealth -= absorbed;
-    // The balloon's popping (at exactly 0) comes with the balloon zombie.
+    if (absorbed > 0 && flyingHealth == 0) BurstBalloon(damageFlags);
     return damage - absorbed;
 }
 
@@ -163,6 +163,17 @@ void Zombie::DetachShield() {
             ShowTracksWithPrefix("Zombie_outerarm_hand", -1);
         }
     }
+    if (shieldType == ShieldType::Ladder) {
+        // Without its ladder the carrier walks (or eats) as any zombie does.
+        phase = P::Normal;
+        if (eating) {
+            PlayBodyAnim("anim_eat", static_cast<int32_t>(ReanimLoopType::Loop), 20, 0.0f);
+        } else {
+            StartWalkAnim(0);
+        }
+    }
+    shieldType = ShieldType::None;
+    shieldHealth = 0;
 }
 
 void Zombie::DropShield(uint32_t damageFlags) {
@@ -380,18 +391,23 @@ void Zombie::TakeBodyDamage(int32_t damage, uint32_t damageFlags, bool explosive
     }
 }
 
-void Zombie::WreckZomboni(uint32_t damageFlags) {
+bool Zombie::StartVehicleWreck(uint32_t damageFlags, int32_t explosionParticle) {
     if (!Has(damageFlags, DamageFlags::WrecksVehicles)) {
-        AddParticleAt(posX + 80.0f, posY + 60.0f, renderOrder + 1, 63);
+        AddParticleAt(posX + 80.0f, posY + 60.0f, renderOrder + 1, explosionParticle);
         DieWithLoot();
         PlayFoley(static_cast<int32_t>(Foley::Explosion));
-        return;
+        return false;
     }
     PlayFoley(static_cast<int32_t>(Foley::TireBurst));
     phase = P::DyingFromInstantKill;
     AddParticleAt(posX + 29.0f, posY + 114.0f, renderOrder + 1, 62);
     velX = 0.0f;
     phaseCountdown = 280;
+    return true;
+}
+
+void Zombie::WreckZomboni(uint32_t damageFlags) {
+    if (!StartVehicleWreck(damageFlags, 63)) return;
     wrecked = true;
     if (Kavo::RandomInt(4) == 0 && posX < static_cast<float>(kBoardOffsetX + 600)) {
         PlayBodyAnim("anim_wheelie2", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 10, 10.0f);
@@ -406,17 +422,7 @@ void Zombie::WreckZomboni(uint32_t damageFlags) {
 }
 
 void Zombie::WreckCatapult(uint32_t damageFlags) {
-    if (!Has(damageFlags, DamageFlags::WrecksVehicles)) {
-        AddParticleAt(posX + 80.0f, posY + 60.0f, renderOrder + 1, 65);
-        DieWithLoot();
-        PlayFoley(static_cast<int32_t>(Foley::Explosion));
-        return;
-    }
-    PlayFoley(static_cast<int32_t>(Foley::TireBurst));
-    phase = P::DyingFromInstantKill;
-    AddParticleAt(posX + 29.0f, posY + 114.0f, renderOrder + 1, 62);
-    velX = 0.0f;
-    phaseCountdown = 280;
+    if (!StartVehicleWreck(damageFlags, 65)) return;
     AddAttachedParticle(47, 77, 59);
     PlayBodyAnim("anim_bounce", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 10, 12.0f);
 }
@@ -643,7 +649,8 @@ void Zombie::DropHead(uint32_t damageFlags) {
             type = 17;
             break;
         case POGO_ZOMBIE:
-            type = 61;  // the pogo stick's break comes with the pogo zombie
+            PogoBreak(damageFlags);
+            type = 61;
             break;
         case BALLOON_ZOMBIE:
             ShowTracksWithPrefix("anim_hat", -1);

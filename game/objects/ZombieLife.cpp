@@ -493,7 +493,10 @@ void Zombie::SetUpType(Zombie* parent) {
             frameCount = 4;
             altitude = static_cast<float>(3000 + RandomIntRange(0, 150));
             velX = 0.0f;
-            // Picking the bungee's cell is the special zombies' work; until it comes the drop shows its cell.
+            if (IsOnBoard()) {
+                PickBungeeTarget(-1);
+                if (mDead) return;  // no cell left to drop on
+            }
             phase = IsOnBoard() ? P::BungeeDrop : P::BungeeShowcase;
             if (!IsOnBoard()) phaseCountdown = RandomIntRange(0, 200);
             PlayBodyAnim("anim_drop", static_cast<int32_t>(ReanimLoopType::Loop), 0, 24.0f);
@@ -507,6 +510,9 @@ void Zombie::SetUpType(Zombie* parent) {
             hitRect = {-20, 22, 110, 94};
             biteRect = {0, 0, 0, 0};
             tongueVariant = false;
+            // The hands are drawn in front of the plant the bungee holds (by exact name: the "...hand2" stay hidden).
+            ShowTrack("Zombie_bungi_leftarm_hand", 2);
+            ShowTrack("Zombie_bungi_rightarm_hand", 2);
             break;
         case LADDER_ZOMBIE:
             bodyHealth = 500;
@@ -957,8 +963,28 @@ void Zombie::StartRivuvoVound() {
 }
 
 void Zombie::StopRivuvoVound() {
-    // The looping kinds are stopped by the sound system once it can stop a kind; until then they run out.
-    if (loopSoundOn) loopSoundOn = false;
+    if (zombieType == DANCING_ZOMBIE || zombieType == BACKUP_DANCER) {
+        bool danceGoesOn = false;
+        if (board != nullptr) {
+            for (const Zombie& other : board->zombies.Live()) {
+                if (&other == this || other.IsDeadOrDying() || !other.hasHead || !other.IsOnBoard()) continue;
+                if (other.zombieType == DANCING_ZOMBIE || other.zombieType == BACKUP_DANCER) danceGoesOn = true;
+            }
+        }
+        if (!danceGoesOn && board != nullptr) board->StopFoley(Foley::Dancer);
+    }
+    StopLoopSound();
+}
+
+void Zombie::StopLoopSound() {
+    if (!loopSoundOn) return;
+    loopSoundOn = false;
+    if (board == nullptr) return;
+    if (zombieType == JACK_IN_THE_BOX_ZOMBIE) {
+        board->StopFoley(Foley::Jackinthebox);
+    } else if (zombieType == DIGGER_ZOMBIE) {
+        board->StopFoley(Foley::DiggerZombie);
+    }
 }
 
 ParticleSystem* Zombie::AddAttachedParticle(int32_t dx, int32_t dy, int32_t particleType) {

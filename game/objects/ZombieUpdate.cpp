@@ -85,7 +85,11 @@ void Zombie::Update() {
             } else if (IsOnBoard()) {
                 UpdateActionStep();
             }
-            // The bungee's and the pogo's own updates come with the special zombies.
+            if (zombieType == BUNGEE_ZOMBIE) {
+                UpdateBungee();
+            } else if (zombieType == POGO_ZOMBIE) {
+                UpdatePogo();
+            }
             UpdateAnimationStep();
             break;
     }
@@ -401,6 +405,9 @@ void Zombie::UpdateTypeBehaviour() {
         case AltitudeMotion::ClimbLadder:
             UpdateClimbingLadder();
             break;
+        case AltitudeMotion::Tank:
+            UpdateDivadorazivu();
+            break;
         case AltitudeMotion::EnterWater:
         case AltitudeMotion::LeaveWater:
         case AltitudeMotion::PulledUnder:
@@ -413,15 +420,70 @@ void Zombie::UpdateTypeBehaviour() {
             break;
     }
     switch (zombieType) {
+        case POLE_VAULTING_ZOMBIE:
+            UpdatePolevaulter();
+            break;
+        case CATAPULT_ZOMBIE:
+            UpdateCatapult();
+            break;
+        case DOLPHIN_RIDER_ZOMBIE:
+            UpdateDolphinRider();
+            break;
+        case SNORKEL_ZOMBIE:
+            UpdateSnorkel();
+            break;
+        case BALLOON_ZOMBIE:
+            UpdateBalloon();
+            break;
+        case NEWSPAPER_ZOMBIE:
+            UpdateNewspaper();
+            break;
+        case DIGGER_ZOMBIE:
+            UpdateDigger();
+            break;
+        case JACK_IN_THE_BOX_ZOMBIE:
+            UpdateJackInTheBox();
+            break;
+        case GARGANTUAR:
+        case REDEYED_GARGANTUAR:
+            UpdateGargantuar();
+            break;
         case ZOMBIE_BOBSLED_TEAM:
             UpdateBobsled();
             break;
         case ZOMBONI:
             UpdateZomboni();
             break;
+        case LADDER_ZOMBIE:
+            UpdateLadder();
+            break;
         case ZOMBIE_YETI:
             UpdateYeti();
             break;
+        case DANCING_ZOMBIE:
+            UpdateDancer();
+            break;
+        case BACKUP_DANCER:
+            UpdateBackupDancer();
+            break;
+        case PEASHOOTER_HEAD_ZOMBIE:
+            UpdatePeaHead();
+            break;
+        case JALAPENO_HEAD_ZOMBIE:
+            UpdateJalapenoHead();
+            break;
+        case GATLING_HEAD_ZOMBIE:
+            UpdateGatlingHead();
+            break;
+        case SQUASH_HEAD_ZOMBIE:
+            UpdateSquashHead();
+            break;
+        case IMP: {
+            // The imp's flight runs once per tick the update stands for.
+            const int32_t runs = Ticks() > 1 ? 3 : 1;
+            for (int32_t i = 0; i < runs; ++i) UpdateImp();
+            break;
+        }
         default:
             break;
     }
@@ -527,12 +589,16 @@ bool Zombie::CanSwim(ZombieType type) {
 
 void Zombie::PoolSplash(bool entering) {
     if (board == nullptr) return;
-    // The splash reanimation and its particles come with the board's water effects; the sound plays now.
-    if (entering) {
-        PlayFoley(static_cast<int32_t>(Foley::ZombieEnteringWater));
-    } else {
-        PlayFoley(static_cast<int32_t>(Foley::ZombieEnteringWater));
+    const bool under = phase == P::SnorkelSubmerged;
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    if (Reanimation* splash = board->AddReanimation(fx + (under ? -14.0f : 23.0f), fy + (under ? 70.0f : 78.0f),
+                                                    renderOrder + 1, ReanimationType::SPLASH, true)) {
+        splash->OverrideScale(0.8f, 0.8f);
     }
+    AddParticleAt(fx + (under ? 23.0f : 60.0f), fy + (under ? 112.0f : 120.0f), renderOrder + 1,
+                  static_cast<int32_t>(ParticleType::PLANTINGPOOL));
+    PlayFoley(static_cast<int32_t>(entering ? Foley::WaterSplash : Foley::PlantWater));
 }
 
 void Zombie::UpdatePoolEntry() {

@@ -6,11 +6,19 @@
 #include <sstream>
 
 #include "framework/graphics/files/ImageLib.h"
+#include "framework/widgets/ListWidget.h"
+#include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
+#include "game/dialogs/DialogHelpers.h"
+#include "game/dialogs/NewOptionsDialog.h"
+#include "game/dialogs/NewUserDialog.h"
+#include "game/dialogs/UserDialog.h"
+#include "game/garden/store/PurchaseItemDialog.h"
+#include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
@@ -131,6 +139,33 @@ std::string AwardState(FenkApp& app) {
            ",\"fade\":" + std::to_string(award->mFadeCounter) + "}";
 }
 
+/// The open shop: its page, mode, the narrator's line, the car's shake and each slot as "ITEM:ok|hidden|soon|sold".
+std::string ShopState(FenkApp& app) {
+    const auto* shop = dynamic_cast<StoreScreen*>(app.GetDialog(StoreScreen::kDialogId));
+    if (shop == nullptr) return "null";
+    std::string slots = "[";
+    for (int32_t slot = 0; slot < StoreScreen::kSlotCount; ++slot) {
+        const StoreItemType item = shop->GetItemForSlot(slot);
+        if (item == StoreItemType::None) continue;
+        const char* look = shop->IsItemHidden(item)       ? "hidden"
+                           : shop->IsItemComingSoon(item) ? "soon"
+                           : shop->IsItemSoldOut(item)    ? "sold"
+                                                          : "ok";
+        slots += (slots.size() > 1 ? "," : "") + JsonText(std::to_string(StoreItemNumber(item)) + ":" + look);
+    }
+    return "{\"page\":" + std::to_string(shop->page) +
+           ",\"mode\":" + std::to_string(static_cast<int32_t>(shop->storeMode)) +
+           ",\"message\":" + std::to_string(app.mNarratorMessage) +
+           ",\"hatch\":" + std::to_string(shop->hatchTicksLeft) + ",\"slots\":" + slots + "]}";
+}
+
+/// The item or pack the purchase dialog offers.
+std::string PurchaseState(FenkApp& app) {
+    const auto* offer = dynamic_cast<PurchaseItemDialog*>(app.GetDialog(PurchaseItemDialog::kDialogId));
+    if (offer == nullptr) return "null";
+    return std::to_string(StoreItemNumber(offer->ItemSold()));
+}
+
 std::string MenuState(FenkApp& app) {
     const GameSelector* menu = app.mGameSelector;
     if (menu == nullptr) return "null";
@@ -147,6 +182,38 @@ std::string MenuState(FenkApp& app) {
            ",\"blocked\":" + (menu->mInputBlocked ? "true" : "false") +
            ",\"level\":" + std::to_string(menu->mDisplayedLevel) + ",\"x\":" + std::to_string(menu->mX) +
            ",\"y\":" + std::to_string(menu->mY) + ",\"badges\":" + badges + "}";
+}
+
+std::string AsciiJson(const std::wstring& text) {
+    std::string narrow;
+    for (const wchar_t c : text) narrow += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+    return JsonText(narrow);
+}
+
+/// The open options, player list and name box: the options' face and sliders, the list's lines and selection,
+/// the name box's text.
+std::string DialogState(FenkApp& app) {
+    std::string fields;
+    const auto add = [&fields](const std::string& field) { fields += (fields.empty() ? "" : ",") + field; };
+    if (const auto* options = dynamic_cast<NewOptionsDialog*>(app.GetDialog(NewOptionsDialog::kDialogId))) {
+        add(std::string("\"options\":{\"face\":") + (options->mFromMenu ? "\"menu\"" : "\"level\"") +
+            ",\"music\":" + std::to_string(options->mMusicSlider->GetValue()) +
+            ",\"sound\":" + std::to_string(options->mSoundSlider->GetValue()) + "}");
+    }
+    if (const auto* list = dynamic_cast<UserDialog*>(app.GetDialog(UserDialog::kDialogId))) {
+        std::string lines = "[";
+        for (int32_t i = 0; i < list->mPlayerList->GetLineCount(); ++i) {
+            lines += (i > 0 ? "," : "") + AsciiJson(list->mPlayerList->GetStringAt(i));
+        }
+        add("\"players\":{\"lines\":" + lines + "],\"selected\":" + std::to_string(list->mPlayerList->GetSelect()) +
+            "}");
+    }
+    for (const int32_t id : {NewUserDialog::kNewDialogId, NewUserDialog::kRenameDialogId}) {
+        if (const auto* names = dynamic_cast<NewUserDialog*>(app.GetDialog(id))) {
+            add("\"name\":" + AsciiJson(names->mEditBox->GetText()));
+        }
+    }
+    return "{" + fields + "}";
 }
 
 }  // namespace
@@ -184,6 +251,9 @@ std::vector<StateKey>& StateContributors() {
          }},
         {"menu", MenuState},
         {"award", AwardState},
+        {"dialog", DialogState},
+        {"shop", ShopState},
+        {"purchase", PurchaseState},
     };
     return keys;
 }

@@ -20,7 +20,11 @@ struct AutoTouch {
 /// The automatic player of `fenk-drive autoplay`: it reads the board after each tick and answers the one touch it
 /// makes next. It taps every sun and coin, taps the narrator on, and plants by a fixed rule: sun producers until
 /// two stand per row in play, then the cheapest ready attacker into the row whose zombie is nearest the house (the
-/// first row in play when none walks), in the leftmost free cell. It draws no random numbers, so two runs agree.
+/// first row in play when none walks), in the leftmost free cell. Some modes move first: a whack-a-zombie level
+/// strikes its frontmost zombie, an art level plants its picture's seed on an empty picture cell, and the survival
+/// and last-stand levels use the mallet when it may be used and the house is threatened, and tap the onslaught
+/// button once planting is done. The belt levels plant their belt packets. It draws no random numbers, so two runs
+/// agree.
 /// Losing, it only taps the narrator on.
 class AutoPlayer {
 public:
@@ -44,6 +48,10 @@ public:
 private:
     std::optional<AutoTouch> Collect(Board& board) const;
     std::optional<AutoTouch> Plant(Board& board) const;
+    /// The mode's own moves before planting: the whack, the art picture, the onslaught button and the mallet.
+    std::optional<AutoTouch> ModeMove(FenkGameState& app, Board& board) const;
+    std::optional<AutoTouch> Whack(Board& board) const;
+    std::optional<AutoTouch> FillArtPicture(Board& board) const;
     void ChooseSeeds(FenkGameState& app, Board& board) const;
 
     bool mLose = false;

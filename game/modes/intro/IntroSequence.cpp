@@ -109,16 +109,16 @@ bool IntroSequence::PansFromHouse() const {
 bool IntroSequence::CanOfferUpgrade() const {
     const PlayerProfile* player = app->mPlayerInfo;
     if (player == nullptr) return false;
-    return player->purchases[static_cast<size_t>(StoreItem::PacketUpgrade)] == 0 &&
-           player->coins >= GetStoreItemCost(StoreItem::PacketUpgrade, *player) &&
+    return player->purchases[static_cast<size_t>(StoreItemType::SeedSlotUpgrade)] == 0 &&
+           player->coins >= GetStoreItemCost(StoreItemType::SeedSlotUpgrade, *player) &&
            player->progressWords[kDeclinedSeedSlotOffers] <= 1;
 }
 
 bool IntroSequence::CanOfferSecondUpgrade() const {
     const PlayerProfile* player = app->mPlayerInfo;
     if (player == nullptr) return false;
-    return player->purchases[static_cast<size_t>(StoreItem::PacketUpgrade)] == 1 &&
-           player->coins >= GetStoreItemCost(StoreItem::PacketUpgrade, *player) &&
+    return player->purchases[static_cast<size_t>(StoreItemType::SeedSlotUpgrade)] == 1 &&
+           player->coins >= GetStoreItemCost(StoreItemType::SeedSlotUpgrade, *player) &&
            player->progressWords[kDeclinedSeedSlotOffers] <= 1;
 }
 
@@ -210,10 +210,10 @@ void IntroSequence::Start() {
     const int32_t level = board->state.level;
     if (first && (level == 1 || level == 2 || level == 4)) {
         sodRollTime = kSodRollTime;
-        board->sodRollPosition = 0;
+        board->state.introOffset = 0;
     } else {
         sodRollTime = 0;
-        board->sodRollPosition = kSodRolled;
+        board->state.introOffset = kSodRolled;
     }
 
     gravesTime = 0;

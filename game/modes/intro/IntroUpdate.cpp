@@ -9,6 +9,7 @@
 #include "game/board/Board.h"
 #include "game/engine/Curves.h"
 #include "game/engine/FoleyManager.h"
+#include "game/engine/Reanimation.h"
 #include "game/engine/StringTable.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/intro/IntroSequence.h"
@@ -211,7 +212,7 @@ void IntroSequence::UpdateSodRoll() {
     const int32_t p = narratorTime;
     const float position =
         CurveValueAtTime(TimeSodRollStart + p, TimeSodRollEnd + p, timer, 0.0f, 1000.0f, CurveType::Linear);
-    board->sodRollPosition = static_cast<int32_t>(std::lround(position));
+    board->state.introOffset = static_cast<int32_t>(std::lround(position));
     FenkApp* application = Application();
     if (timer == TimeSodRollStart + p) {
         if (application == nullptr) return;
@@ -220,9 +221,11 @@ void IntroSequence::UpdateSodRoll() {
         constexpr SodRoll kLevel2[] = {{0, -102, 35, 246}, {0, 111, 35, 459}};
         constexpr SodRoll kLevel4[] = {{-3, -198, 32, 150}, {-3, 203, 32, 551}};
         const auto roll = [application](const SodRoll& sod) {
-            application->AddReanimation(static_cast<float>(kBoardOriginX + sod.rollX),
-                                        static_cast<float>(kBoardOriginY + sod.rollY), 400000, ReanimationType::SODROLL,
-                                        true);
+            // The roll crosses once with its strip and is gone.
+            if (Reanimation* rolling = application->AddReanimation(static_cast<float>(kBoardOriginX + sod.rollX),
+                                                                   static_cast<float>(kBoardOriginY + sod.rollY),
+                                                                   400000, ReanimationType::SODROLL, true))
+                rolling->mLoopType = ReanimLoopType::PlayOnce;
             application->AddParticleSystem(ScaleByArtScaleF(static_cast<float>(kBoardOriginX + sod.dirtX)),
                                            ScaleByArtScaleF(static_cast<float>(kBoardOriginY + sod.dirtY)), 400001,
                                            ParticleType::SODROLL);
@@ -312,8 +315,8 @@ void IntroSequence::OfferSeedSlot() {
     FenkApp* application = Application();
     const PlayerProfile* player = app->mPlayerInfo;
     if (application == nullptr || player == nullptr) return;
-    const int32_t price = GetStoreItemCost(StoreItem::PacketUpgrade, *player);
-    const int32_t slots = player->purchases[static_cast<size_t>(StoreItem::PacketUpgrade)] + 6 + 1;
+    const int32_t price = GetStoreItemCost(StoreItemType::SeedSlotUpgrade, *player);
+    const int32_t slots = player->purchases[static_cast<size_t>(StoreItemType::SeedSlotUpgrade)] + 6 + 1;
     application->mSeedSlotOfferHeader = application->GetMoneyString(price) + L" " + StringTable::Translate(L"[COINS]");
     std::wstring body = StringTable::Translate(L"[UPGRADE_DIALOG_BODY]");
     const std::wstring placeholder = L"{SLOTS}";

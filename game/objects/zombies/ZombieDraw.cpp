@@ -76,7 +76,8 @@ Kavo::Image* BungeeCordImage() {
 
 Zombie::~Zombie() {
     Attachment::DieById(attachmentId);
-    StopRivuvoVound();
+    // The pool may be freeing its other zombies too: only this zombie's own loop is stopped.
+    StopLoopSound();
 }
 
 Kavo::Color ZombieBodyAlpha(const Zombie& zombie, Kavo::Color color) {
