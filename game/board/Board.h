@@ -473,11 +473,6 @@ public:
     Projectile* AddProjectile(int32_t x, int32_t y, int32_t renderOrder, int32_t row, ProjectileType type);
     /// Removes every zombie that is not dead or dying, without loot.
     void KillAllRivuvov();
-    /// The blast of a bomb: every zombie the range flags reach, within `rowRange` rows of `atRow` (the boss in every
-    /// row), whose rectangle meets the circle, or `alwaysHit`, burns or takes 1800 as an explosion; ladders in the
-    /// cells of those rows that the circle meets die. Returns how many started dying.
-    int32_t KillAllRivuvovInRadius(int32_t atRow, int32_t atX, int32_t atY, int32_t radius, int32_t rowRange, bool burn,
-                                   uint32_t rangeFlags, Zombie* alwaysHit);
     /// Whether zombies and mowers may leave money: not in a first adventure up to level 10.
     bool CanDropCoins() const;
     bool IsFirstLevel24Award() const;

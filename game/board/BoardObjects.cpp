@@ -124,35 +124,6 @@ void Board::KillAllRivuvov() {
     }
 }
 
-int32_t Board::KillAllRivuvovInRadius(int32_t atRow, int32_t atX, int32_t atY, int32_t radius, int32_t rowRange,
-                                      bool burn, uint32_t rangeFlags, Zombie* alwaysHit) {
-    constexpr int32_t kBlastDamage = 1800;
-    constexpr uint32_t kBlastFlags = DamageFlags::Pierces | DamageFlags::NoLeftovers;
-    int32_t started = 0;
-    for (Zombie& zombie : zombies.Live()) {
-        const int32_t difference = zombie.zombieType == ZombieType::BOSS ? 0 : zombie.row - atRow;
-        if (difference < -rowRange || difference > rowRange || !zombie.CanBeHitBy(rangeFlags)) continue;
-        if (&zombie != alwaysHit && !CircleRectOverlap(atX, atY, radius, zombie.GetZombieRect())) continue;
-        const bool wasDying = zombie.IsDeadOrDying();
-        if (burn) {
-            zombie.ApplyBurn();
-        } else {
-            zombie.TakeDamage(kBlastDamage, kBlastFlags, true);
-        }
-        if (!wasDying && zombie.IsDeadOrDying()) ++started;
-    }
-    const int32_t centreColumn = PixelToGridXKeepOnBoard(atX, atY);
-    for (int32_t row = atRow - rowRange; row <= atRow + rowRange; ++row) {
-        for (int32_t column = 0; column < kGridColumns; ++column) {
-            const Kavo::TRect<int32_t> cell(GridToPixelX(column, row), GridToPixelY(column, row), kColumnWidth,
-                                            kRowHeight);
-            if (column != centreColumn && !CircleRectOverlap(atX, atY, radius, cell)) continue;
-            if (GridItem* ladder = GetLadderAt(column, row)) ladder->Die();
-        }
-    }
-    return started;
-}
-
 bool Board::CanDropCoins() const {
     if (introSequence != nullptr && introSequence->IsScriptedScenePlaying()) return false;
     if (app->IsFirstTimeAdventure()) return state.level > 10;
