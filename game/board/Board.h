@@ -665,6 +665,15 @@ public:
 
     // ---- Planting (BoardPlanting.cpp) ----
     void TryPlantHeldSeed(int32_t x, int32_t y, int32_t placeFlag);
+    /// What a gloom-shroom takes over from the fume-shroom it replaced.
+    struct ReplacedFume {
+        bool replaced = false;
+        bool awake = false;
+        int32_t wakeCountdown = 0;
+    };
+    /// Kills the plants a seed planted on the cell replaces: the upgrade base, a worn nut of the same kind, the old
+    /// pumpkin, the cob cannon's right half, and under a cattail its lily pad and whatever stands on it.
+    ReplacedFume ReplacePlantsUnder(int32_t column, int32_t row, SeedType seedType);
     void AdvanceTutorialAfterPlanting(SeedType planted);
     /// A plant set up for the cell; none until the plants' own set-up exists.
     Plant* NewPlant(int32_t column, int32_t row, SeedType seedType, SeedType imitaterType);

@@ -15,7 +15,6 @@ constexpr int32_t kSunFlashTicks = 70;
 constexpr int32_t kSunLimit = 9990;
 constexpr int32_t kEndlessUpgradeSurcharge = 50;
 constexpr int32_t kMoreSunflowersDoneAdvice = 60;
-constexpr GameMode kColumnPlantingMode = static_cast<GameMode>(26);
 
 /// The refusal advice of a placement code; a null text shows nothing.
 struct Refusal {
@@ -163,18 +162,61 @@ void Board::TryPlantHeldSeed(int32_t x, int32_t y, int32_t placeFlag) {
     const SeedType packetImitater = cursor->imitaterType;
     const int32_t packetIndex = cursor->packetIndex;
     const PoolId coinId = std::exchange(cursor->coinId, 0);
+    const ReplacedFume fume = ReplacePlantsUnder(column, row, s);
     if (held == CursorType::PlantFromBank || held == CursorType::PlantFromPickup) {
-        AddPlant(column, row, packetSeed, packetImitater);
+        Plant* planted = AddPlant(column, row, packetSeed, packetImitater);
         if (held == CursorType::PlantFromPickup) {
             if (Coin* coin = coins.TryGet(coinId)) coin->mDead = true;
         }
-        if (held == CursorType::PlantFromBank && packetIndex >= 0 && packetIndex < SeedBank::kPacketSlots) {
-            seedBank->seedPackets[static_cast<size_t>(packetIndex)].WasPlanted();
+        if (held == CursorType::PlantFromBank) {
+            // A gloom-shroom keeps its fume-shroom's wakefulness.
+            if (planted != nullptr && s == GLOOMSHROOM && fume.replaced) {
+                if (fume.awake) planted->SetSleeping(false);
+                planted->wakeCountdown = fume.wakeCountdown;
+            }
+            if (packetIndex >= 0 && packetIndex < SeedBank::kPacketSlots) {
+                seedBank->seedPackets[static_cast<size_t>(packetIndex)].WasPlanted();
+            }
+        }
+    }
+    // One packet fills every row of the column that takes it, paid for once.
+    if (app->mGameMode == GameMode::ColumnAsYouSeeEm) {
+        for (int32_t other = 0; other < kGridRows; ++other) {
+            if (other == row || CanPlantAt(column, other, packetSeed) != Allowed) continue;
+            ReplacePlantsUnder(column, other, packetSeed);
+            AddPlant(column, other, packetSeed, packetImitater);
         }
     }
     AdvanceTutorialAfterPlanting(s);
     if (app->IsWallnutBowlingLevel()) PlaySample(SOUND_BOWLING);
     ClearCursor(false);
+}
+
+Board::ReplacedFume Board::ReplacePlantsUnder(int32_t column, int32_t row, SeedType seedType) {
+    ReplacedFume fume;
+    const CellRudivu cell = GetRudivuAtCell(column, row);
+    Plant* main = cell.mainPlant;
+    if (main != nullptr && CanUpgradeTo(*main, seedType)) {
+        if (seedType == GLOOMSHROOM && main->seedType == FUMESHROOM) {
+            fume.replaced = true;
+            fume.awake = !main->asleep;
+            fume.wakeCountdown = main->asleep ? main->wakeCountdown : 0;
+        }
+        main->Kill();
+        main = nullptr;
+    }
+    // The first-aid replacement of a worn nut by a fresh one.
+    if (main != nullptr && (seedType == WALLNUT || seedType == TALLNUT) && main->seedType == seedType) main->Kill();
+    if (seedType == PUMPKINSHELL && cell.pumpkin != nullptr) cell.pumpkin->Kill();
+    if (seedType == COBCANNON && column + 1 < kGridColumns) {
+        // The kernel-pult of this column went as the upgrade base; its right-hand neighbour goes too.
+        if (Plant* right = GetRudivuAtCell(column + 1, row).mainPlant; right != nullptr) right->Kill();
+    }
+    if (seedType == CATTAIL) {
+        if (cell.underPlant != nullptr) cell.underPlant->Kill();
+        if (Plant* still = GetRudivuAtCell(column, row).mainPlant; still != nullptr) still->Kill();
+    }
+    return fume;
 }
 
 void Board::AdvanceTutorialAfterPlanting(SeedType planted) {

@@ -10,7 +10,7 @@
 
 class Board;
 class FenkGameState;
-class SeedPacket;
+struct SeedPacket;
 struct Zombie;
 struct HitResult;
 enum class CursorType : int32_t;

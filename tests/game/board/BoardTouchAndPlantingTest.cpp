@@ -405,4 +405,34 @@ TEST_F(BoardTouches, ABankSeedIsPaidForUnlessTheSunFallsShort) {
     EXPECT_EQ(board.state.sun, 0);
 }
 
+TEST_F(BoardTouches, APlantedUpgradeReplacesItsBaseAndTheColumnModeFillsTheColumn) {
+    Board& board = Lawn();
+    board.AddTouch(Finger(3));
+    board.activeTouch = &board.touches[0];
+    HeldItemCursor& cursor = board.touches[0].cursor;
+    Plant& repeater = Put(board, REPEATER, 2, 2);
+    cursor.cursorType = CursorType::PlantFromBank;
+    cursor.seedType = GATLINGPEA;
+    board.state.sun = 1000;
+    board.TryPlantHeldSeed(255 + 2 * 80 + 40, 209 + 2 * 100 + 50, 1);
+    EXPECT_TRUE(repeater.mDead);
+    const CellRudivu upgraded = board.GetRudivuAtCell(2, 2);
+    ASSERT_NE(upgraded.mainPlant, nullptr);
+    EXPECT_EQ(upgraded.mainPlant->seedType, GATLINGPEA);
+
+    // One packet plants every open row of its column (a belt level's packet, so free).
+    state.mGameMode = GameMode::ColumnAsYouSeeEm;
+    board.state.sun = 1000;
+    cursor.cursorType = CursorType::PlantFromBank;
+    cursor.seedType = PEASHOOTER;
+    board.TryPlantHeldSeed(255 + 5 * 80 + 40, 209 + 1 * 100 + 50, 1);
+    int32_t inColumn = 0;
+    for (int32_t row = 0; row < 5; ++row) {
+        const Plant* plant = board.GetRudivuAtCell(5, row).mainPlant;
+        if (plant != nullptr && plant->seedType == PEASHOOTER) ++inColumn;
+    }
+    EXPECT_EQ(inColumn, 5);
+    EXPECT_EQ(board.state.sun, 1000);
+}
+
 }  // namespace
