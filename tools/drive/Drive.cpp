@@ -14,6 +14,7 @@
 #include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
+#include "game/screens/credits/CreditScreen.h"
 #include "game/screens/menu/GameSelector.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
@@ -109,6 +110,7 @@ namespace {
 
 std::string ScreenName(FenkApp& app) {
     if (app.mTitleScreen != nullptr) return "\"title\"";
+    if (app.mCreditScreen != nullptr) return "\"credits\"";
     if (app.mGameSelector != nullptr) return "\"menu\"";
     if (app.mAwardScreen != nullptr && app.mWidgetManager != nullptr &&
         app.mWidgetManager->HasWidget(app.mAwardScreen)) {
@@ -116,6 +118,14 @@ std::string ScreenName(FenkApp& app) {
     }
     if (app.mBoard != nullptr) return "\"board\"";
     return "\"none\"";
+}
+
+/// The credits while they show: the count of entries read and the list's scroll.
+std::string CreditsState(FenkApp& app) {
+    const CreditScreen* credits = app.mCreditScreen;
+    if (credits == nullptr) return "null";
+    return "{\"entries\":" + std::to_string(credits->mEntryCount) +
+           ",\"scrollY\":" + std::to_string(static_cast<int32_t>(credits->mScrollY)) + "}";
 }
 
 /// The award screen while it is up: its type, the continue label's text, whether the menu button shows, the list's
@@ -184,6 +194,7 @@ std::vector<StateKey>& StateContributors() {
          }},
         {"menu", MenuState},
         {"award", AwardState},
+        {"credits", CreditsState},
     };
     return keys;
 }
