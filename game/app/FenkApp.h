@@ -36,6 +36,9 @@ class ProfileMgr;
 class TitleScreen;
 class FenkDialog;
 class FenkMessageBoxListener;
+class StoreListener;
+class StoreScreen;
+class ZenGarden;
 enum class FenkDialogButtons : int32_t;
 
 /// The game's application. It chooses the art resolution and scales the layout while it is constructed, opens the
@@ -182,6 +185,15 @@ public:
     bool mDevelopmentFlag = false;
     bool mDevelopmentByte = false;
 
+    // ---- The coin shop and the garden (FenkAppGarden.cpp) ----
+    /// Opens the shop as dialog 4, focused; the opener then sets its opening message and mode.
+    StoreScreen* OpenStore(StoreListener* listener, bool fromMenu);
+    /// The shop's night look: a profile in an unfinished adventure whose level lies in the night or fog area.
+    bool IsNightProgress() const;
+    /// The garden's rules, made by the loading procedure and kept for the run.
+    std::unique_ptr<ZenGarden> mZenGarden;
+    ZenGarden* GetZenGarden() const override { return mZenGarden.get(); }
+
     // ---- Dialogs (FenkAppDialogs.cpp) ----
     /// Every dialog the framework makes is a game dialog.
     Kavo::Dialog* NewDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
@@ -276,6 +288,7 @@ public:
     void NarratorTalkMessage(const std::wstring& text);
     void UpdateNarrator(bool animate);
     void DrawNarrator(Kavo::Graphics* g, bool smallFont) override;
+    bool IsNarratorTalking() const override { return mNarratorMessage != -1; }
     void NarratorShowAnswerButtons();
     void NarratorStopVoices();
     void NarratorDropHeldItem();

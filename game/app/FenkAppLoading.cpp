@@ -10,6 +10,7 @@
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/EffectTables.h"
 #include "game/engine/StringTable.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/GameMusic.h"
 #include "generated/resources/ResourceCatalogue.h"
 
@@ -191,6 +192,7 @@ void FenkApp::LoadingThreadProc() {
     LoadParticleDefinitions();
     mCompletedLoadingThreadTasks += CountParticleAndTrailFiles() * kUnitsPerResource;
     LoadLastStandLevels();
+    mZenGarden = std::make_unique<ZenGarden>(this);
     LoadCountedGroup(kLastGroup);
 }
 

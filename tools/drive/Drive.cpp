@@ -11,6 +11,8 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
+#include "game/garden/store/PurchaseItemDialog.h"
+#include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
@@ -141,6 +143,33 @@ std::string AwardState(FenkApp& app) {
            ",\"fade\":" + std::to_string(award->mFadeCounter) + "}";
 }
 
+/// The open shop: its page, mode, the narrator's line, the car's shake and each slot as "ITEM:ok|hidden|soon|sold".
+std::string ShopState(FenkApp& app) {
+    const auto* shop = dynamic_cast<StoreScreen*>(app.GetDialog(StoreScreen::kDialogId));
+    if (shop == nullptr) return "null";
+    std::string slots = "[";
+    for (int32_t slot = 0; slot < StoreScreen::kSlotCount; ++slot) {
+        const StoreItemType item = shop->GetItemForSlot(slot);
+        if (item == StoreItemType::None) continue;
+        const char* look = shop->IsItemHidden(item)       ? "hidden"
+                           : shop->IsItemComingSoon(item) ? "soon"
+                           : shop->IsItemSoldOut(item)    ? "sold"
+                                                          : "ok";
+        slots += (slots.size() > 1 ? "," : "") + JsonText(std::to_string(StoreItemNumber(item)) + ":" + look);
+    }
+    return "{\"page\":" + std::to_string(shop->page) +
+           ",\"mode\":" + std::to_string(static_cast<int32_t>(shop->storeMode)) +
+           ",\"message\":" + std::to_string(app.mNarratorMessage) +
+           ",\"hatch\":" + std::to_string(shop->hatchTicksLeft) + ",\"slots\":" + slots + "]}";
+}
+
+/// The item or pack the purchase dialog offers.
+std::string PurchaseState(FenkApp& app) {
+    const auto* offer = dynamic_cast<PurchaseItemDialog*>(app.GetDialog(PurchaseItemDialog::kDialogId));
+    if (offer == nullptr) return "null";
+    return std::to_string(StoreItemNumber(offer->ItemSold()));
+}
+
 std::string MenuState(FenkApp& app) {
     const GameSelector* menu = app.mGameSelector;
     if (menu == nullptr) return "null";
@@ -195,6 +224,8 @@ std::vector<StateKey>& StateContributors() {
         {"menu", MenuState},
         {"award", AwardState},
         {"credits", CreditsState},
+        {"shop", ShopState},
+        {"purchase", PurchaseState},
     };
     return keys;
 }
