@@ -119,9 +119,16 @@ void FenkApp::ReturnToMenu(bool toMainMenu) {
     }
 }
 
-void FenkApp::ShowChallengeScreen(bool /*fade*/) {
-    // The mode pages come with the mode lists; until then the menu opens on its main page.
+void FenkApp::ShowChallengeScreen(bool fade) {
     OpenMainMenu();
+    mGameSelector->ShowModePage(fade);
+    if (IsQuickPlayMode()) {
+        // The list of the played level's world, so the strip shows the level.
+        constexpr int32_t kFirstWorldList = 11;
+        constexpr int32_t kLevelsPerWorld = 10;
+        const int32_t level = ModeNumber(mGameMode) - ModeNumber(GameMode::IntroScene);
+        mGameSelector->SelectWorldList(kFirstWorldList + (level - 1) / kLevelsPerWorld);
+    }
 }
 
 void FenkApp::BeginGameOrResume(GameMode mode, bool /*offerContinue*/) {

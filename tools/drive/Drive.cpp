@@ -11,6 +11,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
+#include "game/garden/GamePacks.h"
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
@@ -18,6 +19,7 @@
 #include "game/screens/award/AwardScreen.h"
 #include "game/screens/credits/CreditScreen.h"
 #include "game/screens/menu/GameSelector.h"
+#include "game/screens/quickplay/QuickPlayWidget.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
 
@@ -122,6 +124,21 @@ std::string ScreenName(FenkApp& app) {
     return "\"none\"";
 }
 
+/// The main menu's quick-play grid: its category, its tiles (a mode, or "pack:ITEM"), its state and reveal target.
+std::string GridState(FenkApp& app) {
+    if (app.mGameSelector == nullptr || app.mGameSelector->mQuickPlayWidget == nullptr) return "null";
+    const Kavo::QuickPlayWidget& grid = *app.mGameSelector->mQuickPlayWidget;
+    std::string tiles = "[";
+    for (const QuickPlayEntry& entry : grid.entries) {
+        if (tiles.size() > 1) tiles += ",";
+        tiles += entry.pack != nullptr ? "\"pack:" + std::to_string(static_cast<int32_t>(entry.pack->storeItem)) + "\""
+                                       : std::to_string(entry.gameMode);
+    }
+    return "{\"category\":" + std::to_string(grid.category) + ",\"tiles\":" + tiles +
+           "],\"state\":" + std::to_string(static_cast<int32_t>(grid.state)) +
+           ",\"revealTarget\":" + std::to_string(grid.revealTarget) + "}";
+}
+
 /// The credits while they show: the count of entries read and the list's scroll.
 std::string CreditsState(FenkApp& app) {
     const CreditScreen* credits = app.mCreditScreen;
@@ -224,6 +241,7 @@ std::vector<StateKey>& StateContributors() {
         {"menu", MenuState},
         {"award", AwardState},
         {"credits", CreditsState},
+        {"grid", GridState},
         {"shop", ShopState},
         {"purchase", PurchaseState},
     };
