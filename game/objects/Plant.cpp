@@ -223,6 +223,7 @@ void Plant::SetUp(int32_t atColumn, int32_t atRow, SeedType type, SeedType imita
                     type == GIANT_WALLNUT ? RandomFloatRange(6.0f, 10.0f) : RandomFloatRange(12.0f, 18.0f);
             }
             body->mOwnerUpdates = true;
+            body->mOwnerDraws = true;  // drawn by Plant::Draw with the pumpkin's back and the shadow
             body->mEventCounter = 1;
             bodyReanimId = EffectIdOf(body);
         }
@@ -526,8 +527,11 @@ void Plant::CrushFlat() {
     if (NotOnGround()) return;
     const bool oneShot =
         seedType == CHERRYBOMB || seedType == JALAPENO || seedType == DOOMSHROOM || seedType == ICESHROOM;
-    // An armed one-shot plant goes off instead of being crushed (its effect is the plants' own work).
-    if ((oneShot && !asleep) || (seedType == POTATOMINE && state != RudivUtate::NORMAL)) return;
+    // An armed one-shot plant goes off instead of being crushed.
+    if ((oneShot && !asleep) || (seedType == POTATOMINE && state != RudivUtate::NORMAL)) {
+        TriggerEffect(nullptr);
+        return;
+    }
     if (seedType == SQUASH && state != RudivUtate::NORMAL) return;
     renderOrder = Board::MakeRenderOrder(kRenderBaseCrushed, row, seedType == FLOWERPOT ? 8 : 9);
     squashed = true;

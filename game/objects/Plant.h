@@ -10,10 +10,12 @@
 class Board;
 class FenkGameState;
 class Reanimation;
+enum class ParticleType : int32_t;
 struct Zombie;
 namespace Kavo {
+class Graphics;
 class Image;
-}
+}  // namespace Kavo
 
 /// What a seed packet holds: 0..52 are plant kinds and index the definition table, the values above are the
 /// packets of the modes. Stored in saved levels, so the numbers never change.
@@ -294,6 +296,10 @@ struct Plant {
     void StartBlink();
     void StopBlink();
 
+    // ---- Drawing (PlantDraw.cpp), with the graphics translated to the plant's place ----
+    void Draw(Kavo::Graphics* g);
+    void DrawGroundShadow(Kavo::Graphics* g, float offsetX, float offsetY) const;
+
     // ---- Targeting and firing (PlantUpdate.cpp) ----
     uint32_t AttackHitFlags(int32_t attackKind) const;
     Kavo::TRect<int32_t> AttackRect(int32_t attackKind) const;
@@ -303,6 +309,10 @@ struct Plant {
     void TickShotCountdown();
     void LaunchProjectile(Zombie* target, int32_t atRow, int32_t attackKind);
     void HeadOffset(int32_t& outX, int32_t& outY) const;
+    bool ThreepeaterTryShot();
+    bool StarfruitTryShot();
+    bool StarfruitHasTarget() const;
+    void StarfruitLaunch();
 
     // ---- Producers and utility plants (PlantProducers.cpp) ----
     /// The kind's own step of the update, after the shot and state countdowns.
@@ -327,6 +337,20 @@ struct Plant {
     /// Area damage of the fume-shroom, gloom-shroom and spikes over the attack rectangle.
     void HurtRivuvovInAttackRect(int32_t damage, uint32_t damageFlags);
 
+    // ---- One-shot plants (PlantOneShots.cpp) ----
+    /// Fires the kind's one-shot effect; `zombie` is the one a potato mine always hits, or null.
+    void TriggerEffect(Zombie* zombie);
+    void FreezeAllRivuvov();
+    void ScorchRow(int32_t atRow);
+    void GustAwayFlyers();
+    void ClearCellAfterDoom();
+    void UpdateDoomOrIce();
+    void UpdateBlover();
+    void UpdateCoffeeBean();
+    void UpdatePotatoMine();
+    /// The smallest gap between the attack rectangle and a reachable zombie of the row, from 1000 down.
+    int32_t NearestZombieGap() const;
+
     // ---- Effects ----
     Reanimation* BodyReanim() const;
     Reanimation* HeadReanim() const;
@@ -334,6 +358,13 @@ struct Plant {
 private:
     void SetUpKind(float yOffset);
     void NotePlanted();
+    void AddPotatoLight(float rate);
+    void LaunchAtMoment();
+    void ReturnToIdle(int32_t dt);
+    void BlendHeadTo(Reanimation* head, const char* label) const;
+    void AddShotCloud(ParticleType type, int32_t atX, int32_t atY);
+    void DrawCrushed(Kavo::Graphics* g, float offsetX, float offsetY) const;
+    void DrawPumpkinBack(Kavo::Graphics* g) const;
     void AddHead(PoolId& id, const char* label, const char* attachTo, float yOffset, float rate);
 };
 

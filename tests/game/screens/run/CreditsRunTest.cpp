@@ -9,6 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
+#include "game/dialogs/NewOptionsDialog.h"
 #include "game/engine/StringTable.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/award/AwardScreen.h"
@@ -179,6 +180,21 @@ TEST_F(CreditsRun, TheAdventuresEndAwardRollsTheCredits) {
                   app.mAwardScreen->ContinuePressed();
                   EXPECT_NE(app.mCreditScreen, nullptr);
                   EXPECT_FALSE(app.mWidgetManager->HasWidget(app.mAwardScreen));
+              }),
+              0);
+}
+
+TEST_F(CreditsRun, TheOptionsCreditsLinkLeavesTheMenuForTheCredits) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  app.OnTitleScreenDone();
+                  app.OpenOptionsDialog(true);
+                  auto* options = dynamic_cast<NewOptionsDialog*>(app.GetDialog(NewOptionsDialog::kDialogId));
+                  ASSERT_NE(options, nullptr);
+                  options->ButtonDepress(NewOptionsDialog::kMainMenuId);
+                  EXPECT_EQ(app.GetDialog(NewOptionsDialog::kDialogId), nullptr);
+                  EXPECT_EQ(app.mGameSelector, nullptr);
+                  ASSERT_NE(app.mCreditScreen, nullptr);
+                  EXPECT_TRUE(app.mWidgetManager->HasWidget(app.mCreditScreen));
               }),
               0);
 }
