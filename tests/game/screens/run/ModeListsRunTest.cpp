@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/foundation/Touch.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -95,6 +96,40 @@ TEST_F(ScreensRun, TheDayListHoldsItsFiveLevelsAndATapLeftOfTheFirstFrameStartsT
                   EXPECT_EQ(app.mGameSelector, nullptr);
                   EXPECT_EQ(ModeNumber(app.mGameMode), 72);
                   EXPECT_EQ(app.samples.back(), SOUND_TAP);
+              }),
+              0);
+}
+
+TEST_F(ScreensRun, ADragAlongTheStripScrollsItAndStartsNothing) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  StandInFrame frame;
+                  app.mPlayerInfo->adventureCompletions = 1;
+                  app.mGameMode = static_cast<GameMode>(-1);
+                  GameSelector* menu = MenuOnList(app, MenuButton::Day);
+                  menu->Move(-3 * app.mWidth, 0);
+                  menu->mInputBlocked = false;
+                  Kavo::ScrollWidget* scroller = menu->mModeListScroller;
+                  ASSERT_GT(menu->mQuickPlayWidget->mWidth, app.mWidth);
+                  Kavo::Touch touch;
+                  touch.mPlatformTouch = 7;
+                  touch.mX = touch.mPrevX = 700;
+                  touch.mY = touch.mPrevY = 100;
+                  int localX = 0;
+                  EXPECT_EQ(app.mWidgetManager->GetWidgetAt(700, 100, &localX), menu->mQuickPlayWidget);
+                  app.mWidgetManager->TouchBegan(touch);
+                  for (int x = 680; x >= 300; x -= 20) {
+                      touch.mPrevX = touch.mX;
+                      touch.mX = x;
+                      touch.mPhase = Kavo::TouchPhase::Moved;
+                      app.mWidgetManager->TouchMoved(touch);
+                      scroller->Update();
+                  }
+                  touch.mPhase = Kavo::TouchPhase::Ended;
+                  app.mWidgetManager->TouchEnded(touch);
+                  for (int i = 0; i < 10; ++i) scroller->Update();
+                  EXPECT_GT(scroller->GetScrollOffset().x, 100.0);
+                  EXPECT_EQ(app.mGameSelector, menu);
+                  EXPECT_EQ(ModeNumber(app.mGameMode), -1);
               }),
               0);
 }
