@@ -31,6 +31,7 @@ class GameResourceGroups;
 class AwardScreen;
 enum class AwardType : int32_t;
 class GameSelector;
+class CreditScreen;
 class ProfileMgr;
 class TitleScreen;
 class FenkDialog;
@@ -161,6 +162,15 @@ public:
     void OpenAwardScreen(AwardType type, bool showAchievements, bool fromMenu);
     /// Takes the award screen down without deleting it or its children.
     void KillAwardScreen();
+    /// The credits, sized to the whole screen, added and focused.
+    void OpenCredits();
+    /// Removes the credits and queues them for deletion.
+    void KillCreditScreen();
+    /// The movie player's preload ended; the credits hear of it while they show.
+    void MoviePreloadFinished(bool ok);
+    /// The movie ended or was cancelled; the credits hear of it while they show.
+    void MovieFinished(bool cancelled) override;
+    CreditScreen* mCreditScreen = nullptr;  // the credits while they show; the widget manager holds them
     TitleScreen* mTitleScreen = nullptr;    // the title while it shows; the widget manager holds it
     AwardScreen* mAwardScreen = nullptr;    // owned; kept between openings
     GameSelector* mGameSelector = nullptr;  // the main menu while it shows; the widget manager holds it

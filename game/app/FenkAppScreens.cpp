@@ -13,6 +13,7 @@
 #include "game/engine/FoleyManager.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/award/AwardScreen.h"
+#include "game/screens/credits/CreditScreen.h"
 #include "game/screens/menu/GameSelector.h"
 #include "game/screens/title/TitleScreen.h"
 
@@ -41,6 +42,7 @@ void FenkApp::CloseScreens() {
         mTitleScreen = nullptr;
     }
     KillGameSelector();
+    KillCreditScreen();
     KillAwardScreen();
     delete mAwardScreen;
     mAwardScreen = nullptr;
@@ -119,9 +121,16 @@ void FenkApp::ReturnToMenu(bool toMainMenu) {
     }
 }
 
-void FenkApp::ShowChallengeScreen(bool /*fade*/) {
-    // The mode pages come with the mode lists; until then the menu opens on its main page.
+void FenkApp::ShowChallengeScreen(bool fade) {
     OpenMainMenu();
+    mGameSelector->ShowModePage(fade);
+    if (IsQuickPlayMode()) {
+        // The list of the played level's world, so the strip shows the level.
+        constexpr int32_t kFirstWorldList = 11;
+        constexpr int32_t kLevelsPerWorld = 10;
+        const int32_t level = ModeNumber(mGameMode) - ModeNumber(GameMode::IntroScene);
+        mGameSelector->SelectWorldList(kFirstWorldList + (level - 1) / kLevelsPerWorld);
+    }
 }
 
 void FenkApp::BeginGameOrResume(GameMode mode, bool /*offerContinue*/) {
@@ -129,6 +138,30 @@ void FenkApp::BeginGameOrResume(GameMode mode, bool /*offerContinue*/) {
     mGameMode = mode;
     if (mPlayerInfo != nullptr) mPlayerFiles->Delete(SavedGameFileName(mPlayerInfo->id, ModeNumber(mode)));
     BeginGameOrResume();
+}
+
+void FenkApp::OpenCredits() {
+    mCreditScreen = new CreditScreen(this);
+    mCreditScreen->Resize(0, 0, mWidth, mHeight);
+    if (mWidgetManager != nullptr) {
+        mWidgetManager->AddWidget(mCreditScreen);
+        mWidgetManager->SetFocus(mCreditScreen);
+    }
+}
+
+void FenkApp::KillCreditScreen() {
+    if (mCreditScreen == nullptr) return;
+    if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(mCreditScreen);
+    SafeDeleteWidget(mCreditScreen);
+    mCreditScreen = nullptr;
+}
+
+void FenkApp::MoviePreloadFinished(bool ok) {
+    if (mCreditScreen != nullptr) mCreditScreen->OnMoviePreloaded(ok);
+}
+
+void FenkApp::MovieFinished(bool cancelled) {
+    if (mCreditScreen != nullptr) mCreditScreen->StartTextCredits(cancelled);
 }
 
 std::string FenkApp::GetWebStoreUrl() {

@@ -177,7 +177,8 @@ enum class ProgressWord : int32_t {
     PuzzlesPresent = 9,
     VaseBreakerFirstWin = 11,
     IZombieFirstWin = 12,
-    SurvivalFirstWin = 13,
+    SurvivalFirstWin = 13,  // also the mode list's survival reveal, spent by the menu
+    MiniGameReveal = 14,    // the mode list's mini-game reveal, spent by the menu
     AdventureFinishedNotice = 15,
     Level34Notice = 16,
     PetPlaced = 18,

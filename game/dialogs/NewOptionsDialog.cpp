@@ -204,8 +204,9 @@ void NewOptionsDialog::ButtonDepress(int32_t id) {
     switch (id) {
         case kMainMenuId:
             if (mFromMenu) {
-                // The credits screen comes with its own room; the panel still closes as it leaves.
                 app->CloseOptionsDialog();
+                app->KillGameSelector();
+                app->OpenCredits();
             } else {
                 Leave();
             }

@@ -18,12 +18,15 @@
 #include "game/dialogs/NewUserDialog.h"
 #include "game/dialogs/UserDialog.h"
 #include "game/dialogs/chooser/SeedChooserScreen.h"
+#include "game/garden/GamePacks.h"
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
+#include "game/screens/credits/CreditScreen.h"
 #include "game/screens/menu/GameSelector.h"
+#include "game/screens/quickplay/QuickPlayWidget.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
 
@@ -118,6 +121,7 @@ namespace {
 
 std::string ScreenName(FenkApp& app) {
     if (app.mTitleScreen != nullptr) return "\"title\"";
+    if (app.mCreditScreen != nullptr) return "\"credits\"";
     if (app.mGameSelector != nullptr) return "\"menu\"";
     if (app.mSeedChooser != nullptr && app.mSeedChooser->mY < app.mHeight) return "\"chooser\"";
     if (app.mAwardScreen != nullptr && app.mWidgetManager != nullptr &&
@@ -126,6 +130,29 @@ std::string ScreenName(FenkApp& app) {
     }
     if (app.mBoard != nullptr) return "\"board\"";
     return "\"none\"";
+}
+
+/// The main menu's quick-play grid: its category, its tiles (a mode, or "pack:ITEM"), its state and reveal target.
+std::string GridState(FenkApp& app) {
+    if (app.mGameSelector == nullptr || app.mGameSelector->mQuickPlayWidget == nullptr) return "null";
+    const Kavo::QuickPlayWidget& grid = *app.mGameSelector->mQuickPlayWidget;
+    std::string tiles = "[";
+    for (const QuickPlayEntry& entry : grid.entries) {
+        if (tiles.size() > 1) tiles += ",";
+        tiles += entry.pack != nullptr ? "\"pack:" + std::to_string(static_cast<int32_t>(entry.pack->storeItem)) + "\""
+                                       : std::to_string(entry.gameMode);
+    }
+    return "{\"category\":" + std::to_string(grid.category) + ",\"tiles\":" + tiles +
+           "],\"state\":" + std::to_string(static_cast<int32_t>(grid.state)) +
+           ",\"revealTarget\":" + std::to_string(grid.revealTarget) + "}";
+}
+
+/// The credits while they show: the count of entries read and the list's scroll.
+std::string CreditsState(FenkApp& app) {
+    const CreditScreen* credits = app.mCreditScreen;
+    if (credits == nullptr) return "null";
+    return "{\"entries\":" + std::to_string(credits->mEntryCount) +
+           ",\"scrollY\":" + std::to_string(static_cast<int32_t>(credits->mScrollY)) + "}";
 }
 
 /// The award screen while it is up: its type, the continue label's text, whether the menu button shows, the list's
@@ -272,6 +299,8 @@ std::vector<StateKey>& StateContributors() {
          }},
         {"menu", MenuState},
         {"award", AwardState},
+        {"credits", CreditsState},
+        {"grid", GridState},
         {"chooser", ChooserState},
         {"dialog", DialogState},
         {"shop", ShopState},

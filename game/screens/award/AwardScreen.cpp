@@ -373,9 +373,8 @@ void AwardScreen::ContinuePressed() {
     FenkApp* app = mApp;
     switch (mAwardType) {
         case AwardType::AdventureComplete:
-            // The credits come with their screen; until then the adventure goes back to the menu.
             app->KillAwardScreen();
-            app->OpenMainMenu();
+            app->OpenCredits();
             return;
         case AwardType::HelpNote:
             app->KillAwardScreen();

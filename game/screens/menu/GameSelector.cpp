@@ -1,6 +1,7 @@
 #include "game/screens/menu/GameSelector.h"
 
 #include "framework/graphics/Image.h"
+#include "framework/widgets/ScrollWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
@@ -80,11 +81,22 @@ GameSelector::GameSelector(FenkApp* app) : mApp(app) {
         button->mTranslateY = 0;
     }
 
+    mQuickPlayWidget = new Kavo::QuickPlayWidget(mApp, this);
+    mModeListScroller = new Kavo::ScrollWidget();
+    mModeListScroller->SetScrollMode(Kavo::AxisBit(Kavo::ScrollAxis::Horizontal));
+    mModeListScroller->AddWidget(mQuickPlayWidget);
+    mModeListScroller->SetScrollIndicatorImage(IMAGE_SCROLL_INDICATOR);
+    mQuickPlayWidget->SizeToEntries(0);
+    mModeListScroller->Resize(3 * mApp->mWidth - kScreenMarginX, 0, mApp->mWidth + 2 * kScreenMarginX,
+                              mQuickPlayWidget->mHeight + Kavo::QuickPlayWidget::kTileGap);
+    mModeListScroller->ClientSizeChanged();
+
     AddWidget(mShopButton);
     AddWidget(mAlmanacButton);
     AddWidget(mMoreGamesPole);
     AddWidget(mMoreGamesButton);
     if (mSequelLinkPresent) AddWidget(mSequelButton);
+    AddWidget(mModeListScroller);
     AddWidget(mMoreGamesBackButton);
 
     if (mApp->mMusic != nullptr) mApp->mMusic->ChangeTune(Tune::Narrator);
@@ -131,6 +143,9 @@ GameSelector::~GameSelector() {
                                   mSequelButton, mMoreGamesMoreButton}) {
         delete button;
     }
+    mModeListScroller->RemoveWidget(mQuickPlayWidget);
+    delete mQuickPlayWidget;
+    delete mModeListScroller;
     for (const uint32_t id : {mTombstonesA, mTombstonesB, mSign, mGnome}) mApp->RemoveReanimation(id);
     mApp->UnloadMenuResources();
 }

@@ -10,17 +10,25 @@
 #include "game/modes/challenge/StoreListener.h"
 #include "game/screens/menu/MainMenuStyle.h"
 #include "game/screens/menu/MenuTypes.h"
+#include "game/screens/quickplay/QuickPlayWidget.h"
 
 class FenkApp;
 class NewFenkButton;
 class Reanimation;
+
+namespace Kavo {
+class ScrollWidget;
+}
 
 /// The main menu: one widget over a canvas four screens wide and two high, which moves itself so that one screen of
 /// it shows. Each screen is a page (the main page with the adventure button and the wooden signs, the more-games
 /// page to its left, the more-ways page to its right, the mode lists at the far right, the achievements below);
 /// going from page to page is an eased slide of the whole widget. GameSelector.cpp builds it and slides it,
 /// GameSelectorButtons.cpp answers its buttons and keeps its unlocks, GameSelectorDraw.cpp updates and draws it.
-class GameSelector : public Kavo::Widget, public Kavo::ButtonListener, public StoreListener {
+class GameSelector : public Kavo::Widget,
+                     public Kavo::ButtonListener,
+                     public StoreListener,
+                     public Kavo::QuickPlayWidgetListener {
 public:
     /// Ticks of a move (to the more-games or achievements page and back) and of the fade from black.
     static constexpr int32_t kMoveTicks = 75;
@@ -70,6 +78,18 @@ public:
     /// The first visit of the shop, when a locked mode is asked for before the shop's introduction is done.
     void OpenStoreForLockedMode();
     void OnStoreClosed() override;
+    /// A tile of the mode list: the menu goes and the mode starts.
+    void OnQuickPlayPicked(int32_t gameMode, int32_t category) override;
+    /// Fills the quick-play grid for the selected list and places its scroller.
+    void FillModeList();
+    /// The menu opens on the mode list of the current mode, sliding there from the main page, with a fade.
+    void ShowModePage(bool fade);
+    /// The filled list slides in from above.
+    void ShowNewModeList();
+    /// The scroller at the mode-list page's left, as wide as the screen and as high as the grid.
+    void PlaceModeListScroller();
+    /// Another world's list of the quick-play lists, as its button does.
+    void SelectWorldList(int32_t id);
     void DropSign();
     void LiftSign();
     bool IsSliding() const;
@@ -132,6 +152,8 @@ public:
     bool mStartAfterShop = false;
     int32_t mListSlideRemaining = 0;
     bool mListLeaving = false;
+    Kavo::QuickPlayWidget* mQuickPlayWidget = nullptr;  // owned
+    Kavo::ScrollWidget* mModeListScroller = nullptr;    // owned
 
 private:
     void CreateStyleButtons();
@@ -152,6 +174,13 @@ private:
     void DrawLevelNumber(Kavo::Graphics* g);
     /// The trophies of all five challenge pages, on a tab at the foot of the more-ways page.
     void DrawSurvivalTrophyCount(Kavo::Graphics* g);
+    /// The trophies of the list shown, sliding with it.
+    void DrawTrophyCount(Kavo::Graphics* g);
+    /// The player's coins beside the mode list.
+    void DrawCoinBank(Kavo::Graphics* g);
+    void UpdateListSlide();
+    /// How far the list is out of view along its slide, 0 at rest in view to `full`.
+    int32_t ListSlideDrop(int32_t full) const;
     /// True while the shop or the almanac covers the menu.
     bool IsCovered() const;
     /// The widget stands on the main page.

@@ -445,13 +445,7 @@ void GameSelector::ButtonDepress(int32_t id) {
         case MenuButton::Pool:
         case MenuButton::Fog:
         case MenuButton::Roof:
-            if (id != mSelectedList) {
-                HighlightButton(mSelectedList);
-                HighlightButton(id);
-                mSelectedList = id;
-                mListLeaving = true;
-                mListSlideRemaining = kListSlideTicks;
-            }
+            SelectWorldList(id);
             break;
         case MenuButton::ZenGarden:
             if (mApp->CanShowZenGarden()) {

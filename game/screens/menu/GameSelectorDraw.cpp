@@ -77,6 +77,7 @@ void GameSelector::Update() {
     if (IsCovered()) return;
     MarkDirty();
     UpdateMove();
+    UpdateListSlide();
     const bool restingOnMoreWays = mCurrentPage == MenuPage::MoreWays && !IsSliding();
     mTrophyTabStep = std::clamp(mTrophyTabStep + (restingOnMoreWays ? -1 : 1), 0, 15);
     UpdateGnome();
@@ -236,7 +237,9 @@ void GameSelector::DrawOverlay(Kavo::Graphics* g) {
         g->DrawImage(IMAGE_REANIM_SELECTORSCREEN_LEAVES, MenuLeavesPos.x, MenuLeavesPos.y);
     }
     if (mApp->mPlayerInfo != nullptr && !mFirstVisit) DrawLevelNumber(g);
+    DrawTrophyCount(g);
     DrawSurvivalTrophyCount(g);
+    DrawCoinBank(g);
     const int32_t alpha = CurveValueAtTimeInt(kFadeTicks, 0, mFadeRemaining, 255, 0, CurveType::Linear);
     if (mFadeRemaining > 0 && alpha > 0) {
         g->SetColor(Kavo::Color(0, 0, 0, alpha));
