@@ -70,8 +70,10 @@ bool Challenge::TouchDown(int32_t x, int32_t y, int32_t clicks, const HitResult&
     const HeldItemCursor* cursor = board->ActiveCursor();
     const CursorType held = cursor != nullptr ? cursor->cursorType : CursorType::Normal;
     if (mode == GameMode::Grelmish) {
-        // A grid still settling takes no touch; the grab of a plant comes with the match-three rules.
-        return challengeState == ChallengeState::Normal;
+        // A grid still settling takes no touch.
+        if (challengeState != ChallengeState::Normal) return false;
+        if (hit.kind == HitKind::Plant) GrelmishGrab(x, y);
+        return true;
     }
     if (app->IsWhackAZombieLevel() && hit.kind == HitKind::Nothing && held == CursorType::Mallet) {
         WhackZombie(x, y);
@@ -90,8 +92,10 @@ bool Challenge::TouchDrag(int32_t x, int32_t y) {
     touchDownY = y;
     const GameMode mode = app->mGameMode;
     if (mode == GameMode::Grelmish && !board->IsLevelEnding()) {
-        // The match-three drag comes with the match-three rules; a drag over a plant is theirs.
-        if (dragActive) return true;
+        if (dragActive) {
+            GrelmishDragMove(x, y);
+            return true;
+        }
         HitResult hit;
         board->MouseHitTest(x, y, hit);
         return hit.kind == HitKind::Plant;
@@ -116,7 +120,10 @@ bool Challenge::TouchUp(int32_t x, int32_t y) {
     if (mode == GameMode::GrelmishTwist) {
         HitResult hit;
         board->MouseHitTest(x, y, hit);
-        // The block's turn comes with the match-three rules.
+        if (hit.kind != HitKind::Coin && selectedCellX != -1 && dragActive &&
+            challengeState == ChallengeState::Normal) {
+            GrelmishTurnBlock(x, y);
+        }
         selectedCellX = -1;
         selectedCellY = -1;
         dragActive = false;

@@ -40,6 +40,7 @@ void Challenge::Update() {
     if (app->mGameScene != GameScene::Playing) return;
 
     if (board->IsConveyorBeltLevel()) UpdateConveyorBelt();
+    if (mode == GameMode::Grelmish || mode == GameMode::GrelmishTwist) GrelmishUpdate();
     if (app->IsScaryPotterLevel() || app->IsWhackAZombieLevel()) {
         SeedBank& bank = *board->seedBank;
         if (bank.y < 0 && (board->state.sun + board->CountSunInFlight() > 0 || bank.y > -SunBankHeight())) {
