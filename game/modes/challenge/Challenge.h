@@ -207,6 +207,16 @@ public:
     /// The live plant standing at a cell of the play area.
     Plant* GrelmishPlantAt(int32_t column, int32_t row) const;
 
+    // ---- The slot machine (SlotMachine.cpp) ----
+    /// Takes 25 sun and spins the three reels.
+    void SlotMachinePull();
+    void SlotMachineUpdate();
+    /// Pays what the three reels show.
+    void SlotMachinePayOut(const std::array<SeedType, 3>& reels);
+    void SlotMachineDraw(Kavo::Graphics* g) const;
+    /// The machine pulses to invite the first three pulls.
+    bool SlotMachineIsPulsing() const;
+
     // ---- Awards and stage changes (LevelAwards.cpp) ----
     void DropLevelAward(int32_t column, int32_t row);
     bool IsEndlessAwardStage() const;

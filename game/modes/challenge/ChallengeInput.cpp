@@ -75,6 +75,11 @@ bool Challenge::TouchDown(int32_t x, int32_t y, int32_t clicks, const HitResult&
         if (hit.kind == HitKind::Plant) GrelmishGrab(x, y);
         return true;
     }
+    if (app->IsSlotMachine() && hit.kind == HitKind::SlotMachineHandle && held == CursorType::Normal &&
+        challengeState == ChallengeState::Normal) {
+        SlotMachinePull();
+        return true;
+    }
     if (app->IsWhackAZombieLevel() && hit.kind == HitKind::Nothing && held == CursorType::Mallet) {
         WhackZombie(x, y);
         return true;

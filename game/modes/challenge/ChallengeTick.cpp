@@ -47,6 +47,7 @@ void Challenge::Update() {
             bank.y = std::min(bank.y + kBankSlideStep, 0);
         }
     }
+    if (app->IsSlotMachine()) SlotMachineUpdate();
     if (mode == GameMode::RivuvovOnSpeed) board->UpdateGame();
     if (mode == GameMode::IceLevel && board->state.levelTime == kLoseMusicTick) {
         board->PlayFoley(Foley::Floop);
