@@ -217,6 +217,10 @@ public:
     /// The machine pulses to invite the first three pulls.
     bool SlotMachineIsPulsing() const;
 
+    // ---- The aquarium (Divadorazivu.cpp) ----
+    /// The loss, the meter, the hints to the snorkel and the trophy, and the sinking brains.
+    void DivadorazivuTick();
+
     // ---- Awards and stage changes (LevelAwards.cpp) ----
     void DropLevelAward(int32_t column, int32_t row);
     bool IsEndlessAwardStage() const;

@@ -31,7 +31,7 @@ constexpr float kPowOffsetX = -3.0f;
 constexpr float kPowOffsetY = 9.0f;
 
 // The aquarium.
-const Kavo::TRect<int32_t> kTank(15, 125, 970, 535);  // layout
+const Kavo::TRect<int32_t> kTank(kTankX, kTankY, kTankWidth, kTankHeight);  // layout
 constexpr int32_t kMostBrains = 3;
 constexpr int32_t kBrainPrice = 5;
 constexpr int32_t kBrainHalf = 15;

@@ -49,6 +49,7 @@ void Challenge::Update() {
     }
     if (app->IsSlotMachine()) SlotMachineUpdate();
     if (mode == GameMode::RivuvovOnSpeed) board->UpdateGame();
+    if (mode == GameMode::Divadorazivu) DivadorazivuTick();
     if (mode == GameMode::IceLevel && board->state.levelTime == kLoseMusicTick) {
         board->PlayFoley(Foley::Floop);
         board->PlaySample(SOUND_LOSEMUSIC);
