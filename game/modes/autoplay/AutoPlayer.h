@@ -52,6 +52,12 @@ private:
     std::optional<AutoTouch> ModeMove(FenkGameState& app, Board& board) const;
     std::optional<AutoTouch> Whack(Board& board) const;
     std::optional<AutoTouch> FillArtPicture(Board& board) const;
+    /// An upgrade or crater fill the sun covers, else the first swap or turn that matches.
+    std::optional<AutoTouch> MatchThree(FenkGameState& app, Board& board) const;
+    /// The slot machine's handle while 25 sun is there.
+    std::optional<AutoTouch> PullHandle(Board& board) const;
+    /// The trophy once affordable, snorkels while few swim, else a brain.
+    std::optional<AutoTouch> FeedAquarium(Board& board) const;
     void ChooseSeeds(FenkGameState& app, Board& board) const;
 
     bool mLose = false;
