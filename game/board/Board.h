@@ -623,6 +623,8 @@ public:
     bool IsHoldingShovel() const;
     /// What lies under the point (board pixels), in the fixed order of priority; false when nothing.
     bool MouseHitTest(int32_t x, int32_t y, HitResult& result);
+    /// The slot machine takes the screen point: idle, in its rectangle, the level going on.
+    bool SlotMachineHit(int32_t x, int32_t y) const;
     bool PlantHitTest(int32_t x, int32_t y, HitResult& result) const;
     /// A pumpkin's rim below its occupant or a coffee bean on top of its plant.
     Plant* SpecialPlantHitTest(int32_t x, int32_t y) const;

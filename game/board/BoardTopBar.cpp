@@ -65,7 +65,7 @@ void Board::DrawTopBar(Kavo::Graphics* g) {
         seedBank->Draw(*g);
         g->PopState();
     }
-    // In the slot machine the machine and the banner lie here, with the mode rules and the banner's drawing.
+    if (app->IsSlotMachine()) challenge->SlotMachineDraw(g);
     DrawShovelBank(g);
     DrawMalletButton(g);
     if (!StageHasFog() && app->mGameMode != GameMode::ZenGarden) DrawToolButtons(g);

@@ -83,6 +83,11 @@ bool Board::MouseHitTest(int32_t x, int32_t y, HitResult& result) {
         result = HitResult{};
         return false;
     }
+    if (SlotMachineHit(x, y)) {
+        result = HitResult{};
+        result.kind = HitKind::SlotMachineHandle;
+        return true;
+    }
     HitResult packetHit;
     const bool onPacket = seedBank->MouseHitTest(UnscaleByArtScale(x), UnscaleByArtScale(y), packetHit);
     if (onPacket) {
@@ -122,8 +127,21 @@ bool Board::MouseHitTest(int32_t x, int32_t y, HitResult& result) {
             return true;
         }
     }
+    if (SlotMachineHit(x, y)) {
+        result = HitResult{};
+        result.kind = HitKind::SlotMachineHandle;
+        return true;
+    }
     result = HitResult{};
     return false;
+}
+
+bool Board::SlotMachineHit(int32_t x, int32_t y) const {
+    if (!app->IsSlotMachine() || challenge->challengeState != ChallengeState::Normal || IsLevelEnding()) return false;
+    const std::array<int32_t, 4> rect = challenge->SlotMachineHitRect();
+    const int32_t ux = UnscaleByArtScale(x);
+    const int32_t uy = UnscaleByArtScale(y);
+    return ux >= rect[0] && ux < rect[0] + rect[2] && uy >= rect[1] && uy < rect[1] + rect[3];
 }
 
 bool Board::PlantHitTest(int32_t x, int32_t y, HitResult& result) const {

@@ -1122,7 +1122,7 @@ void Zombie::EatPlant(Plant& plant) {
     board->PlaySample(SOUND_GULP);
     ++board->state.plantCounterB;
     plant.Kill();
-    // The match-three crater comes with that mode.
+    if (board->challenge != nullptr) board->challenge->GrelmishMakeCrater(this, plant);
     const int32_t level = board->state.level;
     if (app != nullptr && app->IsAdventureMode() && level >= 2 && level <= 4 && app->IsFirstTimeAdventure() &&
         plant.seedType == PEASHOOTER && plant.column >= 5 && board->plants.LiveCount() < 15) {

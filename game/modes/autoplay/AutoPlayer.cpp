@@ -1,6 +1,8 @@
 #include "game/modes/autoplay/AutoPlayer.h"
 
+#include <array>
 #include <limits>
+#include <utility>
 
 #include "framework/foundation/Format.h"
 #include "framework/widgets/ScrollWidget.h"
@@ -9,6 +11,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
 #include "game/board/BoardButton.h"
+#include "game/board/GridItem.h"
 #include "game/dialogs/FenkDialog.h"
 #include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/objects/Zombie.h"
@@ -24,6 +27,15 @@ constexpr int32_t kCellMiddleX = 40;  // layout, from a cell's top left
 constexpr int32_t kCellMiddleY = 50;
 /// How far below a zombie's top the whack aims.
 constexpr int32_t kWhackAimDown = 40;
+constexpr int32_t kSlotPullPrice = 25;
+// The aquarium: snorkels once the sun passes 110 while fewer than four swim, brains one at a time.
+constexpr int32_t kAquariumSnorkelSun = 110;
+constexpr int32_t kAquariumSwimmers = 4;
+constexpr int32_t kAquariumBrains = 1;
+constexpr int32_t kAquariumBrainPrice = 5;
+constexpr int32_t kAquariumBrainX = 500;
+constexpr int32_t kAquariumBrainY = 250;
+constexpr int32_t kAquariumBrainSpacing = 60;
 
 bool IsSunProducer(SeedType type) {
     return type == SeedType::SUNFLOWER || type == SeedType::SUNSHROOM || type == SeedType::TWINSUNFLOWER;
@@ -52,6 +64,21 @@ AutoTouch PlantTouch(const Board& board, const SeedPacket& packet, int32_t colum
                      ScreenX(board, ScaleByArtScale(cellX)), ScreenY(board, ScaleByArtScale(cellY))};
 }
 
+/// A tap on the middle of a packet.
+AutoTouch TapPacket(const Board& board, const SeedPacket& packet) {
+    const SeedBank& bank = *board.seedBank;
+    const int32_t x = bank.x + packet.x + packet.offsetX + SeedPacket::kWidth / 2;
+    const int32_t y = bank.y + packet.y + SeedPacket::kHeight / 2;
+    return AutoTouch{false, ScreenX(board, ScaleByArtScale(x)), ScreenY(board, ScaleByArtScale(y)), 0, 0};
+}
+
+/// A board point touched down, held a few ticks and let go where it was.
+AutoTouch HoldAt(const Board& board, int32_t x, int32_t y) {
+    const int32_t sx = ScreenX(board, ScaleByArtScale(x));
+    const int32_t sy = ScreenY(board, ScaleByArtScale(y));
+    return AutoTouch{true, sx, sy, sx, sy};
+}
+
 /// A tap on the middle of one of the board's buttons.
 AutoTouch TapButton(const Board& board, const BoardButton& button) {
     const Kavo::TRect<int32_t>& r = button.mRect;
@@ -62,9 +89,7 @@ AutoTouch TapButton(const Board& board, const BoardButton& button) {
 
 std::string AutoPlayer::NoMovesReason(const FenkGameState& app) {
     const GameMode mode = app.mGameMode;
-    const bool later = mode == GameMode::SlotMachine || mode == GameMode::Grelmish || mode == GameMode::GrelmishTwist ||
-                       app.IsScaryPotterLevel() || app.IsIZombieLevel() || mode == GameMode::Divadorazivu ||
-                       mode == GameMode::ZenGarden;
+    const bool later = app.IsScaryPotterLevel() || app.IsIZombieLevel() || mode == GameMode::ZenGarden;
     if (!later) return std::string();
     return Kavo::FormatString("autoplay: no moves for mode %d yet", ModeNumber(mode));
 }
@@ -151,6 +176,9 @@ std::optional<AutoTouch> AutoPlayer::Collect(Board& board) const {
 std::optional<AutoTouch> AutoPlayer::ModeMove(FenkGameState& app, Board& board) const {
     if (app.IsWhackAZombieLevel()) return Whack(board);
     if (app.IsArtChallenge()) return FillArtPicture(board);
+    if (app.mGameMode == GameMode::Grelmish || app.mGameMode == GameMode::GrelmishTwist) return MatchThree(app, board);
+    if (app.IsSlotMachine()) return PullHandle(board);
+    if (app.mGameMode == GameMode::Divadorazivu) return FeedAquarium(board);
     if (!app.IsSurvivalMode() && !app.IsLastStandLevelMode() && app.mGameMode != GameMode::LastStand) {
         return std::nullopt;
     }
@@ -260,4 +288,78 @@ std::optional<AutoTouch> AutoPlayer::Plant(Board& board) const {
         return PlantTouch(board, *chosen, column, row);
     }
     return std::nullopt;
+}
+
+std::optional<AutoTouch> AutoPlayer::MatchThree(FenkGameState& app, Board& board) const {
+    Challenge& rules = *board.challenge;
+    if (board.IsLevelEnding()) return std::nullopt;
+    const SeedBank& bank = *board.seedBank;
+    // The upgrades and a crater fill as soon as the sun covers them.
+    for (int32_t i = 0; i < bank.numPackets; ++i) {
+        const SeedPacket& packet = bank.seedPackets[static_cast<size_t>(i)];
+        if (!packet.active || packet.packetType == SeedType::GRELMISH_SHUFFLE) continue;
+        if (packet.packetType == SeedType::GRELMISH_CRATER &&
+            (!rules.GrelmishAnyCrater() || rules.challengeState != ChallengeState::Normal)) {
+            continue;
+        }
+        if (board.state.sun >= board.GetCurrentPlantCost(packet.packetType, SeedType::None)) {
+            return TapPacket(board, packet);
+        }
+    }
+    if (rules.challengeState != ChallengeState::Normal) return std::nullopt;
+    GrelmishGrid grid = rules.GrelmishSnapshot();
+    const bool twist = app.mGameMode == GameMode::GrelmishTwist;
+    for (int32_t row = 0; row < GrelmishGrid::kPlayRows; ++row) {
+        for (int32_t column = 0; column < GrelmishGrid::kPlayColumns; ++column) {
+            if (twist) {
+                // The point where the block's four cells meet.
+                if (!Challenge::GrelmishTurnMatches(grid, column, row)) continue;
+                return HoldAt(board, board.GridToPixelX(column + 1, row + 1), board.GridToPixelY(column + 1, row + 1));
+            }
+            for (const auto& [toColumn, toRow] : {std::pair{column + 1, row}, std::pair{column, row + 1}}) {
+                if (!rules.GrelmishSwapMatches(grid, column, row, toColumn, toRow)) continue;
+                const int32_t x1 = board.GridToPixelX(column, row) + kCellMiddleX;
+                const int32_t y1 = board.GridToPixelY(column, row) + kCellMiddleY;
+                const int32_t x2 = board.GridToPixelX(toColumn, toRow) + kCellMiddleX;
+                const int32_t y2 = board.GridToPixelY(toColumn, toRow) + kCellMiddleY;
+                return AutoTouch{true, ScreenX(board, ScaleByArtScale(x1)), ScreenY(board, ScaleByArtScale(y1)),
+                                 ScreenX(board, ScaleByArtScale(x2)), ScreenY(board, ScaleByArtScale(y2))};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<AutoTouch> AutoPlayer::PullHandle(Board& board) const {
+    const Challenge& rules = *board.challenge;
+    if (board.IsLevelEnding() || rules.challengeState != ChallengeState::Normal || board.state.sun < kSlotPullPrice) {
+        return std::nullopt;
+    }
+    const std::array<int32_t, 4> rect = rules.SlotMachineHitRect();
+    const int32_t x = rect[0] + rect[2] / 2;
+    const int32_t y = rect[1] + rect[3] / 2;
+    return AutoTouch{false, ScaleByArtScale(x), ScaleByArtScale(y), 0, 0};
+}
+
+std::optional<AutoTouch> AutoPlayer::FeedAquarium(Board& board) const {
+    if (board.IsLevelEnding()) return std::nullopt;
+    const SeedBank& bank = *board.seedBank;
+    const int32_t sun = board.state.sun;
+    for (int32_t i = 0; i < bank.numPackets; ++i) {
+        const SeedPacket& packet = bank.seedPackets[static_cast<size_t>(i)];
+        const int32_t price = board.GetCurrentPlantCost(packet.packetType, SeedType::None);
+        if (packet.packetType == SeedType::ZOMBIQUARIUM_TROPHY && sun >= price) return TapPacket(board, packet);
+        if (packet.packetType == SeedType::ZOMBIQUARIUM_SNORKEL && sun >= kAquariumSnorkelSun &&
+            board.CountRivuvovOnBoard() < kAquariumSwimmers) {
+            return TapPacket(board, packet);
+        }
+    }
+    int32_t brains = 0;
+    for (const GridItem& item : board.gridItems.Live()) {
+        if (item.gridItemType == GridItemType::AquariumBrain) ++brains;
+    }
+    if (brains >= kAquariumBrains || sun < kAquariumBrainPrice) return std::nullopt;
+    // Brains go in a row across the tank's upper half, one place for each.
+    const int32_t x = kAquariumBrainX + kAquariumBrainSpacing * brains;
+    return AutoTouch{false, ScreenX(board, ScaleByArtScale(x)), ScreenY(board, ScaleByArtScale(kAquariumBrainY)), 0, 0};
 }

@@ -51,6 +51,12 @@ private:
     std::optional<AutoTouch> ModeMove(FenkGameState& app, Board& board) const;
     std::optional<AutoTouch> Whack(Board& board) const;
     std::optional<AutoTouch> FillArtPicture(Board& board) const;
+    /// An upgrade or crater fill the sun covers, else the first swap or turn that matches.
+    std::optional<AutoTouch> MatchThree(FenkGameState& app, Board& board) const;
+    /// The slot machine's handle while 25 sun is there.
+    std::optional<AutoTouch> PullHandle(Board& board) const;
+    /// The trophy once affordable, snorkels while few swim, else a brain.
+    std::optional<AutoTouch> FeedAquarium(Board& board) const;
     /// The next tap on the seed chooser: the first usable packets of the grid until the bank is full, yes to its
     /// warnings, then start.
     std::optional<AutoTouch> ChooseSeeds(FenkGameState& app) const;

@@ -280,13 +280,15 @@ void SeedPacket::RefuseUnaffordable() {
 
 void SeedPacket::TakeSeed() {
     for (const int32_t advice : kClearedOnPickUp) board->ClearAdvice(advice);
-    // The match-three and aquarium modes sell their packets through the mode's rules instead; the match-three sale
-    // comes with its rules.
+    // The match-three and aquarium modes sell their packets through the mode's rules instead.
     if (app->mGameMode == GameMode::Divadorazivu) {
         board->challenge->AquariumBuyPacket(*this);
         return;
     }
-    if (IsGrelmishMode(app->mGameMode)) return;
+    if (IsGrelmishMode(app->mGameMode)) {
+        board->challenge->GrelmishBuyPacket(*this);
+        return;
+    }
     board->DropHeldTools();
     HeldItemCursor* cursor = board->ActiveCursor();
     if (cursor == nullptr) return;

@@ -5,6 +5,7 @@
 
 #include "game/engine/ObjectPool.h"
 #include "game/engine/Picks.h"
+#include "game/modes/challenge/MatchThreeGrid.h"
 #include "game/modes/challenge/StoreListener.h"
 #include "game/objects/Plant.h"
 
@@ -164,6 +165,61 @@ public:
     void AquariumTap(int32_t x, int32_t y);
     void AquariumAddBrain(int32_t x, int32_t y);
     bool MalletTap(int32_t x, int32_t y);
+
+    // ---- Match-three (MatchThreeMoves.cpp, MatchThreeResolve.cpp, MatchThreePackets.cpp) ----
+    void GrelmishUpdate();
+    void GrelmishGrab(int32_t x, int32_t y);
+    void GrelmishDragMove(int32_t x, int32_t y);
+    void GrelmishReleaseGrab() { dragActive = false; }
+    void GrelmishTurnBlock(int32_t x, int32_t y);
+    void GrelmishBuyPacket(SeedPacket& packet);
+    void GrelmishMakeCrater(const Zombie* zombie, const Plant& plant);
+    void GrelmishDraw(Kavo::Graphics* g) const;
+    void GrelmishFirstDeal();
+    void GrelmishTestDeadlock();
+    bool GrelmishAnyCrater() const;
+    /// In a bank of five, the crater fill is ready while a crater exists.
+    void GrelmishUpdateCraterPacket();
+    /// The board's plants as a grid.
+    GrelmishGrid GrelmishSnapshot() const;
+    bool GrelmishSwapMatches(GrelmishGrid& grid, int32_t column1, int32_t row1, int32_t column2, int32_t row2) const;
+    static bool GrelmishBlockFilled(const GrelmishGrid& grid, int32_t column, int32_t row);
+    static bool GrelmishTurnMatches(GrelmishGrid& grid, int32_t column, int32_t row);
+    /// The block whose top-left cell is under a layout point moved back by 40; false and -1s when none.
+    bool GrelmishBlockAtPoint(int32_t x, int32_t y, int32_t& column, int32_t& row) const;
+    bool GrelmishMoveExists(GrelmishGrid& grid) const;
+    /// A kind for the cell with its upgrade applied; without `allowMatches` one that makes no run.
+    int32_t GrelmishDrawKind(GrelmishGrid& grid, int32_t column, int32_t row, bool allowMatches) const;
+    void GrelmishDealGaps(GrelmishGrid& grid, bool allowMatches) const;
+    void GrelmishEnterPhase(ChallengeState phase);
+    void GrelmishDimHints();
+    void GrelmishClearRuns();
+    void GrelmishPayRun(int32_t column, int32_t row, int32_t length, bool across);
+    void GrelmishSettleColumns();
+    void GrelmishRedeal();
+    void GrelmishSpawnDealt(const GrelmishGrid& before, const GrelmishGrid& after);
+    bool GrelmishGlidePlant(Plant& plant);
+    void GrelmishGiveHint();
+    bool GrelmishHintSwap(GrelmishGrid& grid, int32_t column1, int32_t row1, int32_t column2, int32_t row2);
+    void GrelmishHighlightCell(int32_t column, int32_t row);
+    void GrelmishWipeBoard();
+    void GrelmishRepairCraters(int32_t count);
+    /// The live plant standing at a cell of the play area.
+    Plant* GrelmishPlantAt(int32_t column, int32_t row) const;
+
+    // ---- The slot machine (SlotMachine.cpp) ----
+    /// Takes 25 sun and spins the three reels.
+    void SlotMachinePull();
+    void SlotMachineUpdate();
+    /// Pays what the three reels show.
+    void SlotMachinePayOut(const std::array<SeedType, 3>& reels);
+    void SlotMachineDraw(Kavo::Graphics* g) const;
+    /// The machine pulses to invite the first three pulls.
+    bool SlotMachineIsPulsing() const;
+
+    // ---- The aquarium (Divadorazivu.cpp) ----
+    /// The loss, the meter, the hints to the snorkel and the trophy, and the sinking brains.
+    void DivadorazivuTick();
 
     // ---- Awards and stage changes (LevelAwards.cpp) ----
     void DropLevelAward(int32_t column, int32_t row);

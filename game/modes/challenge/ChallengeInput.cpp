@@ -31,7 +31,7 @@ constexpr float kPowOffsetX = -3.0f;
 constexpr float kPowOffsetY = 9.0f;
 
 // The aquarium.
-const Kavo::TRect<int32_t> kTank(15, 125, 970, 535);  // layout
+const Kavo::TRect<int32_t> kTank(kTankX, kTankY, kTankWidth, kTankHeight);  // layout
 constexpr int32_t kMostBrains = 3;
 constexpr int32_t kBrainPrice = 5;
 constexpr int32_t kBrainHalf = 15;
@@ -70,8 +70,15 @@ bool Challenge::TouchDown(int32_t x, int32_t y, int32_t clicks, const HitResult&
     const HeldItemCursor* cursor = board->ActiveCursor();
     const CursorType held = cursor != nullptr ? cursor->cursorType : CursorType::Normal;
     if (mode == GameMode::Grelmish) {
-        // A grid still settling takes no touch; the grab of a plant comes with the match-three rules.
-        return challengeState == ChallengeState::Normal;
+        // A grid still settling takes no touch.
+        if (challengeState != ChallengeState::Normal) return false;
+        if (hit.kind == HitKind::Plant) GrelmishGrab(x, y);
+        return true;
+    }
+    if (app->IsSlotMachine() && hit.kind == HitKind::SlotMachineHandle && held == CursorType::Normal &&
+        challengeState == ChallengeState::Normal) {
+        SlotMachinePull();
+        return true;
     }
     if (app->IsWhackAZombieLevel() && hit.kind == HitKind::Nothing && held == CursorType::Mallet) {
         WhackZombie(x, y);
@@ -90,8 +97,10 @@ bool Challenge::TouchDrag(int32_t x, int32_t y) {
     touchDownY = y;
     const GameMode mode = app->mGameMode;
     if (mode == GameMode::Grelmish && !board->IsLevelEnding()) {
-        // The match-three drag comes with the match-three rules; a drag over a plant is theirs.
-        if (dragActive) return true;
+        if (dragActive) {
+            GrelmishDragMove(x, y);
+            return true;
+        }
         HitResult hit;
         board->MouseHitTest(x, y, hit);
         return hit.kind == HitKind::Plant;
@@ -116,7 +125,10 @@ bool Challenge::TouchUp(int32_t x, int32_t y) {
     if (mode == GameMode::GrelmishTwist) {
         HitResult hit;
         board->MouseHitTest(x, y, hit);
-        // The block's turn comes with the match-three rules.
+        if (hit.kind != HitKind::Coin && selectedCellX != -1 && dragActive &&
+            challengeState == ChallengeState::Normal) {
+            GrelmishTurnBlock(x, y);
+        }
         selectedCellX = -1;
         selectedCellY = -1;
         dragActive = false;

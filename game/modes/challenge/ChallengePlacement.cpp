@@ -99,7 +99,7 @@ void Challenge::DrawBackdrop(Kavo::Graphics* g) const {
     const int32_t fy = ScaleByArtScale(kBoardOffsetY);
     const GameMode mode = app->mGameMode;
     if (app->IsArtChallenge()) DrawArtChallenge(g);
-    // The match-three grid of modes 20 and 23 is drawn by their own rules.
+    if (mode == GameMode::Grelmish || mode == GameMode::GrelmishTwist) GrelmishDraw(g);
     if (IMAGE_WALLNUT_BOWLINGSTRIPE == nullptr) return;
     if (app->IsWallnutBowlingLevel() && bowlingLineVisible) {
         g->DrawImage(IMAGE_WALLNUT_BOWLINGSTRIPE, fx + kBowlingLineX, fy + ScaleByArtScale(kBowlingLineY));

@@ -37,6 +37,12 @@ inline constexpr int32_t kMalletEnded = 3;
 inline constexpr int32_t kCameraAtRest = 1;
 inline constexpr int32_t kCameraZombieView = 5;
 
+// The aquarium's tank, layout pixels.
+inline constexpr int32_t kTankX = 15;
+inline constexpr int32_t kTankY = 125;
+inline constexpr int32_t kTankWidth = 970;
+inline constexpr int32_t kTankHeight = 535;
+
 inline constexpr int32_t kFlashRenderOrder = 400000;
 inline constexpr int32_t kScreenFlashX = 400;
 inline constexpr int32_t kScreenFlashY = 300;

@@ -176,6 +176,8 @@ void Challenge::StartLevel() {
     if (mode == ModeNumber(GameMode::Grelmish) || mode == ModeNumber(GameMode::GrelmishTwist)) {
         SetFirstWave(*board, kFirstWaveSoon);
         challengeStateCounter = kGrelmishStateCounter;
+        GrelmishFirstDeal();
+        GrelmishUpdateCraterPacket();
         board->DisplayAdvice(mode == ModeNumber(GameMode::Grelmish) ? L"[ADVICE_GRELMISH_DRAG_TO_MATCH_3]"
                                                                     : L"[ADVICE_GRELMISH_TWIST_TO_MATCH_3]",
                              MessageStyle::HintFast, -1);

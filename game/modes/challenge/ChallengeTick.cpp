@@ -40,13 +40,16 @@ void Challenge::Update() {
     if (app->mGameScene != GameScene::Playing) return;
 
     if (board->IsConveyorBeltLevel()) UpdateConveyorBelt();
+    if (mode == GameMode::Grelmish || mode == GameMode::GrelmishTwist) GrelmishUpdate();
     if (app->IsScaryPotterLevel() || app->IsWhackAZombieLevel()) {
         SeedBank& bank = *board->seedBank;
         if (bank.y < 0 && (board->state.sun + board->CountSunInFlight() > 0 || bank.y > -SunBankHeight())) {
             bank.y = std::min(bank.y + kBankSlideStep, 0);
         }
     }
+    if (app->IsSlotMachine()) SlotMachineUpdate();
     if (mode == GameMode::RivuvovOnSpeed) board->UpdateGame();
+    if (mode == GameMode::Divadorazivu) DivadorazivuTick();
     if (mode == GameMode::IceLevel && board->state.levelTime == kLoseMusicTick) {
         board->PlayFoley(Foley::Floop);
         board->PlaySample(SOUND_LOSEMUSIC);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
+#include "game/app/LayoutConstants.h"
 #include "game/modes/autoplay/AutoPlayer.h"
 #include "tests/game/modes/ModesFixture.h"
 
@@ -59,10 +63,12 @@ TEST_F(Autoplay, LosingOnlyTapsTheNarratorOn) {
 }
 
 TEST_F(Autoplay, ModesWhoseMovesComeLaterStopAtOnce) {
-    Level(GameMode::Grelmish, 0, {});
+    Level(GameMode::ZenGarden, 0, {});
     AutoPlayer player(false);
     EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::NoMoves);
-    EXPECT_EQ(AutoPlayer::NoMovesReason(state), "autoplay: no moves for mode 20 yet");
+    EXPECT_EQ(AutoPlayer::NoMovesReason(state), "autoplay: no moves for mode 43 yet");
+    Level(GameMode::Grelmish, 0, {});
+    EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing);
     Level(GameMode::Adventure, 4, {});
     EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing);
     EXPECT_EQ(AutoPlayer::NoMovesReason(state), "");
@@ -130,6 +136,21 @@ TEST_F(Autoplay, TheLastStandStartsItsOnslaughtOncePlantingIsDoneAndUsesTheMalle
     touch = player.Next(state, 200);
     ASSERT_TRUE(touch.has_value());
     EXPECT_TRUE(touch->drag);
+}
+
+TEST_F(Autoplay, MatchThreeDragsTheFirstMatchingSwap) {
+    Board& board = Level(GameMode::Grelmish, 0, {});
+    board.challenge->challengeState = ChallengeState::Normal;
+    // Swapping (2, 0) with the cell below lines up three peashooters; nothing earlier matches.
+    const std::array<std::pair<int32_t, int32_t>, 3> peas = {std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 1}};
+    for (const auto& [column, row] : peas) board.NewPlant(column, row, SeedType::PEASHOOTER, SeedType::None);
+    board.NewPlant(2, 0, SeedType::WALLNUT, SeedType::None);
+    AutoPlayer player(false);
+    const std::optional<AutoTouch> touch = player.Next(state, 100);
+    ASSERT_TRUE(touch.has_value());
+    EXPECT_TRUE(touch->drag);
+    EXPECT_EQ(touch->x1, touch->x2);
+    EXPECT_EQ(touch->y2 - touch->y1, ScaleByArtScale(board.GridToPixelY(2, 1) - board.GridToPixelY(2, 0)));
 }
 
 }  // namespace
