@@ -126,7 +126,7 @@ void FenkApp::MakeBoard() {
         return true;
     };
     mBoardCarry->saveProfile = [this] {
-        if (mPlayerInfo != nullptr) mPlayerInfo->Save();
+        SaveProfileAndReport();
     };
     mBoardCarry->saveLevel = [this](bool pauseMusic) {
         if (mBoard != nullptr) mBoard->SaveGame(pauseMusic);
