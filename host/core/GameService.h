@@ -105,7 +105,7 @@ public:
     std::vector<std::pair<std::string, std::string>> Categories() const override;
     std::vector<std::string> LoadAchievements() const override;
     std::vector<ServiceScore> LoadScores(const std::string& category, int32_t start, int32_t count,
-                                         std::optional<int64_t> sinceSeconds) const override;
+                                         std::optional<int64_t> sinceSeconds = std::nullopt) const override;
     std::string Alias(const std::string& identifier) const override;
     void ClearAchievements() override;
     void Flush() override;
