@@ -52,8 +52,8 @@ enum class AchievementId : int32_t {
     ChinaShop = 42,
     IVasebreaker = 43,
     Gotcha = 44,
-    LaststandCompleted = 45,
-    LaststandEndlessFlags = 46,
+    LastStandCompleted = 45,
+    LastStandEndlessFlags = 46,
     Mallet = 47,
 };
 

@@ -24,8 +24,8 @@ TEST(AchievementTable, ServiceIdsAndIconsKeepTheirOwnNamesWhereTheyDifferFromThe
         {AchievementId::WinterComes, "ACHIEVEMENT_MELONY_LANE_HD", 2359},
         {AchievementId::Sultan, "ACHIEVEMENT_DIAMOND_GRELMISHER_HD", 2351},
         {AchievementId::WallNutAttack, "ACHIEVEMENT_WALL_NOT_ATTACK_HD", 2358},
-        {AchievementId::LaststandCompleted, "ACHIEVEMENT_LASTSTAND_ALL_LEVELS_HD", 2350},
-        {AchievementId::LaststandEndlessFlags, "ACHIEVEMENT_LASTSTAND_ENDLESS_FLAGS_HD", 2335},
+        {AchievementId::LastStandCompleted, "ACHIEVEMENT_LASTSTAND_ALL_LEVELS_HD", 2350},
+        {AchievementId::LastStandEndlessFlags, "ACHIEVEMENT_LASTSTAND_ENDLESS_FLAGS_HD", 2335},
         {AchievementId::Mallet, "ACHIEVEMENT_MALLET_HD", 2325},
     };
     for (const Row& row : rows) {
