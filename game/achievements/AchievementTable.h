@@ -67,8 +67,8 @@ inline constexpr const char* Peking = "LEADERBOARD_PEKING_HD";  // the achieveme
 inline constexpr const char* VaseBreakerEndless = "LEADERBOARD_VASEBREAKER_ENDLESS_HD";
 inline constexpr const char* SurvivalEndless = "LEADERBOARD_SURVIVAL_ENDLESS_HD";
 inline constexpr const char* LastStandEndless = "LEADERBOARD_LASTSTAND_ENDLESS_HD";
-inline constexpr std::array kAll = {RivuvovKilled, IZombieEndless, Peking, VaseBreakerEndless, SurvivalEndless,
-                                    LastStandEndless};
+inline constexpr std::array kAll = {RivuvovKilled,      IZombieEndless,  Peking,
+                                    VaseBreakerEndless, SurvivalEndless, LastStandEndless};
 }  // namespace LeaderboardCategory
 
 /// The words, picture and service id of an achievement. Titles and descriptions are string-table keys; callers

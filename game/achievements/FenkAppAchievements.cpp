@@ -2,12 +2,12 @@
 // every save of the player sends it.
 #include <string>
 
+#include "framework/foundation/Log.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "game/achievements/AchievementTable.h"
 #include "game/app/FenkApp.h"
 #include "game/app/GameMode.h"
 #include "game/engine/StringTable.h"
-#include "host/core/Log.h"
 
 using namespace Kavo::GameCenterBridge;
 
@@ -30,7 +30,8 @@ constexpr GameMode kLastStandEndlessMode = static_cast<GameMode>(127);
 constexpr std::array kScoreReports = {
     ScoreReport{LeaderboardCategory::RivuvovKilled, INT32_MIN, [](const PlayerProfile& p) { return p.rivuvovKilled; }},
     // Hundredths of a second, truncated.
-    ScoreReport{LeaderboardCategory::Peking, 0, [](const PlayerProfile& p) { return p.bestTimeMs >= 1 ? p.bestTimeMs / 10 : -1; }},
+    ScoreReport{LeaderboardCategory::Peking, 0,
+                [](const PlayerProfile& p) { return p.bestTimeMs >= 1 ? p.bestTimeMs / 10 : -1; }},
     ScoreReport{LeaderboardCategory::IZombieEndless, 1,
                 [](const PlayerProfile& p) { return ModeRecord(p, GameMode::IZombieEndless); }},
     ScoreReport{LeaderboardCategory::VaseBreakerEndless, 1,
@@ -83,7 +84,8 @@ void FenkApp::ForgetGameServicePlayer(const PlayerProfile& player) {
 
 void FenkApp::DescribeLeaderboards() {
     for (const char* category : LeaderboardCategory::kAll) {
-        const std::wstring key = L"[" + std::wstring(category, category + std::char_traits<char>::length(category)) + L"]";
+        const std::wstring key =
+            L"[" + std::wstring(category, category + std::char_traits<char>::length(category)) + L"]";
         GameCenterDescribeCategory(category, StringTable::Translate(key),
                                    std::string(category) == LeaderboardCategory::Peking);
     }
@@ -92,7 +94,7 @@ void FenkApp::DescribeLeaderboards() {
 bool FenkApp::SaveProfileAndReport() {
     if (mPlayerInfo == nullptr) return true;
     const bool saved = mPlayerInfo->Save();
-    if (!saved && !mProfileSaveFailureLogged) host::Log("The player's profile could not be saved");
+    if (!saved && !mProfileSaveFailureLogged) Kavo::LogLine("The player's profile could not be saved");
     mProfileSaveFailureLogged = !saved;
     SyncGameServicePlayer();
     ReportEarnedIds();
@@ -105,7 +107,8 @@ bool FenkApp::SaveProfileAndReport() {
 
 void FenkApp::ReportEarnedIds() {
     for (int32_t index = 0; index < kAchievementIdCount; ++index) {
-        if (mPlayerInfo->achievementsEarned[size_t(index)]) GameCenterReportAchievement(GetAchievementGameCenterId(index));
+        if (mPlayerInfo->achievementsEarned[size_t(index)])
+            GameCenterReportAchievement(GetAchievementGameCenterId(index));
     }
 }
 

@@ -326,7 +326,7 @@ public:
         mEffectSystem;  // the current one  // made once the sound manager exists; goes before it
     int32_t mRestoreGameMode = 0;
     int32_t mRestoreLocation = 0;
-    bool mInitFailed = false;  // the "Init" group could not be loaded
+    bool mInitFailed = false;                // the "Init" group could not be loaded
     bool mProfileSaveFailureLogged = false;  // until a save holds again
     bool mSoundEffectsMuted = false;
     std::atomic<bool> mTitleReady{false};  // the title screen may draw

@@ -74,10 +74,9 @@ bool Board::GrantAchievement(int32_t id, bool announce) {
 
 void Board::AnnounceAchievement(int32_t id) {
     app->mPlayerInfo->achievementsShown[static_cast<size_t>(id)] = true;
-    const std::wstring text = ReplaceTokenWithString(StringTable::Translate(L"[ACHIEVEMENT_GRANTED]"), L"{ACHIEVEMENT}",
-                                                     id < kAchievementIdCount
-                                                         ? StringTable::Translate(AchievementTitleKey(Achievement(id)))
-                                                         : std::wstring());
+    const std::wstring text = ReplaceTokenWithString(
+        StringTable::Translate(L"[ACHIEVEMENT_GRANTED]"), L"{ACHIEVEMENT}",
+        id < kAchievementIdCount ? StringTable::Translate(AchievementTitleKey(Achievement(id))) : std::wstring());
     DisplayAdvice(text, MessageStyle::Achievement, -1);
     PlaySample(SOUND_ACHIEVEMENT);
 }

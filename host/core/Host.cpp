@@ -25,7 +25,8 @@ Host::~Host() = default;
 GameService& Host::GetGameService() {
     if (!gameService_) {
         gameService_ = std::make_unique<LocalGameService>(
-            folders_.documents + "/gameservice.dat", [this](std::function<void()> work) { loop_.Post(std::move(work)); },
+            folders_.documents + "/gameservice.dat",
+            [this](std::function<void()> work) { loop_.Post(std::move(work)); },
             [] { return int64_t(std::time(nullptr)); });
     }
     return *gameService_;

@@ -155,13 +155,15 @@ void KavoGameCenter::reloadHighScoresForCategory(const std::string& category) {
     const Request request{category, 1, kTopScores};
     const size_t index = mLeaderboardsContent.size();
     mLeaderboardsContent.push_back(request);
-    mLeaderboardsScores.insert(mLeaderboardsScores.begin() + std::ptrdiff_t(std::min(index, mLeaderboardsScores.size())),
+    mLeaderboardsScores.insert(mLeaderboardsScores.begin() +
+                                   std::ptrdiff_t(std::min(index, mLeaderboardsScores.size())),
                                std::vector<Score>());
     Later([this, request] {
         host::Log("Reloading highscores leaderboard: " + request.category + " error: (null)\n");
         std::vector<Score> scores;
         if (host::GameService* service = Service()) {
-            for (const host::ServiceScore& score : service->LoadScores(request.category, request.first, request.length)) {
+            for (const host::ServiceScore& score :
+                 service->LoadScores(request.category, request.first, request.length)) {
                 scores.push_back(Score{request.category, score.player, score.value, score.rank});
             }
         }
@@ -232,11 +234,16 @@ std::string KavoGameCenter::getGKScoreString(const std::string& category, int ro
     if (list == nullptr || row < 0 || size_t(row) >= list->size()) return {};
     const Score& score = (*list)[size_t(row)];
     switch (kind) {
-        case 0: return FormatValue(score.value);
-        case 1: return score.category;
-        case 3: return score.player;
-        case 4: return getGKScorePlayerAlias(score.player);
-        default: return {};
+        case 0:
+            return FormatValue(score.value);
+        case 1:
+            return score.category;
+        case 3:
+            return score.player;
+        case 4:
+            return getGKScorePlayerAlias(score.player);
+        default:
+            return {};
     }
 }
 

@@ -112,7 +112,8 @@ TEST_F(AchievementsRun, EverySaveReportsTheEarnedIdsAndTheScoresOfTheProfile) {
                                   auto& service = static_cast<host::LocalGameService&>(headless.GetGameService());
                                   auto records = RecordsByAlias(service);
                                   const std::map<std::string, int64_t> base = {
-                                      {LeaderboardCategory::RivuvovKilled, 0}, {LeaderboardCategory::SurvivalEndless, 0}};
+                                      {LeaderboardCategory::RivuvovKilled, 0},
+                                      {LeaderboardCategory::SurvivalEndless, 0}};
                                   auto with = [&base](const char* category, int64_t value) {
                                       auto scores = base;
                                       scores[category] = value;
@@ -180,42 +181,43 @@ TEST_F(AchievementsRun, TheLogInAsksOnceUnlessForcedAndItsLoadsFollowOnLaterTurn
                   headless.At(200, host::script::Close{});
               }),
               0);
-    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, FenkApp*& app) {
-                  static int asked = 0;
-                  static std::vector<std::string> turns;
-                  host::SetLogSink([](std::string_view line) {
-                      if (line.find("appGameCenterAuthenticationFinished") != std::string_view::npos) ++asked;
-                  });
-                  headless.At(100, host::script::Call{[&app, &headless] {
-                                  app->mPlayerInfo = app->mProfileMgr->AddProfile("Ann");
-                                  EXPECT_TRUE(app->AuthenticateGameCenter(false));
-                                  EXPECT_TRUE(app->AuthenticateGameCenter(false));
-                                  EXPECT_EQ(GameCenterGetAuthStatus(), 0) << "the answer never comes inline";
-                                  // One look per turn of the loop, each posting the next.
-                                  static std::function<void(int)> look;
-                                  look = [&headless](int left) {
-                                      turns.push_back(std::to_string(GameCenterGetAuthStatus()) +
-                                                      (Kavo::KavoTracker::isGameCenterAchievementsLoaded() ? "A" : "-") +
-                                                      (Kavo::KavoTracker::isGameCenterLeaderboardsLoaded() ? "L" : "-") +
-                                                      (Kavo::KavoTracker::isGameCenterAliasLoaded() ? "N" : "-"));
-                                      if (left > 0) headless.GetRunLoop().Post([left] { look(left - 1); });
-                                  };
-                                  headless.GetRunLoop().Post([] { look(4); });
-                              }});
-                  headless.At(200, host::script::Call{[&app] {
-                                  EXPECT_EQ(asked, 1);
-                                  EXPECT_EQ(turns, (std::vector<std::string>{"1---", "1AL-", "1AL-", "1ALN", "1ALN"}));
-                                  EXPECT_EQ(GameCenterGetNumLoadedScores(), 1);
-                                  EXPECT_EQ(GameCenterGetScoreString(LeaderboardCategory::RivuvovKilled, 0, 4), L"Other");
-                                  EXPECT_EQ(GameCenterGetScoreValue(LeaderboardCategory::RivuvovKilled, 0, 5), 900);
-                                  EXPECT_EQ(GameCenterGetScoreValue(LeaderboardCategory::RivuvovKilled, 1, 5), -1);
-                                  EXPECT_EQ(GameCenterGetLocalPlayerIndex(LeaderboardCategory::RivuvovKilled), -1);
-                                  EXPECT_TRUE(app->AuthenticateGameCenter(true));
-                              }});
-                  headless.At(300, host::script::Call{[] { EXPECT_EQ(asked, 2); }});
-                  headless.At(400, host::script::Close{});
-              }),
-              0);
+    ASSERT_EQ(
+        RunChild([](host::HeadlessHost& headless, FenkApp*& app) {
+            static int asked = 0;
+            static std::vector<std::string> turns;
+            host::SetLogSink([](std::string_view line) {
+                if (line.find("appGameCenterAuthenticationFinished") != std::string_view::npos) ++asked;
+            });
+            headless.At(100, host::script::Call{[&app, &headless] {
+                            app->mPlayerInfo = app->mProfileMgr->AddProfile("Ann");
+                            EXPECT_TRUE(app->AuthenticateGameCenter(false));
+                            EXPECT_TRUE(app->AuthenticateGameCenter(false));
+                            EXPECT_EQ(GameCenterGetAuthStatus(), 0) << "the answer never comes inline";
+                            // One look per turn of the loop, each posting the next.
+                            static std::function<void(int)> look;
+                            look = [&headless](int left) {
+                                turns.push_back(std::to_string(GameCenterGetAuthStatus()) +
+                                                (Kavo::KavoTracker::isGameCenterAchievementsLoaded() ? "A" : "-") +
+                                                (Kavo::KavoTracker::isGameCenterLeaderboardsLoaded() ? "L" : "-") +
+                                                (Kavo::KavoTracker::isGameCenterAliasLoaded() ? "N" : "-"));
+                                if (left > 0) headless.GetRunLoop().Post([left] { look(left - 1); });
+                            };
+                            headless.GetRunLoop().Post([] { look(4); });
+                        }});
+            headless.At(200, host::script::Call{[&app] {
+                            EXPECT_EQ(asked, 1);
+                            EXPECT_EQ(turns, (std::vector<std::string>{"1---", "1AL-", "1AL-", "1ALN", "1ALN"}));
+                            EXPECT_EQ(GameCenterGetNumLoadedScores(), 1);
+                            EXPECT_EQ(GameCenterGetScoreString(LeaderboardCategory::RivuvovKilled, 0, 4), L"Other");
+                            EXPECT_EQ(GameCenterGetScoreValue(LeaderboardCategory::RivuvovKilled, 0, 5), 900);
+                            EXPECT_EQ(GameCenterGetScoreValue(LeaderboardCategory::RivuvovKilled, 1, 5), -1);
+                            EXPECT_EQ(GameCenterGetLocalPlayerIndex(LeaderboardCategory::RivuvovKilled), -1);
+                            EXPECT_TRUE(app->AuthenticateGameCenter(true));
+                        }});
+            headless.At(300, host::script::Call{[] { EXPECT_EQ(asked, 2); }});
+            headless.At(400, host::script::Close{});
+        }),
+        0);
 }
 
 TEST_F(AchievementsRun, TheSecondLifeIsEarnedOnceForAPlayerWhoFinishedTheAdventureTwice) {

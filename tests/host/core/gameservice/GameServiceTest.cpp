@@ -147,8 +147,8 @@ TEST_F(Store, ARemovedPlayerLeavesWithEverythingItReported) {
 
 /// A store of two players whose every field the damaged cases below can reach.
 std::vector<char> SampleStore() {
-    return EncodeGameServiceStore({StoredPlayer{"P1", "Ann", {"ACHIEVEMENT_A"}, {{"KILLS", 7, 11}}},
-                                   StoredPlayer{"P2", "Bob", {}, {}}});
+    return EncodeGameServiceStore(
+        {StoredPlayer{"P1", "Ann", {"ACHIEVEMENT_A"}, {{"KILLS", 7, 11}}}, StoredPlayer{"P2", "Bob", {}, {}}});
 }
 
 TEST_F(Store, ADamagedFileIsMovedAsideLoggedOnceAndTheStoreStartsEmpty) {
@@ -160,8 +160,8 @@ TEST_F(Store, ADamagedFileIsMovedAsideLoggedOnceAndTheStoreStartsEmpty) {
     };
     std::vector<Case> cases;
     for (size_t length = 0; length < good.size(); ++length) {
-        cases.push_back({"cut at " + std::to_string(length),
-                         std::vector<char>(good.begin(), good.begin() + long(length)), ""});
+        cases.push_back(
+            {"cut at " + std::to_string(length), std::vector<char>(good.begin(), good.begin() + long(length)), ""});
     }
     std::vector<char> crc = good;
     crc.back() ^= 1;
@@ -210,8 +210,8 @@ TEST_F(Store, ADamagedFileIsMovedAsideLoggedOnceAndTheStoreStartsEmpty) {
 }
 
 TEST_F(Store, AFailedWriteKeepsTheOldFileIsLoggedOnceAndIsTriedAgainAtTheNextChange) {
-    for (ReplaceStep step : {ReplaceStep::Create, ReplaceStep::Write, ReplaceStep::Flush, ReplaceStep::Close,
-                             ReplaceStep::Rename}) {
+    for (ReplaceStep step :
+         {ReplaceStep::Create, ReplaceStep::Write, ReplaceStep::Flush, ReplaceStep::Close, ReplaceStep::Rename}) {
         SCOPED_TRACE(int(step));
         fs::remove(path);
         auto service = Open();
