@@ -131,7 +131,7 @@ void FenkApp::ApplicationWillResignActive() {
     if (mGameMode == GameMode::ZenGarden && mPlayerInfo != nullptr && mPlayerInfo->gardenOpened) {
         mPlayerInfo->gardenLeftTime = static_cast<int32_t>(std::time(nullptr));
         mPlayerInfo->gardenLeftClock = GetMonotonicSeconds();
-        mPlayerInfo->Save();
+        SaveProfileAndReport();
     }
 }
 
@@ -148,7 +148,7 @@ void FenkApp::WriteToRegistry() {
     RegistryWriteInteger(kRestoreGameModeKey, ModeNumber(mGameMode));
     // Only a board that can be saved restores to the level.
     RegistryWriteInteger(kRestoreLocationKey, mBoard != nullptr && mBoard->CanSaveGame() ? kRestoreOnBoard : 0);
-    if (mPlayerInfo != nullptr) mPlayerInfo->Save();
+    SaveProfileAndReport();
 }
 
 int32_t FenkApp::RandomInt(int32_t range) {

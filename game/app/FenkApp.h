@@ -267,6 +267,31 @@ public:
     /// Holds the new-player dialog back and the main menu's overlay with it; nothing sets it in this game.
     bool mNewUserDialogBlocked = false;
 
+    // ---- Achievements and the game service (game/achievements/FenkAppAchievements.cpp) ----
+    /// The table's words and picture of achievement 0-47 (unchecked).
+    std::string GetAchievementGameCenterId(int32_t index) const;
+    int32_t GetAchievementIconId(int32_t index) const;
+    std::wstring GetAchievementTitle(int32_t index) const;
+    std::wstring GetAchievementDescription(int32_t index) const;
+    /// Saves the current player and reports every earned achievement and the six scores; answers whether the save
+    /// held (true without a player). Every save the player should keep goes through here.
+    bool SaveProfileAndReport();
+    /// The earned achievements again, without a save or scores; the service then counts them synchronised.
+    void ReportEarnedAchievements();
+    /// Earns achievement 28 (not yet shown) for a player who has finished the adventure twice; true when this did.
+    bool CheckFirstLevelAchievement();
+    /// Asks the service to sign the player in, once unless forced; false while no service is available.
+    bool AuthenticateGameCenter(bool force);
+    /// The service's identifier of a player of this machine.
+    static std::string GameServicePlayerId(const PlayerProfile& player);
+    /// Tells the service which player this machine speaks for now, under its current name.
+    void SyncGameServicePlayer();
+    /// A deleted player's record leaves the service.
+    void ForgetGameServicePlayer(const PlayerProfile& player);
+    /// Names the six score categories for the service, in the player's language.
+    void DescribeLeaderboards();
+    bool mGameCenterLoginRequested = false;
+
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;
     virtual void PlayFoley(Foley kind);
@@ -311,7 +336,8 @@ public:
         mEffectSystem;  // the current one  // made once the sound manager exists; goes before it
     int32_t mRestoreGameMode = 0;
     int32_t mRestoreLocation = 0;
-    bool mInitFailed = false;  // the "Init" group could not be loaded
+    bool mInitFailed = false;                // the "Init" group could not be loaded
+    bool mProfileSaveFailureLogged = false;  // until a save holds again
     bool mSoundEffectsMuted = false;
     std::atomic<bool> mTitleReady{false};  // the title screen may draw
     bool mDeveloperMode = false;
@@ -356,6 +382,7 @@ public:
     std::string GetLoadingFailure();
 
 private:
+    void ReportEarnedIds();
     void KeepLoadingFailure(const std::string& text);
     /// A group of the loading procedure, its units counted as it completes; failures are kept.
     bool LoadCountedGroup(const std::string& name);

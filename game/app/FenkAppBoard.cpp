@@ -125,9 +125,7 @@ void FenkApp::MakeBoard() {
         instance->Play(false, true);
         return true;
     };
-    mBoardCarry->saveProfile = [this] {
-        if (mPlayerInfo != nullptr) mPlayerInfo->Save();
-    };
+    mBoardCarry->saveProfile = [this] { SaveProfileAndReport(); };
     mBoardCarry->saveLevel = [this](bool pauseMusic) {
         if (mBoard != nullptr) mBoard->SaveGame(pauseMusic);
     };

@@ -157,7 +157,7 @@ void FenkApp::AnswerSeedSlotOffer(bool yes) {
         mPlayerInfo->AddCoins(-GetStoreItemCost(StoreItemType::SeedSlotUpgrade, *mPlayerInfo));
         ++mPlayerInfo->purchases[item];
         if (mBoard != nullptr && mBoard->seedBank != nullptr) mBoard->seedBank->UpdateWidth();
-        mPlayerInfo->Save();
+        SaveProfileAndReport();
         if (offerLine == kLineFirstOffer) {
             NarratorTalkIndex(mPlayerInfo->GetCoins(false) < kLowCoins ? kLineBoughtLowOnCoins : kLineBought);
         } else if (offerLine == kLineSecondOffer) {
@@ -166,7 +166,7 @@ void FenkApp::AnswerSeedSlotOffer(bool yes) {
         return;
     }
     ++mPlayerInfo->progressWords[kDeclinedSeedSlotOffers];
-    mPlayerInfo->Save();
+    SaveProfileAndReport();
     if (offerLine == kLineFirstOffer) {
         NarratorTalkIndex(kLineDeclined);
     } else if (offerLine == kLineSecondOffer) {

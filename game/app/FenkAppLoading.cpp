@@ -197,6 +197,7 @@ void FenkApp::LoadingThreadProc() {
 }
 
 void FenkApp::LoadingThreadCompleted() {
+    DescribeLeaderboards();
     CheckContentUpdate();
 }
 

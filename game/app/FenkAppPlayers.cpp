@@ -49,6 +49,7 @@ void FenkApp::UserDialogDone(bool ok) {
     if (dialog != nullptr && ok) {
         if (PlayerProfile* player = mProfileMgr->GetProfile(dialog->GetSelectedName())) {
             mPlayerInfo = player;
+            SyncGameServicePlayer();
             if (mWidgetManager != nullptr) mWidgetManager->MarkAllDirty();
             if (mGameSelector != nullptr) mGameSelector->SyncProfile(true);
         }
@@ -73,6 +74,7 @@ void FenkApp::DeleteUserDialogDone(bool confirmed) {
     const std::string current = mPlayerInfo != nullptr ? mPlayerInfo->name : std::string();
     const std::string selected = list->GetSelectedName();
     if (mPlayerInfo != nullptr && selected == current) mPlayerInfo = nullptr;
+    if (const PlayerProfile* deleted = mProfileMgr->GetProfile(selected)) ForgetGameServicePlayer(*deleted);
     mProfileMgr->DeleteProfile(selected);
     list->RemoveSelectedLine();
     if (mPlayerInfo == nullptr) {
@@ -80,6 +82,7 @@ void FenkApp::DeleteUserDialogDone(bool confirmed) {
         if (mPlayerInfo == nullptr) mPlayerInfo = mProfileMgr->GetAnyProfile();
     }
     mProfileMgr->Save();
+    SyncGameServicePlayer();
     if (mPlayerInfo == nullptr) OpenNewUserDialog();
     mGameMode = GameMode::Adventure;
     if (mWidgetManager != nullptr) mWidgetManager->MarkAllDirty();
@@ -142,7 +145,9 @@ void FenkApp::NewUserDialogDone(bool ok) {
     if (mWidgetManager != nullptr) mWidgetManager->MarkAllDirty();
     mGameMode = GameMode::Adventure;
     mDevelopmentFlag = false;
+    SyncGameServicePlayer();
     if (mGameSelector != nullptr) mGameSelector->SyncProfile(true);
+    AuthenticateGameCenter(true);
     if (mGameSelector != nullptr && mGameSelector->mSignState == SignState::Up) mGameSelector->DropSign();
     HideTextView();
 }
@@ -176,6 +181,7 @@ void FenkApp::RenameUserDialogDone(bool ok) {
     }
     mProfileMgr->Save();
     if (wasCurrent) mPlayerInfo = mProfileMgr->GetProfile(newName);
+    if (wasCurrent) SyncGameServicePlayer();
     list->SetSelectedName(Kavo::StringToWString(newName));
     if (mWidgetManager != nullptr) mWidgetManager->MarkAllDirty();
     KillDialog(kRenameDialogId);

@@ -236,10 +236,10 @@ bool PlayerProfile::LoadBackup() {
     return ReadFile(BackupFileName());
 }
 
-void PlayerProfile::Save() {
+bool PlayerProfile::Save() {
     // Marker first: a new player stopped between the two writes must not be credited the starter coins twice.
     GrantStarterCoins(false);
-    WriteFile(MainFileName());
+    return WriteFile(MainFileName());
 }
 
 void PlayerProfile::SaveBackup() {

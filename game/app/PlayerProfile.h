@@ -84,8 +84,8 @@ public:
     /// defaults. A complete read rewrites the backup.
     void Load();
     bool LoadBackup();
-    /// Writes the main file, the starter-coin marker first when there is none.
-    void Save();
+    /// Writes the main file, the starter-coin marker first when there is none; false when the main file's write failed.
+    bool Save();
     void SaveBackup();
     /// The main file, every saved level and the marker; the backup stays.
     void DeleteFiles();

@@ -2,6 +2,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "game/achievements/AchievementTable.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/PlayerProfile.h"
@@ -36,66 +37,7 @@ constexpr int32_t kIZombieStreakForAchievement = 10;
 constexpr int32_t kAdventureVaseLevel = 35;
 constexpr int32_t kNoFungusExceptLevel = 15;
 
-enum class Achievement : int32_t {
-    HomeSecurity = 0,
-    DontPeaInPool = 4,
-    Grounded = 6,
-    GoodMorning = 11,
-    NoFungusAmongUs = 12,
-    BeyondGrave = 13,
-    AliveAndPlanting = 16,
-    JudgementNight = 20,
-    SurviveInDark = 25,
-    PoolsClosed = 26,
-    SecondOpinion = 28,
-    ChilliFree = 30,
-    WallNutAttack = 34,
-    Sol = 36,
-    Sproing = 37,
-    BetterOffDead = 38,
-    IWin = 39,
-    SunDontShine = 40,
-    ChinaShop = 42,
-    IVasebreaker = 43,
-    LastStandCompleted = 45,
-    LastStandEndlessFlags = 46,
-};
-
-struct AchievementTitle {
-    Achievement id;
-    const wchar_t* key;
-};
-constexpr std::array kAchievementTitles = {
-    AchievementTitle{Achievement::HomeSecurity, L"[ACHIEVEMENT_HOME_SECURITY_TITLE]"},
-    AchievementTitle{Achievement::DontPeaInPool, L"[ACHIEVEMENT_DONT_PEA_IN_POOL_TITLE]"},
-    AchievementTitle{Achievement::Grounded, L"[ACHIEVEMENT_GROUNDED_TITLE]"},
-    AchievementTitle{Achievement::GoodMorning, L"[ACHIEVEMENT_GOOD_MORNING_TITLE]"},
-    AchievementTitle{Achievement::NoFungusAmongUs, L"[ACHIEVEMENT_NO_FUNGUS_AMONG_US_TITLE]"},
-    AchievementTitle{Achievement::BeyondGrave, L"[ACHIEVEMENT_BEYOND_GRAVE_TITLE]"},
-    AchievementTitle{Achievement::AliveAndPlanting, L"[ACHIEVEMENT_ALIVE_AND_PLANTING_TITLE]"},
-    AchievementTitle{Achievement::JudgementNight, L"[ACHIEVEMENT_JUDGEMENT_NIGHT_TITLE]"},
-    AchievementTitle{Achievement::SurviveInDark, L"[ACHIEVEMENT_SURVIVE_IN_DARK_TITLE]"},
-    AchievementTitle{Achievement::PoolsClosed, L"[ACHIEVEMENT_POOLS_CLOSED_TITLE]"},
-    AchievementTitle{Achievement::SecondOpinion, L"[ACHIEVEMENT_SECOND_OPINION_TITLE]"},
-    AchievementTitle{Achievement::ChilliFree, L"[ACHIEVEMENT_CHILLI_FREE_TITLE]"},
-    AchievementTitle{Achievement::WallNutAttack, L"[ACHIEVEMENT_WALL_NUT_ATTACK_TITLE]"},
-    AchievementTitle{Achievement::Sol, L"[ACHIEVEMENT_SOL_TITLE]"},
-    AchievementTitle{Achievement::Sproing, L"[ACHIEVEMENT_SPROING_TITLE]"},
-    AchievementTitle{Achievement::BetterOffDead, L"[ACHIEVEMENT_BETTER_OFF_DEAD_TITLE]"},
-    AchievementTitle{Achievement::IWin, L"[ACHIEVEMENT_I_WIN_TITLE]"},
-    AchievementTitle{Achievement::SunDontShine, L"[ACHIEVEMENT_SUN_DONT_SHINE_TITLE]"},
-    AchievementTitle{Achievement::ChinaShop, L"[ACHIEVEMENT_CHINA_SHOP_TITLE]"},
-    AchievementTitle{Achievement::IVasebreaker, L"[ACHIEVEMENT_I_VASEBREAKER_TITLE]"},
-    AchievementTitle{Achievement::LastStandCompleted, L"[ACHIEVEMENT_LASTSTAND_COMPLETED_TITLE]"},
-    AchievementTitle{Achievement::LastStandEndlessFlags, L"[ACHIEVEMENT_LASTSTAND_ENDLESS_FLAGS_TITLE]"},
-};
-
-std::wstring AchievementTitleKey(int32_t id) {
-    for (const AchievementTitle& title : kAchievementTitles) {
-        if (static_cast<int32_t>(title.id) == id) return title.key;
-    }
-    return {};
-}
+using Achievement = AchievementId;
 
 // Modes the win achievements name.
 constexpr GameMode kPoolPartyMode = static_cast<GameMode>(31);  // the fixed-seeds puzzle
@@ -132,8 +74,9 @@ bool Board::GrantAchievement(int32_t id, bool announce) {
 
 void Board::AnnounceAchievement(int32_t id) {
     app->mPlayerInfo->achievementsShown[static_cast<size_t>(id)] = true;
-    const std::wstring text = ReplaceTokenWithString(StringTable::Translate(L"[ACHIEVEMENT_GRANTED]"), L"{ACHIEVEMENT}",
-                                                     AchievementTitleKey(id));
+    const std::wstring text = ReplaceTokenWithString(
+        StringTable::Translate(L"[ACHIEVEMENT_GRANTED]"), L"{ACHIEVEMENT}",
+        id < kAchievementIdCount ? StringTable::Translate(AchievementTitleKey(Achievement(id))) : std::wstring());
     DisplayAdvice(text, MessageStyle::Achievement, -1);
     PlaySample(SOUND_ACHIEVEMENT);
 }

@@ -86,7 +86,7 @@ bool CheatDialog::ApplyLevelCode() {
         mApp->mGameMode = GameMode::Adventure;
         mApp->mPlayerInfo->SetLevel(code.value);
         mApp->mPlayerInfo->adventureCompletions = code.finished;
-        mApp->mPlayerInfo->Save();
+        mApp->SaveProfileAndReport();
         return true;
     }
     mApp->DoDialog(kInvalidCodeDialogId, true, L"Enter Level",

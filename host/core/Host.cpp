@@ -1,5 +1,7 @@
 #include "host/core/Host.h"
 
+#include <ctime>
+
 #include "host/core/Language.h"
 #include "host/core/Log.h"
 
@@ -19,6 +21,16 @@ Host::Host(const Options& options, const Environment& environment, std::unique_p
 }
 
 Host::~Host() = default;
+
+GameService& Host::GetGameService() {
+    if (!gameService_) {
+        gameService_ = std::make_unique<LocalGameService>(
+            folders_.documents + "/gameservice.dat",
+            [this](std::function<void()> work) { loop_.Post(std::move(work)); },
+            [] { return int64_t(std::time(nullptr)); });
+    }
+    return *gameService_;
+}
 
 std::string Host::LocalizedResourcePath(std::string_view path) const {
     return host::LocalizedResourcePath(folders_.resources, path, PreferredLanguage());

@@ -4,6 +4,7 @@
 #include "host/core/Clock.h"
 #include "host/core/Environment.h"
 #include "host/core/Folders.h"
+#include "host/core/GameService.h"
 #include "host/core/LifeCycle.h"
 #include "host/core/LocalNotifications.h"
 #include "host/core/Options.h"
@@ -42,6 +43,8 @@ public:
     const Options& GetOptions() const { return options_; }
     const Folders& GetFolders() const { return folders_; }
     Preferences& GetPreferences() { return preferences_; }
+    /// The game service of this machine, its store "gameservice.dat" in the documents folder, read at the first call.
+    GameService& GetGameService();
     /// What the back end knows of the network.
     Reachability& GetReachability() { return reachability_; }
     const Screen& GetScreen() const { return screen_; }
@@ -109,6 +112,7 @@ private:
     RunLoop loop_;
     Folders folders_;
     Preferences preferences_;
+    std::unique_ptr<LocalGameService> gameService_;
     Reachability reachability_;
     LocalNotifications notifications_;
     TimerId notificationTimer_ = TimerId::None;

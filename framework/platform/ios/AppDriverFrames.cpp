@@ -14,9 +14,11 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/platform/ios/NativeTextField.h"
 #include "framework/platform/ios/PlatformGlue.h"
+#include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "framework/widgets/WidgetManager.h"
+#include "host/core/Host.h"
 #include "host/core/Log.h"
 
 namespace Kavo {
@@ -79,6 +81,11 @@ bool iPhoneOSAppDriver::UpdateStep(bool firstStep) {
     }
     mApp->mFirstStep = firstStep;
     mApp->UpdateApp();
+    // While the game service speaks of a sign-in, its banners must stand the way the game is turned.
+    if (GameCenterBridge::GameCenterIsAvailable() && GameCenterBridge::GameCenterGetAuthStatus() != 0) {
+        host::Host* host = GetHost();
+        if (host != nullptr && int(host->StatusBarOrientation()) != mOrientation) SetStatusBarOrientation(mOrientation);
+    }
     return true;
 }
 

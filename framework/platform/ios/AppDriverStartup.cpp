@@ -9,6 +9,7 @@
 #include "framework/foundation/FileDriver.h"
 #include "framework/platform/ios/KavoApplicationDelegate.h"
 #include "framework/platform/ios/PlatformGlue.h"
+#include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
 #include "framework/resources/ResStreamsDriver.h"
@@ -105,6 +106,8 @@ void iPhoneOSAppDriver::Init() {
     for (const auto& [key, text] : kUpdateCheckTexts) app.SetString(key, text);
     // Both GL back ends draw pre-transformed arrays, so atlas particle effects go through the shared batch.
     PIBatchDrawEnabled = true;
+    // No sign-in of an earlier run counts in this one.
+    GameCenterBridge::GameCenterClearAuthError();
 }
 
 void iPhoneOSAppDriver::InitApp() {

@@ -8,6 +8,7 @@
 #include "framework/online/MetricsManager.h"
 #include "framework/online/NotificationManager.h"
 #include "framework/platform/ios/PlatformGlue.h"
+#include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/render/gles/ESRenderer.h"
 #include "host/core/Bundle.h"
@@ -136,6 +137,8 @@ void KavoApplicationDelegate::DidEnterBackground() {
     PauseFrames();
     mAppDriver->AppDidEnterBackground();
     mAppDriver->mEnteredBackgroundEvent.Invoke();
+    // What the game reported while going away reaches the disk before the system may end the process.
+    GameCenterBridge::GameCenterFlush();
 }
 
 void KavoApplicationDelegate::WillEnterForeground() {
@@ -154,6 +157,7 @@ void KavoApplicationDelegate::WillTerminate() {
     stopAnimating();
     // The application saves what it must inside Shutdown; the delegate saves nothing itself.
     if (mAppBase != nullptr) mAppBase->Shutdown();
+    GameCenterBridge::GameCenterFlush();
 }
 
 void KavoApplicationDelegate::DidReceiveMemoryWarning() {

@@ -104,6 +104,8 @@ private:
     void DrawNewPlantAward(Kavo::Graphics* g);
     void DrawNote(Kavo::Graphics* g);
     void DrawTrophyAward(Kavo::Graphics* g);
+    /// Each earned row: its icon, "earned" title and description, moving with the list.
+    void DrawEarnedRows(Kavo::Graphics* g);
     void DrawAchievementsEarned(Kavo::Graphics* g);
     void DrawAchievementsFrame(Kavo::Graphics* g);
     void DrawAchievementsMist(Kavo::Graphics* g);

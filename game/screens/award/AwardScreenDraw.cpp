@@ -10,8 +10,10 @@
 #include "game/app/PlayerProfile.h"
 #include "game/engine/Curves.h"
 #include "game/engine/FormattedText.h"
+#include "game/engine/StringTable.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
+#include "generated/resources/ResourceCatalogue.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -26,6 +28,8 @@ const Kavo::Color kListFrameColor(50, 86, 112);
 const Kavo::Color kListBackColor(34, 41, 47);
 /// The coin type of the level-end award that unlocks the shop's introduction: its present.
 constexpr int32_t kShopPresentCoinType = 25;
+const Kavo::Color kEarnedTitleColor(224, 187, 98);
+constexpr int32_t kEarnedDescriptionSpacing = 12;
 /// The mist band's halves, each 512 wide and 284 high from y 400.
 constexpr int32_t kMistHalfWidth = 512;
 constexpr int32_t kMistTop = 400;
@@ -251,7 +255,7 @@ void AwardScreen::DrawAchievementsEarned(Kavo::Graphics* g) {
     } else {
         g->ClipRect(AwardListClip);
     }
-    // Each row's icon, title and description come with the achievements' table; the rows keep their places.
+    DrawEarnedRows(g);
     if (mScrollWidget != nullptr && mFadeCounter == 0) {
         Kavo::Image* top = IMAGE_ALMANAC_RUDIVU_TOPGRADIENT;
         Kavo::Image* bottom = IMAGE_ALMANAC_RUDIVU_BOTTOMGRADIENT;
@@ -270,6 +274,30 @@ void AwardScreen::DrawAchievementsEarned(Kavo::Graphics* g) {
         g->SetColorizeImages(false);
     }
     g->mClipRect = kept;
+}
+
+void AwardScreen::DrawEarnedRows(Kavo::Graphics* g) {
+    // The list's origin, the icon's and the text box's places in it, and the box, in layout units.
+    const int32_t originX = ScaleByResolutionFactor(310);
+    const int32_t originY = ScaleByResolutionFactor(210);
+    const int32_t scrolled = mScrollWidget != nullptr && mScrollContent != nullptr ? mScrollContent->mY : 0;
+    g->Translate(originX, originY);
+    for (const EarnedAchievementRow& row : mEarnedRows) {
+        if (Kavo::Image* icon = GetResourceById(mApp->GetAchievementIconId(row.achievement))) {
+            g->DrawImage(icon, ScaleByResolutionFactor(14), row.currentY + ScaleByResolutionFactor(10) + scrolled);
+        }
+        Kavo::TRect<int32_t> box(ScaleByResolutionFactor(104), row.currentY + ScaleByResolutionFactor(5) + scrolled,
+                                 ScaleByResolutionFactor(292), ScaleByResolutionFactor(60));
+        g->SetFont(FONT_DWARVENVOSKCRAFT15);
+        g->SetColor(kEarnedTitleColor);
+        const std::wstring title = ReplaceTokenWithString(StringTable::Translate(L"[ACHIEVEMENT_EARNED]"),
+                                                          L"{ACHIEVEMENT}", mApp->GetAchievementTitle(row.achievement));
+        box.y += g->WriteWordWrapped(box, title);
+        g->SetFont(FONT_DWARVENVOSKCRAFT12);
+        g->SetColor(Kavo::Color::White);
+        g->WriteWordWrapped(box, mApp->GetAchievementDescription(row.achievement), kEarnedDescriptionSpacing);
+    }
+    g->Translate(-originX, -originY);
 }
 
 void AwardScreen::DrawAchievementsFrame(Kavo::Graphics* g) {

@@ -134,6 +134,8 @@ GameSelector::GameSelector(FenkApp* app) : mApp(app) {
     mUnloadAchievements = false;
 
     ReinsertByPriority(mShopButton);
+    // Only the first opening of a run asks the service to sign the player in.
+    if (mApp->mPlayerInfo != nullptr) mApp->AuthenticateGameCenter(false);
 }
 
 GameSelector::~GameSelector() {

@@ -165,7 +165,8 @@ private:
     /// The sign's state after its label finished; the second check also lets the menu's input through.
     void CheckSignFinished(bool unblockInput);
     /// The first-visit notices, once the sign hangs.
-    void UpdateHangingSign();
+    /// True when it closed the menu for the award screen (the menu's tick ends).
+    bool UpdateHangingSign();
     void RestoreSignImages();
     void UpdateMiniGamesLook();
     void DrawBackgrounds(Kavo::Graphics* g);

@@ -8,6 +8,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/fonts/ImageFont.h"
+#include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
@@ -16,12 +17,15 @@
 #include "game/engine/EngineMath.h"
 #include "game/engine/Reanimation.h"
 #include "game/engine/StringTable.h"
+#include "game/screens/award/AwardScreen.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
 
+/// The menu passes the earned achievements to the service this often while it has loaded them (5 s).
+constexpr int32_t kAchievementReportTicks = 500;
 constexpr int32_t kLastWorld = 6;
 constexpr int32_t kLevelsPerWorld = 10;
 const Kavo::Color kWelcomeColor(255, 245, 200);
@@ -66,7 +70,7 @@ void GameSelector::Update() {
     }
 
     CheckSignFinished(false);
-    UpdateHangingSign();
+    if (UpdateHangingSign()) return;
     if (mRollInSoundPending) {
         mApp->PlaySample(SOUND_ROLL_IN);
         mRollInSoundPending = false;
@@ -93,6 +97,10 @@ void GameSelector::Update() {
     mGlowPhase = std::max(mGlowPhase + kGlowStep, 0);
     if (mGlowPhase >= kGlowWrap) mGlowPhase = 0;
     if (mFadeRemaining >= 1) --mFadeRemaining;
+    if (mTickCount % kAchievementReportTicks == 0 && mY == 0 &&
+        Kavo::GameCenterBridge::GameCenterAchievementsLoaded()) {
+        mApp->ReportEarnedAchievements();
+    }
     if (mUnloadAchievements && mMoveRemaining == 0 && !IsSliding() && mY == 0) {
         mApp->UnloadGameResourceGroup("Selector_Achievements_Hole");
         mApp->CleanSharedImages();
@@ -111,14 +119,14 @@ void GameSelector::CheckSignFinished(bool unblockInput) {
     if (unblockInput && mSignState == SignState::Hanging) mInputBlocked = false;
 }
 
-void GameSelector::UpdateHangingSign() {
-    if (mSignState != SignState::Hanging) return;
-    if (!LabelFinished(GetReanimation(mSign))) return;
+bool GameSelector::UpdateHangingSign() {
+    if (mSignState != SignState::Hanging) return false;
+    if (!LabelFinished(GetReanimation(mSign))) return false;
     PlayerProfile* player = mApp->mPlayerInfo;
     if (player == nullptr) {
         // The first start: a name first. The sign drops again once the player exists.
         if (mApp->OpenNewUserDialog()) LiftSign();
-        return;
+        return false;
     }
     auto& notice = player->progressWords[static_cast<size_t>(ProgressWord::AdventureFinishedNotice)];
     if (notice != 0) {
@@ -126,6 +134,13 @@ void GameSelector::UpdateHangingSign() {
         notice = 0;
         player->Save();
     }
+    if (mApp->CheckFirstLevelAchievement()) {
+        // This destroys the menu: nothing of it may run after.
+        mApp->OpenAwardScreen(AwardType::AchievementsOnly, true, true);
+        mApp->KillGameSelector();
+        return true;
+    }
+    return false;
 }
 
 void GameSelector::RestoreSignImages() {
