@@ -4,6 +4,7 @@
 
 #include "framework/foundation/FileDriver.h"
 #include "framework/foundation/Random.h"
+#include "framework/platform/ios/MoviePlayer.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/files/PlatformFolders.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
@@ -131,6 +132,11 @@ void FenkApp::ApplicationWillResignActive() {
         mPlayerInfo->gardenLeftClock = GetMonotonicSeconds();
         mPlayerInfo->Save();
     }
+}
+
+void FenkApp::ApplicationDidEnterBackground() {
+    Kavo::CancelMovie(true);
+    KavoApp::ApplicationDidEnterBackground();
 }
 
 bool FenkApp::CanPause() const {

@@ -61,6 +61,8 @@ public:
     void DriversCreated() override;
     void ApplicationDidBecomeActive() override;
     void ApplicationWillResignActive() override;
+    /// A movie showing is cancelled first.
+    void ApplicationDidEnterBackground() override;
     void WriteToRegistry() override;
     void LoadingThreadProc() override;
     void LoadingThreadCompleted() override;
