@@ -15,6 +15,11 @@ enum class OnlineSetting : int {
     DeviceIdSalt = 5,      // salts the hashed device id; the same for every program of the maker; never logged
     CaFile = 6,            // a PEM file of authorities to trust instead of the system's
     AllowSlackCerts = 7,   // whether a request may ask for relaxed certificate checks
+    NewsBaseUrl = 8,       // the news feed's base, ending in "/"
+    MoreGamesCatalogueUrl = 9,  // the cross-promotion catalogue's base, ending in "/"
+    MoreGamesPageUrl = 10,      // the cross-promotion pages' host; "/games/..." is appended
+    StoreLinkPrefix1 = 11,      // store links the web view hands to the opener; empty: none
+    StoreLinkPrefix2 = 12,
 };
 
 /// The setting's key, such as "online.push_url".

@@ -1,11 +1,11 @@
 #include "game/online/CacheStore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
 
-#include "framework/app/KavoAppBase.h"
 #include "framework/foundation/Buffer.h"
 #include "framework/foundation/DirectoryUtils.h"
 #include "framework/foundation/FileDriver.h"
@@ -167,12 +167,23 @@ bool CacheStore::LoadFile(std::string address, Kavo::Buffer* buffer, bool offlin
 bool CacheStore::SaveFile(std::string address, const Kavo::Buffer& buffer) const {
     if (FileExists(address, false, {})) DeleteFile(address);
     if (!ToCachePath(address, false, {})) return false;
-    if (Kavo::gAppBase != nullptr) return Kavo::gAppBase->WriteBufferToFile(address, buffer);
-    // Without an application (tools, tests) the bytes go straight to the file.
+    // Written beside the file and renamed over it, so that a cut-short write never leaves a half file behind.
     Kavo::GetFileDriver()->MakeDirectories(GetCacheDir(false, {}));
-    std::ofstream out(address, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(buffer.GetDataPtr()), std::streamsize(buffer.GetDataLen()));
-    return bool(out.flush());
+    const std::string partial = address + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(buffer.GetDataPtr()), std::streamsize(buffer.GetDataLen()));
+        if (!out.flush()) {
+            out.close();
+            std::remove(partial.c_str());
+            return false;
+        }
+    }
+    if (std::rename(partial.c_str(), address.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
 }
 
 void CacheStore::DeleteFile(std::string address) const {
