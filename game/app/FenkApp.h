@@ -21,6 +21,10 @@ class Graphics;
 class HyperlinkWidget;
 }  // namespace Kavo
 
+namespace Fenk {
+class MoreInfoManager;
+}  // namespace Fenk
+
 class EffectSystem;
 class FoleyManager;
 struct BoardCarry;
@@ -168,6 +172,8 @@ public:
     std::string mLanguageCode = "en";
     /// The sequel's address from the news feed; empty until the feed gives one.
     std::string mSequelLink;
+    /// The news feed client; made at start-up.
+    std::unique_ptr<Fenk::MoreInfoManager> mMoreInfoManager;
     /// The main menu's development keys work only in a development run.
     bool mDevKeys = false;
     /// Toggled by the main menu's development key "a"; cleared when a player is created.
