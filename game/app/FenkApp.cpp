@@ -19,6 +19,7 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/FoleyManager.h"
 #include "game/engine/Trace.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/GameMusic.h"
 #include "game/online/MoreInfoManager.h"
 #include "game/online/OnlineStartup.h"

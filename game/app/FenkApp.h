@@ -35,10 +35,14 @@ class GameResourceGroups;
 class AwardScreen;
 enum class AwardType : int32_t;
 class GameSelector;
+class CreditScreen;
 class ProfileMgr;
 class TitleScreen;
 class FenkDialog;
 class FenkMessageBoxListener;
+class StoreListener;
+class StoreScreen;
+class ZenGarden;
 enum class FenkDialogButtons : int32_t;
 
 /// The game's application. It chooses the art resolution and scales the layout while it is constructed, opens the
@@ -163,6 +167,15 @@ public:
     void OpenAwardScreen(AwardType type, bool showAchievements, bool fromMenu);
     /// Takes the award screen down without deleting it or its children.
     void KillAwardScreen();
+    /// The credits, sized to the whole screen, added and focused.
+    void OpenCredits();
+    /// Removes the credits and queues them for deletion.
+    void KillCreditScreen();
+    /// The movie player's preload ended; the credits hear of it while they show.
+    void MoviePreloadFinished(bool ok);
+    /// The movie ended or was cancelled; the credits hear of it while they show.
+    void MovieFinished(bool cancelled) override;
+    CreditScreen* mCreditScreen = nullptr;  // the credits while they show; the widget manager holds them
     TitleScreen* mTitleScreen = nullptr;    // the title while it shows; the widget manager holds it
     AwardScreen* mAwardScreen = nullptr;    // owned; kept between openings
     GameSelector* mGameSelector = nullptr;  // the main menu while it shows; the widget manager holds it
@@ -179,6 +192,15 @@ public:
     /// Toggled by the main menu's development key "a"; cleared when a player is created.
     bool mDevelopmentFlag = false;
     bool mDevelopmentByte = false;
+
+    // ---- The coin shop and the garden (FenkAppGarden.cpp) ----
+    /// Opens the shop as dialog 4, focused; the opener then sets its opening message and mode.
+    StoreScreen* OpenStore(StoreListener* listener, bool fromMenu);
+    /// The shop's night look: a profile in an unfinished adventure whose level lies in the night or fog area.
+    bool IsNightProgress() const;
+    /// The garden's rules, made by the loading procedure and kept for the run.
+    std::unique_ptr<ZenGarden> mZenGarden;
+    ZenGarden* GetZenGarden() const override { return mZenGarden.get(); }
 
     // ---- Dialogs (FenkAppDialogs.cpp) ----
     /// Every dialog the framework makes is a game dialog.
@@ -274,6 +296,7 @@ public:
     void NarratorTalkMessage(const std::wstring& text);
     void UpdateNarrator(bool animate);
     void DrawNarrator(Kavo::Graphics* g, bool smallFont) override;
+    bool IsNarratorTalking() const override { return mNarratorMessage != -1; }
     void NarratorShowAnswerButtons();
     void NarratorStopVoices();
     void NarratorDropHeldItem();

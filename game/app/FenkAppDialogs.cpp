@@ -13,6 +13,7 @@
 #include "game/dialogs/GameOverDialog.h"
 #include "game/dialogs/ReanimationWidget.h"
 #include "game/engine/EffectTypes.h"
+#include "game/garden/store/PurchaseItemDialog.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/bank/SeedBank.h"
 #include "game/screens/buttons/MenuButtons.h"
@@ -114,8 +115,8 @@ void FenkApp::AnswerSeedSlotOffer(bool yes) {
     KillDialog(kSeedSlotDialogId);
     if (mPlayerInfo == nullptr) return;
     if (yes) {
-        const auto item = static_cast<size_t>(StoreItem::PacketUpgrade);
-        mPlayerInfo->AddCoins(-GetStoreItemCost(StoreItem::PacketUpgrade, *mPlayerInfo));
+        const auto item = static_cast<size_t>(StoreItemType::SeedSlotUpgrade);
+        mPlayerInfo->AddCoins(-GetStoreItemCost(StoreItemType::SeedSlotUpgrade, *mPlayerInfo));
         ++mPlayerInfo->purchases[item];
         if (mBoard != nullptr && mBoard->seedBank != nullptr) mBoard->seedBank->UpdateWidth();
         mPlayerInfo->Save();
@@ -172,6 +173,7 @@ void FenkApp::ButtonDepress(int32_t id) {
         return;
     }
 
+    if (AnswerPurchaseDialogs(this, id)) return;
     switch (id) {
         case kYesAnswers + kPauseDialogId:
             RestartLevelSounds();

@@ -11,6 +11,7 @@
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/EffectTables.h"
 #include "game/engine/StringTable.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/GameMusic.h"
 #include "game/online/CacheStore.h"
 #include "generated/resources/ResourceCatalogue.h"
@@ -200,6 +201,7 @@ void FenkApp::LoadingThreadProc() {
     LoadParticleDefinitions();
     mCompletedLoadingThreadTasks += CountParticleAndTrailFiles() * kUnitsPerResource;
     LoadLastStandLevels();
+    mZenGarden = std::make_unique<ZenGarden>(this);
     LoadCountedGroup(kLastGroup);
 }
 

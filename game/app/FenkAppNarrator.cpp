@@ -173,7 +173,7 @@ std::wstring FenkApp::GetNarratorText(int32_t id) {
     const PlayerProfile* player = mPlayerInfo;
     ReplaceFirst(text, L"{PLAYER_NAME}", player != nullptr ? PlainName(player->name) : std::wstring());
     ReplaceFirst(text, L"{MONEY}", GetMoneyString(player != nullptr ? player->coins : 0));
-    const int32_t price = player != nullptr ? GetStoreItemCost(StoreItem::PacketUpgrade, *player) : 0;
+    const int32_t price = player != nullptr ? GetStoreItemCost(StoreItemType::SeedSlotUpgrade, *player) : 0;
     ReplaceFirst(text, L"{UPGRADE_COST}", GetMoneyString(price));
     return text;
 }

@@ -12,6 +12,7 @@
 #include "game/engine/FoleyManager.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/award/AwardScreen.h"
+#include "game/screens/credits/CreditScreen.h"
 #include "game/screens/menu/GameSelector.h"
 #include "game/screens/title/TitleScreen.h"
 
@@ -40,6 +41,7 @@ void FenkApp::CloseScreens() {
         mTitleScreen = nullptr;
     }
     KillGameSelector();
+    KillCreditScreen();
     KillAwardScreen();
     delete mAwardScreen;
     mAwardScreen = nullptr;
@@ -127,6 +129,30 @@ void FenkApp::BeginGameOrResume(GameMode mode, bool /*offerContinue*/) {
     mGameMode = mode;
     if (mPlayerInfo != nullptr) mPlayerFiles->Delete(SavedGameFileName(mPlayerInfo->id, ModeNumber(mode)));
     BeginGameOrResume();
+}
+
+void FenkApp::OpenCredits() {
+    mCreditScreen = new CreditScreen(this);
+    mCreditScreen->Resize(0, 0, mWidth, mHeight);
+    if (mWidgetManager != nullptr) {
+        mWidgetManager->AddWidget(mCreditScreen);
+        mWidgetManager->SetFocus(mCreditScreen);
+    }
+}
+
+void FenkApp::KillCreditScreen() {
+    if (mCreditScreen == nullptr) return;
+    if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(mCreditScreen);
+    SafeDeleteWidget(mCreditScreen);
+    mCreditScreen = nullptr;
+}
+
+void FenkApp::MoviePreloadFinished(bool ok) {
+    if (mCreditScreen != nullptr) mCreditScreen->OnMoviePreloaded(ok);
+}
+
+void FenkApp::MovieFinished(bool cancelled) {
+    if (mCreditScreen != nullptr) mCreditScreen->StartTextCredits(cancelled);
 }
 
 std::string FenkApp::GetWebStoreUrl() {

@@ -24,6 +24,7 @@ enum class NarratorState : int32_t {
 };
 
 class Board;
+class ZenGarden;
 struct ChallengeDefinition;
 class GameMusic;
 class PlayerProfile;
@@ -225,6 +226,10 @@ public:
     }
     virtual void BringDialogsToFront() {}
     virtual void SetMultiTouchEnabled(bool enabled) { (void)enabled; }
+    /// The garden's rules; a game state without an application has none.
+    virtual ZenGarden* GetZenGarden() const { return nullptr; }
+    /// The narrator is saying a line; a game state without an application has none.
+    virtual bool IsNarratorTalking() const { return false; }
     /// The narrator and his speech bubble, in screen coordinates; a game state without an application has none.
     virtual void DrawNarrator(Kavo::Graphics* g, bool smallFont) {
         (void)g;

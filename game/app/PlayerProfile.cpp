@@ -68,7 +68,19 @@ std::string PlayerProfile::MarkerFileName() const {
     return "userdata/coins200k" + std::to_string(id) + ".dat";
 }
 
-void PlayerProfile::SyncPottedRudivu(Kavo::DataSync& sync) {
+bool IsValidPottedPlant(const PottedPlant& plant) {
+    constexpr int32_t kLastPlantKind = 52;
+    constexpr int32_t kLastPlace = 3;
+    constexpr int32_t kLastStage = 3;
+    constexpr int32_t kWantBugSpray = 3;
+    constexpr int32_t kWantMusic = 4;
+    return plant.seedType >= 0 && plant.seedType <= kLastPlantKind && plant.location >= 0 &&
+           plant.location <= kLastPlace && plant.stage >= 0 && plant.stage <= kLastStage &&
+           (plant.facing == 0 || plant.facing == 1) &&
+           (plant.want == 0 || plant.want == kWantBugSpray || plant.want == kWantMusic);
+}
+
+void PlayerProfile::SyncPottedRudivu(Kavo::DataSync& sync, bool checkRecords) {
     if (sync.GetWriter() != nullptr) pottedPlantCount = std::clamp(pottedPlantCount, 0, kMaxPottedRudivu);
     sync.SyncLong(&pottedPlantCount);
     // The array holds 200; a file that claims more is damaged, and damaged files take the backup.
@@ -76,11 +88,13 @@ void PlayerProfile::SyncPottedRudivu(Kavo::DataSync& sync) {
     for (int32_t i = 0; i < pottedPlantCount; ++i) {
         PottedPlant& plant = pottedRudivu[static_cast<size_t>(i)];
         for (int32_t* field :
-             {&plant.seedType, &plant.location, &plant.spotX, &plant.spotY, &plant.facing, &plant.lastCareTime,
-              &plant.stateA, &plant.growthStage, &plant.waterings, &plant.wateringsNeeded, &plant.need, &plant.timeA,
-              &plant.lastGrowTime, &plant.timeB, &plant.stateB, &plant.stateC, &plant.needFlag}) {
+             {&plant.seedType, &plant.location, &plant.column, &plant.row, &plant.facing, &plant.lastWateredTime,
+              &plant.drawVariation, &plant.stage, &plant.waterCount, &plant.waterNeeded, &plant.want,
+              &plant.lastHappyTime, &plant.lastFertilizedTime, &plant.lastChocolateTime, &plant.timesFulfilled,
+              &plant.savedCoinCountdown, &plant.timesRestarted}) {
             sync.SyncLong(field);
         }
+        if (checkRecords && !IsValidPottedPlant(plant)) throw Kavo::DataReaderException(L"garden plant out of range");
     }
 }
 
@@ -112,7 +126,8 @@ void PlayerProfile::Sync(Kavo::DataSync& sync, bool upgrade) {
     SyncInts(sync, progressWords);
     sync.SyncLong(&moreGamesSeenTime);
     sync.SyncLong(&reservedWord);
-    SyncPottedRudivu(sync);
+    // A file from before the garden gets an empty garden below, whatever its records hold.
+    SyncPottedRudivu(sync, reading && !beforeGarden);
 
     SyncFlags(sync, achievementsEarned);
     SyncFlags(sync, achievementsShown);
@@ -278,9 +293,9 @@ void PlayerProfile::ResetZenPlant(PottedPlant& plant, int32_t seedType) {
     plant.seedType = seedType;
     if (app != nullptr) {
         plant.facing = app->RandomInt(2);
-        plant.wateringsNeeded = 3 + app->RandomInt(3);
+        plant.waterNeeded = 3 + app->RandomInt(3);
     }
-    plant.stateC = -1;
+    plant.savedCoinCountdown = -1;
 }
 
 void PlayerProfile::UnlockMiniGamesAndPuzzles() {

@@ -12,25 +12,29 @@ class PlayerFiles;
 /// One zen-garden plant, stored as seventeen int32 in this order. The garden gives the fields their meaning.
 struct PottedPlant {
     int32_t seedType = 0;
-    int32_t location = 0;  // 0 the main garden, 2 the wheelbarrow, others the extra gardens
-    int32_t spotX = 0;
-    int32_t spotY = 0;
-    int32_t facing = 0;        // 1 draws the plant mirrored
-    int32_t lastCareTime = 0;  // seconds since 1970
-    int32_t stateA = 0;
-    int32_t growthStage = 0;  // 1 half size, 2 three quarters, 3 full grown
-    int32_t waterings = 0;
-    int32_t wateringsNeeded = 0;
-    int32_t need = 0;
-    int32_t timeA = 0;
-    int32_t lastGrowTime = 0;  // seconds since 1970
-    int32_t timeB = 0;
-    int32_t stateB = 0;
-    int32_t stateC = 0;
-    int32_t needFlag = 0;
+    int32_t location = 0;  // GardenKind: 0 the main garden, 1 the mushroom garden, 2 the wheelbarrow, 3 the aquarium
+    int32_t column = 0;    // cell in its place; 0 in the wheelbarrow
+    int32_t row = 0;
+    int32_t facing = 0;           // 1 draws the plant mirrored
+    int32_t lastWateredTime = 0;  // seconds since 1970; 0 never
+    int32_t drawVariation = 0;    // a marigold's colour 2-12, else 0
+    int32_t stage = 0;            // 0 sprout, 1 small, 2 medium, 3 full grown
+    int32_t waterCount = 0;       // since the last growth
+    int32_t waterNeeded = 0;      // before the plant wants fertiliser
+    int32_t want = 0;             // a grown plant's wish: 0 none, 3 bug spray, 4 music
+    int32_t lastHappyTime = 0;
+    int32_t lastFertilizedTime = 0;
+    int32_t lastChocolateTime = 0;
+    int32_t timesFulfilled = 0;
+    int32_t savedCoinCountdown = 0;  // ticks, kept while the garden is away; -1 none
+    int32_t timesRestarted = 0;      // 1 after a clock change restarted the times
 
     bool operator==(const PottedPlant&) const = default;
 };
+
+/// The ranges a stored garden record must keep: a plant kind 0..52, a place 0..3, a stage 0..3, a facing 0..1 and a
+/// want of none, bug spray or music. The profile and the saved level's coins refuse a record outside them.
+bool IsValidPottedPlant(const PottedPlant& plant);
 
 /// What a profile asks of the application it belongs to. `FenkApp` answers; tests give their own.
 class ProfileHost {
@@ -161,7 +165,7 @@ private:
     bool ReadFile(const std::string& fileName);
     /// Writes the record whole; with `keepSame`, a file that holds exactly those bytes already is left alone.
     bool WriteFile(const std::string& fileName, bool keepSame = false);
-    void SyncPottedRudivu(Kavo::DataSync& sync);
+    void SyncPottedRudivu(Kavo::DataSync& sync, bool checkRecords);
 };
 
 /// Indexes of `progressWords` that several rooms use.

@@ -2,16 +2,13 @@
 
 #include <cstdint>
 
-class PlayerProfile;
+#include "game/garden/GamePacks.h"
 
-/// The coin shop's items as the rest of the game names them.
-enum class StoreItem : int32_t {
-    PacketUpgrade = 13,  // one more seed slot
-};
+class PlayerProfile;
 
 /// The progress word that counts the declined offers of a seed slot.
 inline constexpr int32_t kDeclinedSeedSlotOffers = 4;
 
-/// What an item costs the player now, in coins. The seed slot costs more with each one bought: 75, then 500,
-/// then 2000. The shop's other items join with the shop.
-int32_t GetStoreItemCost(StoreItem item, const PlayerProfile& player);
+/// What an item costs the player now, in coins: a pack's price, the spare counter 200 then 500, the seed slot 75,
+/// 500, then 2000 with each one bought, else the fixed price; `kNoPrice` for the chocolate and anything unsold.
+int32_t GetStoreItemCost(StoreItemType item, const PlayerProfile& player);

@@ -6,6 +6,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/Picks.h"
+#include "game/garden/ZenGarden.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -170,6 +171,13 @@ void Coin::Init(Board& owner, int32_t x, int32_t y, CoinType type, CoinMotion mo
     renderOrder = Board::MakeRenderOrder(kRenderLayerCoin, 0, 1);
     scale = 1.0f;
     usableSeedType = SeedType::None;
+    gardenPlant = PottedPlant{};
+    if (type == GardenPresent || type == AwardPresent) {
+        ZenGarden* garden = app->GetZenGarden();
+        if (garden != nullptr && app->mPlayerInfo != nullptr) {
+            app->mPlayerInfo->ResetZenPlant(gardenPlant, garden->PickNewPlantType(0));
+        }
+    }
 
     // The pictures' reanimations join through the application's effect calls.
     if (type == Silver || type == Gold) {
@@ -460,6 +468,17 @@ void Coin::Collect() {
         disappearCounter = 0;
         StartFade();
         return;
+    }
+    if (coinType == GardenPresent || coinType == AwardPresent) {
+        ZenGarden* garden = app->GetZenGarden();
+        if (garden == nullptr || garden->IsGardenFull(false) || !garden->AddPottedPlant(gardenPlant)) {
+            board->DisplayAdvice(L"[DIALOG_ZEN_GARDEN_FULL]", MessageStyle::HintFast, -1);
+        } else {
+            ++board->state.coinCounterA;
+            board->DisplayAdvice(L"[ADVICE_FOUND_PLANT]", MessageStyle::HintFast, -1);
+        }
+        disappearCounter = 0;
+        fadeCount = 0;
     }
     if (IsLevelAward() && coinType != AwardPresent) {
         // The award's sound, its spill of coins and its particles come with the award items.

@@ -3,7 +3,10 @@
 
 #include "game/app/FenkGameState.h"
 #include "game/app/PlayerProfile.h"
+#include "game/app/StoreItems.h"
 #include "game/board/Board.h"
+#include "game/board/FenkMower.h"
+#include "game/garden/ZenGarden.h"
 
 namespace {
 
@@ -23,6 +26,15 @@ constexpr int32_t kSilverShare = 2500;
 constexpr size_t kPurchaseExtraSlot = 13;
 constexpr int32_t kWhackSunLow = 2500;
 constexpr int32_t kShakeTicks = 12;
+// The garden's shares of a drop: everyday play, endless survival, and the rest.
+constexpr int32_t kPlantShareEveryday = 24;
+constexpr int32_t kPlantShareEndless = 3;
+constexpr int32_t kPlantShare = 12;
+constexpr int32_t kChocolateShareEveryday = 72;
+constexpr int32_t kChocolateShareEndless = 9;
+constexpr int32_t kChocolateShare = 36;
+constexpr int32_t kSavingsLevel = 11;
+constexpr int32_t kMowerCashIn = 5;  // a gold coin for each mower left
 
 }  // namespace
 
@@ -69,9 +81,18 @@ void Board::DropLoot(int32_t x, int32_t y, int32_t weight) {
     }
     if (state.wavesSpawned > kLastLootWave) return;
 
-    // The garden's shares (a potted plant, a chocolate) join once the garden can award them.
-    const int32_t g = 0;
-    const int32_t c = g;
+    const ZenGarden* garden = app->GetZenGarden();
+    const bool everyday = (app->IsAdventureMode() || app->IsQuickPlayMode()) && !firstRun;
+    const int32_t g = garden != nullptr && garden->CanAwardGardenPlant()
+                          ? (everyday                   ? kPlantShareEveryday
+                             : app->IsSurvivalEndless() ? kPlantShareEndless
+                                                        : kPlantShare)
+                          : 0;
+    const int32_t c =
+        g + (garden != nullptr && garden->CanDropChocolate() ? (everyday                   ? kChocolateShareEveryday
+                                                                : app->IsSurvivalEndless() ? kChocolateShareEndless
+                                                                                           : kChocolateShare)
+                                                             : 0);
     CoinType type = CoinType::None;
     if (forceGardenPlantLoot || r < weight * g) {
         type = CoinType::GardenPresent;
@@ -105,7 +126,16 @@ void Board::DropLoot(int32_t x, int32_t y, int32_t weight) {
     }
     const bool money = type == CoinType::Silver || type == CoinType::Gold || type == CoinType::Diamond;
     if (money && app->IsWallnutBowlingLevel()) return;
-    // The first run of level 11 also stops once the coins would buy the extra seed slot, with the shop's prices.
+    if (firstRun && level == kSavingsLevel && player != nullptr) {
+        // The first run of level 11 stops dropping once the coins would buy the extra seed slot.
+        Coin probe{};
+        probe.coinType = type;
+        int32_t mowersLeft = 0;
+        for (FenkMower* mower = nullptr; IterateFenkMowers(mower);) ++mowersLeft;
+        const int64_t total = int64_t{player->GetCoins(false)} + CountMoneyInFlight() + probe.GetCoinValue() +
+                              int64_t{kMowerCashIn} * mowersLeft;
+        if (total >= GetStoreItemCost(StoreItemType::SeedSlotUpgrade, *player)) return;
+    }
     drop(x - kLootLeft, y, type);
 }
 

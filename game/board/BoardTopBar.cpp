@@ -28,8 +28,8 @@ constexpr int32_t kTutorialMalletPickUp = 32;
 constexpr int32_t kTutorialMalletAgain = 35;
 constexpr int32_t kMalletTutorialNotStarted = 31;
 constexpr double kMalletCooldownTicks = 5000.0;
-/// The shop's mallet: the player's count of it is its purchase entry.
-constexpr size_t kMalletStoreItem = 42;
+/// The player's mallet count is the entry of the shop's three-mallet item, which every mallet item adds to.
+constexpr size_t kMalletStoreItem = 39;
 const Kavo::Color kMalletDimColor(55, 55, 55);
 const Kavo::Color kMalletRefillColor(150, 150, 150);
 /// Ticks over which the coin bank and the level name fade out.

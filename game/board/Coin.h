@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/app/PlayerProfile.h"
 #include "game/engine/ObjectPool.h"
 #include "game/objects/Plant.h"
 
@@ -91,7 +92,8 @@ struct Coin {
     bool needsArrow;
     bool hasArrow;
     bool landed;
-    int32_t timesDropped;  // how often a pick-up seed was given back
+    int32_t timesDropped;     // how often a pick-up seed was given back
+    PottedPlant gardenPlant;  // what a garden-plant present gives the garden
 
     void Init(Board& owner, int32_t x, int32_t y, CoinType type, CoinMotion motion);
     void Update();

@@ -11,9 +11,12 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
+#include "game/garden/store/PurchaseItemDialog.h"
+#include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
+#include "game/screens/credits/CreditScreen.h"
 #include "game/screens/menu/GameSelector.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
@@ -109,6 +112,7 @@ namespace {
 
 std::string ScreenName(FenkApp& app) {
     if (app.mTitleScreen != nullptr) return "\"title\"";
+    if (app.mCreditScreen != nullptr) return "\"credits\"";
     if (app.mGameSelector != nullptr) return "\"menu\"";
     if (app.mAwardScreen != nullptr && app.mWidgetManager != nullptr &&
         app.mWidgetManager->HasWidget(app.mAwardScreen)) {
@@ -116,6 +120,14 @@ std::string ScreenName(FenkApp& app) {
     }
     if (app.mBoard != nullptr) return "\"board\"";
     return "\"none\"";
+}
+
+/// The credits while they show: the count of entries read and the list's scroll.
+std::string CreditsState(FenkApp& app) {
+    const CreditScreen* credits = app.mCreditScreen;
+    if (credits == nullptr) return "null";
+    return "{\"entries\":" + std::to_string(credits->mEntryCount) +
+           ",\"scrollY\":" + std::to_string(static_cast<int32_t>(credits->mScrollY)) + "}";
 }
 
 /// The award screen while it is up: its type, the continue label's text, whether the menu button shows, the list's
@@ -129,6 +141,33 @@ std::string AwardState(FenkApp& app) {
            ",\"menuButton\":" + (award->mMenuButton->mHidden ? "false" : "true") +
            ",\"rows\":" + std::to_string(award->mEarnedRows.size()) +
            ",\"fade\":" + std::to_string(award->mFadeCounter) + "}";
+}
+
+/// The open shop: its page, mode, the narrator's line, the car's shake and each slot as "ITEM:ok|hidden|soon|sold".
+std::string ShopState(FenkApp& app) {
+    const auto* shop = dynamic_cast<StoreScreen*>(app.GetDialog(StoreScreen::kDialogId));
+    if (shop == nullptr) return "null";
+    std::string slots = "[";
+    for (int32_t slot = 0; slot < StoreScreen::kSlotCount; ++slot) {
+        const StoreItemType item = shop->GetItemForSlot(slot);
+        if (item == StoreItemType::None) continue;
+        const char* look = shop->IsItemHidden(item)       ? "hidden"
+                           : shop->IsItemComingSoon(item) ? "soon"
+                           : shop->IsItemSoldOut(item)    ? "sold"
+                                                          : "ok";
+        slots += (slots.size() > 1 ? "," : "") + JsonText(std::to_string(StoreItemNumber(item)) + ":" + look);
+    }
+    return "{\"page\":" + std::to_string(shop->page) +
+           ",\"mode\":" + std::to_string(static_cast<int32_t>(shop->storeMode)) +
+           ",\"message\":" + std::to_string(app.mNarratorMessage) +
+           ",\"hatch\":" + std::to_string(shop->hatchTicksLeft) + ",\"slots\":" + slots + "]}";
+}
+
+/// The item or pack the purchase dialog offers.
+std::string PurchaseState(FenkApp& app) {
+    const auto* offer = dynamic_cast<PurchaseItemDialog*>(app.GetDialog(PurchaseItemDialog::kDialogId));
+    if (offer == nullptr) return "null";
+    return std::to_string(StoreItemNumber(offer->ItemSold()));
 }
 
 std::string MenuState(FenkApp& app) {
@@ -184,6 +223,9 @@ std::vector<StateKey>& StateContributors() {
          }},
         {"menu", MenuState},
         {"award", AwardState},
+        {"credits", CreditsState},
+        {"shop", ShopState},
+        {"purchase", PurchaseState},
     };
     return keys;
 }

@@ -109,16 +109,16 @@ bool IntroSequence::PansFromHouse() const {
 bool IntroSequence::CanOfferUpgrade() const {
     const PlayerProfile* player = app->mPlayerInfo;
     if (player == nullptr) return false;
-    return player->purchases[static_cast<size_t>(StoreItem::PacketUpgrade)] == 0 &&
-           player->coins >= GetStoreItemCost(StoreItem::PacketUpgrade, *player) &&
+    return player->purchases[static_cast<size_t>(StoreItemType::SeedSlotUpgrade)] == 0 &&
+           player->coins >= GetStoreItemCost(StoreItemType::SeedSlotUpgrade, *player) &&
            player->progressWords[kDeclinedSeedSlotOffers] <= 1;
 }
 
 bool IntroSequence::CanOfferSecondUpgrade() const {
     const PlayerProfile* player = app->mPlayerInfo;
     if (player == nullptr) return false;
-    return player->purchases[static_cast<size_t>(StoreItem::PacketUpgrade)] == 1 &&
-           player->coins >= GetStoreItemCost(StoreItem::PacketUpgrade, *player) &&
+    return player->purchases[static_cast<size_t>(StoreItemType::SeedSlotUpgrade)] == 1 &&
+           player->coins >= GetStoreItemCost(StoreItemType::SeedSlotUpgrade, *player) &&
            player->progressWords[kDeclinedSeedSlotOffers] <= 1;
 }
 

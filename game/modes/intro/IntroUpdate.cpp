@@ -312,8 +312,8 @@ void IntroSequence::OfferSeedSlot() {
     FenkApp* application = Application();
     const PlayerProfile* player = app->mPlayerInfo;
     if (application == nullptr || player == nullptr) return;
-    const int32_t price = GetStoreItemCost(StoreItem::PacketUpgrade, *player);
-    const int32_t slots = player->purchases[static_cast<size_t>(StoreItem::PacketUpgrade)] + 6 + 1;
+    const int32_t price = GetStoreItemCost(StoreItemType::SeedSlotUpgrade, *player);
+    const int32_t slots = player->purchases[static_cast<size_t>(StoreItemType::SeedSlotUpgrade)] + 6 + 1;
     application->mSeedSlotOfferHeader = application->GetMoneyString(price) + L" " + StringTable::Translate(L"[COINS]");
     std::wstring body = StringTable::Translate(L"[UPGRADE_DIALOG_BODY]");
     const std::wstring placeholder = L"{SLOTS}";

@@ -9,6 +9,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/engine/Curves.h"
+#include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/buttons/MenuButtons.h"
@@ -22,6 +23,17 @@ constexpr int32_t kNoteLevelStep = 10;
 /// The levels whose continue leads somewhere else than the next level.
 constexpr int32_t kAlmanacLevel = 15;
 constexpr int32_t kGardenLevel = 45;
+// The levels whose award opens the shop, and the lines it opens with.
+constexpr int32_t kShopGiftLevel25 = 25;
+constexpr int32_t kShopGiftLevel35 = 35;
+constexpr int32_t kShopGiftLevel42 = 42;
+constexpr int32_t kShopIntroCoinType = 25;  // the award coin that makes level 25's visit the shop's first
+constexpr int32_t kShopIntroPending = 1;
+constexpr int32_t kLineShopIntro = 301;
+constexpr int32_t kLineShopIntroAgain = 305;
+constexpr int32_t kLineDiamond25 = 2100;
+constexpr int32_t kLineDiamond35 = 601;
+constexpr int32_t kLineCar42 = 3100;
 /// A first adventure hides the menu button up to this level.
 constexpr int32_t kMenuButtonFromLevel = 4;
 constexpr int32_t kCoinsKeyAmount = 50000;
@@ -361,9 +373,8 @@ void AwardScreen::ContinuePressed() {
     FenkApp* app = mApp;
     switch (mAwardType) {
         case AwardType::AdventureComplete:
-            // The credits come with their screen; until then the adventure goes back to the menu.
             app->KillAwardScreen();
-            app->OpenMainMenu();
+            app->OpenCredits();
             return;
         case AwardType::HelpNote:
             app->KillAwardScreen();
@@ -391,8 +402,42 @@ void AwardScreen::ContinueAdventure() {
         app->BeginGameOrResume(GameMode::ZenGarden, false);
         return;
     }
-    // The almanac (level 15) and the shop's presents (25, 35, 42, and a due introduction) come with their
-    // screens; until then these levels go on like any other.
+    // The almanac (level 15) comes with its screen; until then that level goes on like any other.
+    PlayerProfile* player = app->mPlayerInfo;
+    const int32_t level = Level();
+    if (level == kShopGiftLevel25) {
+        StoreScreen* shop = app->OpenStore(this, false);
+        if (player != nullptr && player->lastAwardCoinType == kShopIntroCoinType) {
+            shop->SetIntroMessage(kLineShopIntro, false);
+            shop->SetStoreMode(StoreMode::Intro);
+            player->moreWaysState = kShopIntroPending;
+        } else {
+            shop->SetIntroMessage(kLineDiamond25, false);
+        }
+        return;
+    }
+    if (level == kShopGiftLevel35 || level == kShopGiftLevel42) {
+        app->OpenStore(this, false)->SetIntroMessage(level == kShopGiftLevel35 ? kLineDiamond35 : kLineCar42, false);
+        return;
+    }
+    if (app->IsAdventureMode() && !app->HasFinishedAdventure() && player != nullptr &&
+        player->moreWaysState == kShopIntroPending) {
+        StoreScreen* shop = app->OpenStore(this, false);
+        shop->SetIntroMessage(level > kShopGiftLevel25 ? kLineShopIntroAgain : kLineShopIntro, false);
+        shop->SetStoreMode(StoreMode::Intro);
+        return;
+    }
+    app->KillAwardScreen();
+    app->BeginGameOrResume(GameMode::Adventure, false);
+}
+
+void AwardScreen::OnStoreClosed() {
+    FenkApp* app = mApp;
+    if (app->mPlayerInfo != nullptr && app->mPlayerInfo->moreWaysState == kShopIntroPending) {
+        app->mPlayerInfo->moreWaysState = kShopIntroDone;
+        app->mPlayerInfo->Save();
+    }
+    app->KillDialog(StoreScreen::kDialogId);
     app->KillAwardScreen();
     app->BeginGameOrResume(GameMode::Adventure, false);
 }

@@ -7,6 +7,7 @@
 
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
+#include "game/modes/challenge/StoreListener.h"
 #include "game/screens/menu/MainMenuStyle.h"
 #include "game/screens/menu/MenuTypes.h"
 
@@ -19,7 +20,7 @@ class Reanimation;
 /// page to its left, the more-ways page to its right, the mode lists at the far right, the achievements below);
 /// going from page to page is an eased slide of the whole widget. GameSelector.cpp builds it and slides it,
 /// GameSelectorButtons.cpp answers its buttons and keeps its unlocks, GameSelectorDraw.cpp updates and draws it.
-class GameSelector : public Kavo::Widget, public Kavo::ButtonListener {
+class GameSelector : public Kavo::Widget, public Kavo::ButtonListener, public StoreListener {
 public:
     /// Ticks of a move (to the more-games or achievements page and back) and of the fade from black.
     static constexpr int32_t kMoveTicks = 75;
@@ -66,6 +67,9 @@ public:
     /// The mode-list page on a group's list: the group's badge seen, the slide, the list's buttons lit.
     void OpenSubMenu(int32_t group, int32_t list);
     void StartAdventure();
+    /// The first visit of the shop, when a locked mode is asked for before the shop's introduction is done.
+    void OpenStoreForLockedMode();
+    void OnStoreClosed() override;
     void DropSign();
     void LiftSign();
     bool IsSliding() const;

@@ -10,8 +10,10 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/SavedLevelFiles.h"
 #include "game/board/Board.h"
+#include "game/dialogs/FenkDialog.h"
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/Reanimation.h"
+#include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
@@ -23,6 +25,15 @@ namespace {
 constexpr int32_t kMoreWaysLocked = 0;
 constexpr int32_t kMoreWaysShopDue = 2;
 constexpr int32_t kMoreWaysOpen = 3;
+// The shop's openings from the menu: the diamond gifts after levels 24 and 34 and the first visit's lines.
+constexpr int32_t kDiamondLevel25 = 25;
+constexpr int32_t kDiamondLevel35 = 35;
+constexpr int32_t kLineDiamond25 = 2100;
+constexpr int32_t kLineDiamond35 = 601;
+constexpr int32_t kLineShopIntro = 301;
+constexpr int32_t kLineShopIntroAgain = 305;
+constexpr int32_t kShopIntroLevel = 25;
+constexpr int32_t kLockedNoticeDialog = 49;
 /// The level from which more ways to play opens (through the shop) before the adventure is finished.
 constexpr int32_t kMoreWaysLevel = 25;
 /// Modes whose wins count as mini-games played, and the survival modes whose trophies count.
@@ -55,6 +66,12 @@ std::string PercentEncode(const std::string& text) {
         }
     }
     return out;
+}
+
+/// The first visit's opening line: the fresh start above level 25 or when the visit was put off once.
+int32_t ShopIntroLine(const PlayerProfile& player) {
+    return player.level > kShopIntroLevel || player.moreWaysState == kMoreWaysShopDue ? kLineShopIntroAgain
+                                                                                      : kLineShopIntro;
 }
 
 }  // namespace
@@ -260,15 +277,56 @@ void GameSelector::StartAdventure() {
     for (NewFenkButton* button : mStyleButtons) {
         if (button != nullptr) button->SetDisabled(true);
     }
+    PlayerProfile* player = mApp->mPlayerInfo;
     const bool firstStart =
-        mApp->IsAdventureMode() && !mApp->HasFinishedAdventure() && mDisplayedLevel == 1 &&
-        mApp->mPlayerInfo != nullptr &&
-        !mApp->GetPlayerFiles().Exists(SavedGameFileName(mApp->mPlayerInfo->id, ModeNumber(GameMode::Adventure)));
+        mApp->IsAdventureMode() && !mApp->HasFinishedAdventure() && mDisplayedLevel == 1 && player != nullptr &&
+        !mApp->GetPlayerFiles().Exists(SavedGameFileName(player->id, ModeNumber(GameMode::Adventure)));
     if (firstStart) {
         mApp->BeginGameOrResume(GameMode::IntroScene, false);
         return;
     }
+    const auto openShop = [this](int32_t message) {
+        StoreScreen* shop = mApp->OpenStore(this, false);
+        shop->SetIntroMessage(message, false);
+        mStartAfterShop = true;
+        return shop;
+    };
+    if (player != nullptr && player->progressWords[static_cast<size_t>(ProgressWord::Level34Notice)] != 0 &&
+        mDisplayedLevel == kDiamondLevel35) {
+        openShop(kLineDiamond35);
+        return;
+    }
+    if (player != nullptr && player->levelShopNotice != 0 && mDisplayedLevel == kDiamondLevel25) {
+        openShop(kLineDiamond25);
+        return;
+    }
+    if (player != nullptr && (player->moreWaysState == 1 || player->moreWaysState == kMoreWaysShopDue)) {
+        openShop(ShopIntroLine(*player))->SetStoreMode(StoreMode::Intro);
+        return;
+    }
     mApp->BeginGameOrResume(GameMode::Adventure, true);
+}
+
+void GameSelector::OpenStoreForLockedMode() {
+    PlayerProfile* player = mApp->mPlayerInfo;
+    if (player == nullptr || player->moreWaysState == kMoreWaysOpen) return;
+    StoreScreen* shop = mApp->OpenStore(this, false);
+    shop->SetIntroMessage(ShopIntroLine(*player), false);
+    shop->SetStoreMode(StoreMode::Intro);
+}
+
+void GameSelector::OnStoreClosed() {
+    FenkApp* app = mApp;
+    app->KillDialog(StoreScreen::kDialogId);
+    app->UnloadGameResources();
+    if (mStartAfterShop) {
+        app->BeginGameOrResume(GameMode::Adventure, true);
+    } else if (app->mMusic != nullptr) {
+        app->mMusic->ChangeTune(Tune::Narrator);
+    }
+    if (app->mPlayerInfo != nullptr) app->mPlayerInfo->moreWaysState = kMoreWaysOpen;
+    if (!mStartAfterShop) RefreshModeButtons();
+    if (app->mPlayerInfo != nullptr) app->mPlayerInfo->Save();
 }
 
 void GameSelector::OpenWebStore() {
@@ -312,6 +370,8 @@ void GameSelector::ButtonDepress(int32_t id) {
             if (player->moreWaysState == kMoreWaysOpen) {
                 LiftSign();
                 SetPage(MenuPage::MoreWays);
+            } else if (player->moreWaysState != 0) {
+                OpenStoreForLockedMode();
             }
             break;
         case MenuButton::AchievementsHole:
@@ -323,8 +383,9 @@ void GameSelector::ButtonDepress(int32_t id) {
             break;
         case MenuButton::MiniGames:
         case MenuButton::Puzzle:
-            // Before the shop's introduction is done these lead to the shop, which comes with the shop.
-            if (player->moreWaysState == kMoreWaysOpen) {
+            if (player->moreWaysState != kMoreWaysOpen) {
+                OpenStoreForLockedMode();
+            } else {
                 OpenSubMenu(id, id == ButtonId(MenuButton::MiniGames) ? ButtonId(MenuButton::MiniGameList)
                                                                       : ButtonId(MenuButton::IZombie));
             }
@@ -340,7 +401,24 @@ void GameSelector::ButtonDepress(int32_t id) {
             OpenSubMenu(ButtonId(MenuButton::Puzzle), id);
             break;
         case MenuButton::LastStand:
-            if (player->moreWaysState == kMoreWaysOpen) OpenSubMenu(ButtonId(MenuButton::Puzzle), id);
+            if (player->moreWaysState != kMoreWaysOpen) {
+                OpenStoreForLockedMode();
+            } else {
+                OpenSubMenu(ButtonId(MenuButton::Puzzle), id);
+            }
+            break;
+        case MenuButton::Shop:
+            if (mApp->CanShowStore()) {
+                mStartAfterShop = false;
+                StoreScreen* shop = mApp->OpenStore(this, true);
+                if (player->moreWaysState == 1 || player->moreWaysState == kMoreWaysShopDue) {
+                    shop->SetIntroMessage(kLineShopIntroAgain, false);
+                    shop->SetStoreMode(StoreMode::Intro);
+                }
+            } else {
+                mApp->FenkMessageBox(kLockedNoticeDialog, L"[MODE_LOCKED]", L"[SHOP_LOCKED]", L"[DIALOG_BUTTON_OK]",
+                                     L"", FenkDialogButtons::Footer);
+            }
             break;
         case MenuButton::ListBack:
             mApp->mGameMode = static_cast<GameMode>(-1);

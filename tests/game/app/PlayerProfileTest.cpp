@@ -186,6 +186,36 @@ TEST_F(Profile, ADamagedFileTakesTheBackupOrTheDefaultsAndNeitherIsRewritten) {
     }
 }
 
+TEST_F(Profile, AGardenRecordOutOfRangeMakesTheFileDamagedSoTheBackupLoads) {
+    profile.coins = 4321;
+    profile.pottedPlantCount = 1;
+    profile.ResetZenPlant(profile.pottedRudivu[0], 7);
+    profile.pottedRudivu[0].want = 4;
+    profile.Save();
+    profile.SaveBackup();
+    const std::vector<uint8_t> good = host.ReadBytes("userdata/user1.dat");
+    constexpr size_t kFirstRecord = 1228;
+    struct Case {
+        size_t field;  // int index within the record
+        int32_t value;
+    };
+    for (const Case& bad : {Case{0, 99}, Case{0, -1}, Case{1, 7}, Case{7, 5}, Case{4, 2}, Case{10, 1}}) {
+        SCOPED_TRACE(bad.field * 100 + static_cast<size_t>(bad.value));
+        std::vector<uint8_t> damaged = good;
+        for (size_t b = 0; b < 4; ++b) {
+            damaged[kFirstRecord + 4 * bad.field + b] =
+                static_cast<uint8_t>(static_cast<uint32_t>(bad.value) >> (8 * b));
+        }
+        host.WriteBytes("userdata/user1.dat", damaged);
+        PlayerProfile loaded(&host);
+        loaded.id = 1;
+        loaded.Load();
+        EXPECT_EQ(loaded.coins, 4321);
+        EXPECT_EQ(loaded.pottedRudivu[0].seedType, 7);
+        EXPECT_EQ(host.ReadBytes("userdata/user1.dat"), damaged);
+    }
+}
+
 TEST_F(Profile, CoinsStayWithinTheirBoundsAndSpendTheMainBalanceFirst) {
     struct Case {
         int32_t coins, reserve, amount, wantCoins, wantReserve;

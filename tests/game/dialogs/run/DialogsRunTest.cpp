@@ -343,7 +343,7 @@ TEST_F(DialogsRun, TheSeedSlotOfferBuysTheSlotOrCountsTheRefusalAndTheNarratorAn
                   StartAdventure(app, 10);
                   ASSERT_NE(app.mBoard, nullptr);
                   PlayerProfile& player = *app.mPlayerInfo;
-                  const auto slot = static_cast<size_t>(StoreItem::PacketUpgrade);
+                  const auto slot = static_cast<size_t>(StoreItemType::SeedSlotUpgrade);
                   player.AddCoins(600 - player.GetCoins(false));
                   player.purchases[slot] = 0;
                   app.mSeedSlotOfferHeader = app.GetMoneyString(75) + L" " + StringTable::Translate(L"[COINS]");

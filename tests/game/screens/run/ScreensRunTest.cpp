@@ -32,6 +32,7 @@
 #include "game/screens/title/TitleScreen.h"
 #include "generated/resources/ResourceHandles.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/game/screens/run/ScreensRunFixture.h"
 
 // The title screen and the main menu on the real application over the headless host. Every run is a process of its
 // own; the checks run on the host's loop once loading has finished, on screens the test drives update by update.
@@ -39,79 +40,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-/// The application with its loading progress held where the test puts it, and its sounds and opened addresses
-/// recorded.
-class HeldApp : public FenkApp {
-public:
-    double GetLoadingThreadProgress() override { return heldProgress >= 0.0 ? heldProgress : 1.0; }
-    void PlaySample(int soundId) override {
-        samples.push_back(soundId);
-        FenkApp::PlaySample(soundId);
-    }
-    void PlayFoley(Foley kind) override {
-        foley.push_back(kind);
-        FenkApp::PlayFoley(kind);
-    }
-    bool OpenURL(const std::string& url, bool /*shutdownAfter*/) override {
-        opened.push_back(url);
-        return true;
-    }
-    double heldProgress = 0.0;
-    std::vector<int> samples;
-    std::vector<std::string> opened;
-    std::vector<Foley> foley;
-};
-
-class ScreensRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("screens-run-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        options.userDir = (root / "user").string();
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    /// Runs the game in a child process and `check` on its loop once loading has finished, with one player made
-    /// first; 0 when the run ended normally and no check failed.
-    int RunLoaded(const std::function<void(HeldApp&)>& check) {
-        const pid_t child = fork();
-        if (child == 0) {
-            host::HeadlessHost headless(options);
-            HeldApp* app = nullptr;
-            std::function<void(uint64_t)> whenLoaded = [&](uint64_t atMs) {
-                headless.At(atMs, host::script::Call{[&, atMs] {
-                                if (!app->mLoaded) {
-                                    whenLoaded(atMs + 10);
-                                    return;
-                                }
-                                if (app->mPlayerInfo == nullptr) {
-                                    app->mPlayerInfo = app->mProfileMgr->AddProfile("Ann");
-                                    app->mProfileMgr->Save();
-                                }
-                                check(*app);
-                                headless.At(atMs + 10, host::script::Close{});
-                            }});
-            };
-            whenLoaded(50);
-            const int code = Kavo::RunApplication(headless, [&app] {
-                auto made = std::make_unique<HeldApp>();
-                app = made.get();
-                gFenkApp = made.get();
-                return made;
-            });
-            const bool failed = ::testing::Test::HasFailure();
-            _exit(code != 0 ? 10 + code : failed ? 1 : 0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-    }
-
-    fs::path root;
-    host::Options options;
-};
 
 /// A fresh title screen in the application's title slot, the one the loop made handed over first.
 TitleScreen* FreshTitle(HeldApp& app) {
