@@ -173,6 +173,8 @@ public:
     void KillCreditScreen();
     /// The movie player's preload ended; the credits hear of it while they show.
     void MoviePreloadFinished(bool ok);
+    /// The movie player's start notice: the preload's end.
+    void MovieStarted(bool loaded) override { MoviePreloadFinished(loaded); }
     /// The movie ended or was cancelled; the credits hear of it while they show.
     void MovieFinished(bool cancelled) override;
     CreditScreen* mCreditScreen = nullptr;  // the credits while they show; the widget manager holds them
