@@ -43,6 +43,7 @@ class FenkMessageBoxListener;
 class StoreListener;
 class StoreScreen;
 class ZenGarden;
+class SeedChooserScreen;
 enum class FenkDialogButtons : int32_t;
 
 /// The game's application. It chooses the art resolution and scales the layout while it is constructed, opens the
@@ -217,6 +218,8 @@ public:
     FenkDialog* FenkMessageBox(int id, const std::wstring& header, const std::wstring& lines,
                                const std::wstring& yesKey, const std::wstring& noKey, FenkDialogButtons buttons,
                                FenkMessageBoxListener* listener = nullptr, int headerGap = 0);
+    /// A message dialog centred at its own size; nothing for none.
+    void Centred(FenkDialog* dialog);
     /// The dialog at that size, centred on the layout screen.
     void CenterDialog(Kavo::Dialog* dialog, int width, int height);
     using Kavo::KavoAppBase::KillDialog;
@@ -227,8 +230,16 @@ public:
     void ButtonDepress(int32_t id) override;
     /// Dialog 19: the game paused, with a zombie idling in it.
     void DoPauseDialog();
-    /// Dialog 17 over the lost level.
+    /// Dialog 17 over the lost level; the mode's saved level then goes.
     void OpenGameOverDialog(const std::wstring& message) override;
+    /// The saved level of the mode is erased once its level has ended.
+    void DeleteSavedGameAfterLevel();
+    /// The seed chooser of the level intro, made, kept and added to the widgets.
+    void OpenSeedChooser() override;
+    /// Takes the seed chooser down and queues it for deletion.
+    void KillSeedChooser();
+    void SkipSeedChooserTransition() override;
+    SeedChooserScreen* mSeedChooser = nullptr;  // while it is shown; the widget manager holds it
     /// Dialog 51: the narrator's offer of one more seed slot, over the texts the intro put in place.
     void OpenSeedSlotOffer();
     void AnswerSeedSlotOffer(bool yes);
@@ -237,6 +248,34 @@ public:
     void LevelJumpDialogDone(bool ok);
     /// The rain of a rainy level again; the zombies' looping sounds come with their code.
     void RestartLevelSounds();
+
+    // ---- Options and players (FenkAppDialogs.cpp, FenkAppPlayers.cpp) ----
+    /// Dialog 2 over the level (`fromMenu` false) or the main menu, sized to its picture and centred.
+    void OpenOptionsDialog(bool fromMenu) override;
+    /// Closes dialog 2, the main menu first refreshing its buttons; false when it was not open.
+    bool CloseOptionsDialog();
+    /// Dialog 68 above the options.
+    void OpenLegalDialog();
+    /// Dialog 22: leave the level for the main menu, keeping it saved?
+    void ConfirmLeaveGame();
+    /// The restart question's answer: yes starts the mode again.
+    void AnswerRestartLevel(bool yes);
+    /// Dialog 29, the player list.
+    void OpenUserDialog();
+    void UserDialogDone(bool ok);
+    /// Dialog 31: delete the named player?
+    void ConfirmDeleteUser(const std::string& name);
+    void DeleteUserDialogDone(bool confirmed);
+    /// Dialog 30; false, and nothing opens, while `mNewUserDialogBlocked` is set.
+    bool OpenNewUserDialog();
+    /// Dialog 32 over the player list, filled with the name.
+    void OpenRenameUserDialog(const std::wstring& name);
+    void NewUserDialogDone(bool ok);
+    void RenameUserDialogDone(bool ok);
+    /// The OK of name message 33 or 34: the name box beneath gets the keyboard back.
+    void NameMessageDone(int32_t messageId);
+    /// Holds the new-player dialog back and the main menu's overlay with it; nothing sets it in this game.
+    bool mNewUserDialogBlocked = false;
 
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;
@@ -248,6 +287,10 @@ public:
     void EnsureRainSound();
     /// The looping effects that follow the music hear of its volume and of every mute.
     void SetMusicVolume(double volume) override;
+    /// The game's own music has the audio session: false while other audio plays, and until the audio is set up.
+    bool GameMusicActive();
+    /// Takes the audio session for the game's music (true) or gives it up to other audio (false).
+    void SuspendMusic(bool ownMusic);
     void Mute(bool automatic) override;
     void Unmute(bool automatic) override;
 

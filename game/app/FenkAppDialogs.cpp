@@ -2,6 +2,7 @@
 // game-over and level-jump dialogs; and the answers of the dialogs' buttons.
 #include <string>
 
+#include "framework/graphics/Image.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
@@ -11,13 +12,20 @@
 #include "game/dialogs/ContinueDialog.h"
 #include "game/dialogs/FenkDialog.h"
 #include "game/dialogs/GameOverDialog.h"
+#include "game/dialogs/LegalDialog.h"
+#include "game/dialogs/NewOptionsDialog.h"
+#include "game/dialogs/NewUserDialog.h"
 #include "game/dialogs/ReanimationWidget.h"
+#include "game/dialogs/UserDialog.h"
+#include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/engine/EffectTypes.h"
+#include "game/engine/FoleyManager.h"
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/bank/SeedBank.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
+#include "generated/resources/ResourceHandles.h"
 
 namespace {
 
@@ -38,6 +46,11 @@ constexpr int32_t kLineBoughtSecond = 1560;
 constexpr int32_t kLineDeclined = 1520;
 constexpr int32_t kLineDeclinedSecond = 1570;
 constexpr int32_t kLowCoins = 500;
+
+constexpr int kOptionsDialogId = NewOptionsDialog::kDialogId;
+constexpr int kLeaveDialogId = 22;
+constexpr int kRestartDialogId = 23;
+constexpr int kDeleteUserDialogId = 31;
 
 }  // namespace
 
@@ -101,6 +114,31 @@ void FenkApp::DoPauseDialog() {
 void FenkApp::OpenGameOverDialog(const std::wstring& message) {
     auto* dialog = new GameOverDialog(this, message);
     AddDialog(GameOverDialog::kDialogId, dialog);
+    DeleteSavedGameAfterLevel();
+}
+
+void FenkApp::DeleteSavedGameAfterLevel() {
+    DeleteSavedGame();
+}
+
+void FenkApp::OpenSeedChooser() {
+    KillSeedChooser();
+    if (mBoard == nullptr) return;
+    mSeedChooser = new SeedChooserScreen();
+    mSeedChooser->Resize(0, 0, mWidth, mHeight);
+    if (mWidgetManager != nullptr) mWidgetManager->AddWidget(mSeedChooser);
+}
+
+void FenkApp::SkipSeedChooserTransition() {
+    if (mSeedChooser != nullptr) mSeedChooser->SkipTransition();
+}
+
+void FenkApp::KillSeedChooser() {
+    SeedChooserScreen* chooser = mSeedChooser;
+    if (chooser == nullptr) return;
+    mSeedChooser = nullptr;
+    if (mWidgetManager != nullptr && mWidgetManager->HasWidget(chooser)) mWidgetManager->RemoveWidget(chooser);
+    SafeDeleteWidget(chooser);
 }
 
 void FenkApp::OpenSeedSlotOffer() {
@@ -154,6 +192,42 @@ void FenkApp::LevelJumpDialogDone(bool ok) {
     BeginGameOrResume(mGameMode, false);
 }
 
+void FenkApp::OpenOptionsDialog(bool fromMenu) {
+    auto* dialog = new NewOptionsDialog(this, fromMenu);
+    const int width = IMAGE_OPTIONS_MENUBACK != nullptr ? IMAGE_OPTIONS_MENUBACK->GetWidth() : dialog->mWidth;
+    const int height = IMAGE_OPTIONS_MENUBACK != nullptr ? IMAGE_OPTIONS_MENUBACK->GetHeight() : dialog->mHeight;
+    CenterDialog(dialog, width, height);
+    AddDialog(kOptionsDialogId, dialog);
+    if (mWidgetManager != nullptr) mWidgetManager->SetFocus(dialog);
+}
+
+bool FenkApp::CloseOptionsDialog() {
+    if (GetDialog(kOptionsDialogId) == nullptr) return false;
+    if (mGameSelector != nullptr) mGameSelector->RefreshModeButtons();
+    return KillDialog(kOptionsDialogId);
+}
+
+void FenkApp::OpenLegalDialog() {
+    auto* dialog = new LegalDialog(this);
+    AddDialog(LegalDialog::kDialogId, dialog);
+    if (mWidgetManager != nullptr) mWidgetManager->SetFocus(dialog);
+}
+
+void FenkApp::ConfirmLeaveGame() {
+    FenkMessageBox(kLeaveDialogId, L"[LEAVE_GAME_HEADER]", L"[LEAVE_GAME]", L"[LEAVE_BUTTON]",
+                   L"[DIALOG_BUTTON_CANCEL]", FenkDialogButtons::YesNo);
+}
+
+void FenkApp::AnswerRestartLevel(bool yes) {
+    KillDialog(kRestartDialogId);
+    if (!yes) return;
+    if (mMusic != nullptr) mMusic->StopMusic();
+    if (mFoleyManager != nullptr) mFoleyManager->StopAll();
+    CloseOptionsDialog();
+    mLevelExitReason = LevelExitReason::Restart;
+    BeginGameOrResume(mGameMode, false);
+}
+
 void FenkApp::RestartLevelSounds() {
     EnsureRainSound();
 }
@@ -175,6 +249,40 @@ void FenkApp::ButtonDepress(int32_t id) {
 
     if (AnswerPurchaseDialogs(this, id)) return;
     switch (id) {
+        case kYesAnswers + kOptionsDialogId:
+            CloseOptionsDialog();
+            EnsureRainSound();
+            return;
+        case kYesAnswers + kLeaveDialogId:
+            KillDialog(kLeaveDialogId);
+            mLevelExitReason = LevelExitReason::ToMenu;
+            if (mBoard != nullptr) mBoard->SaveGame(true);
+            ReturnToMenu(true);
+            return;
+        case kYesAnswers + kRestartDialogId:
+        case kNoAnswers + kRestartDialogId:
+            AnswerRestartLevel(yes);
+            return;
+        case kYesAnswers + UserDialog::kDialogId:
+        case kNoAnswers + UserDialog::kDialogId:
+            UserDialogDone(yes);
+            return;
+        case kYesAnswers + NewUserDialog::kNewDialogId:
+        case kNoAnswers + NewUserDialog::kNewDialogId:
+            NewUserDialogDone(yes);
+            return;
+        case kYesAnswers + kDeleteUserDialogId:
+        case kNoAnswers + kDeleteUserDialogId:
+            DeleteUserDialogDone(yes);
+            return;
+        case kYesAnswers + NewUserDialog::kRenameDialogId:
+        case kNoAnswers + NewUserDialog::kRenameDialogId:
+            RenameUserDialogDone(yes);
+            return;
+        case kYesAnswers + NewUserDialog::kNewMessageId:
+        case kYesAnswers + NewUserDialog::kRenameMessageId:
+            NameMessageDone(dialogId);
+            return;
         case kYesAnswers + kPauseDialogId:
             RestartLevelSounds();
             KillDialog(kPauseDialogId);

@@ -9,6 +9,7 @@
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerFiles.h"
 #include "game/app/SavedLevelFiles.h"
+#include "game/dialogs/NewOptionsDialog.h"
 #include "game/engine/FoleyManager.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/award/AwardScreen.h"
@@ -109,6 +110,7 @@ void FenkApp::KillAwardScreen() {
 }
 
 void FenkApp::ReturnToMenu(bool toMainMenu) {
+    KillDialog(NewOptionsDialog::kDialogId);  // a leave from the options takes them down with the level
     if (mMusic != nullptr) mMusic->StopMusic();
     if (mFoleyManager != nullptr) mFoleyManager->StopAll();
     DestroyBoard();

@@ -44,3 +44,12 @@ void FenkApp::Unmute(bool automatic) {
     KavoApp::Unmute(automatic);
     if (mFoleyManager != nullptr) mFoleyManager->ApplyMusicVolume();
 }
+
+bool FenkApp::GameMusicActive() {
+    auto* driver = dynamic_cast<Kavo::iPhoneOSAppDriver*>(mAppDriver);
+    return driver != nullptr && driver->OwnsAudio();
+}
+
+void FenkApp::SuspendMusic(bool ownMusic) {
+    if (auto* driver = dynamic_cast<Kavo::iPhoneOSAppDriver*>(mAppDriver)) driver->SetOwnAudio(ownMusic);
+}

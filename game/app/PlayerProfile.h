@@ -148,7 +148,8 @@ public:
     int32_t lastAwardCoinType = 0;  // not stored
     int32_t bestTimeMs = -1;
     int32_t rivuvovKilled = 0;
-    int32_t bossesDefeated = 0;  // not stored: the file has no place for it
+    int32_t bossesDefeated = 0;       // not stored: the file has no place for it
+    int32_t gargantuarsMalleted = 0;  // in endless last stands; not stored: the file has no place for it
     std::array<int32_t, 4> menuMarkers{};
     std::array<int32_t, kReservedBlockWords> reservedBlock{};
     int32_t malletTutorialState = 31;

@@ -55,6 +55,8 @@ public:
     void SyncBool(bool& value);
     /// Four bytes: a pointer's slot is zero in the file and ignored when read.
     void SyncPointerSlot();
+    /// Bytes as they stand, for a record another routine lays out.
+    void SyncBytes(void* bytes, size_t size) { SyncRaw(bytes, size); }
     /// Padding to the record's natural alignment: zero bytes written, skipped when read.
     void SyncPadding(uint32_t bytes);
 

@@ -15,7 +15,8 @@ void SyncSavedLevelBody(SavedGameSync& sync, Board& board, int32_t fileVersion) 
     SyncZombiePool(sync, board, fileVersion);
     SyncPlantPool(sync, board, fileVersion);
     SyncProjectilePool(sync, board, fileVersion);
-    // The coin pool and the effect parts take their places here with their records.
+    SyncCoinPool(sync, board, fileVersion);
+    // The effect parts take their places here with their records.
     SyncFenkMowerPool(sync, board, fileVersion);
     SyncGridItemPool(sync, board, fileVersion);
     SyncMessageWidget(sync, board, fileVersion);

@@ -236,6 +236,17 @@ enum class TopPlant : int32_t {
 };
 
 /// The wave builder's running counts while the waves of a level are composed.
+/// Why a seed does not suit the field; `Board::GetSeedDisabledReasons` answers these bits or'ed.
+enum SeedDisabledReason : uint32_t {
+    kSeedSleepsByDay = 1u << 0,
+    kSeedNeedsPool = 1u << 1,
+    kSeedNeedsGraves = 1u << 2,
+    kSeedNeedsFog = 1u << 3,
+    kSeedNeedsRoof = 1u << 4,
+    kSeedNotOnRoof = 1u << 5,
+    kSeedNoSleepersToWake = 1u << 7,
+};
+
 struct WaveBuilder {
     int32_t count = 0;
     int32_t points = 0;
@@ -318,6 +329,10 @@ public:
     void UpdateGame();
     void UpdateGameObjects();
     void UpdateGridItems();
+    /// The board's buttons follow whether the player may act, and run their own update.
+    void UpdateButtons();
+    /// On a pool field, the water's sparkle once the board has been drawn.
+    void StartPoolSparkle();
     void UpdateRowFlames();
     void UpdateIce();
     bool IsLevelEnding() const;
@@ -381,6 +396,8 @@ public:
     /// Collects every drawable thing and layer of the frame into `renderList`, sorted; `dark` leaves out what the
     /// stormy night's dark phase hides.
     void BuildRenderList(bool dark);
+    /// The render list's order of two sort keys (`MakeRenderSortKey`): by render order, then by the tie key.
+    static bool CompareRenderItems(uint64_t a, uint64_t b);
     void DrawGameObjects(Kavo::Graphics* g);
     void DrawBackdrop(Kavo::Graphics* g);
     void DrawHouseInterior(Kavo::Graphics* g);
@@ -393,6 +410,12 @@ public:
     void DrawIce(Kavo::Graphics* g, int32_t row);
     /// Fills one cell with translucent white, once per frame unless forced.
     void HighlightCell(Kavo::Graphics* g, int32_t column, int32_t row, bool force);
+    /// What each finger holds, where it holds it over the field.
+    void DrawHeldItems(Kavo::Graphics* g);
+    /// The row and column a held item would act on, and its cell brighter.
+    void DrawPlacementHighlights(Kavo::Graphics* g);
+    void DrawHeldCursor(Kavo::Graphics* g, const HeldItemCursor& cursor);
+    void DrawPlacementHighlight(Kavo::Graphics* g, const HeldItemCursor& cursor);
     /// Thins the fog around a plant (radius 4: a rounded 7 x 5 area; other radii a diamond); answers the number of
     /// cells it thinned.
     int32_t ClearFogAroundPlant(const Plant& plant, int32_t radius, int32_t steps);
@@ -521,6 +544,8 @@ public:
     bool StageHasRoof() const;
     bool StageHasFog() const;
     bool StageHasGraveStones() const;
+    /// The `SeedDisabledReason` bits of the seed on this field, each tested on its own; 0 when it suits.
+    uint32_t GetSeedDisabledReasons(SeedType type) const;
     bool HasNoShovel() const;
     /// Packets arrive on a belt and cost nothing: the levels without a shovel.
     bool IsConveyorBeltLevel() const { return HasNoShovel(); }
@@ -748,7 +773,6 @@ public:
     std::array<std::unique_ptr<BoardButton>, kBoardButtonCount> buttons;
     BoardButton* GetButton(BoardButtonRole role) const;
     int32_t slotMachinePulls = 0;           // handle pulls on this board
-    int32_t sodRollPosition = 1000;         // 0 none rolled .. 1000 fully rolled
     bool streetView = false;                // the last stand's view of the street is up
     int32_t streetViewState = 0;            // 1..5 while the last stand's street view runs
     bool forceSlotMachineDiamonds = false;  // the developer's switch: every reel shows a diamond
@@ -761,7 +785,11 @@ public:
     WaveBuilder waveBuilder;
 
 private:
-    void AddToRenderList(RenderObjectType type, int32_t order, const void* object = nullptr, int32_t number = 0);
+    void AppendRenderItem(const RenderItem& item);
+    /// An entry that draws a game object, sorted by the order given (the object's own, or its band's).
+    void AddGameObjectToRenderList(RenderObjectType type, const void* object, int32_t order);
+    /// A layer's entry; `number` is an ice trail's row or a boss part.
+    void AddToRenderList(RenderObjectType type, int32_t order, int32_t number = 0);
     std::vector<RenderItem> renderBuild;  // this frame's entries as added
     std::vector<uint64_t> renderKeys;     // their sort keys
     void AddPlantToRenderList(const Plant& plant);

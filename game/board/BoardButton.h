@@ -35,4 +35,5 @@ public:
     bool mStoneLook = false;
     bool mHidden = false;
     bool mDisabled = false;
+    bool mLocked = false;  // stays as it is set: the board does not enable it with play
 };

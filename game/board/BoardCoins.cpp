@@ -5,7 +5,9 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
+#include "game/engine/Attachment.h"
 #include "game/engine/Picks.h"
+#include "game/engine/Reanimation.h"
 #include "game/garden/ZenGarden.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -18,6 +20,8 @@ constexpr int32_t kRenderLayerTop = 800000;
 constexpr int32_t kRenderLayerPickup = 500000;
 constexpr int32_t kBoardRight = 1024;  // the board's width plus its offset
 constexpr int32_t kGroundRandom = 250;
+/// The sun's picture turns slowly, in frames per second.
+constexpr float kSunPictureRate = 6.0f;
 constexpr float kSlowFallSpeed = 0.33f;
 constexpr int32_t kSpillCollectAge = 80;
 constexpr int32_t kDropLandTop = 80;  // below the board's offset
@@ -179,7 +183,6 @@ void Coin::Init(Board& owner, int32_t x, int32_t y, CoinType type, CoinMotion mo
         }
     }
 
-    // The pictures' reanimations join through the application's effect calls.
     if (type == Silver || type == Gold) {
         posX -= static_cast<float>(kCoinDropShiftX);
         posY -= 8.0f;
@@ -187,12 +190,11 @@ void Coin::Init(Board& owner, int32_t x, int32_t y, CoinType type, CoinMotion mo
         posX -= 15.0f;
         posY -= 15.0f;
     }
+    AttachPicture(true);
     if (app->IsStormyNightLevel()) renderOrder = Board::MakeRenderOrder(kRenderLayerTop, 0, 1);
     if (IsPictureKind(type)) renderOrder = Board::MakeRenderOrder(kRenderLayerTop, 0, 1);
     if (type == UsableSeedPacket) renderOrder = Board::MakeRenderOrder(kRenderLayerPickup, 0, 2);
-    if (type == FinalSeedPacket && app->IsFirstTimeAdventure() && board->state.level <= kLastAdventureLevel) {
-        usableSeedType = static_cast<SeedType>(FenkGameState::GetSeedsAvailableAtLevel(board->state.level));
-    }
+    if (type == FinalSeedPacket) usableSeedType = GetAwardSeedType();
 
     switch (motion) {
         case CoinMotion::FromSky:
@@ -249,6 +251,7 @@ void Coin::Update() {
     } else {
         UpdateFall();
     }
+    UpdateAttachment();
 }
 
 bool Coin::IsFading() const {
@@ -298,8 +301,10 @@ void Coin::UpdateFall() {
         posY = static_cast<float>(groundY);
         posX = std::round(posX);
         const bool endingLastStand = coinType == Sun && app->IsLastStandLevelMode() && board->IsLevelEnding();
-        // Mode 30 also holds the counter until its rules' state reaches 10, with the mode's rules.
-        const bool counts = !IsLevelAward() && !IsUnlockPresent() && !endingLastStand;
+        // Mode 30 also holds the counter until its onslaught runs.
+        const bool heldByLastStand = app->mGameMode == GameMode::LastStand &&
+                                     board->challenge->challengeState != ChallengeState::LastStandOnslaught;
+        const bool counts = !IsLevelAward() && !IsUnlockPresent() && !endingLastStand && !heldByLastStand;
         if (counts) {
             disappearCounter += step;
             if (disappearCounter >= GetDisappearTime()) StartFade();
@@ -423,8 +428,9 @@ void Coin::TouchDown(int32_t /*x*/, int32_t /*y*/, int32_t touchId) {
     Collect();
     if (app->IsFirstTimeAdventure() && board->state.level == 1) {
         board->DisplayAdvice(L"[ADVICE_CLICKED_ON_SUN]", MessageStyle::TutorialLevel1Stay, 1);
+    } else if (coinType == Sun) {
+        board->challenge->SunCollected();
     }
-    // A collected sun is told to the mode's rules once they exist.
 }
 
 void Coin::CollectIfCollectable() {
@@ -523,8 +529,81 @@ void Coin::Score() {
     }
 }
 
+SeedType Coin::GetAwardSeedType() const {
+    if (app->IsFirstTimeAdventure() && board->state.level <= kLastAdventureLevel)
+        return static_cast<SeedType>(FenkGameState::GetSeedsAvailableAtLevel(board->state.level));
+    return usableSeedType;
+}
+
+void Coin::FixAfterLoad() {
+    if (coinType == FinalSeedPacket) usableSeedType = GetAwardSeedType();
+    // The file keeps no effects yet, so the stored attachment is another run's: the picture is made again, at its
+    // first frame and without a draw from the generator, so that a loaded level runs on as the saved one.
+    attachmentId = 0;
+    AttachPicture(false);
+}
+
+void Coin::AttachPicture(bool varied) {
+    ReanimationType picture = ReanimationType::NONE;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    float time = 0.0f;
+    float rateFactor = 1.0f;
+    float rate = -1.0f;
+    if (IsSun()) {
+        picture = ReanimationType::SUN;
+        offsetX = static_cast<float>(width) / 2.0f;
+        offsetY = static_cast<float>(height) / 2.0f;
+        rate = kSunPictureRate;
+    } else if (coinType == Silver || coinType == Gold) {
+        picture = coinType == Silver ? ReanimationType::COIN_SILVER : ReanimationType::COIN_GOLD;
+        offsetX = 9.0f;
+        offsetY = 9.0f;
+        if (varied) {
+            time = Kavo::RandomFloat(0.99f);
+            rateFactor = 0.6f + Kavo::RandomFloat(0.4f);
+        }
+    } else if (coinType == Diamond) {
+        picture = ReanimationType::DIAMOND;
+        offsetX = -3.0f;
+        offsetY = 4.0f;
+        rate = 65.0f;
+        if (varied) {
+            time = Kavo::RandomFloat(0.99f);
+            rate = 50.0f + Kavo::RandomFloat(30.0f);
+        }
+    } else {
+        return;
+    }
+    Reanimation* reanimation = board->AddReanimation(0.0f, 0.0f, 0, picture, false);
+    if (reanimation == nullptr) return;
+    reanimation->mLoopType = ReanimLoopType::Loop;
+    reanimation->mAnimTime = time;
+    reanimation->mAnimRate = rate >= 0.0f ? rate : reanimation->mAnimRate * rateFactor;
+    reanimation->SetPosition(ScaleByArtScaleF(posX + offsetX), ScaleByArtScaleF(posY + offsetY));
+    AttachReanimation(attachmentId, reanimation, offsetX, offsetY);
+}
+
+void Coin::UpdateAttachment() {
+    if (attachmentId == 0) return;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    if (coinType == Diamond) {
+        offsetX = 18.0f - 18.0f * scale;
+        offsetY = 13.0f - 13.0f * scale;
+    } else if (coinType == Silver || coinType == Gold) {
+        offsetX = -18.0f;
+        offsetY = -14.0f;
+    }
+    Attachment::UpdateAndMove(attachmentId, posX + offsetX, posY + offsetY);
+    const bool moneyInFlight = (coinType == Silver || coinType == Gold) && (!landed || isBeingCollected);
+    Attachment::OverrideColorById(attachmentId, moneyInFlight ? Kavo::Color(0, 0, 0, 0) : GetColor());
+    Attachment::OverrideScaleById(attachmentId, scale);
+}
+
 void Coin::Die() {
     mDead = true;
+    Attachment::DieById(attachmentId);
 }
 
 void Coin::PlayCollectSound() const {

@@ -115,20 +115,30 @@ void Board::UpdateFrameRateMonitor() {
 }
 
 bool Board::IsStormDark() const {
-    // The stormy night's lightning states come with the mode rules; until then the field is never dark.
-    return false;
+    return challenge->IsStormDark();
 }
 
-void Board::AddToRenderList(RenderObjectType type, int32_t order, const void* object, int32_t number) {
-    const RenderItem item{type, order, object, number};
+void Board::AppendRenderItem(const RenderItem& item) {
     renderKeys.push_back(MakeRenderSortKey(item, static_cast<uint32_t>(renderBuild.size())));
     renderBuild.push_back(item);
+}
+
+void Board::AddGameObjectToRenderList(RenderObjectType type, const void* object, int32_t order) {
+    AppendRenderItem({type, order, object, 0});
+}
+
+void Board::AddToRenderList(RenderObjectType type, int32_t order, int32_t number) {
+    AppendRenderItem({type, order, nullptr, number});
+}
+
+bool Board::CompareRenderItems(uint64_t a, uint64_t b) {
+    return a < b;
 }
 
 void Board::AddPlantToRenderList(const Plant& plant) {
     int32_t order = plant.renderOrder;
     if (plant.seedType == SeedType::LILYPAD && plant.gardenIndex == -1) order = GetIceRenderOrder(plant.row);
-    AddToRenderList(RenderObjectType::Plant, order, &plant);
+    AddGameObjectToRenderList(RenderObjectType::Plant, &plant, order);
 }
 
 void Board::AddBossToRenderList(const Zombie& boss) {
@@ -137,10 +147,10 @@ void Board::AddBossToRenderList(const Zombie& boss) {
     int32_t rowOfPart3 = 4;
     if (boss.IsDeadOrDying()) rowOfPart3 = 1;
     using render_order::kOverlay;
-    AddToRenderList(RenderObjectType::BossPart, MakeRenderOrder(kOverlay, rowOfPart0, 2), nullptr, 0);
-    AddToRenderList(RenderObjectType::BossPart, MakeRenderOrder(kOverlay, rowOfPart1, 2), nullptr, 1);
-    AddToRenderList(RenderObjectType::BossPart, MakeRenderOrder(kOverlay, 4, 2), nullptr, 2);
-    AddToRenderList(RenderObjectType::BossPart, MakeRenderOrder(kOverlay, rowOfPart3, 3), nullptr, 3);
+    AddToRenderList(RenderObjectType::BossPart, MakeRenderOrder(kOverlay, rowOfPart0, 2), 0);
+    AddToRenderList(RenderObjectType::BossPart, MakeRenderOrder(kOverlay, rowOfPart1, 2), 1);
+    AddToRenderList(RenderObjectType::BossPart, MakeRenderOrder(kOverlay, 4, 2), 2);
+    AddToRenderList(RenderObjectType::BossPart, MakeRenderOrder(kOverlay, rowOfPart3, 3), 3);
     // The boss's reach-down phase, which moves parts 0 and 1 a row lower, and its second reanimation (part 4) come
     // with the boss's own code.
 }
@@ -163,10 +173,11 @@ void Board::BuildRenderList(bool dark) {
             if (plant.IsBeingGrabbed() && plant.seedType != SeedType::COBCANNON) continue;
             AddPlantToRenderList(plant);
             if (app->mGameMode == GameMode::ZenGarden && plant.gardenIndex != -1)
-                AddToRenderList(RenderObjectType::GardenPlantOverlay, render_order::kOverlay + plant.y, &plant);
+                AddGameObjectToRenderList(RenderObjectType::GardenPlantOverlay, &plant,
+                                          render_order::kOverlay + plant.y);
         }
     }
-    for (const Coin& coin : coins.Live()) AddToRenderList(RenderObjectType::Coin, coin.renderOrder, &coin);
+    for (const Coin& coin : coins.Live()) AddGameObjectToRenderList(RenderObjectType::Coin, &coin, coin.renderOrder);
     if (!dark) {
         const int32_t screenRight = kBoardWidth + kBoardOffsetX + kScreenMarginX;
         for (const Zombie& zombie : zombies.Live()) {
@@ -178,40 +189,41 @@ void Board::BuildRenderList(bool dark) {
                 AddBossToRenderList(zombie);
                 continue;
             }
-            AddToRenderList(RenderObjectType::Zombie, zombie.renderOrder, &zombie);
+            AddGameObjectToRenderList(RenderObjectType::Zombie, &zombie, zombie.renderOrder);
             if (zombie.HasShadow())
-                AddToRenderList(RenderObjectType::ZombieShadow, render_order::kShadow + 10000 * zombie.row, &zombie);
+                AddGameObjectToRenderList(RenderObjectType::ZombieShadow, &zombie,
+                                          render_order::kShadow + 10000 * zombie.row);
             if (zombie.zombieType == ZombieType::BUNGEE_ZOMBIE)
-                AddToRenderList(RenderObjectType::BungeeTarget,
-                                MakeRenderOrder(render_order::kBungeeTarget, zombie.row, 1), &zombie);
+                AddGameObjectToRenderList(RenderObjectType::BungeeTarget, &zombie,
+                                          MakeRenderOrder(render_order::kBungeeTarget, zombie.row, 1));
         }
         for (const Projectile& projectile : projectiles.Live()) {
-            AddToRenderList(RenderObjectType::Projectile, projectile.renderOrder, &projectile);
-            AddToRenderList(RenderObjectType::ProjectileShadow, render_order::kShadow + 10000 * projectile.row,
-                            &projectile);
+            AddGameObjectToRenderList(RenderObjectType::Projectile, &projectile, projectile.renderOrder);
+            AddGameObjectToRenderList(RenderObjectType::ProjectileShadow, &projectile,
+                                      render_order::kShadow + 10000 * projectile.row);
         }
         for (const FenkMower& mower : mowers.Live())
-            AddToRenderList(RenderObjectType::Mower, mower.renderOrder, &mower);
+            AddGameObjectToRenderList(RenderObjectType::Mower, &mower, mower.renderOrder);
         if (EffectSystem* effects = EffectSystem::Current()) {
             for (const ParticleSystem& system : effects->mParticleHolder.mParticleSystems.Live()) {
                 if (!system.mOwnerDraws)
-                    AddToRenderList(RenderObjectType::ParticleSystem, system.mRenderOrder, &system);
+                    AddGameObjectToRenderList(RenderObjectType::ParticleSystem, &system, system.mRenderOrder);
             }
             for (const Reanimation& reanimation : effects->mReanimationHolder.mReanimations.Live()) {
                 if (!reanimation.mOwnerDraws)
-                    AddToRenderList(RenderObjectType::Reanimation, reanimation.mRenderOrder, &reanimation);
+                    AddGameObjectToRenderList(RenderObjectType::Reanimation, &reanimation, reanimation.mRenderOrder);
             }
         }
         for (const GridItem& item : gridItems.Live()) {
-            AddToRenderList(RenderObjectType::GridItem, item.renderOrder, &item);
+            AddGameObjectToRenderList(RenderObjectType::GridItem, &item, item.renderOrder);
             if (app->mGameMode == GameMode::ZenGarden && item.gridItemType == GridItemType::ZenPet)
-                AddToRenderList(RenderObjectType::ZenItemOverlay,
-                                render_order::kOverlay + static_cast<int32_t>(item.posY) - 20, &item);
+                AddGameObjectToRenderList(RenderObjectType::ZenItemOverlay, &item,
+                                          render_order::kOverlay + static_cast<int32_t>(item.posY) - 20);
         }
     }
     for (int32_t row = 0; row < kGridRows; ++row) {
         if (state.iceCountdown[static_cast<size_t>(row)] != 0)
-            AddToRenderList(RenderObjectType::IceTrail, GetIceRenderOrder(row), nullptr, row);
+            AddToRenderList(RenderObjectType::IceTrail, GetIceRenderOrder(row), row);
     }
 
     AddToRenderList(RenderObjectType::Backdrop, render_order::kBackdrop);
@@ -232,7 +244,7 @@ void Board::BuildRenderList(bool dark) {
         AddToRenderList(RenderObjectType::ModeWeather, render_order::kWeather);
 
     // The keys are plain integers, so the sort moves eight bytes an entry; the list then follows its keys.
-    std::sort(renderKeys.begin(), renderKeys.end());
+    std::sort(renderKeys.begin(), renderKeys.end(), CompareRenderItems);
     renderList.clear();
     for (const uint64_t key : renderKeys) renderList.push_back(renderBuild[key & kRenderSortIndexMask]);
 }
@@ -243,16 +255,22 @@ void Board::DrawGameObjects(Kavo::Graphics* g) {
     BuildRenderList(dark);
     TraceLog::Printf("start sort");
     TraceLog::Printf("end sort, start draw");
-    for (const RenderItem& item : renderList) {
-        switch (item.type) {
+    for (const RenderItem& entry : renderList) {
+        switch (entry.type) {
             case RenderObjectType::IceTrail:
-                DrawIce(g, item.number);
+                DrawIce(g, entry.number);
                 break;
             case RenderObjectType::Backdrop:
                 if (dark) break;
                 DrawBackdrop(g);
+                DrawPlacementHighlights(g);
                 break;
-            // Gravestones draw here, under everything of pass 2, with the grid items' own drawing.
+            case RenderObjectType::GridItem: {
+                // Gravestones lie under everything of the second pass.
+                auto* item = const_cast<GridItem*>(static_cast<const GridItem*>(entry.object));
+                if (item->gridItemType == GridItemType::GraveStone) item->Draw(g);
+                break;
+            }
             default:
                 break;
         }
@@ -271,8 +289,9 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
             DrawIce(g, item.number);
             break;
         case RenderObjectType::Interface:
-            // The placement highlights (here when dark) and the held items follow with the cursors' drawing.
             DrawUITop(g);
+            if (IsStormDark()) DrawPlacementHighlights(g);
+            DrawHeldItems(g);
             break;
         case RenderObjectType::Fog:
             DrawFog(g);
@@ -321,11 +340,34 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
             }
             break;
         }
+        case RenderObjectType::Plant: {
+            auto* plant = const_cast<Plant*>(static_cast<const Plant*>(item.object));
+            Kavo::Graphics at(*g);
+            at.Translate(ScaleByArtScale(plant->x), ScaleByArtScale(plant->y));
+            plant->Draw(&at);
+            break;
+        }
         case RenderObjectType::BungeeTarget:
             const_cast<Zombie*>(static_cast<const Zombie*>(item.object))->DrawBungeeTarget(g);
             break;
-        // Coins, mowers, grid items, plants, the boss, the garden overlays, the mode's weather and the placement
-        // previews draw through their own code, which comes with it.
+        case RenderObjectType::ModeWeather:
+            challenge->DrawWeather(g);
+            // The bank and the top buttons stay in sight over the storm.
+            if (app->IsStormyNightLevel()) DrawTopBar(g);
+            break;
+        case RenderObjectType::Coin:
+            const_cast<Coin*>(static_cast<const Coin*>(item.object))->Draw(g);
+            break;
+        case RenderObjectType::Mower:
+            const_cast<FenkMower*>(static_cast<const FenkMower*>(item.object))->Draw(g);
+            break;
+        case RenderObjectType::GridItem: {
+            auto* gridItem = const_cast<GridItem*>(static_cast<const GridItem*>(item.object));
+            if (gridItem->gridItemType != GridItemType::GraveStone) gridItem->Draw(g);
+            break;
+        }
+        // The boss, the garden overlays and the placement previews draw through their own code, which comes
+        // with it.
         default:
             break;
     }
@@ -400,7 +442,7 @@ void Board::DrawBackdrop(Kavo::Graphics* g) {
         pulse.SetColor(GetPulseGrey(state.mainCounter, 75));
         pulse.DrawImage(IMAGE_SOD1ROW, kSod1RowPos.x, kSod1RowPos.y);
     }
-    // The mode rules' own backdrop comes with them.
+    challenge->DrawBackdrop(g);
 }
 
 void Board::DrawHouseInterior(Kavo::Graphics* g) {
@@ -550,7 +592,7 @@ void Board::DrawUITop(Kavo::Graphics* g) {
         screen.Translate(-mX, -mY);
         app->DrawNarrator(&screen, false);
     }
-    // The banner comes with its drawing.
+    messageWidget->Draw(g);
 }
 
 void Board::HighlightCell(Kavo::Graphics* g, int32_t column, int32_t row, bool force) {

@@ -61,13 +61,13 @@ bool IsKeyWord(CodeWord word, std::initializer_list<CodeWord> words) {
 
 void Board::KeyDown(Kavo::KeyCode key) {
     HandleTypedCode(static_cast<int32_t>(key));
-    // The narrator's advance on space and return, the pause dialog and the options dialog come with the
-    // narrator and the dialogs.
+    // The narrator's advance on space and return and the pause dialog come with the narrator.
     if (key != Kavo::KeyCode::Escape) return;
     if (HeldItemCursor* cursor = ActiveCursor(); cursor != nullptr && cursor->cursorType != CursorType::Normal) {
         ClearCursorAndRelease();
         return;
     }
+    if (CanInteract() && app->mGameScene != GameScene::ZombiesWon) app->OpenOptionsDialog(false);
 }
 
 void Board::KeyUp(Kavo::KeyCode /*key*/) {}

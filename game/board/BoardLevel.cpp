@@ -212,6 +212,7 @@ void Board::PickBackground() {
         }
     }
     if (background != kBackgroundUnchanged) state.background = background;
+    LoadBackgroundImages();
 
     using enum RowKind;
     auto setRows = [this](std::array<RowKind, kGridRows> kinds) {
@@ -505,6 +506,8 @@ void Board::StartNextStage() {
     state.levelDone = false;
     SetUpWaves();
     app->mGameScene = GameScene::SeedChoice;
+    app->OpenSeedChooser();
+    introSequence->Start();
     seedBank->UpdateWidth();
     for (int32_t index = 0; index < SeedBank::kPacketSlots; ++index) {
         SeedPacket& packet = seedBank->seedPackets[static_cast<size_t>(index)];

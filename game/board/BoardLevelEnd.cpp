@@ -211,7 +211,7 @@ void Board::CompleteLevel() {
 
 void Board::CompleteOnslaught() {
     state.nextStageCountdown = kNextOnslaughtTicks;
-    // The onslaught bonus is the mode rules'.
+    challenge->LastStandStageWon();
     if (!app->IsLastStandLevelEndless()) return;
     const LastStandLevel* level = LastStand();
     PlayerProfile* player = app->mPlayerInfo;
@@ -265,8 +265,11 @@ void Board::UpdateNextStageCountdown() {
     if (!IsVaseModeFadingOut()) {
         --countdown;
         // At 300 the adventure's vase level brings on the narrator, who comes with the level flow, and the board
-        // is cleared by the mode rules.
-        if (adventureVases && countdown == 300) countdown = 100;
+        // is cleared for the next stage.
+        if (adventureVases && countdown == 300) {
+            challenge->ClearBoardForNextStage();
+            countdown = 100;
+        }
         if (app->IsLastStandLevelMode() && coins.LiveCount() > 0 && countdown < kHoldForCoins) ++countdown;
     }
     if (countdown == 1 && (app->IsSurvivalMode() || app->IsLastStandLevelMode()) && carry->saveLevel)
@@ -279,15 +282,21 @@ void Board::UpdateNextStageCountdown() {
     };
     if (adventureVases) return;
     if (app->IsScaryPotterLevel() && !IsLastVaseStage()) {
-        // The next stage's vases are the mode rules'.
+        // The next stage's vases are placed by the vase rules.
+        challenge->ClearBoardForNextStage();
         if (mode == GameMode::VaseBreakerEndless && record() >= kVaseStreakForAchievement)
             GrantAchievement(static_cast<int32_t>(Achievement::ChinaShop), true);
     } else if (mode == GameMode::IZombieEndless) {
+        // The next stage's zombies and brains are set up by the I-Zombie rules.
+        challenge->ClearBoardForNextStage();
         if (record() >= kIZombieStreakForAchievement)
             GrantAchievement(static_cast<int32_t>(Achievement::BetterOffDead), true);
     } else if (app->IsLastStandLevelEndless()) {
-        // The next onslaught is started by the mode rules.
-    } else if (app->IsLastStandLevelMode() || mode == GameMode::LastStand) {
+        challenge->LastStandNextStage();
+    } else if (app->IsLastStandLevelMode()) {
+        challenge->LastStandNextStage();
+        ClearAdvice(-1);
+    } else if (mode == GameMode::LastStand) {
         ClearAdvice(-1);
     } else {
         state.levelDone = true;

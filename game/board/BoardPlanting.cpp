@@ -219,6 +219,7 @@ Plant* Board::AddPlant(int32_t column, int32_t row, SeedType seedType, SeedType 
     if (plant == nullptr) return nullptr;
     DoPlantingEffects(column, row, plant);
     RecordPlanting(seedType, imitaterType);
+    challenge->PlantAdded(*plant);
     return plant;
 }
 

@@ -139,8 +139,8 @@ Plant* Board::GetTopPlantAt(int32_t column, int32_t row, TopPlant priority) cons
 PlacementCode Board::CanPlantAt(int32_t column, int32_t row, SeedType s) const {
     using enum PlacementCode;
     if (!IsValidCell(column, row)) return NotHere;
-    // The mode rules' own placement codes come with the modes; until then they let every seed through.
-    if (s >= IZOMBIE_FIRST && s <= IZOMBIE_LAST) return Allowed;
+    const int32_t modeCode = challenge->CanPlantAt(column, row, s);
+    if (modeCode != 0 || (s >= IZOMBIE_FIRST && s <= IZOMBIE_LAST)) return static_cast<PlacementCode>(modeCode);
 
     const CellRudivu cell = GetRudivuAtCell(column, row);
     const bool firstAid = app->mPlayerInfo != nullptr && app->mPlayerInfo->purchases[kPurchaseFirstAid] != 0;
@@ -350,7 +350,9 @@ void Board::ClearCursor(bool allSlots) {
     if (allSlots || activeTouch == nullptr) {
         for (BoardTouch& slot : touches) slot.cursor.Clear();
     } else {
+        const CursorType previous = activeTouch->cursor.cursorType;
         activeTouch->cursor.Clear();
+        challenge->OnCursorCleared(previous);
     }
     RewindTutorialAfterDrop();
 }

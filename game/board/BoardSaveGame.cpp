@@ -18,6 +18,7 @@ namespace {
 constexpr int32_t kMowerCashValue = 5;
 constexpr int32_t kMalletTutorialFirst = 32;
 constexpr int32_t kMalletTutorialSecond = 33;
+constexpr int32_t kMalletTutorialReady = 31;
 
 bool IsMalletTutorialStep(int32_t value) {
     return value == kMalletTutorialFirst || value == kMalletTutorialSecond;
@@ -138,9 +139,11 @@ void Board::FixUpAfterLoad(bool failed) {
         mower.app = app;
         mower.board = this;
     }
-    // A failed read leaves a board its caller discards: no zombie of it may start a looping sound. The zombies'
-    // sounds restart with their own code; each coin's award seed with the coin pool's part.
-    (void)failed;
+    // A failed read leaves a board its caller discards: no zombie of it may start a looping sound, and no coin
+    // makes its picture. The zombies' sounds restart with their own code.
+    if (!failed) {
+        for (Coin& coin : coins.Allocated()) coin.FixAfterLoad();
+    }
     ClearCursorAndRelease();
     // The vase breaker's solved-puzzle repair comes with the mode rules.
     messageWidget->SetListener(this);
@@ -153,5 +156,5 @@ void Board::FixMalletTutorialAfterLoad() {
     if (IsMalletTutorialStep(player->malletTutorialState)) {
         app->mGameScene = GameScene::MalletTutorialPause;
     }
-    // With the player's state at 31 (not started) the mode rules reset the mallet tutorial; that comes with them.
+    if (player->malletTutorialState == kMalletTutorialReady) challenge->ResetMalletTutorial();
 }

@@ -1,12 +1,15 @@
 #include "game/board/BoardSaved.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "framework/foundation/Log.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/SavedGameSync.h"
+#include "game/app/SavedPoolImage.h"
 #include "game/board/Board.h"
 #include "game/board/RecordImage.h"
 
@@ -247,69 +250,37 @@ const char* BadGridItemField(const GridItem& g) {
     return nullptr;
 }
 
-/// One board pool's image: its three words, then each used slot's id word and, for a live slot, its item (the
-/// record and the slot's back reference). Files older than the present layout keep every used slot as one block
-/// of the record without its back reference, then the id word.
+/// One board pool's image, through the saved level's one pool reader and writer; the board's records keep their
+/// field-by-field routines, which lay out the file's own version.
 template <typename T, typename Fields, typename BadField>
 void SyncPool(SavedGameSync& sync, ObjectPool<T>& pool, Board& board, int32_t fileVersion, uint32_t itemBytes,
               uint32_t olderRecordBytes, const char* part, Fields fields, BadField badField) {
-    const bool current = fileVersion >= kBoardLayoutVersion;
-    const uint32_t recordBytes = current ? itemBytes - 4 : olderRecordBytes;
-    ObjectPoolWords words = pool.GetWords();
-    sync.SyncUInt(words.freeListHead);
-    sync.SyncUInt(words.usedCount);
-    sync.SyncUInt(words.liveCount);
-
-    if (!sync.IsReading()) {
-        for (uint32_t index = 0; index < words.usedCount; ++index) {
-            uint32_t id = pool.SlotIdWord(index);
-            T* item = pool.SlotItem(index);
-            std::vector<uint8_t> bytes;
-            RecordImage image(bytes);
-            if (item != nullptr) fields(image, *item, fileVersion);
-            bytes.resize(recordBytes, 0);
-            if (current) {
-                sync.SyncUInt(id);
-                if (item == nullptr) continue;
-                const uint32_t backReference = index;
-                bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&backReference),
-                             reinterpret_cast<const uint8_t*>(&backReference) + 4);
-                sync.SyncBlock(bytes.data(), itemBytes);
-            } else {
-                sync.SyncBlock(bytes.data(), recordBytes);
-                sync.SyncUInt(id);
-            }
+    const uint32_t recordBytes = itemBytes - 4;
+    const uint32_t fileRecordBytes = fileVersion >= kBoardLayoutVersion ? recordBytes : olderRecordBytes;
+    const RecordSync<T> record = [fields, fileVersion, recordBytes](SavedGameSync& recordSync, T& item) {
+        std::vector<uint8_t> bytes;
+        if (recordSync.IsReading()) {
+            bytes.resize(recordBytes);
+            recordSync.SyncBytes(bytes.data(), bytes.size());
+            RecordImage image(bytes.data(), bytes.size());
+            fields(image, item, fileVersion);
+            return;
         }
+        RecordImage image(bytes);
+        fields(image, item, fileVersion);
+        bytes.resize(recordBytes, 0);
+        recordSync.SyncBytes(bytes.data(), bytes.size());
+    };
+    const bool failedBefore = sync.HasFailed();
+    if (!SyncPoolImage(sync, pool, recordBytes, fileRecordBytes, fileVersion, record)) {
+        if (sync.IsReading() && !failedBefore) Kavo::LogLine(std::string("saved level: ") + part + ": bad pool image");
         return;
     }
-
-    if (sync.HasFailed()) return;
-    if (words.usedCount > pool.Capacity()) return Refuse(sync, part, "used count");
-    std::vector<uint32_t> ids(words.usedCount);
-    std::vector<std::vector<uint8_t>> records(words.usedCount);
-    for (uint32_t index = 0; index < words.usedCount && !sync.HasFailed(); ++index) {
-        std::vector<uint8_t>& bytes = records[index];
-        if (current) {
-            sync.SyncUInt(ids[index]);
-            if ((ids[index] >> pool_detail::kKeyShift) == 0) continue;
-            bytes.resize(itemBytes);
-            sync.SyncBlock(bytes.data(), itemBytes);
-        } else {
-            bytes.resize(recordBytes);
-            sync.SyncBlock(bytes.data(), recordBytes);
-            sync.SyncUInt(ids[index]);
-        }
-    }
-    if (sync.HasFailed()) return;
-    if (!pool.Restore(words, ids, pool.NextKey())) return Refuse(sync, part, "slots");
-    for (uint32_t index = 0; index < words.usedCount; ++index) {
-        T* item = pool.SlotItem(index);
-        if (item == nullptr) continue;
-        RecordImage image(records[index].data(), recordBytes);
-        fields(image, *item, fileVersion);
-        item->app = board.app;
-        item->board = &board;
-        if (const char* field = badField(*item); field != nullptr) {
+    if (!sync.IsReading()) return;
+    for (T& item : pool.Allocated()) {
+        item.app = board.app;
+        item.board = &board;
+        if (const char* field = badField(item); field != nullptr) {
             pool.FreeAll();
             return Refuse(sync, part, field);
         }
@@ -335,6 +306,96 @@ void SyncBoardBlock(SavedGameSync& sync, Board& board, int32_t fileVersion) {
     SyncBoardFields(image, read, fileVersion);
     CheckBoardBlock(sync, read, board.app->mGameMode);
     if (!sync.HasFailed()) board.state = read;
+}
+
+namespace {
+
+/// The coin's record: the board object's common part (the coin keeps only its size, look and order there), then its
+/// own fields, 196 bytes.
+void SyncCoinRecord(SavedGameSync& sync, Coin& c) {
+    int32_t unusedX = 0;
+    int32_t unusedY = 0;
+    float unusedOffsetX = 0.0f;
+    float unusedOffsetY = 0.0f;
+    bool unusedScalePosition = false;
+    sync.SyncPointerSlot();
+    sync.SyncPointerSlot();
+    sync.SyncInt(unusedX);
+    sync.SyncInt(unusedY);
+    sync.SyncInt(c.width);
+    sync.SyncInt(c.height);
+    sync.SyncBool(c.visible);
+    sync.SyncPadding(3);
+    sync.SyncInt(c.row);
+    sync.SyncInt(c.renderOrder);
+    sync.SyncFloat(unusedOffsetX);
+    sync.SyncFloat(unusedOffsetY);
+    sync.SyncBool(unusedScalePosition);
+    sync.SyncPadding(3);
+    for (float* field : {&c.posX, &c.posY, &c.velX, &c.velY, &c.scale}) sync.SyncFloat(*field);
+    sync.SyncBool(c.mDead);
+    sync.SyncPadding(3);
+    sync.SyncInt(c.fadeCount);
+    sync.SyncFloat(c.collectX);
+    sync.SyncFloat(c.collectY);
+    sync.SyncInt(c.groundY);
+    sync.SyncInt(c.age);
+    sync.SyncBool(c.isBeingCollected);
+    sync.SyncPadding(3);
+    sync.SyncInt(c.disappearCounter);
+    auto syncEnum = [&sync](auto& value) {
+        auto number = static_cast<int32_t>(value);
+        sync.SyncInt(number);
+        value = static_cast<std::remove_reference_t<decltype(value)>>(number);
+    };
+    syncEnum(c.coinType);
+    syncEnum(c.coinMotion);
+    sync.SyncUInt(c.attachmentId);
+    sync.SyncFloat(c.collectionDistance);
+    syncEnum(c.usableSeedType);
+    // The present's garden plant: the garden keeps none on a coin yet, so its record is written empty.
+    sync.SyncPadding(kCoinGardenPlantBytes);
+    sync.SyncBool(c.needsArrow);
+    sync.SyncBool(c.hasArrow);
+    sync.SyncBool(c.landed);
+    sync.SyncPadding(1);
+    sync.SyncInt(c.timesDropped);
+}
+
+/// Beyond this, a coin's place, speed or count is damage: the field is a few thousand pixels wide.
+constexpr int32_t kCoinMagnitude = 1 << 24;
+
+/// The first field of a coin the game could not use, or null.
+const char* BadCoinField(const Coin& c) {
+    if (!InRange(static_cast<int32_t>(c.coinType), 0, kCoinTypeLast)) return "type";
+    if (!InRange(static_cast<int32_t>(c.coinMotion), 0, kCoinMotionLast)) return "motion";
+    if (!InRange(static_cast<int32_t>(c.usableSeedType), -1, kPlantKindCount - 1)) return "seed type";
+    if (!InRange(c.timesDropped, 0, kCoinMagnitude)) return "returned count";
+    for (const float value : {c.posX, c.posY, c.velX, c.velY, c.scale, c.collectX, c.collectY, c.collectionDistance}) {
+        if (!std::isfinite(value) || std::fabs(value) > static_cast<float>(kCoinMagnitude)) return "position";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void SyncCoinPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
+    const RecordSync<Coin> record = [](SavedGameSync& recordSync, Coin& coin) { SyncCoinRecord(recordSync, coin); };
+    if (!SyncPoolImage(sync, board.coins, kCoinItemBytes - 4, kCoinItemBytes - 4, fileVersion, record)) {
+        if (sync.IsReading()) Kavo::LogLine("saved level: coins: bad pool image");
+        return;
+    }
+    if (!sync.IsReading()) return;
+    for (Coin& coin : board.coins.Allocated()) {
+        coin.app = board.app;
+        coin.board = &board;
+        if (const char* field = BadCoinField(coin); field != nullptr) {
+            Kavo::LogLine(std::string("saved level: coins: bad ") + field);
+            board.coins.FreeAll();
+            sync.Fail();
+            return;
+        }
+    }
 }
 
 void SyncFenkMowerPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {

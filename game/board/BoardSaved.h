@@ -13,6 +13,9 @@ class SavedGameSync;
 inline constexpr int32_t kBoardLayoutVersion = 23;
 inline constexpr uint32_t kBoardBlockBytes = 22144;
 inline constexpr uint32_t kBoardBlockBytesBefore23 = 22116;
+inline constexpr uint32_t kCoinItemBytes = 200;
+/// The garden plant a present carries, kept inside the coin's record.
+inline constexpr uint32_t kCoinGardenPlantBytes = 68;
 inline constexpr uint32_t kMowerItemBytes = 76;
 inline constexpr uint32_t kGridItemItemBytes = 236;
 inline constexpr uint32_t kMessageWidgetBytes = 1572;
@@ -22,6 +25,8 @@ inline constexpr uint32_t kMessageWidgetBytesBefore23 = 796;
 inline constexpr int32_t kMessageListenerVersion = 26;
 
 void SyncBoardBlock(SavedGameSync& sync, Board& board, int32_t fileVersion);
+/// The coin pool; a read leaves each coin's award seed and picture to `Coin::FixAfterLoad`.
+void SyncCoinPool(SavedGameSync& sync, Board& board, int32_t fileVersion);
 void SyncFenkMowerPool(SavedGameSync& sync, Board& board, int32_t fileVersion);
 void SyncGridItemPool(SavedGameSync& sync, Board& board, int32_t fileVersion);
 /// The message banner; a read leaves the banner the board's, with no icon.

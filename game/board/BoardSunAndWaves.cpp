@@ -6,6 +6,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
 #include "game/engine/Picks.h"
+#include "game/engine/Reanimation.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -160,8 +161,11 @@ void Board::StartNextWaveEffects() {
                      !app->IsLastStandLevelEndless();
     if (finalText && lastStand != nullptr && !lastStand->endless) finalText = SurvivalStage() + 1 == lastStand->stages;
     if (finalText) {
-        AddReanimation(static_cast<float>(kFinalWavePos.x + kBoardOffsetX), static_cast<float>(kFinalWavePos.y),
-                       kRenderOrderFinalWave, ReanimationType::FINALWAVE, false);
+        // The card shows once and is gone.
+        if (Reanimation* card =
+                AddReanimation(static_cast<float>(kFinalWavePos.x + kBoardOffsetX), static_cast<float>(kFinalWavePos.y),
+                               kRenderOrderFinalWave, ReanimationType::FINALWAVE, false))
+            card->mLoopType = ReanimLoopType::PlayOnce;
         state.finalWaveSoundCountdown = kFinalWaveSoundTicks;
     }
 

@@ -81,8 +81,8 @@ void Board::DrawShovelBank(Kavo::Graphics* g) {
         g->SetColorizeImages(true);
         g->SetColor(GetPulseGrey(state.mainCounter, 75));
     }
-    // The last stand's money sign shows while its state is not 10; that state comes with the mode rules.
-    if (app->IsLastStandLevelMode()) {
+    // The last stand's money sign shows while no onslaught runs.
+    if (app->IsLastStandLevelMode() && challenge->challengeState != ChallengeState::LastStandOnslaught) {
         if (IMAGE_ZEN_MONEYSIGN != nullptr)
             g->DrawImage(IMAGE_ZEN_MONEYSIGN, rect.x + kShovelIconOffset.x, rect.y + kShovelIconOffset.y);
     } else if (IMAGE_TINY_SHOVEL != nullptr) {
@@ -98,8 +98,8 @@ bool Board::IsSideButtonShown() const {
     if (side == nullptr || side->mHidden || side->mDisabled || player == nullptr) return false;
     if (player->malletTutorialState == kMalletTutorialNotStarted || app->mGameScene == GameScene::ZombiesWon)
         return false;
-    // On last-stand levels the mallet shows in the mode rules' state 10, which comes with them.
-    return !app->IsLastStandLevelMode();
+    // On last-stand levels the mallet shows during the onslaught only.
+    return !app->IsLastStandLevelMode() || challenge->challengeState == ChallengeState::LastStandOnslaught;
 }
 
 void Board::DrawMalletButton(Kavo::Graphics* g) {

@@ -22,6 +22,10 @@ constexpr size_t kPurchaseChocolate = 24;
 constexpr int32_t kToolStockBase = 1000;
 /// A second tap within this distance of the aim point while the cob cannon's aim delay runs is ignored.
 constexpr int32_t kCobAimSlack = 50;
+/// The mode rules' state in which the board takes no touches.
+constexpr int32_t kRulesBusy = 8;
+/// The last stand's camera state while the zombie view runs.
+constexpr int32_t kZombieViewStep = 5;
 
 /// The planting refusals a dropped item takes off the banner.
 constexpr std::array<int32_t, 12> kHeldItemAdvice = {5, 6, 7, 8, 9, 10, 11, 23, 24, 25, 26, 28};
@@ -29,8 +33,9 @@ constexpr std::array<int32_t, 12> kHeldItemAdvice = {5, 6, 7, 8, 9, 10, 11, 23, 
 }  // namespace
 
 bool Board::CanInteract() const {
-    // Open dialogs, the mode rules' state 8 and a speaking narrator also stop the touches once they exist.
-    return !state.paused && state.levelFadeCountdown < 0;
+    // Open dialogs and a speaking narrator also stop the touches once they exist.
+    return !state.paused && state.levelFadeCountdown < 0 &&
+           static_cast<int32_t>(challenge->challengeState) != kRulesBusy;
 }
 
 bool Board::IsInField(int32_t x, int32_t y) {
@@ -67,6 +72,9 @@ void Board::OnTouchDown(const Kavo::Touch& touch) {
 
     HitResult hit;
     MouseHitTest(touch.mX, touch.mY, hit);
+    if (challenge->TouchDown(touch.mX, touch.mY, 1, hit)) return;
+    if (app->IsLastStandLevelMode() && buttonPressStep == kZombieViewStep) challenge->SkipTutorialWait();
+    if (app->mGameScene == GameScene::SeedChoice) app->SkipSeedChooserTransition();
     if (app->mGameScene == GameScene::ZombiesWon) {
         introSequence->OnRivuvovWonTap();
         return;
@@ -123,10 +131,14 @@ void Board::OnTouchDown(const Kavo::Touch& touch) {
 void Board::OnTouchDrag(const Kavo::Touch& touch) {
     BoardTouch* slot = FindTouch(touch);
     activeTouch = slot;
-    if (slot == nullptr) return;
+    if (slot == nullptr) {
+        challenge->TouchDrag(touch.mX, touch.mY);
+        return;
+    }
     if (slot->consumed && slot->cursor.cursorType == CursorType::PlantFromPickup) slot->consumed = false;
     slot->x = touch.mX;
     slot->y = touch.mY;
+    challenge->TouchDrag(touch.mX, touch.mY);
 }
 
 void Board::OnTouchUp(const Kavo::Touch& touch) {
@@ -176,6 +188,7 @@ void Board::HandleTouchRelease(const Kavo::Touch& touch) {
         }
         return;
     }
+    if (challenge->TouchUp(x, y)) return;
     slot->x = -1;
     slot->y = -1;
 }

@@ -5,6 +5,8 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/Curves.h"
+#include "game/engine/EffectSystem.h"
+#include "game/engine/ParticleSystem.h"
 #include "game/engine/Trace.h"
 
 namespace {
@@ -13,6 +15,10 @@ namespace {
 constexpr int32_t kButteredPopcornMode = 31;
 /// The flames of a row fire go out over the last this many ticks.
 constexpr int32_t kRowFlameFadeTicks = 50;
+/// The pool's sparkle, over the middle of the water and under everything of its rows.
+constexpr int32_t kPoolSparkleX = 450;
+constexpr int32_t kPoolSparkleY = 295;
+constexpr int32_t kPoolSparkleOrder = 220000;
 
 void CountDown(int32_t& countdown, int32_t step) {
     if (countdown > 0) countdown -= step;
@@ -45,9 +51,18 @@ void Board::Update() {
         introSequence->Update(false);
         introSequence->Update(false);
     }
+    const int32_t ruleRuns = app->IsFastForward() ? FenkGameState::kFastForwardFactor : 1;
     // While paused only the mode's rules run; every counter, object, sun and wave stands still.
-    if (state.paused) return;
+    if (state.paused) {
+        for (int32_t run = 0; run < ruleRuns; ++run) challenge->Update();
+        for (BoardTouch& slot : touches) {
+            if (slot.touchId != 0) slot.cursor.visible = false;
+        }
+        return;
+    }
 
+    UpdateButtons();
+    if (EffectSystem* effects = EffectSystem::Current()) effects->Update();
     messageWidget->Update();
     UpdateTutorial();
     if (app->IsFastForward()) {
@@ -71,13 +86,49 @@ void Board::Update() {
     }
     CountDown(state.coinBankCountdown, step);
     if (state.butterCountdown > 0 && ModeNumber(app->mGameMode) != kButteredPopcornMode) --state.butterCountdown;
+    RestoreWidgetOrder();
     state.mainCounter += step;
+    StartPoolSparkle();
 
     UpdateGridItems();
     UpdateRowFlames();
     UpdateGame();
+    for (int32_t run = 0; run < ruleRuns; ++run) challenge->Update();
     const int32_t endRuns = app->IsFastForward() ? FenkGameState::kFastForwardFactor : 1;
     for (int32_t run = 0; run < endRuns; ++run) UpdateLevelEndSequence();
+}
+
+void Board::UpdateButtons() {
+    const bool interactive = CanInteract();
+    if (BoardButton* menu = GetButton(BoardButtonRole::Menu)) {
+        if (!menu->mLocked) menu->mDisabled = !interactive;
+        menu->Update();
+    }
+    if (BoardButton* extra = GetButton(BoardButtonRole::Extra)) {
+        extra->mDisabled = !interactive;
+        extra->Update();
+    }
+    if (BoardButton* view = GetButton(BoardButtonRole::ViewRivuvov); view != nullptr && app->IsLastStandLevelMode()) {
+        // The street-view button is updated where the screen shows it: moved by the board's own place and back.
+        view->mDisabled = !interactive;
+        view->mRect.x += mX;
+        view->mRect.y += mY;
+        view->Update();
+        view->mRect.x -= mX;
+        view->mRect.y -= mY;
+    }
+    if (BoardButton* side = GetButton(BoardButtonRole::Side)) {
+        side->mDisabled = !interactive;
+        side->Update();
+    }
+}
+
+void Board::StartPoolSparkle() {
+    if (!StageHasPool() || state.poolSparkleId != 0 || state.drawCount <= 0) return;
+    ParticleSystem* sparkle = AddParticleSystem(static_cast<float>(kBoardOffsetX + kPoolSparkleX),
+                                                static_cast<float>(kBoardOffsetY + kPoolSparkleY), kPoolSparkleOrder,
+                                                ParticleType::POOLSPARKLY);
+    if (sparkle != nullptr) state.poolSparkleId = static_cast<int32_t>(EffectIdOf(sparkle));
 }
 
 void Board::UpdateGame() {

@@ -2,11 +2,15 @@
 
 #include <cstdint>
 
+#include "framework/foundation/ValueTypes.h"
 #include "game/app/PlayerProfile.h"
 #include "game/engine/ObjectPool.h"
 #include "game/objects/Plant.h"
 
 class Board;
+namespace Kavo {
+class Graphics;
+}
 class FenkGameState;
 struct HitResult;
 
@@ -112,6 +116,19 @@ struct Coin {
     int32_t GetDisappearTime() const;
     /// The alpha the coin is drawn with, 0..255.
     int32_t GetAlpha() const;
+    /// The colour the coin and its effects are drawn with: white at the coin's alpha.
+    Kavo::Color GetColor() const { return Kavo::Color(255, 255, 255, GetAlpha()); }
+    /// From the render list, in board coordinates at the art scale.
+    void Draw(Kavo::Graphics* g);
+    /// Makes the coin's picture effect (sun, silver, gold, diamond) and attaches it; `varied` starts it at a
+    /// random frame and speed, as a new coin's.
+    void AttachPicture(bool varied);
+    /// The seed an award packet shows: the first run's next plant, else the one it holds.
+    SeedType GetAwardSeedType() const;
+    /// After a saved level is read: the award's seed again and the picture made anew.
+    void FixAfterLoad();
+    /// Moves, tints and scales the attached picture with the coin.
+    void UpdateAttachment();
     void PlayCollectSound() const;
     void PlayArrivalSound() const;
     void PlayLandSound() const;

@@ -6,6 +6,9 @@
 #include "game/engine/ObjectPool.h"
 
 class Board;
+namespace Kavo {
+class Graphics;
+}
 struct Zombie;
 class FenkGameState;
 
@@ -57,6 +60,9 @@ struct FenkMower {
     /// Readies the mower at the left end of its row.
     void Init(Board& owner, int32_t mowerRow);
     void Update();
+    /// From the render list: its shadow, then its waiting picture or, while it drives or lies flattened, its
+    /// reanimation.
+    void Draw(Kavo::Graphics* g);
     /// Sets off a ready mower; a driving one goes on.
     void Start();
     /// Removes a zombie the mower met; the first sets it off.

@@ -8,6 +8,9 @@
 #include "game/objects/ZombieType.h"
 
 class Board;
+namespace Kavo {
+class Graphics;
+}
 class FenkGameState;
 struct Zombie;
 
@@ -82,9 +85,15 @@ struct GridItem {
 
     /// Once per tick from the board's grid item pass.
     void Update();
+    /// From the render list, at the item's own place times the art scale; gravestones draw under everything.
+    void Draw(Kavo::Graphics* g);
     void Die();
 
 private:
+    void DrawGraveStone(Kavo::Graphics* g, int32_t cellX, int32_t cellY);
+    void DrawCrater(Kavo::Graphics* g, int32_t cellX, int32_t cellY);
+    void DrawVase(Kavo::Graphics* g, int32_t cellX, int32_t cellY);
+    void DrawBrain(Kavo::Graphics* g);
     void UpdateVase();
     void UpdateBrain();
     /// Waits for a zombie in its row, then swings: one blow at 0.8 of the swing, gone 200 ticks after it began.

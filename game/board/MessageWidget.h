@@ -5,6 +5,10 @@
 #include <string>
 
 class FenkGameState;
+namespace Kavo {
+class Graphics;
+class Font;
+}  // namespace Kavo
 
 /// Told when a banner's text has run its time.
 class MessageWidgetListener {
@@ -59,6 +63,10 @@ public:
     /// Ends the current text; letters still play their way out. The listener is not told.
     void ClearLabel();
     void Update();
+    /// Draws the current text in its style, over the field.
+    void Draw(Kavo::Graphics* g);
+    /// The house-of-terror face, small for the slot machine's line.
+    Kavo::Font* GetFont() const;
     bool IsBeingDisplayed() const { return remaining > 0; }
     /// The display time of a style's texts, in ticks.
     static int32_t DisplayTime(MessageStyle style);

@@ -223,6 +223,7 @@ void Plant::SetUp(int32_t atColumn, int32_t atRow, SeedType type, SeedType imita
                     type == GIANT_WALLNUT ? RandomFloatRange(6.0f, 10.0f) : RandomFloatRange(12.0f, 18.0f);
             }
             body->mOwnerUpdates = true;
+            body->mOwnerDraws = true;  // drawn by Plant::Draw with the pumpkin's back and the shadow
             body->mEventCounter = 1;
             bodyReanimId = EffectIdOf(body);
         }

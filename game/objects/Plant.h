@@ -12,8 +12,9 @@ class FenkGameState;
 class Reanimation;
 struct Zombie;
 namespace Kavo {
+class Graphics;
 class Image;
-}
+}  // namespace Kavo
 
 /// What a seed packet holds: 0..52 are plant kinds and index the definition table, the values above are the
 /// packets of the modes. Stored in saved levels, so the numbers never change.
@@ -294,6 +295,10 @@ struct Plant {
     void StartBlink();
     void StopBlink();
 
+    // ---- Drawing (PlantDraw.cpp), with the graphics translated to the plant's place ----
+    void Draw(Kavo::Graphics* g);
+    void DrawGroundShadow(Kavo::Graphics* g, float offsetX, float offsetY) const;
+
     // ---- Targeting and firing (PlantUpdate.cpp) ----
     uint32_t AttackHitFlags(int32_t attackKind) const;
     Kavo::TRect<int32_t> AttackRect(int32_t attackKind) const;
@@ -334,6 +339,8 @@ struct Plant {
 private:
     void SetUpKind(float yOffset);
     void NotePlanted();
+    void DrawCrushed(Kavo::Graphics* g, float offsetX, float offsetY) const;
+    void DrawPumpkinBack(Kavo::Graphics* g) const;
     void AddHead(PoolId& id, const char* label, const char* attachTo, float yOffset, float rate);
 };
 

@@ -45,9 +45,11 @@ std::set<std::string> FirstWords(const fs::path& file, bool withKind) {
 
 const fs::path kBuild = FENK_BAKED_REPORTS;
 
-TEST(DayLevelsContent, NothingOfTheFirstTwoLevelsIsMissingFromTheBake) {
-    const std::vector<Item> items = ReadItems(FENK_DAY_LEVELS);
-    ASSERT_GT(items.size(), 300u);
+/// Every item of the list is baked where the game reads it, and neither bake report names it; with `ownImageOk` a
+/// picture that found no room on its leaf's page and stands as an image of its own counts as baked.
+void ExpectAllBaked(const fs::path& list, size_t atLeast, bool ownImageOk) {
+    const std::vector<Item> items = ReadItems(list);
+    ASSERT_GE(items.size(), atLeast) << list;
     ASSERT_TRUE(fs::exists(kBuild / "resources-missing.txt"));
     ASSERT_TRUE(fs::exists(kBuild / "resources-report.txt"));
     const std::set<std::string> missing = FirstWords(kBuild / "resources-missing.txt", false);
@@ -57,7 +59,16 @@ TEST(DayLevelsContent, NothingOfTheFirstTwoLevelsIsMissingFromTheBake) {
     for (const std::string& line : reported) reportedNames.insert(line.substr(line.find(' ') + 1));
     std::set<std::string> reportedLines;
     std::ifstream report(kBuild / "resources-report.txt");
-    for (std::string line; std::getline(report, line);) reportedLines.insert(line);
+    for (std::string line; std::getline(report, line);) {
+        if (ownImageOk && line.starts_with("outside-page ")) {
+            std::istringstream words(line);
+            std::string kind, name;
+            words >> kind >> name;
+            reportedNames.erase(name);
+            continue;
+        }
+        reportedLines.insert(line);
+    }
     for (const Item& item : items) {
         if (item.kind == "image" || item.kind == "font" || item.kind == "sound") {
             EXPECT_EQ(missing.count(item.name), 0u) << item.kind << " " << item.name << " is missing";
@@ -81,6 +92,15 @@ TEST(DayLevelsContent, NothingOfTheFirstTwoLevelsIsMissingFromTheBake) {
             EXPECT_TRUE(fs::exists(kBuild / "resources/compiled" / compiled)) << compiled;
         }
     }
+}
+
+TEST(DayLevelsContent, NothingOfTheFirstTwoLevelsIsMissingFromTheBake) {
+    ExpectAllBaked(FENK_DAY_LEVELS, 300, false);
+}
+
+TEST(FrontScreensContent, NothingOfTheTitleMenuAndAwardPanelIsMissingFromTheBake) {
+    // The menu's lettered cards overflow their leaf's page at 2048 art; the game draws those as images of their own.
+    ExpectAllBaked(FENK_FRONT_SCREENS, 80, true);
 }
 
 }  // namespace

@@ -59,11 +59,16 @@ RgbaImage ToRgba(const ImageLib::Image& image) {
     rgba.height = static_cast<uint32_t>(image.GetHeight());
     const uint32_t* words = image.GetBits();
     const size_t count = image.GetPixelCount();
-    rgba.rgba.reserve(count * 4);
-    for (size_t i = 0; words != nullptr && i < count; ++i) {
+    if (words == nullptr) return rgba;
+    // Written through a pointer: a page holds millions of pixels, and a debug build's per-pixel insert is slow.
+    rgba.rgba.resize(count * 4);
+    uint8_t* to = rgba.rgba.data();
+    for (size_t i = 0; i < count; ++i, to += 4) {
         const uint32_t w = words[i];
-        rgba.rgba.insert(rgba.rgba.end(), {static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
-                                           static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 24)});
+        to[0] = static_cast<uint8_t>(w >> 16);
+        to[1] = static_cast<uint8_t>(w >> 8);
+        to[2] = static_cast<uint8_t>(w);
+        to[3] = static_cast<uint8_t>(w >> 24);
     }
     return rgba;
 }
@@ -81,6 +86,19 @@ std::vector<uint8_t> PackPixels(const RgbaImage& image, PixelFormat format) {
                         AppendPixel(image.At(tx * kTileSide + x, ty * kTileSide + y), format, &out);
                     }
                 }
+            }
+        }
+    } else if (format == PixelFormat::Bgra8888) {
+        // The common case, written through a pointer: pages are large and a debug build's inserts are slow.
+        out.resize(static_cast<size_t>(image.width) * image.height * 4);
+        uint8_t* to = out.data();
+        for (uint32_t y = 0; y < image.height; ++y) {
+            for (uint32_t x = 0; x < image.width; ++x, to += 4) {
+                const uint8_t* p = image.At(x, y);
+                to[0] = p[2];
+                to[1] = p[1];
+                to[2] = p[0];
+                to[3] = p[3];
             }
         }
     } else {

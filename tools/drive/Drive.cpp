@@ -6,11 +6,18 @@
 #include <sstream>
 
 #include "framework/graphics/files/ImageLib.h"
+#include "framework/widgets/ListWidget.h"
+#include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
+#include "game/dialogs/DialogHelpers.h"
+#include "game/dialogs/NewOptionsDialog.h"
+#include "game/dialogs/NewUserDialog.h"
+#include "game/dialogs/UserDialog.h"
+#include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
@@ -114,6 +121,7 @@ std::string ScreenName(FenkApp& app) {
     if (app.mTitleScreen != nullptr) return "\"title\"";
     if (app.mCreditScreen != nullptr) return "\"credits\"";
     if (app.mGameSelector != nullptr) return "\"menu\"";
+    if (app.mSeedChooser != nullptr && app.mSeedChooser->mY < app.mHeight) return "\"chooser\"";
     if (app.mAwardScreen != nullptr && app.mWidgetManager != nullptr &&
         app.mWidgetManager->HasWidget(app.mAwardScreen)) {
         return "\"award\"";
@@ -170,6 +178,25 @@ std::string PurchaseState(FenkApp& app) {
     return std::to_string(StoreItemNumber(offer->ItemSold()));
 }
 
+/// The seed chooser while it exists: the bank's chosen types in slot order (-1 for a free slot), the packets in
+/// flight, whether start may be pressed and the playing-field view's time.
+std::string ChooserState(FenkApp& app) {
+    const SeedChooserScreen* chooser = app.mSeedChooser;
+    if (chooser == nullptr) return "null";
+    std::string bank = "[";
+    for (int32_t slot = 0; slot < chooser->BankSize(); ++slot) {
+        int32_t type = -1;
+        for (int32_t i = 0; i < SeedChooserScreen::kOfferedTypes; ++i) {
+            const ChosenSeed& seed = chooser->mChosenSeeds[static_cast<size_t>(i)];
+            if (seed.IsChosen() && seed.bankIndex == slot) type = i;
+        }
+        bank += (slot > 0 ? "," : "") + std::to_string(type);
+    }
+    return "{\"bank\":" + bank + "],\"flying\":" + std::to_string(chooser->mSeedsInFlight) +
+           ",\"start\":" + (chooser->mStartButton->mDisabled ? "false" : "true") +
+           ",\"view\":" + std::to_string(chooser->mViewFieldTime) + "}";
+}
+
 std::string MenuState(FenkApp& app) {
     const GameSelector* menu = app.mGameSelector;
     if (menu == nullptr) return "null";
@@ -186,6 +213,38 @@ std::string MenuState(FenkApp& app) {
            ",\"blocked\":" + (menu->mInputBlocked ? "true" : "false") +
            ",\"level\":" + std::to_string(menu->mDisplayedLevel) + ",\"x\":" + std::to_string(menu->mX) +
            ",\"y\":" + std::to_string(menu->mY) + ",\"badges\":" + badges + "}";
+}
+
+std::string AsciiJson(const std::wstring& text) {
+    std::string narrow;
+    for (const wchar_t c : text) narrow += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+    return JsonText(narrow);
+}
+
+/// The open options, player list and name box: the options' face and sliders, the list's lines and selection,
+/// the name box's text.
+std::string DialogState(FenkApp& app) {
+    std::string fields;
+    const auto add = [&fields](const std::string& field) { fields += (fields.empty() ? "" : ",") + field; };
+    if (const auto* options = dynamic_cast<NewOptionsDialog*>(app.GetDialog(NewOptionsDialog::kDialogId))) {
+        add(std::string("\"options\":{\"face\":") + (options->mFromMenu ? "\"menu\"" : "\"level\"") +
+            ",\"music\":" + std::to_string(options->mMusicSlider->GetValue()) +
+            ",\"sound\":" + std::to_string(options->mSoundSlider->GetValue()) + "}");
+    }
+    if (const auto* list = dynamic_cast<UserDialog*>(app.GetDialog(UserDialog::kDialogId))) {
+        std::string lines = "[";
+        for (int32_t i = 0; i < list->mPlayerList->GetLineCount(); ++i) {
+            lines += (i > 0 ? "," : "") + AsciiJson(list->mPlayerList->GetStringAt(i));
+        }
+        add("\"players\":{\"lines\":" + lines + "],\"selected\":" + std::to_string(list->mPlayerList->GetSelect()) +
+            "}");
+    }
+    for (const int32_t id : {NewUserDialog::kNewDialogId, NewUserDialog::kRenameDialogId}) {
+        if (const auto* names = dynamic_cast<NewUserDialog*>(app.GetDialog(id))) {
+            add("\"name\":" + AsciiJson(names->mEditBox->GetText()));
+        }
+    }
+    return "{" + fields + "}";
 }
 
 }  // namespace
@@ -224,6 +283,8 @@ std::vector<StateKey>& StateContributors() {
         {"menu", MenuState},
         {"award", AwardState},
         {"credits", CreditsState},
+        {"chooser", ChooserState},
+        {"dialog", DialogState},
         {"shop", ShopState},
         {"purchase", PurchaseState},
     };

@@ -3,9 +3,17 @@
 #include <limits>
 
 #include "framework/foundation/Format.h"
+#include "framework/widgets/ScrollWidget.h"
+#include "game/app/FenkApp.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
+#include "game/board/BoardButton.h"
+#include "game/dialogs/FenkDialog.h"
+#include "game/dialogs/chooser/SeedChooserScreen.h"
+#include "game/objects/Zombie.h"
+#include "game/screens/GameButton.h"
+#include "game/screens/buttons/MenuButtons.h"
 
 namespace {
 
@@ -14,6 +22,8 @@ constexpr int32_t kNarratorTapX = 512;
 constexpr int32_t kNarratorTapY = 384;
 constexpr int32_t kCellMiddleX = 40;  // layout, from a cell's top left
 constexpr int32_t kCellMiddleY = 50;
+/// How far below a zombie's top the whack aims.
+constexpr int32_t kWhackAimDown = 40;
 
 bool IsSunProducer(SeedType type) {
     return type == SeedType::SUNFLOWER || type == SeedType::SUNSHROOM || type == SeedType::TWINSUNFLOWER;
@@ -31,14 +41,30 @@ bool RowInPlay(const Board& board, int32_t row) {
     return row < board.GetNumRows() && board.state.rowKind[static_cast<size_t>(row)] != 0;
 }
 
+/// A drag from the packet to the middle of the cell.
+AutoTouch PlantTouch(const Board& board, const SeedPacket& packet, int32_t column, int32_t row) {
+    const SeedBank& bank = *board.seedBank;
+    const int32_t packetX = bank.x + packet.x + packet.offsetX + SeedPacket::kWidth / 2;
+    const int32_t packetY = bank.y + packet.y + SeedPacket::kHeight / 2;
+    const int32_t cellX = board.GridToPixelX(column, row) + kCellMiddleX;
+    const int32_t cellY = board.GridToPixelY(column, row) + kCellMiddleY;
+    return AutoTouch{true, ScreenX(board, ScaleByArtScale(packetX)), ScreenY(board, ScaleByArtScale(packetY)),
+                     ScreenX(board, ScaleByArtScale(cellX)), ScreenY(board, ScaleByArtScale(cellY))};
+}
+
+/// A tap on the middle of one of the board's buttons.
+AutoTouch TapButton(const Board& board, const BoardButton& button) {
+    const Kavo::TRect<int32_t>& r = button.mRect;
+    return AutoTouch{false, ScreenX(board, r.x + r.width / 2), ScreenY(board, r.y + r.height / 2), 0, 0};
+}
+
 }  // namespace
 
 std::string AutoPlayer::NoMovesReason(const FenkGameState& app) {
     const GameMode mode = app.mGameMode;
-    const bool later = app.IsWallnutBowlingLevel() || app.IsWhackAZombieLevel() || mode == GameMode::SlotMachine ||
-                       mode == GameMode::Grelmish || mode == GameMode::GrelmishTwist || app.IsScaryPotterLevel() ||
-                       app.IsIZombieLevel() || mode == GameMode::Divadorazivu || mode == GameMode::LastStand ||
-                       app.IsLastStandLevelMode() || mode == GameMode::ZenGarden;
+    const bool later = mode == GameMode::SlotMachine || mode == GameMode::Grelmish || mode == GameMode::GrelmishTwist ||
+                       app.IsScaryPotterLevel() || app.IsIZombieLevel() || mode == GameMode::Divadorazivu ||
+                       mode == GameMode::ZenGarden;
     if (!later) return std::string();
     return Kavo::FormatString("autoplay: no moves for mode %d yet", ModeNumber(mode));
 }
@@ -57,14 +83,42 @@ AutoPlayer::Outcome AutoPlayer::Check(FenkGameState& app) const {
     return Outcome::Won;
 }
 
-void AutoPlayer::ChooseSeeds(FenkGameState& app, Board& board) const {
-    SeedBank& bank = *board.seedBank;
-    int32_t slot = 0;
-    for (int32_t seed = 0; seed < kPlantKindCount && slot < bank.numPackets; ++seed) {
-        if (!app.HasSeedType(seed)) continue;
-        bank.seedPackets[static_cast<size_t>(slot++)].SetPacketType(static_cast<SeedType>(seed), SeedType::None);
+std::optional<AutoTouch> AutoPlayer::ChooseSeeds(FenkGameState& app) const {
+    auto* application = dynamic_cast<FenkApp*>(&app);
+    SeedChooserScreen* chooser = application != nullptr ? application->mSeedChooser : nullptr;
+    if (chooser == nullptr || !chooser->TakesTouches() || chooser->mSeedsInFlight > 0) return std::nullopt;
+    const auto middle = [](const Kavo::Widget& widget, int32_t x, int32_t y, int32_t width, int32_t height) {
+        return AutoTouch{false, widget.mX + x + width / 2, widget.mY + y + height / 2, 0, 0};
+    };
+    // A warning is answered yes, a notice closed.
+    for (const int32_t id : {SeedChooserScreen::kWarningDialogId, SeedChooserScreen::kNotRecommendedDialogId}) {
+        auto* dialog = dynamic_cast<FenkDialog*>(application->GetDialog(id));
+        if (dialog == nullptr) continue;
+        if (dialog->mYesButton == nullptr || dialog->mUpdateCnt <= dialog->mButtonDelay + 1) return std::nullopt;
+        const Kavo::Widget& button = *dialog->mYesButton;
+        return middle(*dialog, button.mX, button.mY, button.mWidth, button.mHeight);
     }
-    board.introSequence->EndSeedChoosing();
+    if (application->GetDialogCount() > 0) return std::nullopt;
+    if (chooser->mSeedsInBank < chooser->BankSize()) {
+        const SeedPacketsWidget& grid = *chooser->mSeedPacketsWidget;
+        const Kavo::Widget& scroller = *chooser->mScrollWidget;
+        for (int32_t seed = 0; seed < SeedChooserScreen::kOfferedTypes; ++seed) {
+            const auto type = static_cast<SeedType>(seed);
+            if (type == SeedType::IMITATER || !app.HasSeedType(seed)) continue;
+            if (chooser->Record(type).state != ChosenSeedState::InGrid || chooser->IsSeedLockedForMode(type) ||
+                chooser->GetSeedDisabledReasons(type) != 0) {
+                continue;
+            }
+            const Kavo::TPoint<int32_t> cell = SeedPacketsWidget::GetCellPosition(seed);
+            const int32_t y = grid.mY + cell.y;
+            if (y < 0 || y + kSeedPacketHeight > scroller.mHeight) continue;  // scrolled out of sight
+            return middle(*chooser, scroller.mX + grid.mX + cell.x, scroller.mY + y, kSeedPacketWidth,
+                          kSeedPacketHeight);
+        }
+        return std::nullopt;
+    }
+    const GameButton& start = *chooser->mStartButton;
+    return middle(*chooser, start.mX, start.mY, start.mWidth, start.mHeight);
 }
 
 std::optional<AutoTouch> AutoPlayer::Next(FenkGameState& app, int32_t tick) {
@@ -73,10 +127,11 @@ std::optional<AutoTouch> AutoPlayer::Next(FenkGameState& app, int32_t tick) {
     std::optional<AutoTouch> touch;
     IntroSequence& intro = *board->introSequence;
     if (app.mGameScene == GameScene::SeedChoice) {
-        if (intro.seedChooserShown && !mLose) ChooseSeeds(app, *board);
-        if (intro.IsNarratorWindow()) touch = AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
+        if (intro.seedChooserShown) touch = ChooseSeeds(app);
+        if (!touch && intro.IsNarratorWindow()) touch = AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
     } else if (app.mGameScene == GameScene::Playing && !mLose) {
         touch = Collect(*board);
+        if (!touch) touch = ModeMove(app, *board);
         if (!touch) touch = Plant(*board);
     }
     if (touch) mLastTouch = tick;
@@ -89,6 +144,58 @@ std::optional<AutoTouch> AutoPlayer::Collect(Board& board) const {
         const int32_t x = static_cast<int32_t>(coin.posX) + coin.width / 2;
         const int32_t y = static_cast<int32_t>(coin.posY) + coin.height / 2;
         return AutoTouch{false, ScreenX(board, ScaleByArtScale(x)), ScreenY(board, ScaleByArtScale(y)), 0, 0};
+    }
+    return std::nullopt;
+}
+
+std::optional<AutoTouch> AutoPlayer::ModeMove(FenkGameState& app, Board& board) const {
+    if (app.IsWhackAZombieLevel()) return Whack(board);
+    if (app.IsArtChallenge()) return FillArtPicture(board);
+    if (!app.IsSurvivalMode() && !app.IsLastStandLevelMode() && app.mGameMode != GameMode::LastStand) {
+        return std::nullopt;
+    }
+    Challenge& rules = *board.challenge;
+    if (rules.CanUseMallet() && rules.RivuvovThreatenHouse()) {
+        if (const BoardButton* mallet = board.GetButton(BoardButtonRole::Side)) return TapButton(board, *mallet);
+    }
+    // The onslaught starts once nothing more can be planted.
+    const BoardButton* start = board.GetButton(BoardButtonRole::Extra);
+    if (start == nullptr || start->mHidden || start->mDisabled || rules.challengeState != ChallengeState::Normal ||
+        rules.onslaughtButtonSlide != 0 || board.state.nextStageCountdown > 0 || Plant(board).has_value()) {
+        return std::nullopt;
+    }
+    return TapButton(board, *start);
+}
+
+std::optional<AutoTouch> AutoPlayer::Whack(Board& board) const {
+    const Zombie* front = nullptr;
+    for (const Zombie& zombie : board.zombies.Live()) {
+        if (zombie.IsDeadOrDying() || !zombie.IsOnBoard()) continue;
+        if (front == nullptr || zombie.posX < front->posX) front = &zombie;
+    }
+    if (front == nullptr) return std::nullopt;
+    const Kavo::TRect<int32_t> rect = front->GetZombieRect();
+    const int32_t x = rect.x + rect.width / 2;
+    const int32_t y = rect.y + kWhackAimDown;
+    return AutoTouch{false, ScreenX(board, ScaleByArtScale(x)), ScreenY(board, ScaleByArtScale(y)), 0, 0};
+}
+
+std::optional<AutoTouch> AutoPlayer::FillArtPicture(Board& board) const {
+    const SeedBank& bank = *board.seedBank;
+    const Challenge& rules = *board.challenge;
+    for (int32_t row = 0; row < kGridRows; ++row) {
+        for (int32_t column = 0; column < kGridColumns; ++column) {
+            const SeedType wanted = rules.ArtChallengeSeedAt(column, row);
+            if (wanted == SeedType::None || board.GetTopPlantAt(column, row, TopPlant::OnlyNormalPosition) != nullptr) {
+                continue;
+            }
+            for (int32_t i = 0; i < bank.numPackets; ++i) {
+                const SeedPacket& packet = bank.seedPackets[static_cast<size_t>(i)];
+                if (packet.packetType != wanted || !packet.CanPickUp()) continue;
+                if (board.CanPlantAt(column, row, wanted) != PlacementCode::Allowed) break;
+                return PlantTouch(board, packet, column, row);
+            }
+        }
     }
     return std::nullopt;
 }
@@ -150,12 +257,7 @@ std::optional<AutoTouch> AutoPlayer::Plant(Board& board) const {
     }
     for (int32_t column = 0; column < kGridColumns; ++column) {
         if (board.CanPlantAt(column, row, chosen->PlantKind()) != PlacementCode::Allowed) continue;
-        const int32_t packetX = bank.x + chosen->x + chosen->offsetX + SeedPacket::kWidth / 2;
-        const int32_t packetY = bank.y + chosen->y + SeedPacket::kHeight / 2;
-        const int32_t cellX = board.GridToPixelX(column, row) + kCellMiddleX;
-        const int32_t cellY = board.GridToPixelY(column, row) + kCellMiddleY;
-        return AutoTouch{true, ScreenX(board, ScaleByArtScale(packetX)), ScreenY(board, ScaleByArtScale(packetY)),
-                         ScreenX(board, ScaleByArtScale(cellX)), ScreenY(board, ScaleByArtScale(cellY))};
+        return PlantTouch(board, *chosen, column, row);
     }
     return std::nullopt;
 }

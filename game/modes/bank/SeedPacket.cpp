@@ -280,8 +280,13 @@ void SeedPacket::RefuseUnaffordable() {
 
 void SeedPacket::TakeSeed() {
     for (const int32_t advice : kClearedOnPickUp) board->ClearAdvice(advice);
-    // The match-three and aquarium modes sell their packets through the mode's rules instead.
-    if (IsGrelmishMode(app->mGameMode) || app->mGameMode == GameMode::Divadorazivu) return;
+    // The match-three and aquarium modes sell their packets through the mode's rules instead; the match-three sale
+    // comes with its rules.
+    if (app->mGameMode == GameMode::Divadorazivu) {
+        board->challenge->AquariumBuyPacket(*this);
+        return;
+    }
+    if (IsGrelmishMode(app->mGameMode)) return;
     board->DropHeldTools();
     HeldItemCursor* cursor = board->ActiveCursor();
     if (cursor == nullptr) return;

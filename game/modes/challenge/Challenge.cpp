@@ -1,5 +1,7 @@
 #include "game/modes/challenge/Challenge.h"
 
+#include "game/modes/challenge/ChallengeRules.h"
+
 #include "framework/app/KavoAppBase.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
@@ -60,4 +62,10 @@ std::array<int32_t, 4> Challenge::SlotMachineHitRect() const {
 void Challenge::OnStoreClosed() {
     // The application closes the shop's dialog; with no other dialog open the board takes the focus and plays on.
     if (auto* application = dynamic_cast<Kavo::KavoAppBase*>(app)) application->KillDialog(kStoreDialog);
+}
+
+Reanimation* challenge_rules::TryGetReanimation(FenkGameState* app, uint32_t id) {
+    auto* application = dynamic_cast<FenkApp*>(app);
+    if (application == nullptr || id == 0) return nullptr;
+    return application->ReanimationTryGet(id);
 }

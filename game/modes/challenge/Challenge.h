@@ -4,11 +4,20 @@
 #include <cstdint>
 
 #include "game/engine/ObjectPool.h"
+#include "game/engine/Picks.h"
 #include "game/modes/challenge/StoreListener.h"
 #include "game/objects/Plant.h"
 
 class Board;
 class FenkGameState;
+class SeedPacket;
+struct Zombie;
+struct HitResult;
+enum class CursorType : int32_t;
+
+namespace Kavo {
+class Graphics;
+}
 
 /// The phase of the current mode's rules.
 enum class ChallengeState : int32_t {
@@ -65,7 +74,8 @@ public:
     void StartLevel();
     void PlantCornerCobCannons();
     void PortalCombatStart();
-    void DivadorazivuAddSnorkelZombie();
+    /// A snorkel zombie somewhere in the tank; none when the zombie pool is one short of full.
+    Zombie* DivadorazivuAddSnorkelZombie();
     void SquirrelStart();
     /// Sends the mallet tutorial back to its first step and empties the mallet stock.
     void ResetMalletTutorial();
@@ -96,6 +106,80 @@ public:
     bool CraterAt(int32_t column, int32_t row) const {
         return craterCells[static_cast<size_t>(column * kCraterRows + row)];
     }
+
+    // ---- Per-tick rules and weather (ChallengeTick.cpp, StormAndRain.cpp) ----
+    /// The mode's rules of one tick; the board calls it every tick, also while paused, three times in fast-forward.
+    void Update();
+    void UpdateStormyNight();
+    void UpdateRain();
+    /// The rain and the storm over the board's objects.
+    void DrawWeather(Kavo::Graphics* g) const;
+    /// True on the stormy night while no lightning flash shows: the plants and zombies are then left undrawn.
+    bool IsStormDark() const;
+    /// The black of a lightning flash at time t of brightness a: its jitter changes every six game ticks.
+    static int32_t StormFlashDarkness(int32_t gameCounter, int32_t t, int32_t brightness);
+
+    // ---- Placement, art and backdrop (ChallengePlacement.cpp, ArtChallenge.cpp) ----
+    /// 0 when the mode lets the seed go on the cell, else the board's refusal code (1, 6 or 7).
+    int32_t CanPlantAt(int32_t column, int32_t row, SeedType seed) const;
+    /// The art picture's seed at a cell; None off the picture and outside the art modes.
+    SeedType ArtChallengeSeedAt(int32_t column, int32_t row) const;
+    void PlantAdded(const Plant& plant);
+    void ArtChallengeCheckComplete(int32_t column, int32_t row);
+    void DrawArtChallenge(Kavo::Graphics* g) const;
+    /// The mode's marks on the field, under the game objects.
+    void DrawBackdrop(Kavo::Graphics* g) const;
+    /// A mallet strike of the mallet phase at a screen point; true when a zombie was struck.
+    bool MalletWhack(int32_t x, int32_t y);
+    /// Ends the zombie view's wait for a tap.
+    void SkipTutorialWait();
+
+    // ---- Conveyor belt (ConveyorDeliveries.cpp) ----
+    void UpdateConveyorBelt();
+    /// The ticks until the delivery after this one, from the packets now on the belt.
+    int32_t NextConveyorDelay(int32_t packetsOnBelt) const;
+    /// Chooses the seed of one delivery.
+    SeedType PickConveyorSeed() const;
+    static constexpr int32_t kConveyorChoices = 20;
+    /// The level's delivery list with this delivery's weights (seed numbers as values); answers its length.
+    int32_t ConveyorWeights(std::array<WeightedChoice, kConveyorChoices>& picks) const;
+
+    // ---- Survival and last stand (LastStand.cpp) ----
+    void LastStandUpdate();
+    void SurvivalUpdate() {}
+    void LastStandStageWon();
+    void LastStandNextStage();
+    /// After a tapped sun; true when it started collecting the rest.
+    bool SunCollected();
+    bool ShouldStartMalletTutorial() const;
+    bool RivuvovThreatenHouse() const;
+
+    // ---- Touches (ChallengeInput.cpp) ----
+    bool TouchDown(int32_t x, int32_t y, int32_t clicks, const HitResult& hit);
+    bool TouchDrag(int32_t x, int32_t y);
+    bool TouchUp(int32_t x, int32_t y);
+    void OnCursorCleared(CursorType previous);
+    void AquariumBuyPacket(const SeedPacket& packet);
+    bool WhackZombie(int32_t x, int32_t y);
+    void AquariumTap(int32_t x, int32_t y);
+    void AquariumAddBrain(int32_t x, int32_t y);
+    bool MalletTap(int32_t x, int32_t y);
+
+    // ---- Awards and stage changes (LevelAwards.cpp) ----
+    void DropLevelAward(int32_t column, int32_t row);
+    bool IsEndlessAwardStage() const;
+    void EndPuzzleStage(int32_t column, int32_t row);
+    void ClearBoardForNextStage();
+
+    // ---- The mallet (Mallet.cpp) ----
+    bool CanUseMallet() const;
+    void UseMallet();
+    void MalletTick();
+    void StartMalletTutorial();
+    void ZeroMalletsTutorialTick();
+    void ViewRivuvovPanTick();
+    /// The mallet stock of the player; 0 without one.
+    int32_t MalletStock() const;
 
     // ---- The record ----
     FenkGameState* app = nullptr;

@@ -222,12 +222,13 @@ void Challenge::PortalCombatStart() {
     conveyorCounter = kFirstWaveSoon;
 }
 
-void Challenge::DivadorazivuAddSnorkelZombie() {
+Zombie* Challenge::DivadorazivuAddSnorkelZombie() {
     Zombie* zombie = board->AddZombieInRow(ZombieType::SNORKEL_ZOMBIE, 0, 0);
     // The pool one short of full gives none; then nothing is placed.
-    if (zombie == nullptr) return;
+    if (zombie == nullptr) return nullptr;
     zombie->posX = RandomFloatRange(50.0f, 650.0f);
     zombie->posY = RandomFloatRange(100.0f, 400.0f);
+    return zombie;
 }
 
 void Challenge::SquirrelStart() {

@@ -27,6 +27,9 @@ NewFenkButton* MakePlainButton(MenuButton id, Kavo::ButtonListener* listener, Ka
 }  // namespace
 
 GameSelector::GameSelector(FenkApp* app) : mApp(app) {
+    // The widget is one screen wide but stands at the page's offset on the canvas: it clips its drawing to the
+    // canvas itself, and its buttons take touches wherever the canvas puts them.
+    SetClip(false);
     mStyle = std::make_unique<Kavo::MainMenuStyle>();
     mSequelLinkPresent = !mApp->mSequelLink.empty();
     mMoreGamesBadgeAllowed = true;

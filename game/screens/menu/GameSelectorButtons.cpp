@@ -366,6 +366,9 @@ void GameSelector::ButtonDepress(int32_t id) {
         case MenuButton::Adventure:
             StartAdventure();
             break;
+        case MenuButton::Options:
+            if (mCurrentPage == MenuPage::Main) mApp->OpenOptionsDialog(true);
+            break;
         case MenuButton::MoreWays:
             if (player->moreWaysState == kMoreWaysOpen) {
                 LiftSign();
@@ -428,6 +431,7 @@ void GameSelector::ButtonDepress(int32_t id) {
             break;
         case MenuButton::WelcomeSign:
             if (AtMainPage()) {
+                mApp->OpenUserDialog();
                 if (Reanimation* sign = GetReanimation(mSign)) {
                     sign->SetTrackImageOverride("woodsign1", IMAGE_REANIM_WOODSIGN1);
                 }

@@ -114,7 +114,11 @@ void GameSelector::UpdateHangingSign() {
     if (mSignState != SignState::Hanging) return;
     if (!LabelFinished(GetReanimation(mSign))) return;
     PlayerProfile* player = mApp->mPlayerInfo;
-    if (player == nullptr) return;  // the new-player dialog comes with the players' dialogs
+    if (player == nullptr) {
+        // The first start: a name first. The sign drops again once the player exists.
+        if (mApp->OpenNewUserDialog()) LiftSign();
+        return;
+    }
     auto& notice = player->progressWords[static_cast<size_t>(ProgressWord::AdventureFinishedNotice)];
     if (notice != 0) {
         // Shown by a message box of the dialogs; the flag is spent here so it shows once.
@@ -225,7 +229,7 @@ void GameSelector::DrawWelcome(Kavo::Graphics* g) {
 }
 
 void GameSelector::DrawOverlay(Kavo::Graphics* g) {
-    if (IsCovered()) return;
+    if (IsCovered() || mApp->mNewUserDialogBlocked) return;
     g->SetLinearBlend(true);
     if (mApp->mPlayerInfo != nullptr) DrawGlows(g);
     if (IMAGE_REANIM_SELECTORSCREEN_LEAVES != nullptr) {

@@ -124,7 +124,7 @@ TEST_F(BoardCoins, CoinsStayOnTheBoardAndBounceOffItsRightEdge) {
     EXPECT_EQ(board.AddCoin(400, 100, CoinType::Silver, CoinMotion::Coin)->groundY, 210);
     EXPECT_EQ(board.AddCoin(400, 600, CoinType::Silver, CoinMotion::Coin)->groundY, 570);
     Kavo::gRandom.Seed(5);
-    const int32_t ground = board.AddCoin(400, 300, CoinType::Silver, CoinMotion::Coin)->groundY;
+    const int32_t ground = board.AddCoin(400, 300, CoinType::Chocolate, CoinMotion::Coin)->groundY;
     EXPECT_GE(ground, 345);
     EXPECT_LE(ground, 364);
     // Awards land 30 higher.

@@ -113,4 +113,58 @@ TEST_F(BoardPicture, ADayFieldInPlayDrawsItsBackdropTopBarAndFlagsAndFadesToWhit
     EXPECT_TRUE(WritePicture(canvas, "board-frame-fading.png"));
 }
 
+TEST_F(BoardPicture, TheMowerGravestoneCraterAndBannerDrawOverTheLawn) {
+    constexpr uint32_t kMower = 0xFFD03030;
+    constexpr uint32_t kStone = 0xFF909090;
+    constexpr uint32_t kCrater = 0xFF503010;
+    StandInPictures art;
+    art.Set(IMAGE_BACKGROUND1, 1400, 768, kGrass);
+    art.Set(IMAGE_CACHED_MOWER_0, 70, 50, kMower);
+    art.Set(IMAGE_TOMBSTONES, 400, 360, kStone);
+    IMAGE_TOMBSTONES->mColumns = 5;
+    IMAGE_TOMBSTONES->mRows = 4;
+    art.Set(IMAGE_CRATER, 90, 60, kCrater);
+
+    Board& board = Start(GameMode::Adventure, 5, 1);
+    state.mGameScene = GameScene::Playing;
+    FenkMower* mower = board.mowers.Alloc();
+    mower->Init(board, 1);
+    board.AddGraveStone(4, 2);
+    GridItem* stone = board.GetGraveStoneAt(4, 2);
+    ASSERT_NE(stone, nullptr);
+    stone->gridItemCounter = 100;  // fully risen
+    GridItem* crater = board.gridItems.Alloc();
+    crater->app = &state;
+    crater->board = &board;
+    crater->gridItemType = GridItemType::Crater;
+    crater->gridX = 6;
+    crater->gridY = 3;
+    crater->gridItemCounter = 10000;
+    crater->renderOrder = Board::MakeRenderOrder(Board::kRenderLayerCrater, 3, 0);
+    board.messageWidget->SetLabel(L"Plant here", MessageStyle::HintLong);
+
+    Kavo::MemoryImage canvas;
+    canvas.Reset(kScreenWidth, kScreenHeight);
+    Kavo::Graphics g(&canvas);
+    board.Draw(&g);
+    EXPECT_TRUE(WritePicture(canvas, "board-objects.png"));
+
+    // The waiting mower's picture stands 20 left of and 19 below its drawing place, (x - 2, y - 14).
+    const auto mowerX = static_cast<int32_t>(mower->posX) - 2 - 20;
+    const auto mowerY = static_cast<int32_t>(mower->posY) - 14 + 19;
+    EXPECT_TRUE(Near(Pixel(canvas, mowerX + 35, mowerY + 25), kMower));
+    // The stone's cel (80 x 90) stands 4 left and 12 above its cell, moved by the cell's jitter.
+    const auto& jitter = board.state.cellJitter[4][2];
+    const int32_t stoneX = board.GridToPixelX(4, 2) - 4 + jitter[0];
+    const int32_t stoneY = board.GridToPixelY(4, 2) - 12 + jitter[1];
+    EXPECT_TRUE(Near(Pixel(canvas, stoneX + 40, stoneY + 45), kStone));
+    EXPECT_TRUE(Near(Pixel(canvas, stoneX + 40, stoneY - 5), kGrass));
+    // The crater lies 8 left of and 20 below its cell; it wears only at night.
+    EXPECT_TRUE(Near(Pixel(canvas, board.GridToPixelX(6, 3) - 8 + 45, board.GridToPixelY(6, 3) + 20 + 30), kCrater));
+    // The hint's box darkens a band across the screen at half alpha, from 30 above its text line, 55 high.
+    const int32_t boxTop = kMessageYBase + kMessageY5 - kMessageBoxTopPad;
+    EXPECT_TRUE(Near(Pixel(canvas, 900, boxTop + 20), 0xFF174518));
+    EXPECT_TRUE(Near(Pixel(canvas, 900, boxTop - 5), kGrass));
+}
+
 }  // namespace

@@ -17,12 +17,13 @@ using fenk_test::BoardFixture;
 
 const std::string kAdventureFile = "userdata/game7_0.dat";
 
-/// The zombie, plant and projectile pools as a file keeps them.
+/// The zombie, plant, projectile and coin pools as a file keeps them.
 std::vector<uint8_t> ObjectPools(Board& board) {
     SavedGameSync sync;
     SyncZombiePool(sync, board, 28);
     SyncPlantPool(sync, board, 28);
     SyncProjectilePool(sync, board, 28);
+    SyncCoinPool(sync, board, 28);
     return sync.GetBytes();
 }
 
@@ -56,6 +57,8 @@ protected:
         board.GetFenkMowerInRow(1)->MowDown(nullptr);
         board.AddGraveStone(6, 3);
         board.DisplayAdvice(L"[ADVICE_HUGE_WAVE]", MessageStyle::HugeWave, 41);
+        board.AddCoin(300, 100, CoinType::Sun, CoinMotion::FromSky);
+        board.AddCoin(500, 300, CoinType::Gold, CoinMotion::Coin);
         for (int32_t t = 0; t < 30; ++t) {
             board.UpdateGameObjects();
             board.RemoveDeadObjects();
@@ -88,6 +91,8 @@ TEST_F(BoardSaveGame, ALevelSavedWhilePlayingLoadsIntoANewBoardAndRunsOnAlike) {
     EXPECT_EQ(loaded.gridItems.LiveCount(), board.gridItems.LiveCount());
     ASSERT_EQ(loaded.zombies.LiveCount(), 1u);
     ASSERT_EQ(loaded.plants.LiveCount(), 1u);
+    ASSERT_EQ(loaded.coins.LiveCount(), 2u);
+    EXPECT_EQ(loaded.coins.Live().begin()->board, &loaded);
     EXPECT_EQ(ObjectPools(loaded), ObjectPools(board));
     EXPECT_NE(loaded.GetGraveStoneAt(6, 3), nullptr);
     EXPECT_EQ(loaded.messageWidget->GetText(), board.messageWidget->GetText());
@@ -156,15 +161,14 @@ TEST_F(BoardSaveGame, SavingAWonLevelThatFadesDeletesTheFileAndSettlesTheWinOnce
 }
 
 TEST_F(BoardSaveGame, AVersion22FileLoadsAndLeavesTheFieldsItLacksAsConstructed) {
-    // Header, the older board block (22116 bytes), the zombie, plant and projectile pools with no slot used (three
-    // words and their empty block of slots each), the mower and grid item pools with no slot used (three words
-    // each), the older banner (796 bytes), the older seed bank (888) and mode rules (728), the music with no tune
-    // and the trailer.
+    // Header, the older board block (22116 bytes), the zombie, plant, projectile and coin pools with no slot used
+    // (three words and their empty block of slots each), the mower and grid item pools alike, the older banner (796
+    // bytes), the older seed bank (888) and mode rules (728), the music with no tune and the trailer.
     fenk_test::Bytes file;
     file.Int(12).Int(static_cast<int32_t>(0xFEEDDEAD)).Int(22).Int(0);
     file.Int(22116).Ints(22116 / 4);
-    file.Ints(4).Ints(4).Ints(4);
-    file.Ints(3).Ints(3);
+    file.Ints(4).Ints(4).Ints(4).Ints(4);
+    file.Ints(4).Ints(4);
     file.Int(796).Ints(796 / 4);
     file.Int(888).Ints(888 / 4);
     file.Int(728).Ints(728 / 4);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,6 +48,31 @@ struct LogLines {
     ~LogLines() { Kavo::SetLogSink({}); }
     std::vector<std::string> lines;
 };
+
+/// A pool image of the present form, its records laid out as files before version 23 lay them (`olderBytes` each),
+/// turned into those files' form: the three words, then every used slot's record and id word in one block.
+std::vector<uint8_t> OlderPoolImage(const std::vector<uint8_t>& image, size_t& at, uint32_t olderBytes) {
+    std::vector<uint8_t> older(image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at) + 12);
+    const auto used = static_cast<uint32_t>(IntAt(image, at + 4));
+    at += 12;
+    std::vector<uint8_t> slots;
+    for (uint32_t slot = 0; slot < used; ++slot) {
+        const auto id = static_cast<uint32_t>(IntAt(image, at));
+        at += 4;
+        std::vector<uint8_t> record(olderBytes, 0);
+        if ((id >> 16) != 0) {
+            const auto length = static_cast<uint32_t>(IntAt(image, at));
+            std::copy_n(image.begin() + static_cast<long>(at) + 4, olderBytes, record.begin());
+            at += 4 + length;
+        }
+        slots.insert(slots.end(), record.begin(), record.end());
+        for (int shift = 0; shift < 32; shift += 8) slots.push_back(static_cast<uint8_t>(id >> shift));
+    }
+    const auto blockBytes = static_cast<uint32_t>(slots.size());
+    for (int shift = 0; shift < 32; shift += 8) older.push_back(static_cast<uint8_t>(blockBytes >> shift));
+    older.insert(older.end(), slots.begin(), slots.end());
+    return older;
+}
 
 class BoardSaved : public ::testing::Test, public BoardFixture {
 protected:
@@ -99,11 +125,60 @@ TEST_F(BoardSaved, ALevelInProgressWritesReadsAndWritesTheSameBytes) {
     EXPECT_EQ(WriteParts(copy), first);
 }
 
+TEST_F(BoardSaved, TheCoinPoolKeepsEachCoinAtItsPlaceAndRefusesAnUnknownKind) {
+    Board& board = MidLevel();
+    Coin& sun = *board.AddCoin(300, 100, CoinType::Sun, CoinMotion::FromSky);
+    Coin& award = *board.AddCoin(700, 300, CoinType::FinalSeedPacket, CoinMotion::Coin);
+    sun.posY = 412.5f;
+    sun.landed = true;
+    award.timesDropped = 2;
+    SavedGameSync writer;
+    SyncCoinPool(writer, board, kVersion);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    EXPECT_EQ(IntAt(bytes, 4), 2);         // used slots
+    EXPECT_EQ(IntAt(bytes, 16), 200);      // the first item's length
+    EXPECT_EQ(IntAt(bytes, 20 + 100), 4);  // its coin type, 100 bytes into the record
+    EXPECT_EQ(IntAt(bytes, 20 + 196), 0);  // its back reference: slot 0
+
+    Board& copy = Make(GameMode::Adventure, 20, 1);
+    {
+        SavedGameSync reader(bytes);
+        SyncCoinPool(reader, copy, kVersion);
+        ASSERT_FALSE(reader.HasFailed());
+        EXPECT_EQ(reader.BytesLeft(), 0u);
+    }
+    ASSERT_EQ(copy.coins.LiveCount(), 2u);
+    const Coin& read = *copy.coins.Live().begin();
+    EXPECT_EQ(read.posY, 412.5f);
+    EXPECT_TRUE(read.landed);
+    EXPECT_EQ(read.board, &copy);
+    SavedGameSync again;
+    SyncCoinPool(again, copy, kVersion);
+    EXPECT_EQ(again.GetBytes(), bytes);
+
+    std::vector<uint8_t> damaged = bytes;
+    damaged[20 + 100] = 40;
+    LogLines log;
+    Board& refused = Make(GameMode::Adventure, 20, 1);
+    SavedGameSync reader(damaged);
+    SyncCoinPool(reader, refused, kVersion);
+    EXPECT_TRUE(reader.HasFailed());
+    EXPECT_EQ(refused.coins.LiveCount(), 0u);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"saved level: coins: bad type"});
+}
+
 TEST_F(BoardSaved, AVersion22BlockKeepsTheLaterFieldsAsConstructed) {
     Board& old = MidLevel();
     old.state.achievementFlagG = false;
-    const std::vector<uint8_t> bytes = WriteParts(old, 22);
-    EXPECT_EQ(IntAt(bytes, 0), 22116);
+    // The writer keeps only the present form of a pool image; the records inside are the older ones.
+    const std::vector<uint8_t> written = WriteParts(old, 22);
+    EXPECT_EQ(IntAt(written, 0), 22116);
+    size_t at = 4 + 22116;
+    std::vector<uint8_t> bytes(written.begin(), written.begin() + static_cast<long>(at));
+    for (const uint32_t olderBytes : {kMowerItemBytes - 8, kGridItemItemBytes - 4}) {
+        const std::vector<uint8_t> pool = OlderPoolImage(written, at, olderBytes);
+        bytes.insert(bytes.end(), pool.begin(), pool.end());
+    }
     Board& board = Make(GameMode::Adventure, 20, 1);
     ASSERT_TRUE(ReadParts(board, bytes, 22));
     EXPECT_TRUE(board.state.achievementFlagG);

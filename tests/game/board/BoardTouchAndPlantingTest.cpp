@@ -373,7 +373,9 @@ TEST_F(BoardTouches, ASeedReleasedOffTheFieldIsDroppedWithATap) {
     cursor.cursorType = CursorType::PlantFromPickup;
     cursor.seedType = LILYPAD;
     board.TryPlantHeldSeed(255 + 2 * 80, 209 + 250, 1);
-    EXPECT_EQ(cursor.cursorType, CursorType::Normal);
+    // The seed goes and the mallet comes back to the hand.
+    EXPECT_EQ(cursor.cursorType, CursorType::Mallet);
+    EXPECT_EQ(cursor.seedType, SeedType::None);
     // The refusal was shown, then taken off again with the dropped seed.
     EXPECT_TRUE(board.state.adviceShown[6]);
     EXPECT_EQ(board.state.adviceId, -1);

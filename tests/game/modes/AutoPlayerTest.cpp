@@ -69,3 +69,67 @@ TEST_F(Autoplay, ModesWhoseMovesComeLaterStopAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Autoplay, AWhackStrikesTheZombieNearestTheHouse) {
+    Level(GameMode::WhackAZombie, 1, {SeedType::GRAVEBUSTER});
+    Zombie* far = board->AddZombieInRow(ZombieType::ZOMBIE, 1, 0);
+    Zombie* near = board->AddZombieInRow(ZombieType::ZOMBIE, 3, 0);
+    ASSERT_NE(near, nullptr);
+    far->posX = 700.0f;
+    near->posX = 400.0f;
+    AutoPlayer player(false);
+    const std::optional<AutoTouch> touch = player.Next(state, 100);
+    ASSERT_TRUE(touch.has_value());
+    EXPECT_FALSE(touch->drag);
+    const Kavo::TRect<int32_t> rect = near->GetZombieRect();
+    EXPECT_EQ(touch->x1, rect.x + rect.width / 2);
+    // The tap, given to the board, swings the mallet at that zombie.
+    Kavo::Touch finger = Finger(1, touch->x1, touch->y1);
+    board->TouchBegan(finger);
+    EXPECT_TRUE(near->IsDeadOrDying() || near->mDead);
+    EXPECT_FALSE(far->IsDeadOrDying());
+}
+
+TEST_F(Autoplay, AnArtLevelPlantsThePicturesSeedOnAnEmptyPictureCell) {
+    Level(GameMode::ArtChallengeWallnut, 1, {SeedType::PEASHOOTER, SeedType::WALLNUT});
+    board->state.rowKind.fill(static_cast<int32_t>(RowKind::Grass));
+    Packet(1).active = true;  // ready, as after its first recharge
+    AutoPlayer player(false);
+    const std::optional<AutoTouch> touch = player.Next(state, 100);
+    ASSERT_TRUE(touch.has_value());
+    ASSERT_TRUE(touch->drag);
+    EXPECT_EQ(touch->x1, board->seedBank->x + Packet(1).x + 32);  // the wall-nut
+    EXPECT_EQ(touch->x2, board->GridToPixelX(4, 0) + 40);         // the picture's first cell
+    EXPECT_EQ(touch->y2, board->GridToPixelY(4, 0) + 50);
+}
+
+TEST_F(Autoplay, TheLastStandStartsItsOnslaughtOncePlantingIsDoneAndUsesTheMalletWhenThreatened) {
+    carry.makeButton = [](BoardButtonRole) {
+        struct Plain : BoardButton {
+            void Draw(Kavo::Graphics*) override {}
+            void Update() override {}
+        };
+        return std::unique_ptr<BoardButton>(std::make_unique<Plain>());
+    };
+    Level(GameMode::LastStand, 1, {SeedType::PEASHOOTER}, 0);  // nothing can be paid for
+    board->state.rowKind.fill(static_cast<int32_t>(RowKind::Grass));
+    BoardButton* start = board->GetButton(BoardButtonRole::Extra);
+    ASSERT_NE(start, nullptr);
+    start->mHidden = true;
+    board->challenge->LastStandUpdate();
+    AutoPlayer player(false);
+    std::optional<AutoTouch> touch = player.Next(state, 100);
+    ASSERT_TRUE(touch.has_value());
+    EXPECT_FALSE(touch->drag);
+    EXPECT_EQ(touch->x1, board->mX + start->mRect.x + start->mRect.width / 2);
+    EXPECT_EQ(touch->y1, board->mY + start->mRect.y + start->mRect.height / 2);
+    // Money to plant with: planting comes first.
+    board->state.sun = 500;
+    touch = player.Next(state, 200);
+    ASSERT_TRUE(touch.has_value());
+    EXPECT_TRUE(touch->drag);
+}
+
+}  // namespace

@@ -39,10 +39,10 @@ TEST_F(Intro, TheFirstLevelRollsItsSodAndEndsAt8550) {
     EXPECT_EQ(intro.sodRollTime, 2000);
     EXPECT_EQ(intro.readySetPlantTime, 0);
     EXPECT_EQ(intro.narratorTime, 0);
-    EXPECT_EQ(board->sodRollPosition, 0);
+    EXPECT_EQ(board->state.introOffset, 0);
     EXPECT_EQ(PlayIntro(), 8550);
     EXPECT_EQ(state.mGameScene, GameScene::Playing);
-    EXPECT_EQ(board->sodRollPosition, 1000);
+    EXPECT_EQ(board->state.introOffset, 1000);
     EXPECT_EQ(board->seedBank->y, 0);
     EXPECT_EQ(board->seedBank->x, board->GetSeedBankX());
     EXPECT_EQ(board->mowers.LiveCount(), 1u);  // the first level has one row of sod

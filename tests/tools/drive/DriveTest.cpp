@@ -94,6 +94,35 @@ TEST_F(DriveRun, APlayerMadeByTheScriptStartsTheFirstLevelAndIsThereNextRun) {
     EXPECT_NE(again.out.find("\"player\":\"Ann\""), std::string::npos) << again.out;
 }
 
+TEST_F(DriveRun, AFirstStartAsksForANameUntilOneIsGivenAndKeepsThePlayer) {
+    // The title hands over, the menu opens the name box once its opening has played; an empty name brings the
+    // message up over it.
+    const DriveResult first =
+        Drive(root / "f", "wait 600\nkey Enter\nwait 200\nstate\nkey Enter\nwait 5\nstate\nkey Enter\nwait 5\n"
+                          "state\ntype Bob\nkey Enter\nwait 100\nstate\nquit\n");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    std::istringstream lines(first.out);
+    std::string opened, asked, again, named;
+    std::getline(lines, opened);
+    std::getline(lines, asked);
+    std::getline(lines, again);
+    std::getline(lines, named);
+    EXPECT_NE(opened.find("\"dialogs\":[30]"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("\"player\":null"), std::string::npos) << opened;
+    EXPECT_NE(asked.find("\"dialogs\":[30,33]"), std::string::npos) << asked;
+    EXPECT_NE(again.find("\"dialogs\":[30]"), std::string::npos) << again;
+    EXPECT_NE(again.find("\"name\":\"\""), std::string::npos) << "the box was emptied: " << again;
+    EXPECT_NE(named.find("\"dialogs\":[]"), std::string::npos) << named;
+    EXPECT_NE(named.find("\"player\":\"Bob\""), std::string::npos) << named;
+    EXPECT_NE(named.find("\"sign\":0"), std::string::npos) << "the sign dropped again: " << named;
+    EXPECT_EQ(fs::file_size(root / "f" / "user" / "data" / "userdata" / "users.dat"), 23u);
+
+    const DriveResult next = Drive(root / "f", "wait 600\nkey Enter\nwait 20\nstate\nquit\n");
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_NE(next.out.find("\"dialogs\":[],"), std::string::npos) << next.out;
+    EXPECT_NE(next.out.find("\"player\":\"Bob\""), std::string::npos) << next.out;
+}
+
 TEST_F(DriveRun, ABadLineStopsTheScriptBeforeAnythingRuns) {
     const DriveResult run = Drive(root / "bad", "state\ntap 10\n");
     EXPECT_EQ(run.exitCode, 2);

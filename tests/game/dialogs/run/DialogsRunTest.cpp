@@ -34,6 +34,7 @@
 #include "generated/resources/ResourceHandles.h"
 #include "host/headless/HeadlessHost.h"
 #include "tests/framework/graphics/support/DrawingFixture.h"
+#include "tests/game/dialogs/run/RunningApp.h"
 
 // The game's dialogs on the real application over the headless host, each run a process of its own: the checks
 // run on the host's loop once loading has finished and a player exists.
@@ -41,55 +42,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class DialogsRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("dialogs-run-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        options.userDir = (root / "user").string();
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    /// 0 when the run ended normally and no check failed.
-    int RunLoaded(const std::function<void(FenkApp&)>& check) {
-        const pid_t child = fork();
-        if (child == 0) {
-            host::HeadlessHost headless(options);
-            FenkApp* app = nullptr;
-            std::function<void(uint64_t)> whenLoaded = [&](uint64_t atMs) {
-                headless.At(atMs, host::script::Call{[&, atMs] {
-                                if (!app->mLoaded) {
-                                    whenLoaded(atMs + 10);
-                                    return;
-                                }
-                                if (app->mPlayerInfo == nullptr) {
-                                    app->mPlayerInfo = app->mProfileMgr->AddProfile("Ann");
-                                    app->mProfileMgr->Save();
-                                }
-                                check(*app);
-                                headless.At(atMs + 10, host::script::Close{});
-                            }});
-            };
-            whenLoaded(50);
-            const int code = Kavo::RunApplication(headless, [&app] {
-                auto made = std::make_unique<FenkApp>();
-                app = made.get();
-                gFenkApp = made.get();
-                return made;
-            });
-            const bool failed = ::testing::Test::HasFailure();
-            _exit(code != 0 ? 10 + code : failed ? 1 : 0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-    }
-
-    fs::path root;
-    host::Options options;
-};
 
 /// An adventure level on the board, the menu gone.
 void StartAdventure(FenkApp& app, int32_t level) {

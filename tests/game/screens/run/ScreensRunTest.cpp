@@ -286,7 +286,14 @@ TEST_F(ScreensRun, InputWaitsForTheSignsDropAndTheAdventureButtonStartsTheOpenin
                   EXPECT_EQ(menu->mSignState, SignState::Dropping);
                   menu->ButtonDepress(ButtonId(MenuButton::Adventure));
                   EXPECT_EQ(app.mGameSelector, menu) << "a tap during the drop does nothing";
-                  Updates(menu, 1);
+                  // The sign's drop runs its whole label (about a second) before the menu takes touches.
+                  Updates(menu, 10);
+                  EXPECT_TRUE(menu->mInputBlocked) << "still dropping";
+                  int updates = 10;
+                  while (menu->mInputBlocked && updates < 1000) {
+                      Updates(menu, 1);
+                      ++updates;
+                  }
                   EXPECT_FALSE(menu->mInputBlocked);
                   EXPECT_EQ(menu->mSignState, SignState::Hanging);
                   menu->ButtonDepress(ButtonId(MenuButton::Adventure));

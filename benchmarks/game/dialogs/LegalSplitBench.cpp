@@ -1,0 +1,147 @@
+// The legal panel's stated limit: a usage text of 10,000 characters split into its pages in FONT_ONDRELVOSK12 on
+// the usage page within 50 ms, its parts equal to those of measuring every longer candidate (which the first run
+// also times). The game runs on the headless host without GL; the benchmark runs on its loop once loading is done.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/platform/ios/entry/PlatformMain.h"
+#include "game/app/FenkApp.h"
+#include "game/app/LayoutConstants.h"
+#include "game/app/ProfileMgr.h"
+#include "game/dialogs/LegalDialog.h"
+#include "host/headless/HeadlessHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kTextLength = 10000;
+constexpr double kLimitMs = 50.0;
+
+/// Words of one to eleven letters, a line feed now and then.
+std::wstring UsageText() {
+    std::mt19937 random(7);
+    std::wstring text;
+    while (text.size() < kTextLength) {
+        const size_t length = 1 + random() % 11;
+        for (size_t i = 0; i < length; ++i) text += static_cast<wchar_t>(L'a' + random() % 26);
+        text += random() % 15 == 0 ? L'\n' : L' ';
+    }
+    text.resize(kTextLength);
+    if (text.back() == L' ' || text.back() == L'\n') text.back() = L'z';
+    return text;
+}
+
+bool IsBreak(wchar_t c) {
+    return c == L' ' || c == L'\n';
+}
+
+/// The split measuring every longer candidate again, a run with no break ending at its last fitting character.
+std::vector<std::wstring> SplitByEveryCharacter(const std::wstring& t, const LegalTextMeasure& measure, int32_t limit) {
+    std::vector<std::wstring> parts;
+    size_t p = 0;
+    while (p < t.size()) {
+        while (p < t.size() && IsBreak(t[p])) ++p;
+        if (p == t.size()) break;
+        const size_t start = p;
+        std::wstring candidate;
+        std::wstring part;
+        bool found = false;
+        size_t e = p;
+        while (measure(candidate) < limit && e < t.size()) {
+            candidate += t[e];
+            if (IsBreak(t[e]) && measure(candidate) < limit) {
+                part = candidate;
+                p = e;
+                found = true;
+            }
+            ++e;
+        }
+        if (e == t.size()) {
+            part = candidate;
+            p = e;
+        } else if (!found) {
+            part = candidate.substr(0, candidate.size() > 1 ? candidate.size() - 1 : 1);
+            p = start + part.size();
+        }
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+void SplitUsageText(benchmark::State& state) {
+    FenkApp& app = *gFenkApp;
+    LegalDialog dialog(&app);
+    dialog.ShowPage(LegalPage::UsageSharing);
+    const LegalWidget& page = *dialog.mLegalWidget;
+    const LegalTextMeasure measure = [&page](const std::wstring& text) { return page.MeasureText(text, true); };
+    const int32_t limit = ScaleByArtScale(1450);
+    const std::wstring text = UsageText();
+
+    const auto began = std::chrono::steady_clock::now();
+    const std::vector<std::wstring> reference = SplitByEveryCharacter(text, measure, limit);
+    const double referenceMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    state.counters["every_character_ms"] = referenceMs;
+    state.counters["parts"] = static_cast<double>(reference.size());
+
+    double slowestMs = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::wstring> parts = SplitLegalText(text, measure, limit);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        slowestMs = std::max(slowestMs, ms);
+        if (parts != reference) state.SkipWithError("the parts differ from measuring every character");
+        benchmark::DoNotOptimize(parts);
+    }
+    state.counters["slowest_ms"] = slowestMs;
+    std::fprintf(stderr, "split: slowest %.1f ms, every character %.1f ms, %zu parts\n", slowestMs, referenceMs,
+                 reference.size());
+    if (reference.size() < 2) state.SkipWithError("the text did not need splitting");
+    if (slowestMs > kLimitMs) state.SkipWithError("a split took longer than the 50 ms limit");
+}
+
+}  // namespace
+
+BENCHMARK(SplitUsageText)->Name("LegalText/SplitUsageText")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    host::Options options;
+    const fs::path userDir = fs::temp_directory_path() / ("dialogs-bench-" + std::to_string(::getpid()));
+    options.userDir = userDir.string();
+    host::HeadlessHost headless(options);
+    FenkApp* app = nullptr;
+    std::function<void(uint64_t)> whenLoaded = [&](uint64_t atMs) {
+        headless.At(atMs, host::script::Call{[&, atMs] {
+                        if (!app->mLoaded) {
+                            whenLoaded(atMs + 10);
+                            return;
+                        }
+                        if (app->mPlayerInfo == nullptr) app->mPlayerInfo = app->mProfileMgr->AddProfile("Bench");
+                        benchmark::RunSpecifiedBenchmarks();
+                        headless.At(atMs + 10, host::script::Close{});
+                    }});
+    };
+    whenLoaded(50);
+    const int code = Kavo::RunApplication(headless, [&app] {
+        auto made = std::make_unique<FenkApp>();
+        app = made.get();
+        gFenkApp = made.get();
+        return made;
+    });
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(userDir, ignored);
+    return code;
+}

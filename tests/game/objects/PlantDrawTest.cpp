@@ -1,0 +1,117 @@
+// The plant's ground shadow on a recording device: which kinds cast none, where a kind's shadow lies and how large
+// it is, and the coffee bean that casts one only on an empty cell.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
+#include "game/objects/Plant.h"
+#include "generated/resources/ResourceHandles.h"
+#include "tests/framework/graphics/support/RecordingRenderDevice.h"
+#include "tests/game/objects/ObjectsFixture.h"
+
+namespace {
+
+using fenk_test::ObjectsFixture;
+using KavoTest::RecordingRenderDevice;
+using KavoTest::TestDriverDevices;
+
+constexpr int32_t kShadowWidth = 40;
+constexpr int32_t kShadowHeight = 20;
+
+/// The shadow's matrix as the device got it: its scale and its centre.
+struct ShadowDraw {
+    float scale = 0.0f;
+    float centreX = 0.0f;
+    float centreY = 0.0f;
+};
+
+class PlantDraw : public ::testing::Test, public ObjectsFixture {
+protected:
+    PlantDraw() {
+        mScreen.mWidth = mScreen.mHeight = 2048;
+        mShadow.mWidth = kShadowWidth;
+        mShadow.mHeight = kShadowHeight;
+        mKept = IMAGE_RUDIVUHADOW;
+        IMAGE_RUDIVUHADOW = &mShadow;
+    }
+    ~PlantDraw() override { IMAGE_RUDIVUHADOW = mKept; }
+
+    std::vector<ShadowDraw> Shadows(const Plant& plant) {
+        const TestDriverDevices driver(nullptr, &mDevice);
+        Kavo::Graphics g(&mScreen);
+        mDevice.mLog.clear();
+        plant.DrawGroundShadow(&g, 0.0f, 0.0f);
+        std::vector<ShadowDraw> draws;
+        for (const std::string& line : mDevice.Calls()) {
+            float x = 0, y = 0, m[6] = {};
+            if (std::sscanf(line.c_str(), "BltMatrix(%f, %f) [%f %f %f; %f %f %f]", &x, &y, &m[0], &m[1], &m[2], &m[3],
+                            &m[4], &m[5]) == 8) {
+                draws.push_back({m[0], x + m[2], y + m[5]});
+            }
+        }
+        return draws;
+    }
+
+    RecordingRenderDevice mDevice;
+    Kavo::Image mScreen;
+    Kavo::Image mShadow;
+    Kavo::Image* mKept = nullptr;
+};
+
+TEST_F(PlantDraw, EachKindLaysItsShadowAtItsOwnPlaceAndSize) {
+    Board& lawn = Lawn();
+    struct Case {
+        SeedType type;
+        float dx;
+        float dy;
+        float scale;
+    };
+    const Case cases[] = {
+        {SeedType::PEASHOOTER, -3.0f, 51.0f, 1.0f},     {SeedType::CHOMPER, -21.0f, 57.0f, 1.0f},
+        {SeedType::PUFFSHROOM, -3.0f, 42.0f, 0.5f},     {SeedType::TALLNUT, -3.0f, 54.0f, 1.3f},
+        {SeedType::GIANT_WALLNUT, -33.0f, 56.0f, 1.7f}, {SeedType::KERNELPULT, 0.0f, 47.0f, 1.0f},
+    };
+    int32_t column = 0;
+    for (const Case& c : cases) {
+        Plant& plant = PlantAt(lawn, c.type, column++, 1);
+        const std::vector<ShadowDraw> draws = Shadows(plant);
+        ASSERT_EQ(draws.size(), 1u) << SeedNumber(c.type);
+        EXPECT_FLOAT_EQ(draws[0].scale, c.scale) << SeedNumber(c.type);
+        // Scaled about the picture's middle: the middle lies half a picture past the place.
+        EXPECT_FLOAT_EQ(draws[0].centreX, c.dx + kShadowWidth / 2.0f) << SeedNumber(c.type);
+        EXPECT_FLOAT_EQ(draws[0].centreY, c.dy + kShadowHeight / 2.0f) << SeedNumber(c.type);
+    }
+}
+
+TEST_F(PlantDraw, FlatAndAquaticKindsAndACarriedPlantCastNoShadow) {
+    Board& lawn = Lawn();
+    int32_t column = 0;
+    for (const SeedType type :
+         {SeedType::SPIKEWEED, SeedType::COBCANNON, SeedType::GRAVEBUSTER, SeedType::CATTAIL, SeedType::STARFRUIT}) {
+        EXPECT_TRUE(Shadows(PlantAt(lawn, type, column++, 2)).empty()) << SeedNumber(type);
+    }
+    Plant& carried = PlantAt(lawn, SeedType::PEASHOOTER, 8, 2);
+    EXPECT_EQ(Shadows(carried).size(), 1u);
+    carried.bungeeState = static_cast<int32_t>(PlantBungeeState::Grabbing);
+    EXPECT_TRUE(Shadows(carried).empty());
+}
+
+TEST_F(PlantDraw, ACoffeeBeanCastsAShadowOnlyOnAnEmptyCell) {
+    Board& lawn = Lawn();
+    Plant& alone = PlantAt(lawn, SeedType::INSTANT_COFFEE, 2, 3);
+    const std::vector<ShadowDraw> draws = Shadows(alone);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0].centreY, 51.0f + 30.0f + kShadowHeight / 2.0f);
+
+    PlantAt(lawn, SeedType::WALLNUT, 4, 3);
+    Plant& onNut = PlantAt(lawn, SeedType::INSTANT_COFFEE, 4, 3);
+    EXPECT_TRUE(Shadows(onNut).empty());
+    PlantAt(lawn, SeedType::PUMPKINSHELL, 5, 3);
+    EXPECT_TRUE(Shadows(PlantAt(lawn, SeedType::INSTANT_COFFEE, 5, 3)).empty());
+}
+
+}  // namespace
