@@ -178,8 +178,8 @@ void FenkApp::LoadingThreadProc() {
     // The more-games sets that come with the game replace older offline copies first. The art folder's name ends
     // in "/" already; the doubled separator is kept as it reads as one.
     for (const char* language : {"de", "en", "es", "fr", "it"}) {
-        Fenk::MoreGamesStore().PromoteResourceSet(Kavo::GetInfoPlistPath() + "moregames/" + mResolutionName + "/" + language,
-                                            language);
+        Fenk::MoreGamesStore().PromoteResourceSet(
+            Kavo::GetInfoPlistPath() + "moregames/" + mResolutionName + "/" + language, language);
     }
 
     RegisterResourceGlobals(mResourceManager, false);

@@ -35,10 +35,17 @@ int32_t PakFileSeek(PakFile* file, int32_t offset, int origin) {
     // Wrapping arithmetic: the position is not clamped, and a wild offset must not be undefined behaviour.
     const auto add = [](int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); };
     switch (origin) {
-        case 0: file->diskPosition = offset; break;
-        case 1: file->diskPosition = add(file->diskPosition, offset); break;
-        case 2: file->diskPosition = add(file->size, offset); break;
-        default: break;
+        case 0:
+            file->diskPosition = offset;
+            break;
+        case 1:
+            file->diskPosition = add(file->diskPosition, offset);
+            break;
+        case 2:
+            file->diskPosition = add(file->size, offset);
+            break;
+        default:
+            break;
     }
     return file->diskPosition;
 }
@@ -216,8 +223,8 @@ void CacheStore::PromoteResourceSet(const std::string& sourceFolder, const std::
     const std::string offlineMarker = offline + "/" + kFinishMarkerName;
     const std::string sourceMarker = sourceFolder + "/" + kFinishMarkerName;
     Kavo::IFileDriver* files = Kavo::GetFileDriver();
-    const bool copy = !Kavo::PathExists(offlineMarker) ||
-                      files->GetFileTime(sourceMarker) > files->GetFileTime(offlineMarker);
+    const bool copy =
+        !Kavo::PathExists(offlineMarker) || files->GetFileTime(sourceMarker) > files->GetFileTime(offlineMarker);
     if (!copy) return;
     Kavo::DeleteDirectoryContents(offline);
     Kavo::CopyDirectoryTree(sourceFolder, offline);

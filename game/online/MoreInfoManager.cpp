@@ -238,7 +238,8 @@ void MoreInfoManager::ParseFeed(const Kavo::JsonNode& root) {
         int64_t value = mFrequency;
         if (frequency->IsInteger()) value = frequency->AsInt64();
         if (frequency->IsString()) value = DecimalValue(frequency->AsString());
-        if (frequency->IsInteger() || frequency->IsString()) mFrequency = int32_t(std::max<int64_t>(1, std::min<int64_t>(value, INT32_MAX)));
+        if (frequency->IsInteger() || frequency->IsString())
+            mFrequency = int32_t(std::max<int64_t>(1, std::min<int64_t>(value, INT32_MAX)));
     }
     const char* sequel = root.GetMemberString("qlx2url", "");
     if (sequel[0] != '\0' && mSequelLink) mSequelLink(sequel);

@@ -48,8 +48,8 @@ struct MoviePlayer::State final : AudioSource {
     std::mutex lock;
     std::condition_variable changed;
     std::deque<std::shared_ptr<MovieFrame>> frames;  // decoded, not yet shown
-    RunLoop* loop = nullptr;                           // null once the player no longer listens
-    MoviePlayer* owner = nullptr;                      // main thread only
+    RunLoop* loop = nullptr;                         // null once the player no longer listens
+    MoviePlayer* owner = nullptr;                    // main thread only
     bool decodedFirst = false;
     bool ended = false;  // the decoder has delivered everything it ever will
     bool hasSound = false;
@@ -195,7 +195,8 @@ private:
         if (audio_.Open(format_, AVMEDIA_TYPE_AUDIO).empty()) {
             AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
             AVChannelLayout in{};
-            if (audio_.context->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || audio_.context->ch_layout.nb_channels == 0) {
+            if (audio_.context->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
+                audio_.context->ch_layout.nb_channels == 0) {
                 av_channel_layout_default(&in, std::max(1, audio_.context->ch_layout.nb_channels));
             } else {
                 av_channel_layout_copy(&in, &audio_.context->ch_layout);
@@ -270,7 +271,8 @@ private:
         const AVStream* vs = format_->streams[video_.stream];
         const int64_t start = vs->start_time == AV_NOPTS_VALUE ? 0 : vs->start_time;
         const int64_t pts = frame_->best_effort_timestamp;
-        picture->seconds = pts == AV_NOPTS_VALUE ? nextSeconds_ : std::max(0.0, double(pts - start) * av_q2d(vs->time_base));
+        picture->seconds =
+            pts == AV_NOPTS_VALUE ? nextSeconds_ : std::max(0.0, double(pts - start) * av_q2d(vs->time_base));
         nextSeconds_ = picture->seconds + frameSeconds_;
 
         std::unique_lock<std::mutex> guard(s_->lock);
@@ -298,8 +300,8 @@ private:
         if (most < 0) return {};
         sound_.resize(size_t(most) * 2);
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(sound_.data())};
-        const int made = swr_convert(resampler_, out, most, const_cast<const uint8_t**>(frame_->extended_data),
-                                     frame_->nb_samples);
+        const int made =
+            swr_convert(resampler_, out, most, const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples);
         if (made <= 0) return {};
         size_t done = 0;
         const size_t total = size_t(made) * 2;

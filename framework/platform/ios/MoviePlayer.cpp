@@ -198,7 +198,8 @@ std::shared_ptr<const host::MovieFrame> GetShowingMovieFrame(host::Rect* place) 
     MovieViewController* controller = GetPresentedMovieController();
     if (controller == nullptr || controller->moviePlayer() == nullptr) return nullptr;
     std::shared_ptr<const host::MovieFrame> frame = controller->moviePlayer()->LastFrame();
-    if (frame && place != nullptr) *place = host::PlaceMovie(controller->moviePlayer()->Scaling(), frame->width, frame->height);
+    if (frame && place != nullptr)
+        *place = host::PlaceMovie(controller->moviePlayer()->Scaling(), frame->width, frame->height);
     return frame;
 }
 

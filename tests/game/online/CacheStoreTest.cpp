@@ -117,8 +117,8 @@ TEST_F(CacheStoreTest, TheMarkerIsTenBytesOfVersionAndTime) {
     ASSERT_TRUE(MoreInfoStore().LoadFile("finish.ok", &loaded, false, ""));
     EXPECT_EQ(ReadFinishMarker(loaded), std::optional<int64_t>(0x0102030405060708));
 
-    for (const std::string& bytes : {std::string("\xFF\x00\x08\x07\x06\x05\x04\x03\x02\x01", 10),
-                                     std::string("\x00", 1), std::string()}) {
+    for (const std::string& bytes :
+         {std::string("\xFF\x00\x08\x07\x06\x05\x04\x03\x02\x01", 10), std::string("\x00", 1), std::string()}) {
         Kavo::Buffer other;
         other.SetData(bytes.data(), bytes.size());
         EXPECT_EQ(ReadFinishMarker(other), std::nullopt);

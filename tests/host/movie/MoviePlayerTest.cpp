@@ -1,10 +1,10 @@
 // Movies as ffmpeg writes them, played on the headless host: notices, pictures at their time, the sound, files that
 // fail, and a file that never answers.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -44,9 +44,15 @@ protected:
     HeadlessHost host;
 };
 
-uint8_t Red(uint32_t p) { return uint8_t(p >> 16); }
-uint8_t Green(uint32_t p) { return uint8_t(p >> 8); }
-uint8_t Blue(uint32_t p) { return uint8_t(p); }
+uint8_t Red(uint32_t p) {
+    return uint8_t(p >> 16);
+}
+uint8_t Green(uint32_t p) {
+    return uint8_t(p >> 8);
+}
+uint8_t Blue(uint32_t p) {
+    return uint8_t(p);
+}
 
 class MovieCodecs : public MovieTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -111,7 +117,8 @@ TEST_F(MovieTest, FilesThatCannotPlayFailOnceAndNeverEnd) {
         text << "not a movie at all\n";
         // A format outside the whitelist fails even though FFmpeg could read it.
         ASSERT_EQ(std::system(("ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=red:s=64x64:r=10:d=1 '" +
-                               f.Path("other.avi") + "'").c_str()),
+                               f.Path("other.avi") + "'")
+                                  .c_str()),
                   0);
         std::filesystem::copy_file(f.Path("other.avi"), f.Path("other.mp4"),
                                    std::filesystem::copy_options::overwrite_existing);
@@ -194,9 +201,12 @@ TEST(MoviePlacement, FollowsTheScalingMode) {
         Rect want;
     };
     const Case cases[] = {
-        {MovieScaling::None, 1024, 768, {0, 0, 1024, 768}},     {MovieScaling::None, 640, 480, {192, 144, 640, 480}},
-        {MovieScaling::AspectFit, 640, 480, {0, 0, 1024, 768}}, {MovieScaling::AspectFit, 1280, 720, {0, 96, 1024, 576}},
-        {MovieScaling::AspectFill, 1280, 720, {-170, 0, 1365, 768}}, {MovieScaling::Fill, 1280, 720, {0, 0, 1024, 768}},
+        {MovieScaling::None, 1024, 768, {0, 0, 1024, 768}},
+        {MovieScaling::None, 640, 480, {192, 144, 640, 480}},
+        {MovieScaling::AspectFit, 640, 480, {0, 0, 1024, 768}},
+        {MovieScaling::AspectFit, 1280, 720, {0, 96, 1024, 576}},
+        {MovieScaling::AspectFill, 1280, 720, {-170, 0, 1365, 768}},
+        {MovieScaling::Fill, 1280, 720, {0, 0, 1024, 768}},
         {MovieScaling::AspectFit, 0, 720, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(PlaceMovie(c.mode, c.w, c.h), c.want) << int(c.mode) << " " << c.w;

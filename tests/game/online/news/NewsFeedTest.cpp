@@ -31,7 +31,8 @@ using testnet::Reply;
 using testnet::SeenRequest;
 
 std::string Png(const std::string& size, const std::string& colour) {
-    const std::string path = (fs::temp_directory_path() / ("fenk-news-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string path =
+        (fs::temp_directory_path() / ("fenk-news-" + std::to_string(::getpid()) + ".png")).string();
     const std::string command = "convert -size " + size + " xc:" + colour + " png:'" + path + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream in(path, std::ios::binary);
@@ -62,10 +63,13 @@ protected:
         redPng = Png("60x40", "red");
         bluePng = Png("30x20", "blue");
         server = std::make_unique<LoopbackServer>([this](const SeenRequest& request) { return Answer(request); });
-        served.feed = R"({"frequency": "3", "utcGenerated": "2026-01-01 00:00:00", "qlx2url": "https://store.example/sequel",
-                          "ads": [{"id": 7, "IMAGE": ")" + server->Url("/a.png") + R"(", "Action": "https://example.org/a"},
+        served.feed =
+            R"({"frequency": "3", "utcGenerated": "2026-01-01 00:00:00", "qlx2url": "https://store.example/sequel",
+                          "ads": [{"id": 7, "IMAGE": ")" +
+            server->Url("/a.png") + R"(", "Action": "https://example.org/a"},
                                   "skipped",
-                                  {"id": "12", "image": ")" + server->Url("/b.png") + R"(", "utcEndTime": "2999-01-01 00:00:00"}]})";
+                                  {"id": "12", "image": ")" +
+            server->Url("/b.png") + R"(", "utcEndTime": "2999-01-01 00:00:00"}]})";
         MakeRun();
     }
     void TearDown() override {
@@ -98,7 +102,8 @@ protected:
         }
         if (request.target == "/a.png") return Reply::Text(200, "OK", "image/png", redPng);
         if (request.target == "/b.png") {
-            if (served.bPictureStatus != 200) return Reply::Text(served.bPictureStatus, "Not Found", "text/plain", "no");
+            if (served.bPictureStatus != 200)
+                return Reply::Text(served.bPictureStatus, "Not Found", "text/plain", "no");
             return Reply::Text(200, "OK", "image/png", bluePng);
         }
         return Reply::Text(404, "Not Found", "text/plain", "");
@@ -240,8 +245,8 @@ TEST(NewsWindows, FollowTheTimeKeysOfTheirBounds) {
         item.mUtcEndTime = c.utcEnd;
         item.mLocalStartTime = c.localStart;
         item.mLocalEndTime = c.localEnd;
-        EXPECT_EQ(IsNewsItemCurrent(item, now), c.current)
-            << Kavo::WStringToString(std::wstring(c.utcStart) + L"|" + c.utcEnd + L"|" + c.localStart + L"|" + c.localEnd);
+        EXPECT_EQ(IsNewsItemCurrent(item, now), c.current) << Kavo::WStringToString(
+            std::wstring(c.utcStart) + L"|" + c.utcEnd + L"|" + c.localStart + L"|" + c.localEnd);
     }
 }
 

@@ -7,8 +7,8 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "framework/widgets/WidgetManager.h"
 #include "framework/platform/ios/PlatformGlue.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
 #include "game/engine/StringTable.h"

@@ -23,7 +23,8 @@ public:
         const std::string command =
             "ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=red:s=512x768:r=30:d=1 -f lavfi -i "
             "color=c=blue:s=512x768:r=30:d=1 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 "
-            "-filter_complex '[0][1]hstack' -c:v " + codec + extra + " -c:a aac -t 1 '" + out + "'";
+            "-filter_complex '[0][1]hstack' -c:v " +
+            codec + extra + " -c:a aac -t 1 '" + out + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return out;
     }
