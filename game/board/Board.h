@@ -760,6 +760,8 @@ public:
     int32_t touchCount = 0;
     BoardTouch* activeTouch = nullptr;
     bool forceGardenPlantLoot = false;
+    /// Gargantuars the cobs of this level have killed (a resumed level starts again from 0).
+    int32_t gargantuarsKilledByCob = 0;
     std::unique_ptr<IntroSequence> introSequence;
     std::unique_ptr<Challenge> challenge;
     int32_t debugZombieType = 0;
