@@ -28,6 +28,11 @@ constexpr std::array kSettings = {
     SettingRow{OnlineSetting::DeviceIdSalt, "online.device_id_salt", "tulipgardenz417#8"},
     SettingRow{OnlineSetting::CaFile, "online.ca_file", ""},
     SettingRow{OnlineSetting::AllowSlackCerts, "online.allow_slack_certs", "false"},
+    SettingRow{OnlineSetting::NewsBaseUrl, "online.news_base_url", ""},
+    SettingRow{OnlineSetting::MoreGamesCatalogueUrl, "online.more_games_catalogue_url", ""},
+    SettingRow{OnlineSetting::MoreGamesPageUrl, "online.more_games_page_url", ""},
+    SettingRow{OnlineSetting::StoreLinkPrefix1, "online.store_link_prefix_1", ""},
+    SettingRow{OnlineSetting::StoreLinkPrefix2, "online.store_link_prefix_2", ""},
 };
 
 // Rows are looked up by the setting's number, so each must sit at its own.

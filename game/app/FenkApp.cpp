@@ -4,6 +4,7 @@
 
 #include "framework/foundation/FileDriver.h"
 #include "framework/foundation/Random.h"
+#include "framework/platform/ios/MoviePlayer.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/files/PlatformFolders.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
@@ -21,6 +22,7 @@
 #include "game/engine/Trace.h"
 #include "game/garden/ZenGarden.h"
 #include "game/modes/GameMusic.h"
+#include "game/online/MoreInfoManager.h"
 #include "game/online/OnlineStartup.h"
 
 FenkApp* gFenkApp = nullptr;
@@ -31,6 +33,8 @@ constexpr char kBundleName[] = "main.rsb";
 constexpr char kCurUserKey[] = "CurUser";
 constexpr char kRestoreGameModeKey[] = "RestoreGameMode";
 constexpr char kRestoreLocationKey[] = "RestoreLocation";
+/// The longest sequel link the feed may set.
+constexpr size_t kMaxSequelLinkLength = 2048;
 
 }  // namespace
 
@@ -105,6 +109,13 @@ void FenkApp::Init() {
     }
     // The online services start even when the game's own resources failed: they need none of them.
     Fenk::StartOnlineServices();
+    // The news comes after telemetry and push. The feed's sequel link is kept only as an https address of at most
+    // 2048 bytes, the main menu's rule for opening it.
+    mMoreInfoManager = std::make_unique<Fenk::MoreInfoManager>();
+    mMoreInfoManager->SetSequelLinkHandler([this](const std::string& link) {
+        if (link.size() <= kMaxSequelLinkLength && link.rfind("https://", 0) == 0) mSequelLink = link;
+    });
+    mMoreInfoManager->BeginDownload(this, mLanguageCode);
     Startup();
 }
 
@@ -133,6 +144,11 @@ void FenkApp::ApplicationWillResignActive() {
         mPlayerInfo->gardenLeftClock = GetMonotonicSeconds();
         SaveProfileAndReport();
     }
+}
+
+void FenkApp::ApplicationDidEnterBackground() {
+    Kavo::CancelMovie(true);
+    KavoApp::ApplicationDidEnterBackground();
 }
 
 bool FenkApp::CanPause() const {

@@ -21,6 +21,10 @@ class Graphics;
 class HyperlinkWidget;
 }  // namespace Kavo
 
+namespace Fenk {
+class MoreInfoManager;
+}  // namespace Fenk
+
 class EffectSystem;
 class FoleyManager;
 struct BoardCarry;
@@ -66,6 +70,8 @@ public:
     void DriversCreated() override;
     void ApplicationDidBecomeActive() override;
     void ApplicationWillResignActive() override;
+    /// A movie showing is cancelled first.
+    void ApplicationDidEnterBackground() override;
     void WriteToRegistry() override;
     void LoadingThreadProc() override;
     void LoadingThreadCompleted() override;
@@ -168,6 +174,8 @@ public:
     void KillCreditScreen();
     /// The movie player's preload ended; the credits hear of it while they show.
     void MoviePreloadFinished(bool ok);
+    /// The movie player's start notice: the preload's end.
+    void MovieStarted(bool loaded) override { MoviePreloadFinished(loaded); }
     /// The movie ended or was cancelled; the credits hear of it while they show.
     void MovieFinished(bool cancelled) override;
     CreditScreen* mCreditScreen = nullptr;  // the credits while they show; the widget manager holds them
@@ -180,6 +188,8 @@ public:
     std::string mLanguageCode = "en";
     /// The sequel's address from the news feed; empty until the feed gives one.
     std::string mSequelLink;
+    /// The news feed client; made at start-up.
+    std::unique_ptr<Fenk::MoreInfoManager> mMoreInfoManager;
     /// The main menu's development keys work only in a development run.
     bool mDevKeys = false;
     /// Toggled by the main menu's development key "a"; cleared when a player is created.

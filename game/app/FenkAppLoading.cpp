@@ -3,6 +3,7 @@
 
 #include "framework/foundation/Buffer.h"
 #include "framework/foundation/Log.h"
+#include "framework/platform/ios/PlatformGlue.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/GameResourceGroups.h"
@@ -12,6 +13,7 @@
 #include "game/engine/StringTable.h"
 #include "game/garden/ZenGarden.h"
 #include "game/modes/GameMusic.h"
+#include "game/online/CacheStore.h"
 #include "generated/resources/ResourceCatalogue.h"
 
 // The loading procedure, on the loading thread, and the resource groups the game asks for by name.
@@ -172,6 +174,13 @@ void FenkApp::LoadingThreadProc() {
     total += GameMusic::kLoadingCost;
     mNumLoadingThreadTasks = total;
     mCompletedLoadingThreadTasks = 0;
+
+    // The more-games sets that come with the game replace older offline copies first. The art folder's name ends
+    // in "/" already; the doubled separator is kept as it reads as one.
+    for (const char* language : {"de", "en", "es", "fr", "it"}) {
+        Fenk::MoreGamesStore().PromoteResourceSet(
+            Kavo::GetInfoPlistPath() + "moregames/" + mResolutionName + "/" + language, language);
+    }
 
     RegisterResourceGlobals(mResourceManager, false);
     for (const char* group : kLoadingBarGroups) {

@@ -2,6 +2,7 @@
 
 #include "framework/app/KavoAppBase.h"
 #include "framework/platform/ios/KavoApplicationDelegate.h"
+#include "framework/platform/ios/MoviePlayer.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/widgets/TextFieldBridge.h"
 
@@ -42,6 +43,20 @@ bool GameViewController::shouldAutorotate() const {
 
 int GameViewController::supportedInterfaceOrientations() const {
     return SupportedInterfaceOrientations();
+}
+
+void GameViewController::presentMoviePlayerViewControllerAnimated(std::shared_ptr<MovieViewController> controller) {
+    if (mPresentedMovie == controller) return;
+    if (mPresentedMovie) dismissMoviePlayerViewControllerAnimated();
+    mPresentedMovie = std::move(controller);
+}
+
+void GameViewController::dismissMoviePlayerViewControllerAnimated() {
+    if (!mPresentedMovie) return;
+    std::shared_ptr<MovieViewController> leaving = std::move(mPresentedMovie);
+    mPresentedMovie.reset();
+    leaving->viewWillDisappear();
+    leaving->viewDidDisappear();
 }
 
 void RotateInterface(int fromOrientation, int toOrientation) {

@@ -11,6 +11,8 @@ class View;
 
 namespace Kavo {
 
+class MovieViewController;
+
 /// Owns the game view, keeps the status bar hidden, allows the two landscape orientations only and hands every
 /// completed turn of the interface to the application driver, which animates the game's own rotation. While
 /// `lockViewOrientation` is set (a system view that must not turn the game is shown) it refuses rotations and
@@ -35,7 +37,14 @@ public:
     void setLockViewOrientation(bool locked) { mLockViewOrientation = locked; }
     int toOrientation() const { return mToOrientation; }
 
+    /// A full-screen movie over the game; presenting another dismisses the one there is first.
+    void presentMoviePlayerViewControllerAnimated(std::shared_ptr<MovieViewController> controller);
+    /// The presented movie's controller leaves the screen: it hears `viewWillDisappear`, then `viewDidDisappear`.
+    void dismissMoviePlayerViewControllerAnimated();
+    MovieViewController* presentedMovieController() const { return mPresentedMovie.get(); }
+
 private:
+    std::shared_ptr<MovieViewController> mPresentedMovie;
     std::unique_ptr<GameView> mView;
     bool mLockViewOrientation = false;
     int mToOrientation = 0;  // the interface orientation of the turn announced last

@@ -5,6 +5,7 @@
 #include "framework/foundation/Touch.h"
 #include "framework/platform/ios/KavoApplicationDelegate.h"
 #include "framework/platform/ios/KeyMap.h"
+#include "framework/platform/ios/MoviePlayer.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "host/core/Host.h"
@@ -129,14 +130,20 @@ void KavoApplicationDelegate::DeliverTouches(std::span<const host::Touch> touche
 }
 
 void KavoApplicationDelegate::touchesBegan(std::span<const host::Touch> touches) {
+    if (GetPresentedMovieController() != nullptr) return;  // a movie over the game takes every touch
     DeliverTouches(touches, false, &iPhoneOSAppDriver::TouchBegan);
 }
 
 void KavoApplicationDelegate::touchesMoved(std::span<const host::Touch> touches) {
+    if (GetPresentedMovieController() != nullptr) return;
     DeliverTouches(touches, false, &iPhoneOSAppDriver::TouchMoved);
 }
 
 void KavoApplicationDelegate::touchesEnded(std::span<const host::Touch> touches) {
+    if (MovieViewController* movie = GetPresentedMovieController()) {
+        movie->ViewerExit();  // a tap ends the movie
+        return;
+    }
     DeliverTouches(touches, true, &iPhoneOSAppDriver::TouchEnded);
 }
 
@@ -146,10 +153,15 @@ void KavoApplicationDelegate::touchesCancelled() {
 }
 
 void KavoApplicationDelegate::keyDown(host::Key key) {
+    if (MovieViewController* movie = GetPresentedMovieController()) {
+        if (key == host::Key::Enter || key == host::Key::Escape) movie->ViewerExit();
+        return;
+    }
     if (mAppDriver != nullptr) mAppDriver->KeyDown(ToolkitKeyCode(key));
 }
 
 void KavoApplicationDelegate::keyUp(host::Key key) {
+    if (GetPresentedMovieController() != nullptr) return;
     if (mAppDriver != nullptr) mAppDriver->KeyUp(ToolkitKeyCode(key));
 }
 

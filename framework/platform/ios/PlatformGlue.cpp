@@ -262,6 +262,13 @@ std::string GetDocumentsPath() {
     return GetDocumentsFolder();
 }
 
+std::string GetCachesPath() {
+    host::Host* attached = GetHost();
+    std::string folder = attached != nullptr ? attached->GetFolders().caches : GetDocumentsFolder() + "caches";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 std::string GetPreferredLanguage() {
     host::Host* attached = GetHost();
     return attached != nullptr ? attached->PreferredLanguage() : std::string("en");

@@ -88,6 +88,8 @@ bool OpenURLInSystem(const std::string& url);
 std::string GetInfoPlistPath();
 /// The documents folder with its trailing "/".
 std::string GetDocumentsPath();
+/// The user's caches folder, without a final "/": the host's, else "caches" in the documents folder.
+std::string GetCachesPath();
 /// The user's most preferred language ("en_GB"); "en" without a host.
 std::string GetPreferredLanguage();
 /// The first preferred language the resource folder has a localisation for, else "en".

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/graphics/Graphics.h"
+#include "framework/platform/ios/MoviePlayer.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
@@ -15,6 +16,10 @@
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
+
+/// The credits video, localised, and the black behind it.
+constexpr char kCreditsMoviePath[] = "/video/credits.mp4";
+constexpr uint32_t kCreditsMovieBackground = 0xFF000000u;
 
 constexpr wchar_t kHeadingMark = L'^';
 /// A role or name of exactly this text stands for an empty line.
@@ -140,8 +145,9 @@ void CreditScreen::Update() {
     if (mDrawn && mMoviePending) {
         mMoviePending = false;
         mApp->ApplicationWillResignActive();
-        // No movie player on this platform yet: the movie fails to load and the text starts at once.
-        mApp->MoviePreloadFinished(false);
+        // The credits video plays over everything, on black; its start and end come back through the
+        // application (MoviePreloadFinished, MovieFinished). A missing video fails to load and the text starts.
+        Kavo::PlayMovie(Kavo::GetLocalizedResourcePath(kCreditsMoviePath), 0, 0, kCreditsMovieBackground);
     }
 
     if (mDrawn && mApp->HasFinishedAdventure()) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -6,6 +7,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/platform/ios/PlatformGlue.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
@@ -130,12 +132,19 @@ TEST_F(CreditsRun, AFinishedPlayersMovieFailsToLoadAndTheButtonsRiseAHundredUpda
                   EXPECT_EQ(credits->mRevealCounter, 0);
                   DrawOnce(app, credits);
                   credits->Update();
-                  // The movie cannot load here: the text starts at once to the credits tune.
                   EXPECT_FALSE(credits->mMoviePending);
+                  // The bundle has no credits video: the movie fails to load and the text starts to the credits
+                  // tune.
+                  for (int i = 0; i < 400 && credits->mTextHidden; ++i) {
+                      ::usleep(5'000);
+                      Kavo::PumpRunLoop();
+                  }
                   EXPECT_FALSE(credits->mTextHidden);
                   EXPECT_EQ(app.mMusic->currentTune, Tune::Day);
                   EXPECT_FLOAT_EQ(credits->mScrollY, 768.0f);
-                  // The update that starts the text is the first of the hundred.
+                  // The hundred updates count from the text's start.
+                  EXPECT_EQ(credits->mRevealCounter, 0);
+                  credits->Update();
                   EXPECT_EQ(credits->mRevealCounter, 1);
                   for (int i = 0; i < 98; ++i) credits->Update();
                   EXPECT_TRUE(credits->mMenuButton->mHidden);
