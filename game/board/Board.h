@@ -34,6 +34,7 @@ class FenkGameState;
 class PlayerFiles;
 class ParticleSystem;
 class Reanimation;
+class ZenGarden;
 struct LastStandLevel;
 
 /// What the application keeps for the boards from one level to the next: the stored board seed, its seven
@@ -802,6 +803,7 @@ private:
     void UpdateNextStageCountdown();
     void UpdateLevelFade();
     bool IsZenGardenLayout() const;
+    const ZenGarden* GardenLayout() const;
     bool IsAdventureOrQuickPlay() const;
     int32_t SurvivalStage() const { return challenge->stageCount; }
     const LastStandLevel* LastStand() const;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "framework/platform/ios/PlatformGlue.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
@@ -54,6 +55,8 @@ const std::array<GardenSpot, 8>& ZenGarden::AquariumSpots() {
 }
 
 ZenGarden::ZenGarden(FenkGameState* owner) : app(owner) {
+    clocks.wallSeconds = [] { return Kavo::GetWallClockSeconds(); };
+    clocks.localDate = [](int64_t seconds, int* year, int* dayOfYear) { Kavo::GetLocalDate(seconds, year, dayOfYear); };
     BuildGardenSeedList();
     ApplyPlantOffsetLayout();
 }
