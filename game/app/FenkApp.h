@@ -180,6 +180,8 @@ public:
     StoreScreen* OpenStore(StoreListener* listener, bool fromMenu);
     /// Hands the garden the application's clocks, narrator, sounds and saving.
     void ConnectZenGarden();
+    /// Back in the foreground in the garden: the clock guard, else the pet's fetching while away.
+    void GardenGotFocus();
     /// The shop's night look: a profile in an unfinished adventure whose level lies in the night or fog area.
     bool IsNightProgress() const;
     /// The garden's rules, made by the loading procedure and kept for the run.

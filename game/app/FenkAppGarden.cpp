@@ -42,6 +42,11 @@ void FenkApp::ConnectZenGarden() {
     garden.hooks.playSample = [this](int32_t sound) { PlaySample(sound); };
 }
 
+void FenkApp::GardenGotFocus() {
+    if (mGameMode != GameMode::ZenGarden || mBoard == nullptr || mZenGarden == nullptr) return;
+    if (!mZenGarden->CheckClockJump()) mZenGarden->CollectPetCoinsWhileAway();
+}
+
 bool FenkApp::IsNightProgress() const {
     if (mPlayerInfo == nullptr || HasFinishedAdventure()) return false;
     const int32_t area = (mPlayerInfo->level - 1) / kLevelsPerArea + 1;

@@ -32,6 +32,7 @@ constexpr int32_t kPetStampAfterJump = 2;
 constexpr int32_t kFullGrown = 3;
 constexpr int32_t kAdviceNeedWheelbarrow = 65;
 constexpr int32_t kShopDialogId = 4;
+constexpr int32_t kIdleHintTicks = 3000;
 constexpr int32_t kSellMessageId = 1700;
 constexpr int32_t kSellPriceShown = 10;  // the offer names ten times the coins
 /// The daily purchase entries a clock jump sets to today, in this order.
@@ -305,7 +306,8 @@ void ZenGarden::EnterGarden(bool fromSwitch) {
         taken[static_cast<size_t>(record.column)][static_cast<size_t>(record.row)] = true;
         PlacePottedPlant(static_cast<int32_t>(i), fresh);
     }
-    if (!fromSwitch) CheckClockJump();
+    if (fromSwitch || !CheckClockJump()) CollectPetCoinsWhileAway();
+    board->challenge->challengeStateCounter = kIdleHintTicks;
 }
 
 void ZenGarden::LeaveGarden(bool switching) {

@@ -194,11 +194,23 @@ public:
     bool IsPetOwned() const;
     /// Awake while its last wake is at most three minutes old or it ate chocolate within the hour.
     bool IsPetAwake() const;
+    bool IsPetChocolateActive() const;
+    /// The pet's last wake becomes now; the sleeping advice goes.
+    void WakePet();
+    /// The coins the pet fetched while the player was away, credited with those left lying at leaving; returns
+    /// the sum.
+    int32_t CollectPetCoinsWhileAway();
+    /// The earning plant whose next coin is soonest and due within the budget, at the time t.
+    Plant* NextCoinPlant(int64_t budgetSeconds, int64_t t);
+    void AdvanceCoinTimers(int32_t ticks, int64_t t);
     static constexpr size_t kPetChocolateTimeWord = 5;
     static constexpr size_t kPetXWord = 6;
     static constexpr size_t kPetYWord = 7;
 
     PottedPlant* RecordOf(const Plant& plant);
+    /// A plant of the place shown, awake, full grown, happy at t and not restarted (a care time after t restarts
+    /// it first).
+    bool PlantEarnsWhileAway(Plant& plant, int64_t t);
     /// The profile's records in use (none without a profile).
     std::span<PottedPlant> Records() const;
     int64_t Now() const;

@@ -18,6 +18,7 @@ constexpr int32_t kMaxChocolateForDrops = 10;
 constexpr int32_t kNarratorFirstColumn = 2;
 constexpr int32_t kNarratorFirstRow = 1;
 constexpr int32_t kNarratorLastRow = 2;
+constexpr int32_t kShopDialogId = 4;
 
 constexpr GardenSpot Main(int32_t x, int32_t y, int32_t column, int32_t row) {
     return GardenSpot{x, y, column, row};
@@ -214,5 +215,10 @@ bool ZenGarden::AddPottedPlantAt(const PottedPlant& plant, int32_t column, int32
     added.row = row;
     added.lastWateredTime = 0;
     ++player->pottedPlantCount;
+    Board* board = app->mBoard;
+    if (app->mGameMode == GameMode::ZenGarden && board != nullptr && location == gardenKind) {
+        Plant* placed = PlacePottedPlant(player->pottedPlantCount - 1, true);
+        if (placed != nullptr && !app->IsDialogOpen(kShopDialogId)) board->DoPlantingEffects(column, row, placed);
+    }
     return true;
 }

@@ -374,4 +374,44 @@ TEST_F(GardenBoard, SellingPaysTheStagePriceAndRenumbersTheLaterPlants) {
     EXPECT_EQ(profile.coins, coins + 800);
 }
 
+struct FetchCase {
+    int32_t wokenBeforeLeaving;
+    int32_t chocolateBeforeLeaving;  // -1 none
+    int32_t awaySeconds;
+    int32_t fewest;
+    int32_t most;
+};
+
+class GardenPetAway : public GardenBoard, public ::testing::WithParamInterface<FetchCase> {};
+
+TEST_P(GardenPetAway, ThePetFetchesOnlyWhileItWouldHaveBeenAwake) {
+    const FetchCase& c = GetParam();
+    const int32_t index = Add(kPeashooter, 0, 0, GardenKind::Main, 3);
+    const int64_t left = kNoon;
+    Record(index).lastHappyTime = static_cast<int32_t>(left - 60);
+    Record(index).timesFulfilled = 1;
+    Record(index).savedCoinCountdown = 1000;
+    profile.purchases[static_cast<size_t>(StoreItemIndex(StoreItemType::GardenPet))] =
+        static_cast<int32_t>(left - c.wokenBeforeLeaving);
+    if (c.chocolateBeforeLeaving >= 0) profile.progressWords[5] = static_cast<int32_t>(left - c.chocolateBeforeLeaving);
+    profile.gardenLeftTime = static_cast<int32_t>(left);
+    profile.gardenLeftClock = mono;
+    profile.snailCoins = 7;
+    now = left + c.awaySeconds;
+    mono += c.awaySeconds;
+    const int32_t coins = profile.coins;
+    Open();  // entering reckons the time away
+    const int32_t fetched = profile.coins - coins - 7;
+    EXPECT_GE(fetched, c.fewest);
+    EXPECT_LE(fetched, c.most);
+    EXPECT_EQ(profile.snailCoins, 0) << "the coins left lying at leaving are paid too";
+    EXPECT_NE(board->messageWidget->GetText().find(L"DORIZO_COINS_COLLECTED"), std::wstring::npos);
+}
+
+// Woken 100 s before leaving: 80 s left, a coin at 10 s and then every 18-30 s (silver 1, gold 5). Fed chocolate
+// 20 minutes before: 2400 s at twice the pace. Asleep at leaving, or the clock set back: nothing.
+INSTANTIATE_TEST_SUITE_P(Aways, GardenPetAway,
+                         ::testing::Values(FetchCase{100, -1, 3600, 3, 20}, FetchCase{1200, 1200, 3600, 30, 1000},
+                                           FetchCase{400, -1, 3600, 0, 0}, FetchCase{100, -1, -3600, 0, 0}));
+
 }  // namespace
