@@ -682,6 +682,7 @@ public:
     static bool IsInField(int32_t x, int32_t y);
     void PickUpTool(HitKind kind);
     void UseToolAt(int32_t x, int32_t y, int32_t tapCount, CursorType cursorType);
+    static bool IsGardenHeldItem(CursorType type);
     void DropHeldSeeds();
     void DropHeldTools() { DropShovelAndMallet(); }
     void DropShovelAndMallet();

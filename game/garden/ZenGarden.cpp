@@ -317,6 +317,8 @@ void ZenGarden::LeaveGarden(bool switching) {
     if (board != nullptr) {
         for (GridItem& item : board->gridItems.Live()) {
             if (item.gridItemType == GridItemType::ZenTool) {
+                ApplyToolEffect(static_cast<int32_t>(item.posX), static_cast<int32_t>(item.posY),
+                                static_cast<GardenToolState>(item.gridItemState));
                 item.Die();
             } else if (item.gridItemType == GridItemType::ZenPet) {
                 if (player != nullptr) {
@@ -386,6 +388,9 @@ void ZenGarden::Update() {
     CheckTenGrownAchievement();
     for (Plant& plant : board->plants.Live()) {
         if (plant.gardenIndex != -1) UpdatePlant(&plant);
+    }
+    for (GridItem& item : board->gridItems.Live()) {
+        if (item.gridItemType == GridItemType::ZenTool) UpdateToolItem(item);
     }
 }
 

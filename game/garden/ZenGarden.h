@@ -12,6 +12,9 @@ class Graphics;
 }
 class FenkGameState;
 class Plant;
+struct GridItem;
+struct HeldItemCursor;
+enum class CursorType : int32_t;
 struct PottedPlant;
 
 /// The garden places; a record's `location` holds one of them.
@@ -30,6 +33,15 @@ enum class GardenNeed : int32_t {
     Fertilizer = 2,
     BugSpray = 3,
     Music = 4,
+};
+
+/// What a tool animation does at its end: its grid item's state.
+enum class GardenToolState : int32_t {
+    WateringCan = 14,
+    Fertilizer = 15,
+    BugSpray = 16,
+    Phonograph = 17,
+    GoldenCan = 18,
 };
 
 /// The garden's clocks: the wall clock in whole Unix seconds, the local date of a wall time, and the monotonic
@@ -54,6 +66,8 @@ struct GardenHooks {
     std::function<void()> saveProfile;
     std::function<void(const std::string& group)> loadGroup;
     std::function<void(int32_t sound)> playSample;
+    /// Shows and enables the board's menu button at the introduction's end.
+    std::function<void()> showMenuButton;
 };
 
 /// One cell of a garden place: its top-left corner in layout pixels (not scaled: callers scale) and its place in
@@ -189,6 +203,19 @@ public:
     bool HasTwoGrownPlants() const;
     void CheckAllPlantsAchievement();
     void CheckTenGrownAchievement();
+
+    // ---- Tools (GardenTools.cpp) ----
+    bool IsGoldenCanOwned() const;
+    /// A touch ends with a garden item held: a glove-carried plant moves to the free cell of the place under the
+    /// point, the wheelbarrow's plant is put down, any other item goes to `OnToolReleased`. Device pixels.
+    void ReleaseHeldItem(int32_t x, int32_t y, HeldItemCursor& cursor);
+    void OnToolReleased(int32_t x, int32_t y, HeldItemCursor& cursor);
+    /// The can, fertiliser, bug spray, phonograph or chocolate used at a point.
+    void UseToolAt(int32_t x, int32_t y, CursorType tool);
+    /// A tool animation's end (a second loop for the phonograph) applies it.
+    void UpdateToolItem(GridItem& item);
+    void ApplyToolEffect(int32_t x, int32_t y, GardenToolState toolState);
+    void FeedPetChocolate();
 
     // ---- The pet (GardenPet.cpp) ----
     bool IsPetOwned() const;

@@ -8,6 +8,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/board/Coin.h"
+#include "game/board/GridItem.h"
 #include "game/garden/GamePacks.h"
 #include "game/garden/ZenGarden.h"
 #include "game/objects/Plant.h"
@@ -413,5 +414,52 @@ TEST_P(GardenPetAway, ThePetFetchesOnlyWhileItWouldHaveBeenAwake) {
 INSTANTIATE_TEST_SUITE_P(Aways, GardenPetAway,
                          ::testing::Values(FetchCase{100, -1, 3600, 3, 20}, FetchCase{1200, 1200, 3600, 30, 1000},
                                            FetchCase{400, -1, 3600, 0, 0}, FetchCase{100, -1, -3600, 0, 0}));
+
+TEST_F(GardenBoard, AToolActsOnlyOnTheNeedItAnswers) {
+    const int32_t index = Add(kPeashooter, 3, 1, GardenKind::Main, 3);
+    Record(index).want = 4;  // music
+    Record(index).waterCount = 3;
+    Record(index).lastHappyTime = static_cast<int32_t>(kNoon - 2 * 86400);
+    Record(index).lastWateredTime = static_cast<int32_t>(kNoon - 60);
+    Record(index).lastFertilizedTime = static_cast<int32_t>(kNoon - 2 * 86400);
+    Open();
+    ASSERT_EQ(garden.GetPlantNeed(Record(index)), GardenNeed::Music);
+    Plant* plant = PlantOf(index);
+    const PottedPlant before = Record(index);
+    garden.ApplyToolEffect(plant->x + 40, plant->y + 40, GardenToolState::BugSpray);
+    EXPECT_EQ(Record(index), before);
+    garden.ApplyToolEffect(plant->x + 40, plant->y + 40, GardenToolState::Phonograph);
+    EXPECT_EQ(Record(index).lastHappyTime, now);
+    EXPECT_EQ(Record(index).timesFulfilled, 1);
+    EXPECT_EQ(garden.GetPlantNeed(Record(index)), GardenNeed::None);
+}
+
+TEST_F(GardenBoard, LeavingWhileTheFertiliserAnimatesStillGrowsThePlant) {
+    const int32_t index = Add(kPeashooter, 3, 1);
+    Record(index).waterCount = 3;
+    Open();
+    Plant* plant = PlantOf(index);
+    GridItem* item = board->NewGridItem(GridItemType::ZenTool, 3, 1);
+    item->gridItemState = static_cast<int32_t>(GardenToolState::Fertilizer);
+    item->posX = static_cast<float>(plant->x + 40);
+    item->posY = static_cast<float>(plant->y + 40);
+    garden.LeaveGarden(false);
+    EXPECT_EQ(Record(index).stage, 1);
+    EXPECT_TRUE(item->mDead);
+}
+
+TEST_F(GardenBoard, TheGoldenCanWatersEveryThirstyPlantNearThePoint) {
+    profile.purchases[static_cast<size_t>(StoreItemIndex(StoreItemType::GoldenWateringCan))] = 1;
+    const int32_t near = Add(kPeashooter, 3, 1);
+    const int32_t neighbour = Add(kPeashooter, 4, 1);
+    const int32_t far = Add(kPeashooter, 0, 3);
+    Open();
+    const int32_t x = (PlantOf(near)->x + PlantOf(neighbour)->x) / 2 + 40;
+    const int32_t y = PlantOf(near)->y + 40;
+    garden.ApplyToolEffect(x, y, GardenToolState::GoldenCan);
+    EXPECT_EQ(Record(near).waterCount, 1);
+    EXPECT_EQ(Record(neighbour).waterCount, 1);
+    EXPECT_EQ(Record(far).waterCount, 0);
+}
 
 }  // namespace
