@@ -182,6 +182,8 @@ public:
     void ConnectZenGarden();
     /// Back in the foreground in the garden: the clock guard, else the pet's fetching while away.
     void GardenGotFocus();
+    /// The garden introduction's end: the garden is open from now on; the game goes on where it started from.
+    void FinishZenIntroduction();
     /// The shop's night look: a profile in an unfinished adventure whose level lies in the night or fog area.
     bool IsNightProgress() const;
     /// The garden's rules, made by the loading procedure and kept for the run.

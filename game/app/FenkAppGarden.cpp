@@ -35,11 +35,27 @@ void FenkApp::ConnectZenGarden() {
         NarratorPlay("anim_blahblah", ReanimLoopType::PlayOnceAndHold, kNarratorTalkRate);
     };
     garden.hooks.updateNarrator = [this] { UpdateNarrator(true); };
+    garden.hooks.narratorTalkIndex = [this](int32_t id) { NarratorTalkIndex(id); };
+    garden.hooks.narratorTalkNext = [this] { return NarratorTalkNext(); };
+    garden.hooks.narratorMessage = [this] { return mNarratorMessage; };
     garden.hooks.saveProfile = [this] {
         if (mPlayerInfo != nullptr) mPlayerInfo->Save();
     };
     garden.hooks.loadGroup = [this](const std::string& group) { LoadGameResourceGroup(group); };
     garden.hooks.playSample = [this](int32_t sound) { PlaySample(sound); };
+}
+
+void FenkApp::FinishZenIntroduction() {
+    if (mZenGarden == nullptr) return;
+    mZenGarden->introActive = false;
+    if (mPlayerInfo != nullptr) mPlayerInfo->gardenOpened = true;
+    if (mZenGarden->introFromMainMenu) {
+        mZenGarden->introFromMainMenu = false;
+        ReturnToMenu(true);
+        return;
+    }
+    DestroyBoard();
+    BeginGameOrResume(GameMode::Adventure, false);
 }
 
 void FenkApp::GardenGotFocus() {

@@ -2,8 +2,10 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
+#include "game/board/BoardButton.h"
 #include "game/board/GridItem.h"
 #include "game/engine/EffectSystem.h"
+#include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
 #include "game/garden/GamePacks.h"
 #include "game/garden/ZenGarden.h"
@@ -46,6 +48,8 @@ constexpr std::array kToolAnimations = {
 };
 constexpr int32_t kGoldenCanOffset = -14;
 constexpr float kGoldenCanRate = 8.0f;
+
+void ShowButton(Board* board, BoardButtonRole role, bool shown);
 
 int32_t& Stock(PlayerProfile& player, StoreItemType item) {
     return player.purchases[static_cast<size_t>(StoreItemIndex(item))];
@@ -236,7 +240,7 @@ void ZenGarden::ApplyToolEffect(int32_t x, int32_t y, GardenToolState toolState)
     if (HasTwoGrownPlants()) {
         tutorialStep = kIntroContinueStep;
         board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_CONTINUE_ADVENTURE]", MessageStyle::HintLow, -1);
-        if (hooks.showMenuButton) hooks.showMenuButton();
+        ShowButton(board, BoardButtonRole::Menu, true);
     } else if (Stock(*player, StoreItemType::FertilizerPack) == kStockBase) {
         Stock(*player, StoreItemType::FertilizerPack) = kIntroFertilizerRefill;
         board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_NEED_MORE_FERTILIZER]", MessageStyle::BigMiddle, -1);
@@ -253,4 +257,105 @@ void ZenGarden::FeedPetChocolate() {
     if (chocolate > kStockBase) --chocolate;
     if (board != nullptr) board->PlayFoley(Foley::Wakeup);
     if (hooks.playSample) hooks.playSample(SOUND_MINDCONTROLLED);
+}
+
+// ---- The introduction ----
+
+namespace {
+
+constexpr int32_t kIntroFromAward = 2050;
+constexpr int32_t kIntroFromMenu = 2060;
+constexpr int32_t kIntroGiftFromAward = 2052;
+constexpr int32_t kIntroGiftFromMenu = 2062;
+constexpr int32_t kIntroLastFromAward = 2053;
+constexpr int32_t kIntroLastFromMenu = 2063;
+constexpr int32_t kIntroPickUpWaterStep = 22;
+constexpr int32_t kIntroKeepWateringStep = 24;
+constexpr int32_t kIntroVisitShopStep = 25;
+constexpr int32_t kShopDialogId = 4;
+constexpr int32_t kBlockingDialogId = 48;
+constexpr int32_t kGiftMarigolds = 2;
+constexpr int32_t kMarigoldFirstColour = 2;
+constexpr int32_t kMarigoldLastColour = 12;
+constexpr int32_t kGiftWaterNeeded = 3;
+
+void ShowButton(Board* board, BoardButtonRole role, bool shown) {
+    if (BoardButton* button = board->GetButton(role)) {
+        button->mHidden = !shown;
+        button->mDisabled = !shown;
+    }
+}
+
+}  // namespace
+
+void ZenGarden::OpenFromMenu(bool fromMainMenu) {
+    PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
+    if (player != nullptr) player->ClearZenGarden();
+    introActive = true;
+    introFromMainMenu = fromMainMenu;
+    if (Board* board = app->mBoard) {
+        if (BoardButton* menu = board->GetButton(BoardButtonRole::Menu)) {
+            menu->mLabel = fromMainMenu ? L"[MAIN_MENU_BUTTON]" : L"[CONTINUE_BUTTON]";
+        }
+        ShowButton(board, BoardButtonRole::Menu, false);
+        ShowButton(board, BoardButtonRole::Extra, false);
+    }
+    if (hooks.narratorEnter) hooks.narratorEnter();
+    if (hooks.narratorTalkIndex) hooks.narratorTalkIndex(fromMainMenu ? kIntroFromMenu : kIntroFromAward);
+}
+
+void ZenGarden::AdvanceIntroduction() {
+    if (app == nullptr || !app->IsNarratorTalking() || app->IsDialogOpen(kShopDialogId) ||
+        app->IsDialogOpen(kBlockingDialogId)) {
+        return;
+    }
+    const int32_t current = hooks.narratorMessage ? hooks.narratorMessage() : -1;
+    if (current == kIntroLastFromAward || current == kIntroLastFromMenu) ShowPickUpWaterHint();
+    if (!hooks.narratorTalkNext || !hooks.narratorTalkNext()) {
+        if (hooks.narratorLeave) hooks.narratorLeave();
+        return;
+    }
+    const int32_t next = hooks.narratorMessage ? hooks.narratorMessage() : -1;
+    PlayerProfile* player = app->mPlayerInfo;
+    if ((next == kIntroGiftFromAward || next == kIntroGiftFromMenu) && player != nullptr && Records().empty()) {
+        for (int32_t i = 0; i < kGiftMarigolds; ++i) {
+            PottedPlant marigold;
+            player->ResetZenPlant(marigold, SeedNumber(SeedType::MARIGOLD));
+            marigold.drawVariation = RandomIntRange(kMarigoldFirstColour, kMarigoldLastColour);
+            marigold.waterNeeded = kGiftWaterNeeded;
+            AddPottedPlant(marigold);
+        }
+    }
+}
+
+void ZenGarden::ShowPickUpWaterHint() {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board == nullptr) return;
+    board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_PICK_UP_WATER]", MessageStyle::ZenGarden, -1);
+    tutorialStep = kIntroPickUpWaterStep;
+}
+
+void ZenGarden::UpdateIntroductionShopHint() {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board == nullptr || tutorialStep != kIntroKeepWateringStep || CountPlantsNeedingFertilizer() == 0) return;
+    board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_VISIT_STORE]", MessageStyle::HintLowLong, -1);
+    tutorialStep = kIntroVisitShopStep;
+    ShowButton(board, BoardButtonRole::Extra, true);
+}
+
+bool ZenGarden::OnGardenTouch(int32_t x, int32_t y) {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board == nullptr) return false;
+    HitResult hit;
+    board->MouseHitTest(x, y, hit);
+    const HeldItemCursor* held = board->ActiveCursor();
+    if (hit.kind == HitKind::GardenPet && (held == nullptr || held->cursorType == CursorType::Normal)) {
+        WakePet();
+        return true;
+    }
+    if (app->IsNarratorTalking()) {
+        AdvanceIntroduction();
+        return true;
+    }
+    return false;
 }

@@ -392,6 +392,7 @@ void ZenGarden::Update() {
     for (GridItem& item : board->gridItems.Live()) {
         if (item.gridItemType == GridItemType::ZenTool) UpdateToolItem(item);
     }
+    UpdateIntroductionShopHint();
 }
 
 int32_t ZenGarden::GetPlantSellPrice(const Plant& plant) const {

@@ -66,8 +66,11 @@ struct GardenHooks {
     std::function<void()> saveProfile;
     std::function<void(const std::string& group)> loadGroup;
     std::function<void(int32_t sound)> playSample;
-    /// Shows and enables the board's menu button at the introduction's end.
-    std::function<void()> showMenuButton;
+    std::function<void(int32_t id)> narratorTalkIndex;
+    /// Says the next line; false at the end of the run.
+    std::function<bool()> narratorTalkNext;
+    /// The line being said, -1 none.
+    std::function<int32_t()> narratorMessage;
 };
 
 /// One cell of a garden place: its top-left corner in layout pixels (not scaled: callers scale) and its place in
@@ -216,6 +219,18 @@ public:
     void UpdateToolItem(GridItem& item);
     void ApplyToolEffect(int32_t x, int32_t y, GardenToolState toolState);
     void FeedPetChocolate();
+
+    // ---- The introduction (GardenTools.cpp) ----
+    /// Starts the introduction on an emptied garden, from the main menu or after the award of level 45.
+    void OpenFromMenu(bool fromMainMenu);
+    /// The narrator's next line: the two marigolds come with his gift line, the pick-up hint after his last.
+    void AdvanceIntroduction();
+    void ShowPickUpWaterHint();
+    /// A touch-down in the garden before the board's own: a tap on the sleeping pet wakes it, and while the
+    /// narrator talks a tap moves him on. True when the touch was used. Device pixels.
+    bool OnGardenTouch(int32_t x, int32_t y);
+    /// At the keep-watering step, once a plant wants fertiliser: the shop button shows.
+    void UpdateIntroductionShopHint();
 
     // ---- The pet (GardenPet.cpp) ----
     bool IsPetOwned() const;

@@ -27,7 +27,9 @@ constexpr int32_t kMarigold = 38;
 class GardenState : public FenkGameState {
 public:
     ZenGarden* GetZenGarden() const override { return garden; }
+    bool IsNarratorTalking() const override { return message != -1; }
     ZenGarden* garden = nullptr;
+    int32_t message = -1;
 };
 
 class GardenBoard : public ::testing::Test {
@@ -460,6 +462,42 @@ TEST_F(GardenBoard, TheGoldenCanWatersEveryThirstyPlantNearThePoint) {
     EXPECT_EQ(Record(near).waterCount, 1);
     EXPECT_EQ(Record(neighbour).waterCount, 1);
     EXPECT_EQ(Record(far).waterCount, 0);
+}
+
+TEST_F(GardenBoard, TheIntroductionEmptiesTheGardenAndGivesTwoMarigoldsOnlyToAnEmptyOne) {
+    Add(kPeashooter, 0, 0);
+    profile.purchases[static_cast<size_t>(StoreItemIndex(StoreItemType::FertilizerPack))] = 1003;
+    Open();
+    garden.hooks.narratorTalkIndex = [this](int32_t id) { state.message = id; };
+    garden.hooks.narratorMessage = [this] { return state.message; };
+    garden.hooks.narratorTalkNext = [this] {
+        ++state.message;
+        return state.message <= 2054;
+    };
+    garden.OpenFromMenu(false);
+    EXPECT_TRUE(garden.introActive);
+    EXPECT_EQ(profile.pottedPlantCount, 0);
+    EXPECT_EQ(profile.purchases[static_cast<size_t>(StoreItemIndex(StoreItemType::FertilizerPack))], 0);
+    EXPECT_EQ(state.message, 2050);
+    garden.AdvanceIntroduction();
+    EXPECT_EQ(profile.pottedPlantCount, 0);
+    garden.AdvanceIntroduction();  // 2052: the gift
+    ASSERT_EQ(profile.pottedPlantCount, 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(Record(i).seedType, kMarigold);
+        EXPECT_GE(Record(i).drawVariation, 2);
+        EXPECT_LE(Record(i).drawVariation, 12);
+        EXPECT_EQ(Record(i).waterNeeded, 3);
+        EXPECT_NE(PlantOf(i), nullptr) << "placed on the board at once";
+    }
+    garden.AdvanceIntroduction();  // 2053
+    EXPECT_EQ(garden.tutorialStep, 0);
+    garden.AdvanceIntroduction();  // past 2053: the pick-up hint
+    EXPECT_EQ(garden.tutorialStep, 22);
+    state.message = 2051;
+    garden.AdvanceIntroduction();  // the gift line again: the garden is not empty
+    EXPECT_EQ(profile.pottedPlantCount, 2);
+    EXPECT_EQ(saves, 0);
 }
 
 }  // namespace
