@@ -134,13 +134,14 @@ void FenkApp::UpdateApp() {
 void FenkApp::ApplicationDidBecomeActive() {
     Kavo::ResetStartTime();
     KavoApp::ApplicationDidBecomeActive();
+    GardenGotFocus();
 }
 
 void FenkApp::ApplicationWillResignActive() {
     KavoApp::ApplicationWillResignActive();
     SaveLevelInProgress();
     if (mGameMode == GameMode::ZenGarden && mPlayerInfo != nullptr && mPlayerInfo->gardenOpened) {
-        mPlayerInfo->gardenLeftTime = static_cast<int32_t>(std::time(nullptr));
+        mPlayerInfo->gardenLeftTime = static_cast<int32_t>(Kavo::GetWallClockSeconds());
         mPlayerInfo->gardenLeftClock = GetMonotonicSeconds();
         SaveProfileAndReport();
     }

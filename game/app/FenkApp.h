@@ -199,6 +199,12 @@ public:
     // ---- The coin shop and the garden (FenkAppGarden.cpp) ----
     /// Opens the shop as dialog 4, focused; the opener then sets its opening message and mode.
     StoreScreen* OpenStore(StoreListener* listener, bool fromMenu);
+    /// Hands the garden the application's clocks, narrator, sounds and saving.
+    void ConnectZenGarden();
+    /// Back in the foreground in the garden: the clock guard, else the pet's fetching while away.
+    void GardenGotFocus();
+    /// The garden introduction's end: the garden is open from now on; the game goes on where it started from.
+    void FinishZenIntroduction();
     /// The shop's night look: a profile in an unfinished adventure whose level lies in the night or fog area.
     bool IsNightProgress() const;
     /// The garden's rules, made by the loading procedure and kept for the run.

@@ -20,6 +20,7 @@
 #include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/FoleyManager.h"
+#include "game/garden/ZenGarden.h"
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/bank/SeedBank.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr int kYesAnswers = 2000;  // dialog n's first button answers n + 2000
 constexpr int kNoAnswers = 3000;   // and its second n + 3000
 constexpr int kAnswerRange = 1000;
+constexpr int32_t kNarratorYesId = 100;
+constexpr int32_t kNarratorNoId = 101;
 
 constexpr int kPauseDialogId = FenkDialog::kPauseDialogId;
 constexpr int kSeedSlotDialogId = 51;
@@ -233,6 +236,11 @@ void FenkApp::RestartLevelSounds() {
 }
 
 void FenkApp::ButtonDepress(int32_t id) {
+    if (id == kNarratorYesId || id == kNarratorNoId) {
+        // The narrator's answer links are his offer to buy a garden plant back.
+        if (mZenGarden != nullptr) mZenGarden->SellPlant(id == kNarratorYesId);
+        return;
+    }
     if (id < kYesAnswers || id >= kNoAnswers + kAnswerRange) {
         Kavo::KavoApp::ButtonDepress(id);
         return;

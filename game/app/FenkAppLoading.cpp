@@ -202,6 +202,7 @@ void FenkApp::LoadingThreadProc() {
     mCompletedLoadingThreadTasks += CountParticleAndTrailFiles() * kUnitsPerResource;
     LoadLastStandLevels();
     mZenGarden = std::make_unique<ZenGarden>(this);
+    ConnectZenGarden();
     LoadCountedGroup(kLastGroup);
 }
 

@@ -34,6 +34,7 @@ class FenkGameState;
 class PlayerFiles;
 class ParticleSystem;
 class Reanimation;
+class ZenGarden;
 struct LastStandLevel;
 
 /// What the application keeps for the boards from one level to the next: the stored board seed, its seven
@@ -705,6 +706,7 @@ public:
     static bool IsInField(int32_t x, int32_t y);
     void PickUpTool(HitKind kind);
     void UseToolAt(int32_t x, int32_t y, int32_t tapCount, CursorType cursorType);
+    static bool IsGardenHeldItem(CursorType type);
     void DropHeldSeeds();
     void DropHeldTools() { DropShovelAndMallet(); }
     void DropShovelAndMallet();
@@ -828,6 +830,7 @@ private:
     void UpdateNextStageCountdown();
     void UpdateLevelFade();
     bool IsZenGardenLayout() const;
+    const ZenGarden* GardenLayout() const;
     bool IsAdventureOrQuickPlay() const;
     int32_t SurvivalStage() const { return challenge->stageCount; }
     const LastStandLevel* LastStand() const;

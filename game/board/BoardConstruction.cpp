@@ -8,6 +8,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
 #include "game/engine/StringTable.h"
+#include "game/garden/ZenGarden.h"
 #include "generated/resources/ResourceHandles.h"
 
 Board::Board(FenkGameState& application, BoardCarry& boardCarry) : app(&application), carry(&boardCarry) {
@@ -116,6 +117,12 @@ void Board::MakeButtons() {
 }
 
 Board::~Board() {
+    if (app->mGameMode == GameMode::ZenGarden && app->mBoard == this) {
+        if (ZenGarden* garden = app->GetZenGarden()) {
+            garden->LeaveGarden(false);
+            garden->introActive = false;
+        }
+    }
     mowers.Dispose();
     gridItems.Dispose();
     coins.Dispose();

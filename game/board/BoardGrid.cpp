@@ -4,6 +4,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
+#include "game/garden/ZenGarden.h"
 
 namespace {
 
@@ -48,13 +49,18 @@ int32_t Board::ScreenMarginX() {
     return kScreenMarginX;
 }
 
-// The zen garden lays out its own grid; until the garden exists its layouts use the field's rules.
+/// The garden's own cells, for the places of the zen garden; null otherwise.
+const ZenGarden* Board::GardenLayout() const {
+    return IsZenGardenLayout() ? app->GetZenGarden() : nullptr;
+}
 
-int32_t Board::GridToPixelX(int32_t column, int32_t /*row*/) const {
+int32_t Board::GridToPixelX(int32_t column, int32_t row) const {
+    if (const ZenGarden* garden = GardenLayout()) return garden->SpotPixelX(column, row);
     return kBoardFieldLeft + column * kColumnWidth;
 }
 
 int32_t Board::GridToPixelY(int32_t column, int32_t row) const {
+    if (const ZenGarden* garden = GardenLayout()) return garden->SpotPixelY(column, row);
     int32_t y;
     if (StageHasRoof()) {
         const int32_t slope = column < kRoofSlopeColumn ? (kRoofSlopeColumn - column) * kRoofSlopeStep : 0;
@@ -72,12 +78,14 @@ int32_t Board::GridToPixelY(int32_t column, int32_t row) const {
     return y;
 }
 
-int32_t Board::PixelToGridX(int32_t x, int32_t /*y*/) const {
+int32_t Board::PixelToGridX(int32_t x, int32_t y) const {
+    if (const ZenGarden* garden = GardenLayout()) return garden->SpotColumnAt(x, y);
     if (x < kBoardFieldLeft) return -1;
     return std::clamp((x - kBoardFieldLeft) / kColumnWidth, 0, kGridColumns - 1);
 }
 
 int32_t Board::PixelToGridY(int32_t x, int32_t y) const {
+    if (const ZenGarden* garden = GardenLayout()) return garden->SpotRowAt(x, y);
     const int32_t column = PixelToGridX(x, y);
     if (column == -1 || y < kBoardFieldTop) return -1;
     if (StageHasRoof()) {

@@ -5,6 +5,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
+#include "game/garden/ZenGarden.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -153,6 +154,12 @@ void Board::OnTouchUp(const Kavo::Touch& touch) {
     }
 }
 
+/// The items of the garden's touches: the plants carried by the glove or the wheelbarrow and the tools.
+bool Board::IsGardenHeldItem(CursorType type) {
+    return type == CursorType::PlantFromGlove || type == CursorType::PlantFromWheelbarrow ||
+           (type >= CursorType::WateringCan && type <= CursorType::Wheelbarrow);
+}
+
 void Board::HandleTouchRelease(const Kavo::Touch& touch) {
     BoardTouch* slot = FindTouch(touch);
     activeTouch = slot;
@@ -169,6 +176,12 @@ void Board::HandleTouchRelease(const Kavo::Touch& touch) {
     if (inField && IsHoldingPlant()) {
         TryPlantHeldSeed(x, y, 1);
         if (slot->cursor.cursorType == CursorType::Mallet) slot->cursor.Clear();
+        return;
+    }
+    if (app->mGameMode == GameMode::ZenGarden && IsGardenHeldItem(held)) {
+        if (ZenGarden* garden = app->GetZenGarden()) garden->ReleaseHeldItem(x, y, slot->cursor);
+        slot->x = -1;
+        slot->y = -1;
         return;
     }
     if (held == CursorType::Shovel) {

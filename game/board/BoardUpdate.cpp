@@ -8,6 +8,7 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Trace.h"
+#include "game/garden/ZenGarden.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ void Board::Update() {
     UpdateGridItems();
     UpdateRowFlames();
     UpdateGame();
+    if (app->mGameMode == GameMode::ZenGarden) {
+        if (ZenGarden* garden = app->GetZenGarden()) garden->Update();
+    }
     for (int32_t run = 0; run < ruleRuns; ++run) challenge->Update();
     const int32_t endRuns = app->IsFastForward() ? FenkGameState::kFastForwardFactor : 1;
     for (int32_t run = 0; run < endRuns; ++run) UpdateLevelEndSequence();

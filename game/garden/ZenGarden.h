@@ -2,12 +2,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
+#include <string>
 
 namespace Kavo {
 class Graphics;
 }
 class FenkGameState;
+class Plant;
+struct GridItem;
+struct HeldItemCursor;
+enum class CursorType : int32_t;
 struct PottedPlant;
 
 /// The garden places; a record's `location` holds one of them.
@@ -16,6 +23,54 @@ enum class GardenKind : int32_t {
     Mushroom = 1,
     Wheelbarrow = 2,
     Aquarium = 3,
+};
+
+/// What a garden plant asks for; the tool answering it has the same number (can, fertiliser, bug spray,
+/// phonograph).
+enum class GardenNeed : int32_t {
+    None = 0,
+    Water = 1,
+    Fertilizer = 2,
+    BugSpray = 3,
+    Music = 4,
+};
+
+/// What a tool animation does at its end: its grid item's state.
+enum class GardenToolState : int32_t {
+    WateringCan = 14,
+    Fertilizer = 15,
+    BugSpray = 16,
+    Phonograph = 17,
+    GoldenCan = 18,
+};
+
+/// The garden's clocks: the wall clock in whole Unix seconds, the local date of a wall time, and the monotonic
+/// clock in seconds. The defaults read the platform layer; tests and the application may replace them.
+struct GardenClocks {
+    std::function<int64_t()> wallSeconds;
+    std::function<void(int64_t seconds, int* year, int* dayOfYear)> localDate;
+    std::function<int32_t()> monotonicSeconds;
+    /// Today's day number, as the shop's daily items count days.
+    std::function<int32_t()> today;
+};
+
+/// The application's parts the garden calls beside the game state: the narrator, sounds and saving. Unset members
+/// do nothing.
+struct GardenHooks {
+    std::function<void()> narratorEnter;
+    std::function<void()> narratorLeave;
+    std::function<void()> narratorShowAnswers;
+    std::function<void()> updateNarrator;
+    std::function<void(const std::wstring& text)> narratorSay;
+    std::function<std::wstring(int32_t id)> narratorText;
+    std::function<void()> saveProfile;
+    std::function<void(const std::string& group)> loadGroup;
+    std::function<void(int32_t sound)> playSample;
+    std::function<void(int32_t id)> narratorTalkIndex;
+    /// Says the next line; false at the end of the run.
+    std::function<bool()> narratorTalkNext;
+    /// The line being said, -1 none.
+    std::function<int32_t()> narratorMessage;
 };
 
 /// One cell of a garden place: its top-left corner in layout pixels (not scaled: callers scale) and its place in
@@ -84,7 +139,138 @@ public:
     /// Rewrites the in-pot columns of the offset table from the scaled layout values.
     void ApplyPlantOffsetLayout();
 
+    // ---- Places, entering, leaving, switching, clocks, moving, selling (ZenGarden.cpp) ----
+    /// The cells of the board's background (6, 7 or 8); empty for any other one or without a board.
+    std::span<const GardenSpot> GetSpots() const;
+    std::span<const GardenSpot> SpotsOf(GardenKind kind) const;
+    /// The column or row of the first cell whose touch box (x..x + 80, y..y + 85) holds the point; -1 if none.
+    int32_t SpotColumnAt(int32_t x, int32_t y) const;
+    int32_t SpotRowAt(int32_t x, int32_t y) const;
+    /// The corner of the cell with that column and row; -1 if none.
+    int32_t SpotPixelX(int32_t column, int32_t row) const;
+    int32_t SpotPixelY(int32_t column, int32_t row) const;
+
+    /// Puts a record of the place shown on the board: its pot (where one goes) and its plant.
+    Plant* PlacePottedPlant(int32_t index, bool freshCoinTimer);
+    void RemovePlantFromBoard(Plant* plant);
+    /// The glove's move to another cell of the place.
+    void MovePlant(Plant* plant, int32_t column, int32_t row);
+    void LoadWheelbarrow(Plant* plant);
+    /// Puts the wheelbarrow's plant at a device-pixel point; refused in the aquarium unless aquatic.
+    void PlaceWheelbarrowPlant(int32_t x, int32_t y);
+
+    void EnterGarden(bool fromSwitch);
+    void LeaveGarden(bool switching);
+    void SwitchGarden();
+    /// The place the next-garden tool goes to from the one shown, by the places owned.
+    GardenKind NextGardenKind() const;
+    void SaveGardenTimes();
+    /// True when the wall clock moved against the monotonic one while the game was away: every record restarts.
+    bool CheckClockJump();
+    void Update();
+
+    int32_t GetPlantSellPrice(const Plant& plant) const;
+    void OfferPlantForSale(Plant* plant);
+    /// The narrator's answer to the offer. A plant gone meanwhile (or no board) only makes the narrator leave.
+    void SellPlant(bool confirmed);
+
+    // ---- Care and coins (GardenCare.cpp) ----
+    GardenNeed GetPlantNeed(const PottedPlant& plant) const;
+    bool IsPlantHappyAt(const PottedPlant& plant, int64_t t) const;
+    bool IsPlantHappy(const PottedPlant& plant) const { return IsPlantHappyAt(plant, Now()); }
+    bool IsPlantOnChocolate(const PottedPlant& plant, int64_t t) const;
+    bool WasFertilizedRecently(const PottedPlant& plant) const;
+    bool IsWantRenewalDue(const PottedPlant& plant) const;
+    int32_t MinutesSinceHappy(const PottedPlant& plant, int64_t t) const;
+    void RestartPlantTimes(PottedPlant& plant) const;
+    void RenewPlantWant(PottedPlant& plant) const;
+    void RenewAllWants();
+    /// The longest coin interval, in ticks, of a plant `minutes` after its want was fulfilled.
+    static int32_t CoinIntervalTop(int32_t minutes);
+    /// The boost the gold draw gets `minutes` after the want was fulfilled.
+    static int32_t GoldDrawBoost(int32_t minutes);
+
+    void WaterPlant(Plant* plant);
+    void FertilizePlant(Plant* plant);
+    void FulfilPlantWant(Plant* plant);
+    void FeedPlantChocolate(Plant* plant);
+    void ResetCoinTimer(Plant* plant, int64_t t);
+    void UpdateCoinProduction(Plant* plant);
+    void UpdatePlantAnimRate(Plant* plant);
+    void UpdatePlantState(Plant* plant);
+    void AddPlantGlow(Plant* plant);
+    void RemovePlantGlow(Plant* plant);
+    void UpdatePlant(Plant* plant);
+    bool PlantNeedsWater(const Plant& plant);
+    int32_t CountPlantsNeedingFertilizer() const;
+    bool HasTwoGrownPlants() const;
+    void CheckAllPlantsAchievement();
+    void CheckTenGrownAchievement();
+
+    // ---- Tools (GardenTools.cpp) ----
+    bool IsGoldenCanOwned() const;
+    /// A touch ends with a garden item held: a glove-carried plant moves to the free cell of the place under the
+    /// point, the wheelbarrow's plant is put down, any other item goes to `OnToolReleased`. Device pixels.
+    void ReleaseHeldItem(int32_t x, int32_t y, HeldItemCursor& cursor);
+    void OnToolReleased(int32_t x, int32_t y, HeldItemCursor& cursor);
+    /// The can, fertiliser, bug spray, phonograph or chocolate used at a point.
+    void UseToolAt(int32_t x, int32_t y, CursorType tool);
+    /// A tool animation's end (a second loop for the phonograph) applies it.
+    void UpdateToolItem(GridItem& item);
+    void ApplyToolEffect(int32_t x, int32_t y, GardenToolState toolState);
+    void FeedPetChocolate();
+
+    // ---- The introduction (GardenTools.cpp) ----
+    /// Starts the introduction on an emptied garden, from the main menu or after the award of level 45.
+    void OpenFromMenu(bool fromMainMenu);
+    /// The narrator's next line: the two marigolds come with his gift line, the pick-up hint after his last.
+    void AdvanceIntroduction();
+    void ShowPickUpWaterHint();
+    /// A touch-down in the garden before the board's own: a tap on the sleeping pet wakes it, and while the
+    /// narrator talks a tap moves him on. True when the touch was used. Device pixels.
+    bool OnGardenTouch(int32_t x, int32_t y);
+    /// At the keep-watering step, once a plant wants fertiliser: the shop button shows.
+    void UpdateIntroductionShopHint();
+
+    // ---- The pet (GardenPet.cpp) ----
+    bool IsPetOwned() const;
+    /// Awake while its last wake is at most three minutes old or it ate chocolate within the hour.
+    bool IsPetAwake() const;
+    bool IsPetChocolateActive() const;
+    /// The pet's last wake becomes now; the sleeping advice goes.
+    void WakePet();
+    /// The coins the pet fetched while the player was away, credited with those left lying at leaving; returns
+    /// the sum.
+    int32_t CollectPetCoinsWhileAway();
+    /// The earning plant whose next coin is soonest and due within the budget, at the time t.
+    Plant* NextCoinPlant(int64_t budgetSeconds, int64_t t);
+    void AdvanceCoinTimers(int32_t ticks, int64_t t);
+    static constexpr size_t kPetChocolateTimeWord = 5;
+    static constexpr size_t kPetXWord = 6;
+    static constexpr size_t kPetYWord = 7;
+
+    PottedPlant* RecordOf(const Plant& plant);
+    /// A plant of the place shown, awake, full grown, happy at t and not restarted (a care time after t restarts
+    /// it first).
+    bool PlantEarnsWhileAway(Plant& plant, int64_t t);
+    /// The profile's records in use (none without a profile).
+    std::span<PottedPlant> Records() const;
+    int64_t Now() const;
+    /// The local year and day of the year of a wall time.
+    std::pair<int, int> LocalDate(int64_t seconds) const;
+    /// The flower pot under a garden plant, if one stands there.
+    Plant* PotUnder(const Plant& plant) const;
+
     FenkGameState* app;
+    GardenClocks clocks;
+    GardenHooks hooks;
+    /// The introduction's step (0 none); the care rules shorten watering at steps 23 and 24.
+    int32_t tutorialStep = 0;
+    /// The board plant whose sale the narrator offers, by its pool id (0 none).
+    uint32_t plantOnOffer = 0;
+    int32_t petStateBeforeShell = 0;
+    /// The records already reported as unplaceable, so each is logged once.
+    std::array<bool, 200> badRecordLogged{};
     GardenKind gardenKind = GardenKind::Main;
     int32_t updateCount = 0;
     bool introFromMainMenu = false;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "framework/platform/ios/PlatformGlue.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
@@ -17,6 +18,7 @@ constexpr int32_t kMaxChocolateForDrops = 10;
 constexpr int32_t kNarratorFirstColumn = 2;
 constexpr int32_t kNarratorFirstRow = 1;
 constexpr int32_t kNarratorLastRow = 2;
+constexpr int32_t kShopDialogId = 4;
 
 constexpr GardenSpot Main(int32_t x, int32_t y, int32_t column, int32_t row) {
     return GardenSpot{x, y, column, row};
@@ -54,6 +56,8 @@ const std::array<GardenSpot, 8>& ZenGarden::AquariumSpots() {
 }
 
 ZenGarden::ZenGarden(FenkGameState* owner) : app(owner) {
+    clocks.wallSeconds = [] { return Kavo::GetWallClockSeconds(); };
+    clocks.localDate = [](int64_t seconds, int* year, int* dayOfYear) { Kavo::GetLocalDate(seconds, year, dayOfYear); };
     BuildGardenSeedList();
     ApplyPlantOffsetLayout();
 }
@@ -211,5 +215,10 @@ bool ZenGarden::AddPottedPlantAt(const PottedPlant& plant, int32_t column, int32
     added.row = row;
     added.lastWateredTime = 0;
     ++player->pottedPlantCount;
+    Board* board = app->mBoard;
+    if (app->mGameMode == GameMode::ZenGarden && board != nullptr && location == gardenKind) {
+        Plant* placed = PlacePottedPlant(player->pottedPlantCount - 1, true);
+        if (placed != nullptr && !app->IsDialogOpen(kShopDialogId)) board->DoPlantingEffects(column, row, placed);
+    }
     return true;
 }

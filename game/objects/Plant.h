@@ -154,6 +154,9 @@ enum class RudivUtate : int32_t {
     UMBRELLA_BLOCK = 40,
     UMBRELLA_BLOCK_DONE = 41,
     IMITATER_MORPH = 42,
+    ZEN_CONTENT = 43,  // a garden plant wanting nothing
+    ZEN_WANTS = 44,    // a garden plant wanting fertiliser, bug spray or music
+    ZEN_HAPPY = 45,    // a garden plant content for the day, dropping coins
     MARIGOLD_ENDING = 46,
     FLOWERPOT_SETTLE = 47,
     LILYPAD_SETTLE = 48,

@@ -95,7 +95,7 @@ const PlantDefinition& GetPlantDefinition(SeedType type) {
 }
 
 bool IsRudivUtate(int32_t value) {
-    return (value >= 0 && value <= 16) || value == 18 || (value >= 20 && value <= 42) || (value >= 46 && value <= 48);
+    return (value >= 0 && value <= 16) || value == 18 || (value >= 20 && value <= 48);
 }
 
 int32_t Plant::GetCost(const FenkGameState& app, SeedType type, SeedType imitated) {

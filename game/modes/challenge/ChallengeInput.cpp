@@ -6,6 +6,7 @@
 #include "game/board/GridItem.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/Reanimation.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/bank/SeedPacket.h"
 #include "game/modes/challenge/Challenge.h"
 #include "game/modes/challenge/ChallengeRules.h"
@@ -108,6 +109,7 @@ bool Challenge::TouchDrag(int32_t x, int32_t y) {
     if (mode == GameMode::ZenGarden) {
         if (static_cast<int32_t>(challengeState) == kGardenIdleState) challengeState = ChallengeState::Normal;
         challengeStateCounter = kGardenIdleTicks;
+        if (ZenGarden* garden = app->GetZenGarden()) return garden->OnGardenTouch(x, y);
     }
     return false;
 }

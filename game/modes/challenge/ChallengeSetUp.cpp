@@ -13,6 +13,7 @@
 #include "game/engine/EffectTypes.h"
 #include "game/engine/Picks.h"
 #include "game/engine/StringTable.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/bank/SeedBank.h"
 #include "game/modes/challenge/Challenge.h"
 #include "game/objects/Zombie.h"
@@ -113,6 +114,9 @@ void Challenge::InitLevel() {
     if (mode == ModeNumber(GameMode::GrelmishTwist)) {
         selectedCellX = -1;
         selectedCellY = -1;
+    }
+    if (mode == ModeNumber(GameMode::ZenGarden)) {
+        if (ZenGarden* garden = app->GetZenGarden()) garden->EnterGarden(false);
     }
 }
 

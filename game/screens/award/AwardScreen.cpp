@@ -9,6 +9,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/engine/Curves.h"
+#include "game/garden/ZenGarden.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
@@ -23,6 +24,15 @@ constexpr int32_t kNoteLevelStep = 10;
 /// The levels whose continue leads somewhere else than the next level.
 constexpr int32_t kAlmanacLevel = 15;
 constexpr int32_t kGardenLevel = 45;
+
+/// The garden's first visit after level 45 is its introduction.
+void StartGardenIntroduction(FenkApp* app) {
+    const PlayerProfile* player = app->mPlayerInfo;
+    ZenGarden* garden = app->GetZenGarden();
+    if (garden != nullptr && player != nullptr && !player->gardenOpened && player->pottedPlantCount == 0) {
+        garden->OpenFromMenu(false);
+    }
+}
 // The levels whose award opens the shop, and the lines it opens with.
 constexpr int32_t kShopGiftLevel25 = 25;
 constexpr int32_t kShopGiftLevel35 = 35;
@@ -400,6 +410,7 @@ void AwardScreen::ContinueAdventure() {
         app->KillAwardScreen();
         if (app->mPlayerInfo != nullptr) app->mPlayerInfo->Save();
         app->BeginGameOrResume(GameMode::ZenGarden, false);
+        StartGardenIntroduction(app);
         return;
     }
     // The almanac (level 15) comes with its screen; until then that level goes on like any other.
@@ -489,6 +500,7 @@ void AwardScreen::ListContinuePressed() {
         if (level == kGardenLevel && !app->HasFinishedAdventure()) {
             if (app->mPlayerInfo != nullptr) app->mPlayerInfo->Save();
             app->BeginGameOrResume(GameMode::ZenGarden, false);
+            StartGardenIntroduction(app);
             return;
         }
         if (!listWasShown) {

@@ -13,6 +13,7 @@
 #include "game/dialogs/FenkDialog.h"
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/Reanimation.h"
+#include "game/garden/ZenGarden.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
 #include "game/screens/buttons/MenuButtons.h"
@@ -453,6 +454,10 @@ void GameSelector::ButtonDepress(int32_t id) {
                 app->KillGameSelector();
                 player->Save();
                 app->BeginGameOrResume(GameMode::ZenGarden, false);
+                ZenGarden* garden = app->GetZenGarden();
+                if (garden != nullptr && player != nullptr && !player->gardenOpened && player->pottedPlantCount == 0) {
+                    garden->OpenFromMenu(true);
+                }
             }
             break;
         case MenuButton::WebStoreSign:

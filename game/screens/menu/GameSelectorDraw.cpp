@@ -17,6 +17,7 @@
 #include "game/engine/EngineMath.h"
 #include "game/engine/Reanimation.h"
 #include "game/engine/StringTable.h"
+#include "game/garden/ZenGarden.h"
 #include "game/screens/award/AwardScreen.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
@@ -60,6 +61,8 @@ GameSelector::LevelDigits GameSelector::DigitsForLevel(int32_t level) {
 void GameSelector::Update() {
     Widget::Update();
     ++mTickCount;
+    // The garden's plants keep asking for their daily wants while the player is on the menu.
+    if (ZenGarden* garden = mApp->GetZenGarden()) garden->RenewAllWants();
     UpdateSlide();
 
     for (const uint32_t id : {mTombstonesA, mTombstonesB}) {

@@ -1,0 +1,361 @@
+#include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
+#include "game/app/PlayerProfile.h"
+#include "game/board/Board.h"
+#include "game/board/BoardButton.h"
+#include "game/board/GridItem.h"
+#include "game/engine/EffectSystem.h"
+#include "game/engine/Picks.h"
+#include "game/engine/Reanimation.h"
+#include "game/garden/GamePacks.h"
+#include "game/garden/ZenGarden.h"
+#include "game/objects/Plant.h"
+#include "generated/resources/ResourceHandles.h"
+
+// The garden's tools: releasing a held tool, the short tool animations and what they do to a plant at their end.
+
+namespace {
+
+constexpr int32_t kToolItemOrder = 400000;
+constexpr int32_t kStockBase = 1000;
+constexpr int32_t kIntroFertilizeStep = 26;
+constexpr int32_t kIntroContinueStep = 27;
+constexpr int32_t kIntroFertilizerRefill = 1005;
+constexpr int32_t kToolItemOffset = 40;
+
+/// The tool animation of each tool cursor: its state, reanimation, place off the plant, label, loop and foley.
+struct ToolAnimation {
+    CursorType cursor;
+    GardenToolState state;
+    ReanimationType reanimation;
+    int32_t offsetX;
+    int32_t offsetY;
+    const char* label;  // null: the whole file
+    ReanimLoopType loop;
+    float rate;
+    Foley foley;
+};
+
+constexpr std::array kToolAnimations = {
+    ToolAnimation{CursorType::WateringCan, GardenToolState::WateringCan, ReanimationType::ZENGARDEN_WATERINGCAN, 37,
+                  -36, "anim_water", ReanimLoopType::PlayOnceAndHold, 12.0f, Foley::Watering},
+    ToolAnimation{CursorType::Fertilizer, GardenToolState::Fertilizer, ReanimationType::ZENGARDEN_FERTILIZER, 15, -50,
+                  nullptr, ReanimLoopType::PlayOnceAndHold, 12.0f, Foley::Fertilizer},
+    ToolAnimation{CursorType::BugSpray, GardenToolState::BugSpray, ReanimationType::ZENGARDEN_BUGSPRAY, 59, -50,
+                  nullptr, ReanimLoopType::PlayOnceAndHold, 12.0f, Foley::Bugspray},
+    ToolAnimation{CursorType::Phonograph, GardenToolState::Phonograph, ReanimationType::ZENGARDEN_PHONOGRAPH, 25, -16,
+                  nullptr, ReanimLoopType::Loop, 20.0f, Foley::Phonograph},
+};
+constexpr int32_t kGoldenCanOffset = -14;
+constexpr float kGoldenCanRate = 8.0f;
+
+void ShowButton(Board* board, BoardButtonRole role, bool shown);
+
+int32_t& Stock(PlayerProfile& player, StoreItemType item) {
+    return player.purchases[static_cast<size_t>(StoreItemIndex(item))];
+}
+
+}  // namespace
+
+bool ZenGarden::IsGoldenCanOwned() const {
+    PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
+    return player != nullptr && Stock(*player, StoreItemType::GoldenWateringCan) != 0;
+}
+
+void ZenGarden::ReleaseHeldItem(int32_t x, int32_t y, HeldItemCursor& cursor) {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board == nullptr) return;
+    if (cursor.cursorType == CursorType::PlantFromGlove) {
+        Plant* plant = board->plants.TryGet(cursor.gardenPlantId);
+        const int32_t column = SpotColumnAt(UnscaleByArtScale(x), UnscaleByArtScale(y));
+        const int32_t row = SpotRowAt(UnscaleByArtScale(x), UnscaleByArtScale(y));
+        if (plant != nullptr && !plant->mDead && column != -1 && row != -1 &&
+            (column != plant->column || row != plant->row) &&
+            board->CanPlantAt(column, row, plant->seedType) == PlacementCode::Allowed) {
+            MovePlant(plant, column, row);
+        }
+        cursor.Clear();
+        return;
+    }
+    if (cursor.cursorType == CursorType::PlantFromWheelbarrow) {
+        PlaceWheelbarrowPlant(x, y);
+        cursor.Clear();
+        return;
+    }
+    OnToolReleased(x, y, cursor);
+}
+
+void ZenGarden::OnToolReleased(int32_t x, int32_t y, HeldItemCursor& cursor) {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board == nullptr) return;
+    const CursorType type = cursor.cursorType;
+    if (type == CursorType::Wheelbarrow && GetWheelbarrowPlant() != nullptr) {
+        PlaceWheelbarrowPlant(x, y);
+        cursor.Clear();
+        return;
+    }
+    if (type >= CursorType::WateringCan && type <= CursorType::Chocolate) {
+        UseToolAt(x, y, type);
+        cursor.Clear();
+        return;
+    }
+    HitResult hit;
+    board->CanClickAt(x, y, hit);
+    Plant* plant = hit.kind == HitKind::Plant ? hit.plant : nullptr;
+    if (plant == nullptr || RecordOf(*plant) == nullptr) {
+        board->PlayFoley(Foley::Tap2);
+        cursor.Clear();
+        return;
+    }
+    switch (type) {
+        case CursorType::MoneySign:
+            OfferPlantForSale(plant);
+            break;
+        case CursorType::Wheelbarrow:
+            LoadWheelbarrow(plant);
+            cursor.Clear();
+            break;
+        case CursorType::Glove:
+            cursor.cursorType = CursorType::PlantFromGlove;
+            cursor.seedType = plant->seedType;
+            cursor.imitaterType = plant->imitatedType;
+            cursor.gardenPlantId = board->plants.GetId(plant);
+            if (hooks.playSample) hooks.playSample(SOUND_TAP);
+            break;
+        default:
+            break;
+    }
+}
+
+void ZenGarden::UseToolAt(int32_t x, int32_t y, CursorType tool) {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
+    if (board == nullptr || player == nullptr) return;
+    HitResult hit;
+    board->CanClickAt(x, y, hit);
+    Plant* target =
+        hit.kind == HitKind::Plant && hit.plant != nullptr && RecordOf(*hit.plant) != nullptr ? hit.plant : nullptr;
+    const bool petHit = hit.kind == HitKind::GardenPet;
+    const bool goldenCan = tool == CursorType::WateringCan && IsGoldenCanOwned();
+    if (target == nullptr && !goldenCan && tool != CursorType::Chocolate) return;
+    for (Plant& plant : board->plants.Live()) {
+        if (plant.highlighted && RecordOf(plant) != nullptr) {
+            target = &plant;
+            break;
+        }
+    }
+    if (tool == CursorType::Chocolate) {
+        int32_t& chocolate = Stock(*player, StoreItemType::Chocolate);
+        if (petHit) FeedPetChocolate();
+        if (target != nullptr && chocolate > kStockBase) {
+            --chocolate;
+            FeedPlantChocolate(target);
+            board->PlayFoley(Foley::Wakeup);
+        }
+        return;
+    }
+    if (goldenCan) {
+        GridItem* item = board->NewGridItem(GridItemType::ZenTool, 0, 0);
+        if (item == nullptr) return;
+        item->gridItemState = static_cast<int32_t>(GardenToolState::GoldenCan);
+        item->posX = static_cast<float>(x);
+        item->posY = static_cast<float>(y);
+        item->renderOrder = kToolItemOrder;
+        if (Reanimation* can = board->AddReanimation(static_cast<float>(x + kGoldenCanOffset),
+                                                     static_cast<float>(y + kGoldenCanOffset), kToolItemOrder,
+                                                     ReanimationType::ZENGARDEN_WATERINGCAN, false)) {
+            can->PlayAnim("anim_water_area", ReanimLoopType::PlayOnceAndHold, 0, kGoldenCanRate);
+            item->gridItemReanimID = EffectIdOf(can);
+        }
+        board->PlayFoley(Foley::Watering);
+        return;
+    }
+    for (const ToolAnimation& animation : kToolAnimations) {
+        if (animation.cursor != tool) continue;
+        if (tool == CursorType::Fertilizer) --Stock(*player, StoreItemType::FertilizerPack);
+        if (tool == CursorType::BugSpray) --Stock(*player, StoreItemType::BugSprayPack);
+        GridItem* item = board->NewGridItem(GridItemType::ZenTool, target->column, target->row);
+        if (item == nullptr) return;
+        item->gridItemState = static_cast<int32_t>(animation.state);
+        item->posX = static_cast<float>(target->x + kToolItemOffset);
+        item->posY = static_cast<float>(target->y + kToolItemOffset);
+        item->renderOrder = kToolItemOrder;
+        if (Reanimation* reanim = board->AddReanimation(static_cast<float>(target->x + animation.offsetX),
+                                                        static_cast<float>(target->y + animation.offsetY),
+                                                        kToolItemOrder, animation.reanimation, true)) {
+            if (animation.label != nullptr) {
+                reanim->PlayAnim(animation.label, animation.loop, 0, animation.rate);
+            } else {
+                reanim->mLoopType = animation.loop;
+                reanim->mAnimRate = animation.rate;
+            }
+            item->gridItemReanimID = EffectIdOf(reanim);
+        }
+        board->PlayFoley(animation.foley);
+        return;
+    }
+}
+
+void ZenGarden::UpdateToolItem(GridItem& item) {
+    Reanimation* reanim = item.gridItemReanimID != 0 ? ReanimationTryGet(item.gridItemReanimID) : nullptr;
+    if (reanim == nullptr) return;
+    const int32_t loops = item.gridItemState == static_cast<int32_t>(GardenToolState::Phonograph) ? 2 : 1;
+    if (reanim->mLoopCount < loops) return;
+    ApplyToolEffect(static_cast<int32_t>(item.posX), static_cast<int32_t>(item.posY),
+                    static_cast<GardenToolState>(item.gridItemState));
+    reanim->Die();
+    item.gridItemReanimID = 0;
+    item.Die();
+}
+
+void ZenGarden::ApplyToolEffect(int32_t x, int32_t y, GardenToolState toolState) {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
+    if (board == nullptr) return;
+    if (toolState == GardenToolState::GoldenCan) {
+        for (Plant& plant : board->plants.Live()) {
+            if (RecordOf(plant) != nullptr && board->IsPointNearPlant(x, y, &plant) && PlantNeedsWater(plant)) {
+                WaterPlant(&plant);
+            }
+        }
+        return;
+    }
+    // A plant's tool stands at the plant's middle in layout pixels; the golden can at the touch, in device pixels.
+    const int32_t column = SpotColumnAt(x, y);
+    const int32_t row = SpotRowAt(x, y);
+    if (column == -1 || row == -1) return;
+    Plant* plant = board->GetTopPlantAt(column, row, TopPlant::ZenToolOrder);
+    PottedPlant* record = plant != nullptr ? RecordOf(*plant) : nullptr;
+    if (record == nullptr) return;
+    const GardenNeed need = GetPlantNeed(*record);
+    if (need == GardenNeed::Water && toolState == GardenToolState::WateringCan) {
+        WaterPlant(plant);
+    } else if (need == GardenNeed::Fertilizer && toolState == GardenToolState::Fertilizer) {
+        FertilizePlant(plant);
+    } else if ((need == GardenNeed::BugSpray && toolState == GardenToolState::BugSpray) ||
+               (need == GardenNeed::Music && toolState == GardenToolState::Phonograph)) {
+        FulfilPlantWant(plant);
+    }
+    if (tutorialStep != kIntroFertilizeStep || toolState != GardenToolState::Fertilizer || player == nullptr) return;
+    if (HasTwoGrownPlants()) {
+        tutorialStep = kIntroContinueStep;
+        board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_CONTINUE_ADVENTURE]", MessageStyle::HintLow, -1);
+        ShowButton(board, BoardButtonRole::Menu, true);
+    } else if (Stock(*player, StoreItemType::FertilizerPack) == kStockBase) {
+        Stock(*player, StoreItemType::FertilizerPack) = kIntroFertilizerRefill;
+        board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_NEED_MORE_FERTILIZER]", MessageStyle::BigMiddle, -1);
+    }
+}
+
+void ZenGarden::FeedPetChocolate() {
+    PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (player == nullptr || !IsPetOwned()) return;
+    WakePet();
+    player->progressWords[kPetChocolateTimeWord] = static_cast<int32_t>(Now());
+    int32_t& chocolate = Stock(*player, StoreItemType::Chocolate);
+    if (chocolate > kStockBase) --chocolate;
+    if (board != nullptr) board->PlayFoley(Foley::Wakeup);
+    if (hooks.playSample) hooks.playSample(SOUND_MINDCONTROLLED);
+}
+
+// ---- The introduction ----
+
+namespace {
+
+constexpr int32_t kIntroFromAward = 2050;
+constexpr int32_t kIntroFromMenu = 2060;
+constexpr int32_t kIntroGiftFromAward = 2052;
+constexpr int32_t kIntroGiftFromMenu = 2062;
+constexpr int32_t kIntroLastFromAward = 2053;
+constexpr int32_t kIntroLastFromMenu = 2063;
+constexpr int32_t kIntroPickUpWaterStep = 22;
+constexpr int32_t kIntroKeepWateringStep = 24;
+constexpr int32_t kIntroVisitShopStep = 25;
+constexpr int32_t kShopDialogId = 4;
+constexpr int32_t kBlockingDialogId = 48;
+constexpr int32_t kGiftMarigolds = 2;
+constexpr int32_t kMarigoldFirstColour = 2;
+constexpr int32_t kMarigoldLastColour = 12;
+constexpr int32_t kGiftWaterNeeded = 3;
+
+void ShowButton(Board* board, BoardButtonRole role, bool shown) {
+    if (BoardButton* button = board->GetButton(role)) {
+        button->mHidden = !shown;
+        button->mDisabled = !shown;
+    }
+}
+
+}  // namespace
+
+void ZenGarden::OpenFromMenu(bool fromMainMenu) {
+    PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
+    if (player != nullptr) player->ClearZenGarden();
+    introActive = true;
+    introFromMainMenu = fromMainMenu;
+    if (Board* board = app->mBoard) {
+        if (BoardButton* menu = board->GetButton(BoardButtonRole::Menu)) {
+            menu->mLabel = fromMainMenu ? L"[MAIN_MENU_BUTTON]" : L"[CONTINUE_BUTTON]";
+        }
+        ShowButton(board, BoardButtonRole::Menu, false);
+        ShowButton(board, BoardButtonRole::Extra, false);
+    }
+    if (hooks.narratorEnter) hooks.narratorEnter();
+    if (hooks.narratorTalkIndex) hooks.narratorTalkIndex(fromMainMenu ? kIntroFromMenu : kIntroFromAward);
+}
+
+void ZenGarden::AdvanceIntroduction() {
+    if (app == nullptr || !app->IsNarratorTalking() || app->IsDialogOpen(kShopDialogId) ||
+        app->IsDialogOpen(kBlockingDialogId)) {
+        return;
+    }
+    const int32_t current = hooks.narratorMessage ? hooks.narratorMessage() : -1;
+    if (current == kIntroLastFromAward || current == kIntroLastFromMenu) ShowPickUpWaterHint();
+    if (!hooks.narratorTalkNext || !hooks.narratorTalkNext()) {
+        if (hooks.narratorLeave) hooks.narratorLeave();
+        return;
+    }
+    const int32_t next = hooks.narratorMessage ? hooks.narratorMessage() : -1;
+    PlayerProfile* player = app->mPlayerInfo;
+    if ((next == kIntroGiftFromAward || next == kIntroGiftFromMenu) && player != nullptr && Records().empty()) {
+        for (int32_t i = 0; i < kGiftMarigolds; ++i) {
+            PottedPlant marigold;
+            player->ResetZenPlant(marigold, SeedNumber(SeedType::MARIGOLD));
+            marigold.drawVariation = RandomIntRange(kMarigoldFirstColour, kMarigoldLastColour);
+            marigold.waterNeeded = kGiftWaterNeeded;
+            AddPottedPlant(marigold);
+        }
+    }
+}
+
+void ZenGarden::ShowPickUpWaterHint() {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board == nullptr) return;
+    board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_PICK_UP_WATER]", MessageStyle::ZenGarden, -1);
+    tutorialStep = kIntroPickUpWaterStep;
+}
+
+void ZenGarden::UpdateIntroductionShopHint() {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board == nullptr || tutorialStep != kIntroKeepWateringStep || CountPlantsNeedingFertilizer() == 0) return;
+    board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_VISIT_STORE]", MessageStyle::HintLowLong, -1);
+    tutorialStep = kIntroVisitShopStep;
+    ShowButton(board, BoardButtonRole::Extra, true);
+}
+
+bool ZenGarden::OnGardenTouch(int32_t x, int32_t y) {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board == nullptr) return false;
+    HitResult hit;
+    board->MouseHitTest(x, y, hit);
+    const HeldItemCursor* held = board->ActiveCursor();
+    if (hit.kind == HitKind::GardenPet && (held == nullptr || held->cursorType == CursorType::Normal)) {
+        WakePet();
+        return true;
+    }
+    if (app->IsNarratorTalking()) {
+        AdvanceIntroduction();
+        return true;
+    }
+    return false;
+}
