@@ -348,6 +348,10 @@ struct Plant {
     void UpdateBlover();
     void UpdateCoffeeBean();
     void UpdatePotatoMine();
+    void UpdateSquash();
+    Zombie* SquashPickTarget() const;
+    void SquashLanding();
+    void UpdateChomper();
     /// The smallest gap between the attack rectangle and a reachable zombie of the row, from 1000 down.
     int32_t NearestZombieGap() const;
 

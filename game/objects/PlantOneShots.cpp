@@ -35,15 +35,49 @@ constexpr int32_t kFogClearTicks = 4000;
 constexpr int32_t kUmbrellaBlockTicks = 5;
 constexpr int32_t kIceTrailCut = 20;
 
+constexpr int32_t kSquashLookTicks = 80;
+constexpr int32_t kSquashJumpUpTicks = 45;
+constexpr int32_t kSquashAimTicks = 50;
+constexpr int32_t kSquashAimEnd = 20;
+constexpr int32_t kSquashFallTicks = 10;
+constexpr int32_t kSquashLandAt = 4;
+constexpr int32_t kSquashDoneTicks = 100;
+constexpr int32_t kSquashAimAhead = 30;
+constexpr int32_t kSquashRise = 112;
+constexpr int32_t kSquashSink = 8;
+constexpr int32_t kSquashReach = 70;
+constexpr int32_t kSquashReachEating = 110;
+constexpr int32_t kSquashLeftSlack = 60;
+constexpr int32_t kSquashRunUpLeft = 20;
+constexpr int32_t kSquashDamage = 1800;
+constexpr uint32_t kSquashDamageFlags = 18;
+constexpr int32_t kSquashFootballSlack = 20;
+constexpr int32_t kSquashedCrowd = 5;
+constexpr int32_t kFieldRightEdge = 1000;
+
+constexpr int32_t kChomperBiteTicks = 66;
+constexpr int32_t kChomperChewTicks = 4000;
+constexpr int32_t kChomperGiantBite = 40;
+
 /// The achievements a one-shot plant can earn.
 enum class Award : int32_t {
     Spudow = 1,
     Explodonator = 2,
     IceAge = 18,
+    Squashed = 24,
 };
 
 void Shake(Board& board) {
     board.ShakeBoard(3, -4);
+}
+
+bool BodyDone(const Plant& plant) {
+    const Reanimation* body = plant.BodyReanim();
+    return body == nullptr || body->mLoopCount > 0;
+}
+
+int32_t Overlap(const Kavo::TRect<int32_t>& a, const Kavo::TRect<int32_t>& b) {
+    return GetRectOverlap({a.x, a.y, a.width, a.height}, {b.x, b.y, b.width, b.height});
 }
 
 void Vibrate(FenkGameState* app) {
@@ -276,4 +310,207 @@ int32_t Plant::NearestZombieGap() const {
         nearest = std::min(nearest, gap);
     }
     return nearest;
+}
+
+// ---- The squash ----
+
+Zombie* Plant::SquashPickTarget() const {
+    if (board == nullptr) return nullptr;
+    const uint32_t flags = AttackHitFlags(0);
+    const Kavo::TRect<int32_t> attack = AttackRect(0);
+    const bool vaseLevel = app != nullptr && app->IsScaryPotterLevel();
+    Zombie* best = nullptr;
+    int32_t bestGap = 0;
+    for (Zombie& zombie : board->zombies.Live()) {
+        if (zombie.zombieType != ZombieType::BOSS && zombie.row != row) continue;
+        if (!zombie.hasHead || zombie.IsTangleKelpTarget() || !zombie.CanBeHitBy(flags)) continue;
+        const Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
+        switch (zombie.phase) {
+            case ZombiePhase::VaulterAirborne:
+            case ZombiePhase::SnorkelDiveIn:
+            case ZombiePhase::DolphinDiveIn:
+            case ZombiePhase::DolphinRide:
+            case ZombiePhase::DolphinLeap:
+                continue;
+            case ZombiePhase::VaulterRunUp:
+                if (rect.x >= x + kSquashRunUpLeft) continue;
+                break;
+            default:
+                break;
+        }
+        if (zombie.IsBobsledTeamWithSled()) continue;
+        const int32_t gap = -Overlap(attack, rect);
+        if (gap > (zombie.eating ? kSquashReachEating : kSquashReach)) continue;
+        int32_t left = attack.x;
+        if (zombie.phase == ZombiePhase::VaulterOnFoot || zombie.phase == ZombiePhase::VaulterRunUp ||
+            zombie.phase == ZombiePhase::DolphinWade || zombie.zombieType == ZombieType::IMP ||
+            zombie.zombieType == ZombieType::FOOTBALL_ZOMBIE || vaseLevel) {
+            left -= kSquashLeftSlack;
+        }
+        if (!zombie.IsWalkingBackwards() && rect.x + rect.width < left) continue;
+        if (targetZombieId != 0 && board->zombies.GetId(&zombie) == targetZombieId) return &zombie;
+        if (best == nullptr || gap < bestGap) {
+            best = &zombie;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+void Plant::SquashLanding() {
+    if (board == nullptr) return;
+    const uint32_t flags = AttackHitFlags(0);
+    const Kavo::TRect<int32_t> attack = AttackRect(0);
+    int32_t hit = 0;
+    for (Zombie& zombie : board->zombies.Live()) {
+        if (zombie.zombieType != ZombieType::BOSS && zombie.row != row) continue;
+        if (!zombie.CanBeHitBy(flags)) continue;
+        const int32_t needed = zombie.zombieType == ZombieType::FOOTBALL_ZOMBIE ? -kSquashFootballSlack : 0;
+        if (Overlap(attack, zombie.GetZombieRect()) <= needed) continue;
+        zombie.TakeDamage(kSquashDamage, kSquashDamageFlags, false);
+        ++hit;
+    }
+    if (hit >= kSquashedCrowd && !(app != nullptr && app->IsIZombieLevel())) Grant(*board, Award::Squashed);
+}
+
+void Plant::UpdateSquash() {
+    if (board == nullptr) return;
+    const int32_t dt = app != nullptr ? app->FastForwardInt(1) : 1;
+    const int32_t landColumn = board->PixelToGridXKeepOnBoard(targetX, y);
+    const int32_t landY = board->GridToPixelY(landColumn, row);
+    switch (state) {
+        case RudivUtate::NORMAL: {
+            Zombie* target = SquashPickTarget();
+            if (target == nullptr) return;
+            targetZombieId = board->zombies.GetId(target);
+            targetX = static_cast<int32_t>(target->PredictHitCentreX(0.0f)) - width / 2;
+            state = RudivUtate::SQUASH_LOOK;
+            stateCountdown = kSquashLookTicks;
+            PlayBodyAnim(targetX < x ? "anim_lookleft" : "anim_lookright",
+                         static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 10, 24.0f);
+            board->PlayFoley(Foley::SquashHmm);
+            return;
+        }
+        case RudivUtate::SQUASH_LOOK:
+            if (stateCountdown > 0) return;
+            PlayBodyAnim("anim_jumpup", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 20, 24.0f);
+            state = RudivUtate::SQUASH_JUMP_UP;
+            stateCountdown = kSquashJumpUpTicks;
+            return;
+        case RudivUtate::SQUASH_JUMP_UP:
+            if (stateCountdown > 0) return;
+            if (Zombie* target = SquashPickTarget()) {
+                targetX =
+                    static_cast<int32_t>(target->PredictHitCentreX(static_cast<float>(kSquashAimAhead))) - width / 2;
+            }
+            state = RudivUtate::SQUASH_AIM;
+            stateCountdown = kSquashAimTicks;
+            renderOrder = Board::MakeRenderOrder(render_order::kBungeeTarget, row, 0);
+            return;
+        case RudivUtate::SQUASH_AIM: {
+            const int32_t fromX = board->GridToPixelX(column, startRow);
+            const int32_t fromY = board->GridToPixelY(column, startRow);
+            const int32_t time = std::clamp(stateCountdown, kSquashAimEnd, kSquashAimTicks);
+            x = CurveValueAtTimeInt(kSquashAimTicks, kSquashAimEnd, time, fromX, targetX, CurveType::DoubleSmoothstep);
+            y = CurveValueAtTimeInt(kSquashAimTicks, kSquashAimEnd, time, fromY, landY - kSquashRise,
+                                    CurveType::DoubleSmoothstep);
+            if (stateCountdown > 0) return;
+            PlayBodyAnim("anim_jumpdown", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 0, 60.0f);
+            state = RudivUtate::SQUASH_JUMP_DOWN;
+            stateCountdown = kSquashFallTicks;
+            return;
+        }
+        case RudivUtate::SQUASH_JUMP_DOWN: {
+            const int32_t time = std::clamp(stateCountdown, 0, kSquashFallTicks);
+            y = CurveValueAtTimeInt(kSquashFallTicks, 0, time, landY - kSquashRise, landY + kSquashSink,
+                                    CurveType::Linear);
+            // The countdown has already moved by dt this update; the landing falls on the update that meets 4.
+            if (stateCountdown > 0 && CounterMet(stateCountdown, kSquashLandAt, dt)) SquashLanding();
+            if (stateCountdown > 0) return;
+            if (board->IsPoolCell(landColumn, row) && targetX < kFieldRightEdge) {
+                board->AddReanimation(static_cast<float>(x - 11), static_cast<float>(y + 20), renderOrder + 1,
+                                      ReanimationType::SPLASH, true);
+                board->PlayFoley(Foley::Splat);
+                board->PlaySample(static_cast<int32_t>(ResourceId::SOUND_RIVUVOVPLASH));
+                Kill();
+                return;
+            }
+            state = RudivUtate::SQUASH_DONE;
+            stateCountdown = kSquashDoneTicks;
+            board->ShakeBoard(1, 4);
+            board->PlayFoley(Foley::GargantuarThump);
+            board->AddParticleSystem(static_cast<float>(x + 40),
+                                     static_cast<float>(y + (board->StageHasRoof() ? 69 : 80)), renderOrder + 4,
+                                     ParticleType::SQUASHIMPACT);
+            return;
+        }
+        case RudivUtate::SQUASH_DONE:
+            if (stateCountdown <= 0) Kill();
+            return;
+        default:
+            return;
+    }
+}
+
+// ---- The chomper ----
+
+void Plant::UpdateChomper() {
+    if (board == nullptr) return;
+    switch (state) {
+        case RudivUtate::READY:
+            if (PickTarget(row, 0) == nullptr) return;
+            PlayBodyAnim("anim_bite", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 20, 24.0f);
+            state = RudivUtate::CHOMPER_BITE;
+            stateCountdown = kChomperBiteTicks;
+            return;
+        case RudivUtate::CHOMPER_BITE: {
+            if (stateCountdown > 0) return;
+            board->PlayFoley(Foley::Bigchomp);
+            Zombie* target = PickTarget(row, 0);
+            if (target != nullptr &&
+                (Board::IsGargantuarType(target->zombieType) || target->zombieType == ZombieType::BOSS)) {
+                board->PlayFoley(Foley::Splat);
+                target->TakeDamage(kChomperGiantBite, 0);
+                state = RudivUtate::CHOMPER_BITE_MISS;
+                return;
+            }
+            const bool slips = target != nullptr && !target->IsFrozenOrButtered() &&
+                               (target->IsBouncingPogo() || target->phase == ZombiePhase::VaulterRunUp ||
+                                target->phase == ZombiePhase::VaulterAirborne);
+            if (target == nullptr || slips) {
+                state = RudivUtate::CHOMPER_BITE_MISS;
+                return;
+            }
+            target->DieWithLoot();
+            board->state.achievementFlagG = false;
+            state = RudivUtate::CHOMPER_BITE_HIT;
+            return;
+        }
+        case RudivUtate::CHOMPER_BITE_HIT: {
+            if (!BodyDone(*this)) return;
+            const bool izombie = app != nullptr && app->IsIZombieLevel();
+            PlayBodyAnim("anim_chew", static_cast<int32_t>(ReanimLoopType::Loop), 0, 15.0f);
+            if (izombie) {
+                if (Reanimation* body = BodyReanim()) body->mAnimRate = 0.0f;
+            }
+            state = RudivUtate::CHOMPER_CHEW;
+            stateCountdown = kChomperChewTicks;
+            return;
+        }
+        case RudivUtate::CHOMPER_CHEW:
+            if (stateCountdown > 0) return;
+            PlayBodyAnim("anim_swallow", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 20, 12.0f);
+            state = RudivUtate::CHOMPER_SWALLOW;
+            return;
+        case RudivUtate::CHOMPER_SWALLOW:
+        case RudivUtate::CHOMPER_BITE_MISS: {
+            if (!BodyDone(*this)) return;
+            const Reanimation* body = BodyReanim();
+            PlayIdle(body != nullptr && body->GetDefinition() != nullptr ? body->GetDefinition()->fps : 0.0f);
+            state = RudivUtate::READY;
+            return;
+        }
+        default:
+            return;
+    }
 }

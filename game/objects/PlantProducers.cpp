@@ -93,6 +93,12 @@ void Plant::UpdateKind() {
         case POTATOMINE:
             UpdatePotatoMine();
             break;
+        case SQUASH:
+            UpdateSquash();
+            break;
+        case CHOMPER:
+            UpdateChomper();
+            break;
         default:
             // The other kinds' own updates come with their plants.
             break;
