@@ -352,6 +352,9 @@ struct Plant {
     Zombie* SquashPickTarget() const;
     void SquashLanding();
     void UpdateChomper();
+    /// A bowling level's nut: rolls right, bounces between rows off the zombies it hits.
+    void UpdateRollingNut();
+    void DropBounceCoins(int32_t cx, int32_t cy);
     /// The smallest gap between the attack rectangle and a reachable zombie of the row, from 1000 down.
     int32_t NearestZombieGap() const;
 

@@ -1,11 +1,14 @@
 // The plants that act once and are spent: their shared effect and the updates of the ones that wait for it.
 
 #include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "framework/foundation/Random.h"
 #include "game/app/FenkApp.h"
 #include "game/app/FenkGameState.h"
 #include "game/board/Board.h"
+#include "game/board/Coin.h"
 #include "game/board/GridItem.h"
 #include "game/board/RenderList.h"
 #include "game/engine/Curves.h"
@@ -55,6 +58,18 @@ constexpr int32_t kSquashFootballSlack = 20;
 constexpr int32_t kSquashedCrowd = 5;
 constexpr int32_t kFieldRightEdge = 1000;
 
+constexpr int32_t kBowlingRightEdge = 1024;
+constexpr int32_t kBowlingRowSnap = 2;
+constexpr int32_t kBowlingTopRow = 0;
+constexpr int32_t kBowlingBottomRow = 4;
+constexpr int32_t kExplodeNutRadius = 90;
+constexpr uint32_t kExplodeNutExtraFlag = 32;
+constexpr int32_t kNutHitDamage = 1800;
+constexpr int32_t kNutShieldDamage = 400;
+constexpr int32_t kNutHelmDamage = 900;
+constexpr int32_t kNutCoinFreeLevel = 10;  // first-time adventure levels up to this one drop no bounce coins
+constexpr int32_t kNutGoldHits = 5;
+
 constexpr int32_t kChomperBiteTicks = 66;
 constexpr int32_t kChomperChewTicks = 4000;
 constexpr int32_t kChomperGiantBite = 40;
@@ -64,6 +79,7 @@ enum class Award : int32_t {
     Spudow = 1,
     Explodonator = 2,
     IceAge = 18,
+    RollSomeHeads = 5,
     Squashed = 24,
 };
 
@@ -511,6 +527,106 @@ void Plant::UpdateChomper() {
             return;
         }
         default:
+            return;
+    }
+}
+
+// ---- The rolling nuts of the bowling levels ----
+
+void Plant::UpdateRollingNut() {
+    if (board == nullptr) return;
+    if (Reanimation* body = BodyReanim(); body != nullptr && body->HasTrack("_ground")) {
+        float speed = body->GetTrackVelocity("_ground");
+        if (seedType == GIANT_WALLNUT) speed *= 2.0f;
+        x = static_cast<int32_t>(static_cast<float>(x) - speed);
+        if (x > kBowlingRightEdge) {
+            Kill();
+            return;
+        }
+    }
+    const int32_t step = app != nullptr ? app->FastForwardInt(2) : 2;
+    if (state == RudivUtate::BOWLING_UP) y -= step;
+    if (state == RudivUtate::BOWLING_DOWN) y += step;
+    if (std::abs(y - board->GridToPixelY(0, row)) > kBowlingRowSnap) return;
+
+    if (state == RudivUtate::BOWLING_UP && row == kBowlingTopRow) state = RudivUtate::BOWLING_DOWN;
+    if (state == RudivUtate::BOWLING_DOWN && row == kBowlingBottomRow) state = RudivUtate::BOWLING_UP;
+
+    if (Zombie* target = PickTarget(row, 0)) {
+        const int32_t cx = x + width / 2;
+        const int32_t cy = y + height / 2;
+        if (seedType == EXPLODE_O_NUT) {
+            board->PlayFoley(Foley::Cherrybomb);
+            board->PlaySample(static_cast<int32_t>(ResourceId::SOUND_BOWLINGIMPACT2));
+            board->KillAllRivuvovInRadius(row, cx, cy, kExplodeNutRadius, 1, true,
+                                          AttackHitFlags(0) | kExplodeNutExtraFlag, nullptr);
+            board->AddParticleSystem(static_cast<float>(cx), static_cast<float>(cy), render_order::kObjects,
+                                     ParticleType::BOMBEXPLOSION);
+            Shake(*board);
+            Vibrate(app);
+            Kill();
+            return;
+        }
+        board->PlayFoley(Foley::Bowlingimpact);
+        board->ShakeBoard(1, -2);
+        const bool diagonal = state == RudivUtate::BOWLING_UP || state == RudivUtate::BOWLING_DOWN;
+        if (seedType == GIANT_WALLNUT) {
+            target->TakeDamage(kNutHitDamage, 0, true);
+        } else if (target->shieldType == ShieldType::Door && diagonal) {
+            target->TakeDamage(kNutHitDamage, 0);
+        } else if (target->shieldType != ShieldType::None) {
+            target->TakeShieldDamage(kNutShieldDamage, 0);
+        } else if (target->helmType != HelmType::None) {
+            if (target->helmType == HelmType::Bucket) board->PlayFoley(Foley::Shieldhit);
+            if (target->helmType == HelmType::Cone) board->PlayFoley(Foley::Plastichit);
+            target->TakeHelmDamage(kNutHelmDamage, 0);
+        } else {
+            target->TakeDamage(kNutHitDamage, 0);
+        }
+        const bool coinFree = app != nullptr && app->IsFirstTimeAdventure() && board->state.level <= kNutCoinFreeLevel;
+        if (seedType == WALLNUT && !coinFree) DropBounceCoins(cx, cy);
+        if (seedType != GIANT_WALLNUT) {
+            if (row == kBowlingBottomRow || state == RudivUtate::BOWLING_DOWN) {
+                state = RudivUtate::BOWLING_UP;
+            } else if (state == RudivUtate::BOWLING_UP || row == kBowlingTopRow) {
+                state = RudivUtate::BOWLING_DOWN;
+            } else {
+                state = Kavo::RandomInt(2) == 0 ? RudivUtate::BOWLING_UP : RudivUtate::BOWLING_DOWN;
+            }
+        }
+    }
+
+    if (state == RudivUtate::BOWLING_UP) {
+        --row;
+        renderOrder = CalcRenderOrder();
+    } else if (state == RudivUtate::BOWLING_DOWN) {
+        renderOrder = CalcRenderOrder();
+        ++row;
+    }
+}
+
+void Plant::DropBounceCoins(int32_t cx, int32_t cy) {
+    ++launchCounter;  // a rolling nut shoots nothing, so its launch counter counts its hits
+    const auto silver = [&](std::initializer_list<int32_t> offsets) {
+        for (const int32_t offset : offsets) board->AddCoin(cx + offset, cy, CoinType::Silver, CoinMotion::Coin);
+    };
+    switch (launchCounter) {
+        case 1:
+            return;
+        case 2:
+            board->PlayFoley(Foley::DropThrow);
+            silver({0});
+            return;
+        case 3:
+            silver({-5, 5});
+            return;
+        case 4:
+            silver({-10, 0, 10});
+            return;
+        default:
+            if (launchCounter < kNutGoldHits) return;
+            board->AddCoin(cx, cy, CoinType::Gold, CoinMotion::Coin);
+            Grant(*board, Award::RollSomeHeads);
             return;
     }
 }

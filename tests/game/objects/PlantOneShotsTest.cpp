@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/board/Coin.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
 #include "game/objects/Zombie.h"
@@ -228,6 +229,69 @@ TEST_P(OneShots, AChomperEatsAFrozenTallHoppingPogoMissesAMovingOneAndIgnoresALo
         ++row;
     }
     EXPECT_FALSE(lawn.state.achievementFlagG);  // a zombie was eaten
+}
+
+TEST_P(OneShots, ARollingWallNutDropsMoreSilverAtEachOfItsFirstHitsThenGoldButNotOnAnEarlyFirstAdventure) {
+    struct Case {
+        int32_t finished;  // adventures completed
+        int32_t level;
+        std::vector<int32_t> silver;  // coins dropped at each of six hits
+        std::vector<int32_t> gold;
+    };
+    const Case cases[] = {
+        {1, 5, {0, 1, 2, 3, 0, 0}, {0, 0, 0, 0, 1, 1}},
+        {0, 5, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.finished);
+        Board& lawn = Lawn(GameMode::Adventure, each.level, each.finished);
+        lawn.state.level = each.level;
+        state.mFastForward = GetParam();
+        ASSERT_TRUE(state.IsWallnutBowlingLevel());
+        Plant& nut = PlantAt(lawn, SeedType::WALLNUT, 1, 2);
+        nut.y = lawn.GridToPixelY(0, 2);
+        const auto count = [&](CoinType type) {
+            int32_t n = 0;
+            for (Coin& coin : lawn.coins.Live()) n += coin.coinType == type ? 1 : 0;
+            return n;
+        };
+        std::vector<int32_t> silver;
+        std::vector<int32_t> gold;
+        for (int32_t hit = 0; hit < 6; ++hit) {
+            const int32_t silverBefore = count(CoinType::Silver);
+            const int32_t goldBefore = count(CoinType::Gold);
+            Zombie& target = At(lawn, nut.row, nut.x);
+            for (int32_t i = 0; i < 200 && !target.IsDeadOrDying(); ++i) nut.Update();
+            ASSERT_TRUE(target.IsDeadOrDying());
+            silver.push_back(count(CoinType::Silver) - silverBefore);
+            gold.push_back(count(CoinType::Gold) - goldBefore);
+            // Between rows it hits nothing; it goes on down and up between the top and bottom rows.
+            EXPECT_NE(nut.state, RudivUtate::NORMAL);
+            EXPECT_GE(nut.row, 0);
+            EXPECT_LE(nut.row, 4);
+        }
+        EXPECT_EQ(silver, each.silver);
+        EXPECT_EQ(gold, each.gold);
+        EXPECT_EQ(profile.achievementsEarned[5], each.finished == 1);
+        profile.achievementsEarned[5] = false;
+    }
+}
+
+TEST_P(OneShots, AnExplodeONutBlowsUpOnItsFirstZombieAndTheRowsBesideIt) {
+    Board& lawn = Lawn(GameMode::Adventure, 5, 1);
+    lawn.state.level = 5;
+    state.mFastForward = GetParam();
+    Plant& nut = PlantAt(lawn, SeedType::EXPLODE_O_NUT, 1, 2);
+    nut.y = lawn.GridToPixelY(0, 2);
+    Zombie& struck = At(lawn, 2, nut.x);
+    Zombie& beside = At(lawn, 1, nut.x + 20);
+    Zombie& twoOff = At(lawn, 4, nut.x);
+    nut.Update();
+    EXPECT_TRUE(nut.mDead);
+    EXPECT_TRUE(struck.IsDeadOrDying());
+    EXPECT_TRUE(beside.IsDeadOrDying());
+    EXPECT_FALSE(twoOff.IsDeadOrDying());
+    EXPECT_TRUE(Played(Foley::Cherrybomb));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSpeeds, OneShots, ::testing::Bool(),
