@@ -352,6 +352,7 @@ struct Plant {
     Zombie* SquashPickTarget() const;
     void SquashLanding();
     void UpdateChomper();
+    void UpdateTangleKelp();
     /// A bowling level's nut: rolls right, bounces between rows off the zombies it hits.
     void UpdateRollingNut();
     void DropBounceCoins(int32_t cx, int32_t cy);

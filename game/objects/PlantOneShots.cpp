@@ -70,6 +70,11 @@ constexpr int32_t kNutHelmDamage = 900;
 constexpr int32_t kNutCoinFreeLevel = 10;  // first-time adventure levels up to this one drop no bounce coins
 constexpr int32_t kNutGoldHits = 5;
 
+constexpr int32_t kKelpHoldTicks = 100;
+constexpr int32_t kKelpPullAt = 50;
+constexpr int32_t kKelpSplashAt = 20;
+constexpr float kKelpSplashScale = 1.3f;
+
 constexpr int32_t kChomperBiteTicks = 66;
 constexpr int32_t kChomperChewTicks = 4000;
 constexpr int32_t kChomperGiantBite = 40;
@@ -629,4 +634,54 @@ void Plant::DropBounceCoins(int32_t cx, int32_t cy) {
             Grant(*board, Award::RollSomeHeads);
             return;
     }
+}
+
+// ---- The tangle kelp ----
+
+void Plant::UpdateTangleKelp() {
+    if (board == nullptr) return;
+    const int32_t dt = app != nullptr ? app->FastForwardInt(1) : 1;
+    // The hold starts one lower in fast-forward, so that steps of 3 meet the exact pull and splash ticks.
+    const int32_t fast = app != nullptr && app->IsFastForward() ? 1 : 0;
+    if (state != RudivUtate::TANGLEKELP_GRAB) {
+        Zombie* target = PickTarget(row, 0);
+        if (target == nullptr) return;
+        board->PlayFoley(Foley::Floop);
+        state = RudivUtate::TANGLEKELP_GRAB;
+        stateCountdown = kKelpHoldTicks - fast;
+        target->PoolSplash(false);
+        int32_t dx = -13;
+        int32_t dy = 15;
+        if (target->phase == ZombiePhase::DolphinRide) {
+            dx = -20;
+            dy = 37;
+        } else if (target->zombieType == ZombieType::SNORKEL_ZOMBIE) {
+            dx = -43;
+            dy = 55;
+        }
+        if (Reanimation* grab = target->AddAttachedReanim(dx, dy, static_cast<int32_t>(ReanimationType::TANGLEKELP))) {
+            grab->PlayAnim("anim_grab", ReanimLoopType::PlayOnceAndHold, 0, 24.0f);
+        }
+        targetZombieId = board->zombies.GetId(target);
+        return;
+    }
+    // While the kelp holds, its countdown moves by dt each update until it lets go.
+    if (CounterMet(stateCountdown, kKelpPullAt + fast, dt)) {
+        if (Zombie* held = board->ZombieTryToGet(targetZombieId)) {
+            held->DragUnder();
+            held->PoolSplash(false);
+        }
+    }
+    if (CounterMet(stateCountdown, kKelpSplashAt + fast, dt)) {
+        const int32_t order = Board::MakeRenderOrder(render_order::kOverlay, row, 0);
+        if (Reanimation* splash = board->AddReanimation(static_cast<float>(x - 23), static_cast<float>(y + 7), order,
+                                                        ReanimationType::SPLASH, true)) {
+            splash->OverrideScale(kKelpSplashScale, kKelpSplashScale);
+        }
+        board->AddParticleSystem(static_cast<float>(x + 31), static_cast<float>(y + 64), order,
+                                 ParticleType::PLANTINGPOOL);
+        board->PlayFoley(Foley::ZombieEnteringWater);
+    }
+    if (stateCountdown > 0) return;
+    Kill();  // which takes the held zombie down with its loot
 }

@@ -99,6 +99,9 @@ void Plant::UpdateKind() {
         case CHOMPER:
             UpdateChomper();
             break;
+        case TANGLEKELP:
+            UpdateTangleKelp();
+            break;
         default:
             // The other kinds' own updates come with their plants.
             break;

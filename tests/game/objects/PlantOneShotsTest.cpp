@@ -294,6 +294,33 @@ TEST_P(OneShots, AnExplodeONutBlowsUpOnItsFirstZombieAndTheRowsBesideIt) {
     EXPECT_TRUE(Played(Foley::Cherrybomb));
 }
 
+TEST_P(OneShots, ATangleKelpPullsItsSwimmerUnderAndSplashesExactlyOnce) {
+    Board& lawn = Field();
+    Plant& kelp = PlantAt(lawn, SeedType::TANGLEKELP, 4, 2);
+    Zombie& swimmer = At(lawn, 2, kelp.x + 20);
+    Zombie& walker = At(lawn, 2, kelp.x + 20);
+    swimmer.swimming = true;
+    kelp.Update();
+    ASSERT_EQ(kelp.state, RudivUtate::TANGLEKELP_GRAB);
+    EXPECT_EQ(kelp.targetZombieId, lawn.zombies.GetId(&swimmer));
+    EXPECT_TRUE(Played(Foley::Floop));
+    int32_t pulledAt = -1;
+    int32_t splashes = 0;
+    int32_t updates = 0;
+    while (!kelp.mDead && updates < 200) {
+        const size_t before = foley.size();
+        kelp.Update();
+        ++updates;
+        for (size_t i = before; i < foley.size(); ++i) splashes += foley[i] == Foley::ZombieEnteringWater ? 1 : 0;
+        if (pulledAt < 0 && swimmer.IsGrabbedByTangleKelp()) pulledAt = kelp.stateCountdown;
+    }
+    EXPECT_EQ(splashes, 1);
+    EXPECT_EQ(pulledAt, GetParam() ? 51 : 50);
+    EXPECT_EQ(updates, GetParam() ? 33 : 100);
+    EXPECT_TRUE(swimmer.IsDeadOrDying());
+    EXPECT_FALSE(walker.IsDeadOrDying());  // only swimmers are grabbed
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSpeeds, OneShots, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "FastForward" : "Normal"; });
 
