@@ -75,6 +75,8 @@ constexpr int32_t kKelpPullAt = 50;
 constexpr int32_t kKelpSplashAt = 20;
 constexpr float kKelpSplashScale = 1.3f;
 
+constexpr float kImitaterMorphMoment = 0.8f;
+
 constexpr int32_t kChomperBiteTicks = 66;
 constexpr int32_t kChomperChewTicks = 4000;
 constexpr int32_t kChomperGiantBite = 40;
@@ -684,4 +686,39 @@ void Plant::UpdateTangleKelp() {
     }
     if (stateCountdown > 0) return;
     Kill();  // which takes the held zombie down with its loot
+}
+
+// ---- The imitater ----
+
+void Plant::UpdateImitater() {
+    if (state != RudivUtate::IMITATER_MORPH) {
+        if (stateCountdown > 0) return;
+        state = RudivUtate::IMITATER_MORPH;
+        PlayBodyAnim("anim_explode", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 0, 26.0f);
+        return;
+    }
+    Reanimation* body = BodyReanim();
+    if (body != nullptr && body->ShouldTriggerTimedEvent(kImitaterMorphMoment) && board != nullptr) {
+        board->AddParticleSystem(static_cast<float>(x + 40), static_cast<float>(y + 40), render_order::kObjects,
+                                 ParticleType::IMITATERMORPH);
+    }
+    if (BodyDone(*this)) BecomeImitatedPlant();
+}
+
+void Plant::BecomeImitatedPlant() {
+    const int32_t atColumn = column;
+    const int32_t atRow = row;
+    const SeedType becomes = imitatedType;
+    Board* on = board;
+    Kill();
+    if (on == nullptr || !IsPlantKind(becomes)) return;
+    Plant* made = on->AddPlant(atColumn, atRow, becomes, IMITATER);
+    if (made == nullptr) return;
+    const bool filtered =
+        becomes == HYPNOSHROOM || becomes == SQUASH || becomes == POTATOMINE || becomes == GARLIC || becomes == LILYPAD;
+    for (const PoolId id : {made->bodyReanimId, made->headReanimId, made->head2ReanimId, made->head3ReanimId}) {
+        if (Reanimation* reanimation = id != 0 ? ReanimationTryGet(id) : nullptr) {
+            reanimation->mFilterEffect = filtered ? 1 : 0;
+        }
+    }
 }
