@@ -327,6 +327,11 @@ struct Plant {
     void StartSpikeAttack();
     /// A vehicle or a gargantuar wears a spikerock down by 50; it dies at 0.
     void WearSpikerock();
+    /// A zombie near enough, within a row, to make a scaredy-shroom hide.
+    bool IsScared() const;
+    void UpdateScaredy();
+    void UpdateCactus();
+    void UpdateUmbrella();
     void UpdateFlowerPot();
     void UpdateLilyPad();
     /// The cob cannon (PlantCobCannon.cpp): charging and arming, the touch that aims an armed one (false when it
@@ -351,6 +356,17 @@ struct Plant {
     void UpdateBlover();
     void UpdateCoffeeBean();
     void UpdatePotatoMine();
+    void UpdateSquash();
+    Zombie* SquashPickTarget() const;
+    void SquashLanding();
+    void UpdateChomper();
+    void UpdateTangleKelp();
+    void UpdateImitater();
+    /// The imitater gives way to the kind it copies, marked as an imitation.
+    void BecomeImitatedPlant();
+    /// A bowling level's nut: rolls right, bounces between rows off the zombies it hits.
+    void UpdateRollingNut();
+    void DropBounceCoins(int32_t cx, int32_t cy);
     /// The smallest gap between the attack rectangle and a reachable zombie of the row, from 1000 down.
     int32_t NearestZombieGap() const;
 

@@ -6,6 +6,7 @@
 #include "game/board/Board.h"
 #include "game/board/Coin.h"
 #include "game/board/GridItem.h"
+#include "game/board/RenderList.h"
 #include "game/engine/Curves.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Picks.h"
@@ -43,6 +44,8 @@ constexpr int32_t kGraveBusterEatTicks = 400;
 constexpr int32_t kGraveBusterLoot = 12;
 constexpr int32_t kParticleGraveBusterEat = 24;
 constexpr int32_t kParticleGraveBusterDie = 25;
+constexpr int32_t kScaredyRadius = 120;
+constexpr int32_t kScaredyCentreDrop = 20;
 
 bool BodyFinished(const Plant& plant) {
     const Reanimation* body = plant.BodyReanim();
@@ -92,6 +95,27 @@ void Plant::UpdateKind() {
             break;
         case POTATOMINE:
             UpdatePotatoMine();
+            break;
+        case SQUASH:
+            UpdateSquash();
+            break;
+        case CHOMPER:
+            UpdateChomper();
+            break;
+        case TANGLEKELP:
+            UpdateTangleKelp();
+            break;
+        case IMITATER:
+            UpdateImitater();
+            break;
+        case SCAREDYSHROOM:
+            UpdateScaredy();
+            break;
+        case CACTUS:
+            UpdateCactus();
+            break;
+        case UMBRELLA:
+            UpdateUmbrella();
             break;
         default:
             // The other kinds' own updates come with their plants.
@@ -285,4 +309,103 @@ void Plant::UpdateFlowerPot() {
 
 void Plant::UpdateLilyPad() {
     if (state == RudivUtate::LILYPAD_SETTLE && stateCountdown <= 0) state = RudivUtate::NORMAL;
+}
+
+// ---- The scaredy-shroom, the cactus and the umbrella leaf ----
+
+bool Plant::IsScared() const {
+    if (board == nullptr) return false;
+    for (Zombie& zombie : board->zombies.Live()) {
+        if (zombie.hypnotised || zombie.IsDeadOrDying()) continue;
+        const int32_t difference = zombie.zombieType == ZombieType::BOSS ? 0 : zombie.row - row;
+        if (difference < -1 || difference > 1) continue;
+        if (CircleRectOverlap(x, y + kScaredyCentreDrop, kScaredyRadius, zombie.GetZombieRect())) return true;
+    }
+    return false;
+}
+
+void Plant::UpdateScaredy() {
+    if (state != RudivUtate::READY) launchCounter = launchRate;
+    if (shotCountdown > 0) return;
+    switch (state) {
+        case RudivUtate::READY:
+            if (!IsScared()) return;
+            state = RudivUtate::SCAREDY_HIDE;
+            PlayBodyAnim("anim_scared", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 10, 10.0f);
+            launchCounter = launchRate;
+            return;
+        case RudivUtate::SCAREDY_HIDE:
+            if (!BodyFinished(*this)) return;
+            state = RudivUtate::SCAREDY_HIDDEN;
+            PlayBodyAnim("anim_scaredidle", static_cast<int32_t>(ReanimLoopType::Loop), 10, 0.0f);
+            return;
+        case RudivUtate::SCAREDY_HIDDEN:
+            if (IsScared()) return;
+            state = RudivUtate::SCAREDY_GROW;
+            PlayBodyAnim("anim_grow", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 10,
+                         RandomFloatRange(7.0f, 12.0f));
+            return;
+        case RudivUtate::SCAREDY_GROW:
+            if (!BodyFinished(*this)) return;
+            state = RudivUtate::READY;
+            PlayIdle(RandomFloatRange(10.0f, 15.0f));
+            return;
+        default:
+            return;
+    }
+}
+
+void Plant::UpdateCactus() {
+    if (shotCountdown > 0) return;
+    const Reanimation* body = BodyReanim();
+    const float fps = body != nullptr && body->GetDefinition() != nullptr ? body->GetDefinition()->fps : 0.0f;
+    const auto flyerInReach = [this] {
+        const Zombie* target = PickTarget(row, 0);
+        return target != nullptr && target->IsFlying();
+    };
+    switch (state) {
+        case RudivUtate::CACTUS_LOW:
+            if (!flyerInReach()) return;
+            state = RudivUtate::CACTUS_RISE;
+            PlayBodyAnim("anim_rise", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 20, fps);
+            if (board != nullptr) board->PlayFoley(Foley::Plantgrow);
+            return;
+        case RudivUtate::CACTUS_RISE: {
+            if (!BodyFinished(*this)) return;
+            state = RudivUtate::CACTUS_HIGH;
+            const bool izombie = app != nullptr && app->IsIZombieLevel();
+            PlayBodyAnim("anim_idlehigh", static_cast<int32_t>(ReanimLoopType::Loop), 20, 0.0f);
+            if (izombie) {
+                if (Reanimation* high = BodyReanim()) high->mAnimRate = 0.0f;
+            }
+            launchCounter = 1;
+            return;
+        }
+        case RudivUtate::CACTUS_HIGH:
+            if (flyerInReach()) return;
+            state = RudivUtate::CACTUS_LOWER;
+            PlayBodyAnim("anim_lower", static_cast<int32_t>(ReanimLoopType::PlayOnceAndHold), 20, fps);
+            return;
+        case RudivUtate::CACTUS_LOWER:
+            if (!BodyFinished(*this)) return;
+            state = RudivUtate::CACTUS_LOW;
+            PlayIdle(0.0f);
+            return;
+        default:
+            return;
+    }
+}
+
+void Plant::UpdateUmbrella() {
+    if (state == RudivUtate::UMBRELLA_BLOCK) {
+        if (stateCountdown > 0) return;
+        renderOrder = Board::MakeRenderOrder(render_order::kBungeeTarget, row + 1, 0);
+        state = RudivUtate::UMBRELLA_BLOCK_DONE;
+        return;
+    }
+    if (state == RudivUtate::UMBRELLA_BLOCK_DONE && BodyFinished(*this)) {
+        PlayIdle(0.0f);
+        state = RudivUtate::NORMAL;
+        renderOrder = CalcRenderOrder();
+    }
 }

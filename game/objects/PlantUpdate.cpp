@@ -192,8 +192,10 @@ void Plant::UpdateBehaviour() {
     if (asleep || squashed || bungeeState != 0) return;
     TickShotCountdown();
     if (stateCountdown > 0) stateCountdown -= dt;
-    // The rolling nuts of the bowling levels come with the one-shot plants.
-    if (app != nullptr && app->IsWallnutBowlingLevel()) return;
+    if (app != nullptr && app->IsWallnutBowlingLevel()) {
+        UpdateRollingNut();
+        return;
+    }
     UpdateKind();
     if (subclass == 1) {
         for (int32_t i = 0; i < (fast ? 3 : 1); ++i) TickLaunchCounter();

@@ -7,7 +7,9 @@
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
+#include "game/board/RenderList.h"
 #include "game/engine/Attachment.h"
+#include "game/engine/EffectTypes.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
 #include "game/objects/Plant.h"
@@ -208,7 +210,21 @@ void Projectile::StepArc() {
     if (plant == nullptr && zombie == nullptr && !grounded) return;
 
     if (plant != nullptr) {
-        // An umbrella leaf over the plant bounces the ball once the board can find one.
+        Plant* umbrella = projectileType == Basketball && board != nullptr
+                              ? board->FindUmbrellaLeaf(plant->column, plant->row)
+                              : nullptr;
+        if (umbrella != nullptr) {
+            if (umbrella->state == RudivUtate::UMBRELLA_BLOCK_DONE) {
+                board->PlayFoley(Foley::Splat);
+                board->AddParticleSystem(posX + 20.0f, posY + 20.0f, render_order::kObjects + 1,
+                                         ParticleType::UMBRELLAREFLECT);
+                Expire();
+            } else if (umbrella->state != RudivUtate::UMBRELLA_BLOCK) {
+                board->PlayFoley(Foley::Throw2);
+                umbrella->TriggerEffect(nullptr);
+            }
+            return;
+        }
         plant->health -= GetProjectileDefinition(projectileType).damage;
         plant->glowCountdown = std::max(plant->glowCountdown, kShotGlowTicks);
         if (board != nullptr) board->PlayFoley(Foley::Splat);

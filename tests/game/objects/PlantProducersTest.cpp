@@ -1,4 +1,5 @@
-// The producers' sun and coins over time and where they stop, and the spikes' hits and wear, each at both speeds.
+// The producers' sun and coins over time and where they stop, the spikes' hits and wear, the scaredy-shroom's
+// hiding, the cactus's rise against flyers, the umbrella leaf's block and the imitater's change, each at both speeds.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -175,6 +176,89 @@ TEST_P(Producers, VehiclesTake1800AndWearASpikerockToDeathAtTheNinthWhileASpikew
     weed.HurtRivuvovInAttackRect(20, 33);
     EXPECT_TRUE(weed.mDead);
     EXPECT_EQ(catapult.bodyHealth, 100000 - 1800);
+}
+
+Zombie& Placed(Zombie& zombie, int32_t x) {
+    zombie.posX = static_cast<float>(x);
+    zombie.x = x;
+    return zombie;
+}
+/// Updates the plant until its state is `wanted`, at most `limit` times; whether it got there.
+bool UpdateUntil(Plant& plant, RudivUtate wanted, int32_t limit = 400) {
+    for (int32_t i = 0; i < limit && plant.state != wanted; ++i) plant.Update();
+    return plant.state == wanted;
+}
+
+TEST_P(Producers, AScaredyShroomHidesFromAZombieOneRowAwayHoldsItsFireAndGrowsBackWhenItGoes) {
+    Board& lawn = Field();
+    Plant& scaredy = PlantAt(lawn, SCAREDYSHROOM, 3, 2);
+    scaredy.SetSleeping(false);
+    Placed(ZombieIn(lawn, ZombieType::ZOMBIE, 4), scaredy.x + 40);  // two rows away
+    for (int32_t i = 0; i < 30; ++i) scaredy.Update();
+    EXPECT_EQ(scaredy.state, RudivUtate::READY);
+    Zombie& near = Placed(ZombieIn(lawn, ZombieType::ZOMBIE, 3), scaredy.x + 40);
+    Placed(ZombieIn(lawn, ZombieType::ZOMBIE, 2), scaredy.x + 400);  // in its row, a target beyond its fright
+    ASSERT_TRUE(UpdateUntil(scaredy, RudivUtate::SCAREDY_HIDDEN));
+    for (int32_t i = 0; i < 400; ++i) scaredy.Update();  // well past its launch rate of 150
+    EXPECT_EQ(scaredy.state, RudivUtate::SCAREDY_HIDDEN);
+    EXPECT_EQ(lawn.projectiles.Live().begin(), lawn.projectiles.Live().end()) << "no shot while hiding";
+    near.DieNoLoot(false);
+    ASSERT_TRUE(UpdateUntil(scaredy, RudivUtate::READY));
+}
+
+TEST_P(Producers, ACactusRisesForABalloonInItsRowAndLowersWhenItIsGone) {
+    Board& lawn = Field();
+    Plant& cactus = PlantAt(lawn, CACTUS, 1, 1);
+    Zombie& walker = Placed(ZombieIn(lawn, ZombieType::ZOMBIE, 1), cactus.x + 300);
+    for (int32_t i = 0; i < 30; ++i) cactus.Update();
+    EXPECT_EQ(cactus.state, RudivUtate::CACTUS_LOW);  // a walker is shot along the ground
+    walker.DieNoLoot(false);
+    Zombie& balloon = Placed(ZombieIn(lawn, ZombieType::BALLOON_ZOMBIE, 1), cactus.x + 300);
+    balloon.phase = ZombiePhase::BalloonFloat;
+    cactus.Update();
+    EXPECT_EQ(cactus.state, RudivUtate::CACTUS_RISE);
+    EXPECT_TRUE(Played(Foley::Plantgrow));
+    ASSERT_TRUE(UpdateUntil(cactus, RudivUtate::CACTUS_HIGH));
+    balloon.DieNoLoot(false);
+    ASSERT_TRUE(UpdateUntil(cactus, RudivUtate::CACTUS_LOWER));
+    ASSERT_TRUE(UpdateUntil(cactus, RudivUtate::CACTUS_LOW));
+}
+
+TEST_P(Producers, AnUmbrellaLeafBlocksOverTheNextRowForFiveTicksThenReturnsToItsPlace) {
+    Board& lawn = Field();
+    Plant& leaf = PlantAt(lawn, UMBRELLA, 4, 1);
+    const int32_t order = leaf.renderOrder;
+    leaf.TriggerEffect(nullptr);
+    EXPECT_EQ(leaf.state, RudivUtate::UMBRELLA_BLOCK);
+    leaf.TriggerEffect(nullptr);  // a second blow while blocking starts nothing new
+    EXPECT_EQ(leaf.stateCountdown, 5);
+    int32_t updates = 0;
+    while (leaf.state == RudivUtate::UMBRELLA_BLOCK && updates < 20) {
+        leaf.Update();
+        ++updates;
+    }
+    EXPECT_EQ(updates, GetParam() ? 2 : 5);
+    EXPECT_EQ(leaf.state, RudivUtate::UMBRELLA_BLOCK_DONE);
+    EXPECT_EQ(leaf.renderOrder, Board::MakeRenderOrder(305000, 2, 0));
+    leaf.Update();  // with no body to wait for, the block's animation has ended
+    EXPECT_EQ(leaf.state, RudivUtate::NORMAL);
+    EXPECT_EQ(leaf.renderOrder, order);
+}
+
+TEST_P(Producers, AnImitaterBecomesItsKindAfterTwoHundredTicksMarkedAsAnImitation) {
+    Board& lawn = Field();
+    Plant& imitater = *lawn.NewPlant(5, 3, IMITATER, SQUASH);
+    int32_t updates = 0;
+    while (!imitater.mDead && updates < 300) {
+        imitater.Update();
+        ++updates;
+    }
+    EXPECT_EQ(updates, GetParam() ? 68 : 201);  // 200 ticks, then the morph's end
+    Plant* made = lawn.GetTopPlantAt(5, 3, TopPlant::AnyExceptPumpkin5);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->seedType, SQUASH);
+    EXPECT_EQ(made->imitatedType, IMITATER);
+    EXPECT_FALSE(made->mDead);
 }
 
 INSTANTIATE_TEST_SUITE_P(AtBothSpeeds, Producers, ::testing::Bool(),

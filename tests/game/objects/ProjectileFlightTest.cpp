@@ -188,4 +188,36 @@ TEST_F(Flights, AHomingSpikeWithoutATargetFlyingStraightUpLeavesThroughTheTop) {
     EXPECT_EQ(lawn.projectiles.LiveCount(), before);
 }
 
+TEST_F(Flights, ABasketballRaisesAnUmbrellaLeafNearItsPlantFliesOnWhileItRisesAndIsReflectedOnceItIsUp) {
+    Board& lawn = Lawn();
+    Plant& plant = *lawn.NewPlant(3, 2, SeedType::PEASHOOTER, SeedType::None);
+    const auto ball = [&] {
+        Projectile& shot = *lawn.AddProjectile(plant.x + 10, plant.y, 0, 2, ProjectileType::Basketball);
+        shot.motion = ProjectileMotion::Lobbed;
+        shot.posZ = 70.0f;  // coming down, below its floor of 60
+        shot.velZ = 1.0f;
+        return &shot;
+    };
+    const int32_t health = plant.health;
+    Projectile* first = ball();
+    first->Update();
+    EXPECT_TRUE(first->mDead);  // no leaf: the plant takes the ball
+    EXPECT_EQ(plant.health, health - 75);
+
+    Plant& leaf = *lawn.NewPlant(4, 3, SeedType::UMBRELLA, SeedType::None);  // a cell away on both axes
+    plant.health = health;
+    Projectile* second = ball();
+    second->Update();
+    EXPECT_FALSE(second->mDead);
+    EXPECT_EQ(leaf.state, RudivUtate::UMBRELLA_BLOCK);
+    EXPECT_TRUE(Played(Foley::Throw2));
+    second->Update();  // while the leaf rises the ball flies on
+    EXPECT_FALSE(second->mDead);
+    EXPECT_EQ(leaf.state, RudivUtate::UMBRELLA_BLOCK);
+    leaf.state = RudivUtate::UMBRELLA_BLOCK_DONE;
+    second->Update();
+    EXPECT_TRUE(second->mDead);
+    EXPECT_EQ(plant.health, health);
+}
+
 }  // namespace
