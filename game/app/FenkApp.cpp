@@ -15,6 +15,7 @@
 #include "game/app/LastStandLevels.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
+#include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/FoleyManager.h"
 #include "game/engine/Trace.h"
@@ -135,8 +136,10 @@ void FenkApp::ApplicationWillResignActive() {
 }
 
 bool FenkApp::CanPause() const {
-    return mBoard != nullptr && mBoard->state.levelFadeCountdown < 0 && mNarratorState == NarratorState::None &&
-           mGameMode != GameMode::ZenGarden && mDialogMap.empty();
+    // The chooser holds the input while the intro has handed it over.
+    const bool choosing = mSeedChooser != nullptr && mSeedChooser->TakesTouches();
+    return mBoard != nullptr && !choosing && mBoard->state.levelFadeCountdown < 0 &&
+           mNarratorState == NarratorState::None && mGameMode != GameMode::ZenGarden && mDialogMap.empty();
 }
 
 void FenkApp::WriteToRegistry() {

@@ -38,6 +38,7 @@ class FenkMessageBoxListener;
 class StoreListener;
 class StoreScreen;
 class ZenGarden;
+class SeedChooserScreen;
 enum class FenkDialogButtons : int32_t;
 
 /// The game's application. It chooses the art resolution and scales the layout while it is constructed, opens the
@@ -209,8 +210,16 @@ public:
     void ButtonDepress(int32_t id) override;
     /// Dialog 19: the game paused, with a zombie idling in it.
     void DoPauseDialog();
-    /// Dialog 17 over the lost level.
+    /// Dialog 17 over the lost level; the mode's saved level then goes.
     void OpenGameOverDialog(const std::wstring& message) override;
+    /// The saved level of the mode is erased once its level has ended.
+    void DeleteSavedGameAfterLevel();
+    /// The seed chooser of the level intro, made, kept and added to the widgets.
+    void OpenSeedChooser() override;
+    /// Takes the seed chooser down and queues it for deletion.
+    void KillSeedChooser();
+    void SkipSeedChooserTransition() override;
+    SeedChooserScreen* mSeedChooser = nullptr;  // while it is shown; the widget manager holds it
     /// Dialog 51: the narrator's offer of one more seed slot, over the texts the intro put in place.
     void OpenSeedSlotOffer();
     void AnswerSeedSlotOffer(bool yes);

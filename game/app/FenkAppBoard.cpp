@@ -146,6 +146,7 @@ void FenkApp::StartGame() {
     MakeBoard();
     mBoard->InitLevel();
     mGameScene = GameScene::SeedChoice;
+    if (mBoard->HasSeedChooser()) OpenSeedChooser();
     mBoard->introSequence->Start();
     LoadGameResources(mGameMode, true);
 }
@@ -181,6 +182,7 @@ void FenkApp::SetMultiTouchEnabled(bool enabled) {
 
 void FenkApp::EnterPlayingScene() {
     if (mBoard == nullptr) return;
+    KillSeedChooser();
     mBoard->StartPlaying();
     mGameScene = GameScene::Playing;
 }
@@ -188,6 +190,7 @@ void FenkApp::EnterPlayingScene() {
 void FenkApp::DestroyBoard() {
     Board* board = mBoard;
     if (board == nullptr) return;
+    KillSeedChooser();
     if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(board);
     delete board;
     mBoard = nullptr;

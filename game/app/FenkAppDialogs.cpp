@@ -17,6 +17,7 @@
 #include "game/dialogs/NewUserDialog.h"
 #include "game/dialogs/ReanimationWidget.h"
 #include "game/dialogs/UserDialog.h"
+#include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/FoleyManager.h"
 #include "game/garden/store/PurchaseItemDialog.h"
@@ -113,6 +114,31 @@ void FenkApp::DoPauseDialog() {
 void FenkApp::OpenGameOverDialog(const std::wstring& message) {
     auto* dialog = new GameOverDialog(this, message);
     AddDialog(GameOverDialog::kDialogId, dialog);
+    DeleteSavedGameAfterLevel();
+}
+
+void FenkApp::DeleteSavedGameAfterLevel() {
+    DeleteSavedGame();
+}
+
+void FenkApp::OpenSeedChooser() {
+    KillSeedChooser();
+    if (mBoard == nullptr) return;
+    mSeedChooser = new SeedChooserScreen();
+    mSeedChooser->Resize(0, 0, mWidth, mHeight);
+    if (mWidgetManager != nullptr) mWidgetManager->AddWidget(mSeedChooser);
+}
+
+void FenkApp::SkipSeedChooserTransition() {
+    if (mSeedChooser != nullptr) mSeedChooser->SkipTransition();
+}
+
+void FenkApp::KillSeedChooser() {
+    SeedChooserScreen* chooser = mSeedChooser;
+    if (chooser == nullptr) return;
+    mSeedChooser = nullptr;
+    if (mWidgetManager != nullptr && mWidgetManager->HasWidget(chooser)) mWidgetManager->RemoveWidget(chooser);
+    SafeDeleteWidget(chooser);
 }
 
 void FenkApp::OpenSeedSlotOffer() {

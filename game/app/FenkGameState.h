@@ -104,6 +104,10 @@ public:
     /// The lost level's dialog with the board's death message (a text key or text); nothing without an
     /// application.
     virtual void OpenGameOverDialog(const std::wstring& message) { (void)message; }
+    /// The level intro's seed chooser; nothing without an application.
+    virtual void OpenSeedChooser() {}
+    /// A touch on the board while the seed chooser is open shortens its playing-field view.
+    virtual void SkipSeedChooserTransition() {}
     /// The options dialog over the level (`fromMenu` false) or the main menu.
     virtual void OpenOptionsDialog(bool fromMenu) { (void)fromMenu; }
 

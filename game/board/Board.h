@@ -236,6 +236,17 @@ enum class TopPlant : int32_t {
 };
 
 /// The wave builder's running counts while the waves of a level are composed.
+/// Why a seed does not suit the field; `Board::GetSeedDisabledReasons` answers these bits or'ed.
+enum SeedDisabledReason : uint32_t {
+    kSeedSleepsByDay = 1u << 0,
+    kSeedNeedsPool = 1u << 1,
+    kSeedNeedsGraves = 1u << 2,
+    kSeedNeedsFog = 1u << 3,
+    kSeedNeedsRoof = 1u << 4,
+    kSeedNotOnRoof = 1u << 5,
+    kSeedNoSleepersToWake = 1u << 7,
+};
+
 struct WaveBuilder {
     int32_t count = 0;
     int32_t points = 0;
@@ -533,6 +544,8 @@ public:
     bool StageHasRoof() const;
     bool StageHasFog() const;
     bool StageHasGraveStones() const;
+    /// The `SeedDisabledReason` bits of the seed on this field, each tested on its own; 0 when it suits.
+    uint32_t GetSeedDisabledReasons(SeedType type) const;
     bool HasNoShovel() const;
     /// Packets arrive on a belt and cost nothing: the levels without a shovel.
     bool IsConveyorBeltLevel() const { return HasNoShovel(); }
@@ -747,6 +760,8 @@ public:
     int32_t touchCount = 0;
     BoardTouch* activeTouch = nullptr;
     bool forceGardenPlantLoot = false;
+    /// Gargantuars the cobs of this level have killed (a resumed level starts again from 0).
+    int32_t gargantuarsKilledByCob = 0;
     std::unique_ptr<IntroSequence> introSequence;
     std::unique_ptr<Challenge> challenge;
     int32_t debugZombieType = 0;

@@ -506,6 +506,8 @@ void Board::StartNextStage() {
     state.levelDone = false;
     SetUpWaves();
     app->mGameScene = GameScene::SeedChoice;
+    app->OpenSeedChooser();
+    introSequence->Start();
     seedBank->UpdateWidth();
     for (int32_t index = 0; index < SeedBank::kPacketSlots; ++index) {
         SeedPacket& packet = seedBank->seedPackets[static_cast<size_t>(index)];

@@ -74,6 +74,7 @@ void Board::OnTouchDown(const Kavo::Touch& touch) {
     MouseHitTest(touch.mX, touch.mY, hit);
     if (challenge->TouchDown(touch.mX, touch.mY, 1, hit)) return;
     if (app->IsLastStandLevelMode() && buttonPressStep == kZombieViewStep) challenge->SkipTutorialWait();
+    if (app->mGameScene == GameScene::SeedChoice) app->SkipSeedChooserTransition();
     if (app->mGameScene == GameScene::ZombiesWon) {
         introSequence->OnRivuvovWonTap();
         return;

@@ -527,8 +527,11 @@ void Plant::CrushFlat() {
     if (NotOnGround()) return;
     const bool oneShot =
         seedType == CHERRYBOMB || seedType == JALAPENO || seedType == DOOMSHROOM || seedType == ICESHROOM;
-    // An armed one-shot plant goes off instead of being crushed (its effect is the plants' own work).
-    if ((oneShot && !asleep) || (seedType == POTATOMINE && state != RudivUtate::NORMAL)) return;
+    // An armed one-shot plant goes off instead of being crushed.
+    if ((oneShot && !asleep) || (seedType == POTATOMINE && state != RudivUtate::NORMAL)) {
+        TriggerEffect(nullptr);
+        return;
+    }
     if (seedType == SQUASH && state != RudivUtate::NORMAL) return;
     renderOrder = Board::MakeRenderOrder(kRenderBaseCrushed, row, seedType == FLOWERPOT ? 8 : 9);
     squashed = true;

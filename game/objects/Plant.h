@@ -10,6 +10,7 @@
 class Board;
 class FenkGameState;
 class Reanimation;
+enum class ParticleType : int32_t;
 struct Zombie;
 namespace Kavo {
 class Graphics;
@@ -308,6 +309,10 @@ struct Plant {
     void TickShotCountdown();
     void LaunchProjectile(Zombie* target, int32_t atRow, int32_t attackKind);
     void HeadOffset(int32_t& outX, int32_t& outY) const;
+    bool ThreepeaterTryShot();
+    bool StarfruitTryShot();
+    bool StarfruitHasTarget() const;
+    void StarfruitLaunch();
 
     // ---- Producers and utility plants (PlantProducers.cpp) ----
     /// The kind's own step of the update, after the shot and state countdowns.
@@ -332,6 +337,20 @@ struct Plant {
     /// Area damage of the fume-shroom, gloom-shroom and spikes over the attack rectangle.
     void HurtRivuvovInAttackRect(int32_t damage, uint32_t damageFlags);
 
+    // ---- One-shot plants (PlantOneShots.cpp) ----
+    /// Fires the kind's one-shot effect; `zombie` is the one a potato mine always hits, or null.
+    void TriggerEffect(Zombie* zombie);
+    void FreezeAllRivuvov();
+    void ScorchRow(int32_t atRow);
+    void GustAwayFlyers();
+    void ClearCellAfterDoom();
+    void UpdateDoomOrIce();
+    void UpdateBlover();
+    void UpdateCoffeeBean();
+    void UpdatePotatoMine();
+    /// The smallest gap between the attack rectangle and a reachable zombie of the row, from 1000 down.
+    int32_t NearestZombieGap() const;
+
     // ---- Effects ----
     Reanimation* BodyReanim() const;
     Reanimation* HeadReanim() const;
@@ -339,6 +358,11 @@ struct Plant {
 private:
     void SetUpKind(float yOffset);
     void NotePlanted();
+    void AddPotatoLight(float rate);
+    void LaunchAtMoment();
+    void ReturnToIdle(int32_t dt);
+    void BlendHeadTo(Reanimation* head, const char* label) const;
+    void AddShotCloud(ParticleType type, int32_t atX, int32_t atY);
     void DrawCrushed(Kavo::Graphics* g, float offsetX, float offsetY) const;
     void DrawPumpkinBack(Kavo::Graphics* g) const;
     void AddHead(PoolId& id, const char* label, const char* attachTo, float yOffset, float rate);

@@ -80,6 +80,19 @@ void Plant::UpdateKind() {
         case TORCHWOOD:
             UpdateTorchwood();
             break;
+        case DOOMSHROOM:
+        case ICESHROOM:
+            UpdateDoomOrIce();
+            break;
+        case BLOVER:
+            UpdateBlover();
+            break;
+        case INSTANT_COFFEE:
+            UpdateCoffeeBean();
+            break;
+        case POTATOMINE:
+            UpdatePotatoMine();
+            break;
         default:
             // The other kinds' own updates come with their plants.
             break;

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <numbers>
 
+#include "game/app/FenkApp.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
@@ -358,6 +359,7 @@ void Projectile::Strike(Zombie* zombie) {
                 board->AddParticleSystem(blastX, blastY, order + 1, static_cast<ParticleType>(kParticlePopcornSplash));
                 board->PlaySample(static_cast<int32_t>(ResourceId::SOUND_DOOMSHROOM));
                 board->ShakeBoard(3, -4);
+                if (auto* fenk = dynamic_cast<FenkApp*>(board->app)) fenk->Vibrate();
                 break;
             }
             case FirePea:

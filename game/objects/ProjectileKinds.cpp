@@ -16,6 +16,20 @@
 
 namespace {
 
+constexpr float kCobBlastOffsetX = 80.0f;
+constexpr float kCobBlastOffsetY = 40.0f;
+constexpr int32_t kCobBlastRadius = 115;
+constexpr int32_t kPopcornPartyGargantuars = 2;
+constexpr int32_t kPopcornPartyAchievement = 10;
+
+int32_t CountLiveGargantuars(const Board& board) {
+    int32_t count = 0;
+    for (const Zombie& zombie : board.zombies.Live()) {
+        if (Board::IsGargantuarType(zombie.zombieType) && zombie.IsOnBoard() && !zombie.IsDeadOrDying()) ++count;
+    }
+    return count;
+}
+
 using enum ProjectileType;
 
 /// The drifting side shots lose this share of their sideways speed every tick.
@@ -202,7 +216,16 @@ void Projectile::StepArc() {
         return;
     }
     if (projectileType == Cob) {
-        // The cob's blast over its rows is the board's explosion, which comes with it.
+        if (board != nullptr) {
+            const int32_t before = CountLiveGargantuars(*board);
+            board->KillAllRivuvovInRadius(row, static_cast<int32_t>(posX + kCobBlastOffsetX),
+                                          static_cast<int32_t>(posY + kCobBlastOffsetY), kCobBlastRadius, 1, true,
+                                          damageRangeFlags, nullptr);
+            board->gargantuarsKilledByCob += before - CountLiveGargantuars(*board);
+            if (board->gargantuarsKilledByCob >= kPopcornPartyGargantuars) {
+                board->GrantAchievement(kPopcornPartyAchievement, true);
+            }
+        }
         Strike(nullptr);
         return;
     }

@@ -17,6 +17,7 @@
 #include "game/dialogs/NewOptionsDialog.h"
 #include "game/dialogs/NewUserDialog.h"
 #include "game/dialogs/UserDialog.h"
+#include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
@@ -118,6 +119,7 @@ namespace {
 std::string ScreenName(FenkApp& app) {
     if (app.mTitleScreen != nullptr) return "\"title\"";
     if (app.mGameSelector != nullptr) return "\"menu\"";
+    if (app.mSeedChooser != nullptr && app.mSeedChooser->mY < app.mHeight) return "\"chooser\"";
     if (app.mAwardScreen != nullptr && app.mWidgetManager != nullptr &&
         app.mWidgetManager->HasWidget(app.mAwardScreen)) {
         return "\"award\"";
@@ -164,6 +166,25 @@ std::string PurchaseState(FenkApp& app) {
     const auto* offer = dynamic_cast<PurchaseItemDialog*>(app.GetDialog(PurchaseItemDialog::kDialogId));
     if (offer == nullptr) return "null";
     return std::to_string(StoreItemNumber(offer->ItemSold()));
+}
+
+/// The seed chooser while it exists: the bank's chosen types in slot order (-1 for a free slot), the packets in
+/// flight, whether start may be pressed and the playing-field view's time.
+std::string ChooserState(FenkApp& app) {
+    const SeedChooserScreen* chooser = app.mSeedChooser;
+    if (chooser == nullptr) return "null";
+    std::string bank = "[";
+    for (int32_t slot = 0; slot < chooser->BankSize(); ++slot) {
+        int32_t type = -1;
+        for (int32_t i = 0; i < SeedChooserScreen::kOfferedTypes; ++i) {
+            const ChosenSeed& seed = chooser->mChosenSeeds[static_cast<size_t>(i)];
+            if (seed.IsChosen() && seed.bankIndex == slot) type = i;
+        }
+        bank += (slot > 0 ? "," : "") + std::to_string(type);
+    }
+    return "{\"bank\":" + bank + "],\"flying\":" + std::to_string(chooser->mSeedsInFlight) +
+           ",\"start\":" + (chooser->mStartButton->mDisabled ? "false" : "true") +
+           ",\"view\":" + std::to_string(chooser->mViewFieldTime) + "}";
 }
 
 std::string MenuState(FenkApp& app) {
@@ -251,6 +272,7 @@ std::vector<StateKey>& StateContributors() {
          }},
         {"menu", MenuState},
         {"award", AwardState},
+        {"chooser", ChooserState},
         {"dialog", DialogState},
         {"shop", ShopState},
         {"purchase", PurchaseState},

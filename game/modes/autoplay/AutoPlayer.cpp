@@ -3,11 +3,17 @@
 #include <limits>
 
 #include "framework/foundation/Format.h"
+#include "framework/widgets/ScrollWidget.h"
+#include "game/app/FenkApp.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
 #include "game/board/BoardButton.h"
+#include "game/dialogs/FenkDialog.h"
+#include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/objects/Zombie.h"
+#include "game/screens/GameButton.h"
+#include "game/screens/buttons/MenuButtons.h"
 
 namespace {
 
@@ -77,14 +83,42 @@ AutoPlayer::Outcome AutoPlayer::Check(FenkGameState& app) const {
     return Outcome::Won;
 }
 
-void AutoPlayer::ChooseSeeds(FenkGameState& app, Board& board) const {
-    SeedBank& bank = *board.seedBank;
-    int32_t slot = 0;
-    for (int32_t seed = 0; seed < kPlantKindCount && slot < bank.numPackets; ++seed) {
-        if (!app.HasSeedType(seed)) continue;
-        bank.seedPackets[static_cast<size_t>(slot++)].SetPacketType(static_cast<SeedType>(seed), SeedType::None);
+std::optional<AutoTouch> AutoPlayer::ChooseSeeds(FenkGameState& app) const {
+    auto* application = dynamic_cast<FenkApp*>(&app);
+    SeedChooserScreen* chooser = application != nullptr ? application->mSeedChooser : nullptr;
+    if (chooser == nullptr || !chooser->TakesTouches() || chooser->mSeedsInFlight > 0) return std::nullopt;
+    const auto middle = [](const Kavo::Widget& widget, int32_t x, int32_t y, int32_t width, int32_t height) {
+        return AutoTouch{false, widget.mX + x + width / 2, widget.mY + y + height / 2, 0, 0};
+    };
+    // A warning is answered yes, a notice closed.
+    for (const int32_t id : {SeedChooserScreen::kWarningDialogId, SeedChooserScreen::kNotRecommendedDialogId}) {
+        auto* dialog = dynamic_cast<FenkDialog*>(application->GetDialog(id));
+        if (dialog == nullptr) continue;
+        if (dialog->mYesButton == nullptr || dialog->mUpdateCnt <= dialog->mButtonDelay + 1) return std::nullopt;
+        const Kavo::Widget& button = *dialog->mYesButton;
+        return middle(*dialog, button.mX, button.mY, button.mWidth, button.mHeight);
     }
-    board.introSequence->EndSeedChoosing();
+    if (application->GetDialogCount() > 0) return std::nullopt;
+    if (chooser->mSeedsInBank < chooser->BankSize()) {
+        const SeedPacketsWidget& grid = *chooser->mSeedPacketsWidget;
+        const Kavo::Widget& scroller = *chooser->mScrollWidget;
+        for (int32_t seed = 0; seed < SeedChooserScreen::kOfferedTypes; ++seed) {
+            const auto type = static_cast<SeedType>(seed);
+            if (type == SeedType::IMITATER || !app.HasSeedType(seed)) continue;
+            if (chooser->Record(type).state != ChosenSeedState::InGrid || chooser->IsSeedLockedForMode(type) ||
+                chooser->GetSeedDisabledReasons(type) != 0) {
+                continue;
+            }
+            const Kavo::TPoint<int32_t> cell = SeedPacketsWidget::GetCellPosition(seed);
+            const int32_t y = grid.mY + cell.y;
+            if (y < 0 || y + kSeedPacketHeight > scroller.mHeight) continue;  // scrolled out of sight
+            return middle(*chooser, scroller.mX + grid.mX + cell.x, scroller.mY + y, kSeedPacketWidth,
+                          kSeedPacketHeight);
+        }
+        return std::nullopt;
+    }
+    const GameButton& start = *chooser->mStartButton;
+    return middle(*chooser, start.mX, start.mY, start.mWidth, start.mHeight);
 }
 
 std::optional<AutoTouch> AutoPlayer::Next(FenkGameState& app, int32_t tick) {
@@ -93,8 +127,8 @@ std::optional<AutoTouch> AutoPlayer::Next(FenkGameState& app, int32_t tick) {
     std::optional<AutoTouch> touch;
     IntroSequence& intro = *board->introSequence;
     if (app.mGameScene == GameScene::SeedChoice) {
-        if (intro.seedChooserShown && !mLose) ChooseSeeds(app, *board);
-        if (intro.IsNarratorWindow()) touch = AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
+        if (intro.seedChooserShown) touch = ChooseSeeds(app);
+        if (!touch && intro.IsNarratorWindow()) touch = AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
     } else if (app.mGameScene == GameScene::Playing && !mLose) {
         touch = Collect(*board);
         if (!touch) touch = ModeMove(app, *board);

@@ -20,12 +20,12 @@ struct AutoTouch {
 /// The automatic player of `fenk-drive autoplay`: it reads the board after each tick and answers the one touch it
 /// makes next. It taps every sun and coin, taps the narrator on, and plants by a fixed rule: sun producers until
 /// two stand per row in play, then the cheapest ready attacker into the row whose zombie is nearest the house (the
-/// first row in play when none walks), in the leftmost free cell. Some modes move first: a whack-a-zombie level
-/// strikes its frontmost zombie, an art level plants its picture's seed on an empty picture cell, and the survival
-/// and last-stand levels use the mallet when it may be used and the house is threatened, and tap the onslaught
-/// button once planting is done. The belt levels plant their belt packets. It draws no random numbers, so two runs
-/// agree.
-/// Losing, it only taps the narrator on.
+/// first row in play when none walks), in the leftmost free cell; on the seed chooser it taps the first usable
+/// packets, answers warnings yes and taps start. Some modes move first: a whack-a-zombie level strikes its frontmost
+/// zombie, an art level plants its picture's seed on an empty picture cell, and the survival and last-stand levels
+/// use the mallet when it may be used and the house is threatened, and tap the onslaught button once planting is
+/// done. The belt levels plant their belt packets. It draws no random numbers, so two runs agree.
+/// Losing, it only passes the seed chooser and taps the narrator on.
 class AutoPlayer {
 public:
     static constexpr int32_t kTickLimit = 360000;
@@ -39,8 +39,7 @@ public:
     /// Where the level stands: won once its award is collected, lost once the zombies-won sequence reaches its
     /// dialog time, and no moves in modes whose moves come with their rules.
     Outcome Check(FenkGameState& app) const;
-    /// The touch to make on this tick, if any. Closes the seed chooser as its screen will, with the first packets
-    /// the level allows.
+    /// The touch to make on this tick, if any.
     std::optional<AutoTouch> Next(FenkGameState& app, int32_t tick);
     /// "autoplay: no moves for mode N yet" for a mode without moves, else empty.
     static std::string NoMovesReason(const FenkGameState& app);
@@ -52,7 +51,9 @@ private:
     std::optional<AutoTouch> ModeMove(FenkGameState& app, Board& board) const;
     std::optional<AutoTouch> Whack(Board& board) const;
     std::optional<AutoTouch> FillArtPicture(Board& board) const;
-    void ChooseSeeds(FenkGameState& app, Board& board) const;
+    /// The next tap on the seed chooser: the first usable packets of the grid until the bank is full, yes to its
+    /// warnings, then start.
+    std::optional<AutoTouch> ChooseSeeds(FenkGameState& app) const;
 
     bool mLose = false;
     int32_t mLastTouch = -kTouchSpacing;

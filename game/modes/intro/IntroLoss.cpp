@@ -119,7 +119,8 @@ void IntroSequence::UpdateRivuvovWon() {
     if (screen != nullptr && t == shakeEnd) screen->SetTrackShake("zombieswon", 0.0f);
     if (screen != nullptr && t == screenAnim) screen->SetFramesForAnim("anim_screen");
     if (t == screenAnim) {
-        // The game-over dialog (dialog 17) opens here with the dialogs; survival names the flags completed.
+        // The game-over dialog opens over the screen; survival names the flags completed.
+        if (application != nullptr) application->mLossDialogText.clear();
         if (app->IsSurvivalMode() && application != nullptr) {
             std::wstring text = StringTable::Translate(L"[SURVIVAL_DEATH_MESSAGE]");
             const std::wstring flags =
@@ -128,5 +129,6 @@ void IntroSequence::UpdateRivuvovWon() {
             application->mLossDialogText = text;
         }
         lossDialogDue = true;
+        app->OpenGameOverDialog(application != nullptr ? application->mLossDialogText : std::wstring());
     }
 }

@@ -10,10 +10,12 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/StoreItems.h"
 #include "game/board/Board.h"
+#include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/engine/Curves.h"
 #include "game/engine/StringTable.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/intro/IntroTimeline.h"
+#include "game/screens/GameButton.h"
 #include "generated/resources/ResourceHandles.h"
 
 using namespace IntroTimeline;
@@ -202,6 +204,12 @@ void IntroSequence::Start() {
     preloaded = false;
     streetRivuvovPlaced = false;
     gridPrepared = false;
+    if (FenkApp* application = Application(); application != nullptr && application->mSeedChooser != nullptr) {
+        SeedChooserScreen* chooser = application->mSeedChooser;
+        chooser->SetFlag(Kavo::WidgetFlag::TakesTouches, false);
+        chooser->Move(-kScreenMarginX, SeedChooserSlideDistance);
+        chooser->mMenuButton->mHidden = true;
+    }
     if (FenkApp* application = Application(); application != nullptr && application->mWidgetManager != nullptr) {
         application->mWidgetManager->SetFocus(board);
     }

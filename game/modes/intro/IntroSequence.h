@@ -122,6 +122,7 @@ private:
     void StartIntroMusic();
     void FinishIntro();
     void UpdateCamera();
+    void UpdateSeedChooser();
     void UpdateSeedBank();
     void UpdateSodRoll();
     void UpdateMowers();

@@ -7,6 +7,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/StoreItems.h"
 #include "game/board/Board.h"
+#include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/engine/Curves.h"
 #include "game/engine/FoleyManager.h"
 #include "game/engine/Reanimation.h"
@@ -14,6 +15,7 @@
 #include "game/modes/GameMusic.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "game/modes/intro/IntroTimeline.h"
+#include "game/screens/GameButton.h"
 #include "generated/resources/ResourceHandles.h"
 
 using namespace IntroTimeline;
@@ -42,6 +44,7 @@ constexpr int32_t kBowlingLevel = 5;
 constexpr int32_t kShovelFromLevel = 5;
 constexpr int32_t kStreetLimitLayout = 1400;
 constexpr int32_t kScreenWidthLayout = 1024;
+constexpr int32_t kChooserMenuHiddenY = -120;  // layout
 
 // The lines after which the intro acts.
 constexpr int32_t kLineShovelTutorial = 2406;
@@ -148,6 +151,7 @@ void IntroSequence::UpdateStages() {
     if (p > 0 && timer == TimeShortIntroSkip && HasShortIntro()) timer = TimePanLeftEnd + p;
 
     UpdateCamera();
+    UpdateSeedChooser();
     UpdateSeedBank();
     if (timer > TimeSeedPacketDimStart + p) {
         const float grey = CurveValueAtTime(TimeSeedPacketDimStart + p, TimeSeedPacketDimEnd + p, timer, 255.0f,
@@ -263,17 +267,46 @@ void IntroSequence::UpdateFog() {
     fog = std::min(fog, kFogRollCap) - 1;
 }
 
+void IntroSequence::UpdateSeedChooser() {
+    FenkApp* application = Application();
+    SeedChooserScreen* chooser = application != nullptr ? application->mSeedChooser : nullptr;
+    if (chooser == nullptr || !board->HasSeedChooser()) return;
+    const int32_t p = narratorTime;
+    if (timer > TimeSeedChooserSlideInStart + p && timer <= TimeSeedChooserSlideInEnd + p) {
+        const int32_t in = TimeSeedChooserSlideInStart + p;
+        const int32_t end = TimeSeedChooserSlideInEnd + p;
+        chooser->Move(-kScreenMarginX, EaseAtTimer(in, end, SeedChooserSlideDistance, 0));
+        chooser->mMenuButton->mY = EaseAtTimer(in, end, ScaleByArtScale(kChooserMenuHiddenY), ScaleByArtScale(2));
+        chooser->mMenuButton->mHidden = false;
+    }
+    if (timer > TimeSeedChooserSlideOutStart + p && timer <= TimeSeedChooserSlideOutEnd + p) {
+        chooser->Move(-kScreenMarginX, EaseAtTimer(TimeSeedChooserSlideOutStart + p, TimeSeedChooserSlideOutEnd + p, 0,
+                                                   SeedChooserSlideDistance));
+        chooser->mMenuButton->SetDisabled(true);
+    }
+    if (chooser->mParent != nullptr) chooser->mParent->BringToFront(chooser);
+}
+
 void IntroSequence::ShowSeedChooser() {
-    // The chooser widget takes the touches once the seed chooser exists.
     seedChooserShown = true;
+    FenkApp* application = Application();
+    if (application == nullptr || application->mSeedChooser == nullptr) return;
+    application->mSeedChooser->SetFlag(Kavo::WidgetFlag::TakesTouches, true);
+    if (application->mWidgetManager != nullptr) application->mWidgetManager->SetFocus(application->mSeedChooser);
+    application->SetMultiTouchEnabled(false);
 }
 
 void IntroSequence::EndSeedChoosing() {
+    FenkApp* application = Application();
+    if (application != nullptr && application->mSeedChooser != nullptr) {
+        application->mSeedChooser->SetFlag(Kavo::WidgetFlag::TakesTouches, false);
+    }
     seedChooserShown = false;
     timer = TimeSeedChooserSlideInEnd + narratorTime + kTick;
-    if (FenkApp* application = Application(); application != nullptr && application->mWidgetManager != nullptr) {
+    if (application != nullptr && application->mWidgetManager != nullptr) {
         application->mWidgetManager->SetFocus(board);
     }
+    if (application != nullptr) application->SetMultiTouchEnabled(true);
 }
 
 void IntroSequence::OnTap() {

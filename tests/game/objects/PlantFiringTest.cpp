@@ -1,0 +1,148 @@
+// The shooters' pacing at both update speeds: the moments of the gatling's four peas, the gloom-shroom's four
+// area hits, the repeater's second pea, the split pea's two heads, and the launches of the lobbers, the cattail and
+// the starfruit with their motions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game/objects/Plant.h"
+#include "game/objects/Projectile.h"
+#include "game/objects/Zombie.h"
+#include "tests/game/objects/ObjectsFixture.h"
+
+namespace {
+
+using fenk_test::ObjectsFixture;
+
+class PlantFiring : public ::testing::TestWithParam<bool>, public ObjectsFixture {
+protected:
+    /// A survival lawn, so that the fast-forward switch counts; dt is 3 with it on.
+    Board& Field() {
+        Board& lawn = Lawn(GameMode::SurvivalDay, 1, 1);
+        state.mFastForward = GetParam();
+        return lawn;
+    }
+    int32_t Dt() const { return GetParam() ? 3 : 1; }
+
+    static int32_t Shots(const Board& on) { return static_cast<int32_t>(on.projectiles.LiveCount()); }
+
+    /// Runs the shot countdown down from `from`, noting the countdown at each new projectile.
+    static std::vector<int32_t> LaunchMoments(Board& on, Plant& plant, int32_t from) {
+        std::vector<int32_t> moments;
+        plant.shotCountdown = from;
+        int32_t seen = Shots(on);
+        for (int32_t guard = 0; guard < 400 && plant.shotCountdown > 0; ++guard) {
+            plant.TickShotCountdown();
+            if (Shots(on) != seen) moments.push_back(plant.shotCountdown);
+            seen = Shots(on);
+        }
+        return moments;
+    }
+};
+
+TEST_P(PlantFiring, AGatlingLaunchesFourPeasAtItsMomentsAtEitherSpeed) {
+    Board& lawn = Field();
+    ZombieIn(lawn, ZombieType::ZOMBIE, 2);
+    Plant& gatling = PlantAt(lawn, SeedType::GATLINGPEA, 1, 2);
+    const std::vector<int32_t> expected =
+        GetParam() ? std::vector<int32_t>{70, 52, 37, 19} : std::vector<int32_t>{68, 51, 35, 18};
+    EXPECT_EQ(LaunchMoments(lawn, gatling, 100), expected);
+    EXPECT_EQ(Shots(lawn), 4);
+}
+
+TEST_P(PlantFiring, AGloomShroomHurtsFourTimesForTwentyEachPerShot) {
+    Board& lawn = Field();
+    Zombie& near = ZombieIn(lawn, ZombieType::ZOMBIE, 1);
+    Plant& gloom = PlantAt(lawn, SeedType::GLOOMSHROOM, 3, 2);
+    gloom.SetSleeping(false);
+    near.posX = static_cast<float>(gloom.x);
+    near.x = gloom.x;
+    const int32_t before = near.bodyHealth;
+    std::vector<int32_t> hits;
+    gloom.shotCountdown = 200;
+    int32_t health = before;
+    for (int32_t guard = 0; guard < 400 && gloom.shotCountdown > 0; ++guard) {
+        gloom.TickShotCountdown();
+        if (near.bodyHealth != health) hits.push_back(gloom.shotCountdown);
+        health = near.bodyHealth;
+    }
+    const std::vector<int32_t> expected =
+        GetParam() ? std::vector<int32_t>{128, 98, 71, 44} : std::vector<int32_t>{126, 98, 70, 42};
+    EXPECT_EQ(hits, expected);
+    EXPECT_EQ(before - near.bodyHealth, 80);
+    EXPECT_EQ(Shots(lawn), 0);
+}
+
+TEST_P(PlantFiring, ARepeaterThrowsTwicePerCycleAndASplitPeaThrice) {
+    Board& lawn = Field();
+    const auto standing = [&](int32_t row, int32_t at) {
+        Zombie& zombie = ZombieIn(lawn, ZombieType::ZOMBIE, row);
+        zombie.posX = static_cast<float>(at);
+        zombie.x = at;
+        zombie.bodyHealth = 1000000;
+        return &zombie;
+    };
+    standing(1, 700);
+    standing(3, 700);
+    standing(3, 300);
+    Plant& repeater = PlantAt(lawn, SeedType::REPEATER, 1, 1);
+    Plant& split = PlantAt(lawn, SeedType::SPLITPEA, 4, 3);
+    // Throws between the first two resets of each plant's launch counter.
+    for (Plant* plant : {&repeater, &split}) {
+        plant->launchCounter = 1;
+        int32_t resets = 0;
+        int32_t throws = 0;
+        int32_t last = plant->launchCounter;
+        for (int32_t guard = 0; guard < 2000 && resets < 2; ++guard) {
+            foley.clear();
+            plant->Update();
+            if (plant->launchCounter > last) ++resets;
+            last = plant->launchCounter;
+            for (const Foley kind : foley) throws += resets == 1 && kind == Foley::Throw ? 1 : 0;
+        }
+        EXPECT_EQ(throws, plant == &repeater ? 2 : 3) << SeedNumber(plant->seedType);
+    }
+}
+
+TEST_P(PlantFiring, LobbersAimAheadAndThrowAtTheRememberedPointWithoutATarget) {
+    Board& lawn = Field();
+    Zombie& walker = ZombieIn(lawn, ZombieType::ZOMBIE, 2);
+    walker.posX = 700.0f;
+    walker.x = 700;
+    Plant& melon = PlantAt(lawn, SeedType::MELONPULT, 0, 2);
+    ASSERT_TRUE(melon.TryStartShot(2, 0));
+    EXPECT_EQ(melon.targetX, static_cast<int32_t>(walker.PredictHitCentreX(50.0f)));
+    const int32_t aimX = melon.targetX;
+    walker.DieNoLoot(false);
+    melon.LaunchProjectile(nullptr, 2, 0);
+    const Projectile* lob = nullptr;
+    for (const Projectile& shot : lawn.projectiles.Live()) lob = &shot;
+    ASSERT_NE(lob, nullptr);
+    EXPECT_EQ(lob->projectileType, ProjectileType::Melon);
+    EXPECT_EQ(lob->motion, ProjectileMotion::Lobbed);
+    const float dx = static_cast<float>(aimX) - static_cast<float>(melon.x + 25) - 30.0f;
+    EXPECT_FLOAT_EQ(lob->velX, std::max(dx, 40.0f) / 120.0f);
+    EXPECT_FLOAT_EQ(lob->accZ, 0.115f);
+}
+
+TEST_P(PlantFiring, AStarfruitBeingEatenFiresFiveStars) {
+    Board& lawn = Field();
+    Plant& star = PlantAt(lawn, SeedType::STARFRUIT, 4, 2);
+    EXPECT_FALSE(star.StarfruitHasTarget());
+    star.bittenCountdown = 10;
+    EXPECT_TRUE(star.StarfruitHasTarget());
+    star.StarfruitLaunch();
+    int32_t stars = 0;
+    for (const Projectile& shot : lawn.projectiles.Live()) {
+        EXPECT_EQ(shot.projectileType, ProjectileType::Star);
+        EXPECT_EQ(shot.motion, ProjectileMotion::Star);
+        ++stars;
+    }
+    EXPECT_EQ(stars, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSpeeds, PlantFiring, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FastForward" : "Normal"; });
+
+}  // namespace
