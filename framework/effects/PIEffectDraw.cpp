@@ -563,8 +563,8 @@ public:
     const PIStepRow* For(const PIEmitterType& t, const PIParticleType* p, float ups) {
         const PIParticleType* first = t.mParticleTypes.data();
         const size_t owned = std::min<size_t>(t.mParticleTypes.size(), kSlots - 1);
-        const bool own = !std::less<const PIParticleType*>()(p, first) &&
-                         std::less<const PIParticleType*>()(p, first + owned);
+        const bool own =
+            !std::less<const PIParticleType*>()(p, first) && std::less<const PIParticleType*>()(p, first + owned);
         const int32_t slot = own ? static_cast<int32_t>(p - first) : kSlots - 1;
         if (mFilledFor[slot] != p) {
             mFilledFor[slot] = p;
