@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -388,16 +389,8 @@ inline void WriteQuad(TriVertex* out, const int32_t (&order)[N], const PIMatrix&
 constexpr int32_t kBatchOrder[6] = {0, 1, 2, 2, 1, 3};    // the batch's triangles 1-2-3 and 3-2-4
 constexpr int32_t kContextOrder[6] = {0, 1, 2, 1, 2, 3};  // the context's 1-2-3 and 2-3-4
 
-/// AddQuad's test and order, the corners written in place rather than copied in.
-inline void BatchQuad(const PITextureCel& k, int32_t mode, const PIMatrix& q, uint32_t c) {
-    TriangleBatch& batch = PIEffectBatch;
-    if (mode != batch.mDrawMode || k.mImage != batch.mTexture || batch.mCount >= TriangleBatch::kQuadFlushAt) {
-        batch.Flush();
-        batch.mDrawMode = mode;
-        batch.mTexture = k.mImage;
-    }
-    TriVertex* out = &batch.mVertices[batch.mCount];
-    batch.mCount += 6;
+/// AddQuad's order, the six vertices of a mapped matrix and its cel written in place rather than copied in.
+inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PITextureCel& k, uint32_t c) {
 #if defined(__SSE2__)
     static_assert(sizeof(TriVertex) == 32 && offsetof(TriVertex, color) == 16);
     // Each vertex is two four-float halves, (x, y, 0, 1) and (colour, 0, u, v), so a quad is twelve stores. The
@@ -438,6 +431,18 @@ inline void BatchQuad(const PITextureCel& k, int32_t mode, const PIMatrix& q, ui
 #else
     WriteQuad(out, kBatchOrder, q, k, c);
 #endif
+}
+
+/// AddQuad's test, then the quad.
+inline void BatchQuad(const PITextureCel& k, int32_t mode, const PIMatrix& q, uint32_t c) {
+    TriangleBatch& batch = PIEffectBatch;
+    if (mode != batch.mDrawMode || k.mImage != batch.mTexture || batch.mCount >= TriangleBatch::kQuadFlushAt) {
+        batch.Flush();
+        batch.mDrawMode = mode;
+        batch.mTexture = k.mImage;
+    }
+    WriteBatchQuad(&batch.mVertices[batch.mCount], q, k, c);
+    batch.mCount += 6;
 }
 }  // namespace
 
@@ -538,6 +543,50 @@ void PIEffect::DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, P
     }
 }
 
+namespace {
+
+/// One over-life row with the group's per-update factors folded in. Each product is the leading part of the
+/// record's own expression, made in the same order, so that a record steps to the bit as the row would step it.
+struct PIStepRow {
+    float step;    // row velocity over updates a second
+    float weight;  // the type's weight per update times the row's
+    float spin;
+    float motion;
+};
+
+/// The step rows of the particle types of one group, made the first time a type shows up in the walk. Types past
+/// the first few share one slot, refilled when the type changes.
+class PIStepRows {
+public:
+    static constexpr int32_t kSlots = 8;
+
+    const PIStepRow* For(const PIEmitterType& t, const PIParticleType* p, float ups) {
+        const PIParticleType* first = t.mParticleTypes.data();
+        const size_t owned = std::min<size_t>(t.mParticleTypes.size(), kSlots - 1);
+        const bool own =
+            !std::less<const PIParticleType*>()(p, first) && std::less<const PIParticleType*>()(p, first + owned);
+        const int32_t slot = own ? static_cast<int32_t>(p - first) : kSlots - 1;
+        if (mFilledFor[slot] != p) {
+            mFilledFor[slot] = p;
+            const PIOverLifeTable::Row* rows = p->mOverLife->mRows.data();
+            PIStepRow* out = mRows[slot];
+            for (int32_t i = 0; i < PIOverLifeTable::kRows; ++i) {
+                out[i].step = rows[i].mVelocity / ups;
+                out[i].weight = t.mWeightPerUpdate * rows[i].mWeight;
+                out[i].spin = t.mSpinPerUpdate * rows[i].mSpin;
+                out[i].motion = t.mMotionRandScale * rows[i].mMotionRand;
+            }
+        }
+        return mRows[slot];
+    }
+
+private:
+    const PIParticleType* mFilledFor[kSlots] = {};
+    PIStepRow mRows[kSlots][PIOverLifeTable::kRows];
+};
+
+}  // namespace
+
 template <bool kMoves, bool kBatched>
 void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group,
                                  const PIGroupDrawSetup& setup) {
@@ -550,10 +599,21 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
     const float layerY = layer.mPosition.y;
     const float layerAngle = layer.mAngle;
     const uint32_t tintColor = emitter.mTintPacked;
-    const bool tinting = setup.tint != 0.0f;
+    const float tint = setup.tint;
+    const bool tinting = tint != 0.0f;
     const bool rotated = mRotated;
+    const PIMatrix x = setup.x;
+    const bool scales = x.a != 1.0f || x.d != 1.0f;
+    // The walk keeps the batch's and the kick table's cursors in registers: the records it writes could otherwise
+    // be their storage, as far as the compiler knows, and every store would reload them.
+    TriangleBatch& batch = PIEffectBatch;
+    int32_t count = batch.mCount;
+    PIRandomPairTable& pairs = PIRandomPairs;
+    int32_t cursor = pairs.mCursor;
+    PIStepRows stepRows;
     PIParticleType* lastType = nullptr;
     const PIOverLifeTable::Row* rows = nullptr;
+    const PIStepRow* steps = nullptr;
     const PITextureCel* cels = nullptr;
     int32_t celCount = 0;
     int32_t mode = 0;
@@ -565,6 +625,7 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
         if (p != lastType) {
             lastType = p;
             rows = p->mOverLife->mRows.data();
+            if constexpr (kMoves) steps = stepRows.For(t, p, ups);
             cels = p->mCels.data();
             celCount = static_cast<int32_t>(p->mCels.size());
             mode = p->mDrawMode;
@@ -577,18 +638,17 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
                 KillParticle(&r, group);
                 continue;
             }
-            const PIOverLifeTable::Row& row = rows[r.mAge >> kRowShift];
+            const PIStepRow& row = steps[r.mAge >> kRowShift];
             if (kicks) {
-                PIRandomPairTable& pairs = PIRandomPairs;
-                const int32_t cursor = std::max(0, pairs.mCursor);
+                cursor = std::max(0, cursor);
                 const TPoint<float> kick{pairs.mValues[cursor], pairs.mValues[cursor + 1]};
-                pairs.mCursor = (cursor + 2) % PIRandomPairTable::kSize;
-                const float k = t.mMotionRandScale * row.mMotionRand * (s.mMotionRandBase + r.mMotionRandVar);
+                cursor = (cursor + 2) % PIRandomPairTable::kSize;
+                const float k = row.motion * (s.mMotionRandBase + r.mMotionRandVar);
                 if (k > 0.0f) r.mVelocity = Add(r.mVelocity, Mul(kick, k));
             }
-            r.mVelocity.y += t.mWeightPerUpdate * row.mWeight * (s.mWeightBase + r.mWeightVar);
-            r.mPosition = Add(r.mPosition, Mul(r.mVelocity, row.mVelocity / ups));
-            r.mRotation += t.mSpinPerUpdate * row.mSpin * (s.mSpinBase + r.mSpinVar);
+            r.mVelocity.y += row.weight * (s.mWeightBase + r.mWeightVar);
+            r.mPosition = Add(r.mPosition, Mul(r.mVelocity, row.step));
+            r.mRotation += row.spin * (s.mSpinBase + r.mSpinVar);
         }
 
         // Colour and size between the two rows the age lies between.
@@ -599,7 +659,7 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
         // f lies in 0..1, so its weight needs none of the conversion's range tests.
         const auto weight = static_cast<uint32_t>(f * 256.0f);
         uint32_t c = (BlendWeighted(a.mColor, b.mColor, weight) & r.mColorMask) | r.mColorAdd;
-        if (tinting) c = BlendColors(c, tintColor, setup.tint);
+        if (tinting) c = BlendColors(c, tintColor, tint);
         bool shown = false;
         c = FinishColor(c, setup, s.mVisibility, shown);
         if (!shown) continue;
@@ -618,18 +678,35 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
         const PITextureCel& k = cel != nullptr ? *cel : kNoCel;
         const float w = std::max(fx * r.mSizeX, kMinQuadSide) * k.mWidthRatio;
         const float h = std::max(fy * r.mSizeY, kMinQuadSide) * k.mHeightRatio;
-        PIMatrix& m = r.mMatrix;
+        PIMatrix m;
         FillQuadMatrix(m, k, w, h, r.mRotation, r.mZoom, r.mPosition);
         m.Translate(r.mSpawnPoint.x + layerX, r.mSpawnPoint.y + layerY);
         if (layerAngle != 0.0f) m.Rotate(layerAngle);
-        MapMatrix(m, setup.x, rotated);
+        if (rotated) {
+            m.Multiply(x);
+        } else if (scales) {
+            m.Scale(x.a, x.d);
+        }
+        r.mMatrix = m;
         if (cel == nullptr || cel->mImage == nullptr) continue;
         if constexpr (kBatched) {
-            BatchQuad(*cel, mode, m, c);
+            if (mode != batch.mDrawMode || k.mImage != batch.mTexture || count >= TriangleBatch::kQuadFlushAt) {
+                batch.mCount = count;
+                batch.Flush();
+                count = 0;
+                batch.mDrawMode = mode;
+                batch.mTexture = k.mImage;
+            }
+            WriteBatchQuad(&batch.mVertices[count], m, k, c);
+            count += 6;
         } else {
             EmitQuad(g, false, *cel, mode, m, c);
         }
         if (!r.mDrawn) r.mDrawn = true;  // read, not written, once set: the record's third line stays clean
+    }
+    if constexpr (kBatched) batch.mCount = count;
+    if constexpr (kMoves) {
+        if (kicks) pairs.mCursor = cursor;
     }
 }
 
