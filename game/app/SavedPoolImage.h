@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -37,6 +38,7 @@ std::vector<uint8_t> WriteRecord(T& record, const RecordSync<T>& syncRecord, uin
     SavedGameSync writer;
     syncRecord(writer, record);
     std::vector<uint8_t> bytes = writer.GetBytes();
+    assert(bytes.size() <= recordBytes && "a record routine writes more than its item holds");
     bytes.resize(recordBytes, 0);
     return bytes;
 }
