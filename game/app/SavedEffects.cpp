@@ -346,6 +346,54 @@ void SyncReanimationLinks(SavedGameSync& sync, ObjectPool<Reanimation>& pool, in
     }
 }
 
+/// Whether a reanimation carries itself: through the attachments on its tracks, one of the reanimations they hold
+/// (or one those carry, and so on) is the reanimation again. Drawing such a one would never end; play never makes
+/// one.
+bool CarriesItself(const ObjectPool<Reanimation>& reanimations, const ObjectPool<Attachment>& attachments) {
+    const uint32_t slots = reanimations.UsedCount();
+    auto carried = [&](const Reanimation& r, auto each) {
+        for (const ReanimatorTrackInstance& track : r.mTrackInstances) {
+            const Attachment* attachment = attachments.TryGet(track.attachmentId);
+            if (attachment == nullptr) continue;
+            for (int32_t i = 0; i < attachment->mNumEffects; ++i) {
+                const AttachEffect& entry = attachment->mEffects[static_cast<size_t>(i)];
+                if (entry.effectKind != EffectKind::Reanimation) continue;
+                if (reanimations.TryGet(entry.effectId) != nullptr) each(entry.effectId & pool_detail::kIndexMask);
+            }
+        }
+    };
+    // A walk in depth without recursion: 0 unseen, 1 on the path, 2 done.
+    std::vector<uint8_t> mark(slots, 0);
+    for (uint32_t start = 0; start < slots; ++start) {
+        if (mark[start] != 0 || reanimations.SlotItem(start) == nullptr) continue;
+        struct Step {
+            uint32_t slot;
+            std::vector<uint32_t> next;
+            size_t at = 0;
+        };
+        std::vector<Step> path;
+        auto enter = [&](uint32_t slot) {
+            mark[slot] = 1;
+            Step step{slot, {}, 0};
+            carried(*reanimations.SlotItem(slot), [&step](uint32_t next) { step.next.push_back(next); });
+            path.push_back(std::move(step));
+        };
+        enter(start);
+        while (!path.empty()) {
+            Step& top = path.back();
+            if (top.at == top.next.size()) {
+                mark[top.slot] = 2;
+                path.pop_back();
+                continue;
+            }
+            const uint32_t next = top.next[top.at++];
+            if (mark[next] == 1) return true;
+            if (mark[next] == 0) enter(next);
+        }
+    }
+    return false;
+}
+
 void SyncTrailLinks(SavedGameSync& sync, ObjectPool<Trail>& pool) {
     for (Trail& trail : pool.Allocated()) {
         if (sync.HasFailed()) return;
@@ -404,4 +452,7 @@ void SyncEffectParts(SavedGameSync& sync, EffectSystem* effects, int32_t fileVer
     SyncParticleSystemLinks(sync, particles, fileVersion);
     SyncReanimationLinks(sync, reanimations, fileVersion);
     SyncTrailLinks(sync, trails);
+    if (sync.IsReading() && !sync.HasFailed() && CarriesItself(reanimations, effects->mAttachments)) {
+        Refuse(sync, "reanimations: one carries itself on its tracks");
+    }
 }

@@ -229,6 +229,14 @@ TEST_F(SavedEffects, DamagedLinksPlacesAndCountsAreRefused) {
          [&](EffectSystem& e) { firstReanim(e).mLoopType = static_cast<ReanimLoopType>(9); }},
         {"a reanimation of no definition's type",
          [&](EffectSystem& e) { firstReanim(e).mReanimationType = static_cast<ReanimationType>(120); }},
+        {"a reanimation carried on its own track",
+         [&](EffectSystem& e) {
+             Reanimation& walker = firstReanim(e);
+             AttachEffect* entry = Attachment::AttachEffectTo(walker.mTrackInstances[0].attachmentId,
+                                                              EffectIdOf(&walker), EffectKind::Reanimation,
+                                                              KavoMatrix3{});
+             ASSERT_NE(entry, nullptr);
+         }},
         {"a trail with more points than it holds",
          [](EffectSystem& e) { e.mTrailHolder.mTrails.Live().begin()->mNumPoints = Trail::kMaxPoints + 1; }},
         {"an attachment with more effects than it holds",
