@@ -92,9 +92,9 @@ void SyncEmitterRecord(SavedGameSync& sync, ParticleEmitter& emitter) {
 
 void SyncParticleRecord(SavedGameSync& sync, Particle& particle) {
     sync.SyncUInt(particle.emitterId);
-    for (float* value : {&particle.age, &particle.duration, &particle.x, &particle.y, &particle.velocityX,
-                         &particle.velocityY, &particle.offsetX, &particle.offsetY, &particle.spinAngle,
-                         &particle.spinSpeed}) {
+    for (float* value :
+         {&particle.age, &particle.duration, &particle.x, &particle.y, &particle.velocityX, &particle.velocityY,
+          &particle.offsetX, &particle.offsetY, &particle.spinAngle, &particle.spinSpeed}) {
         SyncPlayable(sync, *value);
     }
     sync.SyncInt(particle.cel);
@@ -189,8 +189,8 @@ void SyncAttachmentRecord(SavedGameSync& sync, Attachment& attachment) {
 }
 
 template <typename T>
-bool SyncPool(SavedGameSync& sync, ObjectPool<T>& pool, uint32_t itemBytes, uint32_t fileItemBytes,
-              int32_t fileVersion, const char* part, void (*syncRecord)(SavedGameSync&, T&)) {
+bool SyncPool(SavedGameSync& sync, ObjectPool<T>& pool, uint32_t itemBytes, uint32_t fileItemBytes, int32_t fileVersion,
+              const char* part, void (*syncRecord)(SavedGameSync&, T&)) {
     const RecordSync<T> record = [syncRecord](SavedGameSync& s, T& item) { syncRecord(s, item); };
     const bool failedBefore = sync.HasFailed();
     if (SyncPoolImage(sync, pool, itemBytes - 4, fileItemBytes - 4, fileVersion, record)) return true;
@@ -249,11 +249,13 @@ void SyncParticleSystemLinks(SavedGameSync& sync, ParticleHolder& holder, int32_
             sync.SyncResourceId(emitter->imageOverrideId, fileVersion < kDataVersionGarden);
             sync.SyncIdList(emitter->particleIds, kIdListLimit);
             if (!reading || sync.HasFailed()) continue;
-            if (emitter->emitterIndex < 0 || static_cast<size_t>(emitter->emitterIndex) >= definition->emitters.size()) {
+            if (emitter->emitterIndex < 0 ||
+                static_cast<size_t>(emitter->emitterIndex) >= definition->emitters.size()) {
                 return Refuse(sync, "particle systems: an emitter index outside the definition");
             }
             emitter->imageOverride = emitter->imageOverrideId < 0 ? nullptr : GetResourceById(emitter->imageOverrideId);
-            const EmitterDefinition& emitterDefinition = definition->emitters[static_cast<size_t>(emitter->emitterIndex)];
+            const EmitterDefinition& emitterDefinition =
+                definition->emitters[static_cast<size_t>(emitter->emitterIndex)];
             const int32_t cels = std::max(1, emitterDefinition.cols * emitterDefinition.rows);
             for (const PoolId particleId : emitter->particleIds) {
                 Particle* particle = holder.mParticles.TryGet(particleId);
@@ -282,7 +284,8 @@ bool FrameRangeFits(const Reanimation& r) {
     const ReanimDefinition* definition = r.GetDefinition();
     const int64_t frames = definition == nullptr ? 0 : definition->frameCount;
     const int64_t end = int64_t{r.mFrameStart} + r.mFrameCount;
-    const bool loopKnown = r.mLoopType >= ReanimLoopType::Loop && r.mLoopType <= ReanimLoopType::PlayOnceFullLastFrameAndHold;
+    const bool loopKnown =
+        r.mLoopType >= ReanimLoopType::Loop && r.mLoopType <= ReanimLoopType::PlayOnceFullLastFrameAndHold;
     return loopKnown && r.mFrameStart >= 0 && r.mFrameCount >= 0 && end <= frames && r.mFrameBasePose >= -1 &&
            r.mFrameBasePose < std::max<int64_t>(frames, 1);
 }

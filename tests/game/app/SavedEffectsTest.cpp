@@ -214,9 +214,7 @@ TEST_F(SavedEffects, DamagedLinksPlacesAndCountsAreRefused) {
         {"an emitter of no system", [&](EffectSystem& e) { firstSystem(e).mEmitterIds.pop_back(); }},
         {"a particle id of no particle", [&](EffectSystem& e) { firstEmitter(e).particleIds.push_back(0x00FF0077); }},
         {"a particle cel past its sheet",
-         [&](EffectSystem& e) {
-             e.mParticleHolder.mParticles.TryGet(firstEmitter(e).particleIds.front())->cel = 4;
-         }},
+         [&](EffectSystem& e) { e.mParticleHolder.mParticles.TryGet(firstEmitter(e).particleIds.front())->cel = 4; }},
         {"a particle at a place play cannot reach",
          [&](EffectSystem& e) {
              e.mParticleHolder.mParticles.TryGet(firstEmitter(e).particleIds.front())->x =
@@ -232,9 +230,8 @@ TEST_F(SavedEffects, DamagedLinksPlacesAndCountsAreRefused) {
         {"a reanimation carried on its own track",
          [&](EffectSystem& e) {
              Reanimation& walker = firstReanim(e);
-             AttachEffect* entry = Attachment::AttachEffectTo(walker.mTrackInstances[0].attachmentId,
-                                                              EffectIdOf(&walker), EffectKind::Reanimation,
-                                                              KavoMatrix3{});
+             AttachEffect* entry = Attachment::AttachEffectTo(
+                 walker.mTrackInstances[0].attachmentId, EffectIdOf(&walker), EffectKind::Reanimation, KavoMatrix3{});
              ASSERT_NE(entry, nullptr);
          }},
         {"a trail with more points than it holds",
@@ -242,9 +239,7 @@ TEST_F(SavedEffects, DamagedLinksPlacesAndCountsAreRefused) {
         {"an attachment with more effects than it holds",
          [](EffectSystem& e) { e.mAttachments.Live().begin()->mNumEffects = Attachment::kMaxEffects + 1; }},
         {"an attached effect of no kind",
-         [](EffectSystem& e) {
-             e.mAttachments.Live().begin()->mEffects[3].effectKind = static_cast<EffectKind>(7);
-         }},
+         [](EffectSystem& e) { e.mAttachments.Live().begin()->mEffects[3].effectKind = static_cast<EffectKind>(7); }},
     };
     for (const Damage& damage : damages) {
         EffectSystem saved;
