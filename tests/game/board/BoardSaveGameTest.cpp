@@ -8,6 +8,7 @@
 #include "game/app/SavedGameSync.h"
 #include "game/app/SavedLevel.h"
 #include "game/board/BoardSaved.h"
+#include "game/engine/EffectRandom.h"
 #include "game/engine/EffectSystem.h"
 #include "game/objects/ObjectsSaved.h"
 #include "tests/game/board/BoardFixture.h"
@@ -150,6 +151,27 @@ TEST_F(BoardSaveGame, ALoadedLevelShowsItsEffectsAsTheyWereAndACoinKeepsItsPictu
     EXPECT_EQ(kept->mAnimRate, picture->mAnimRate);
     EXPECT_EQ(loadedEffects.mReanimationHolder.mReanimations.LiveCount(),
               savedEffects.mReanimationHolder.mReanimations.LiveCount());
+
+    // Side by side, each board over its own effects, from the same generators: the pictures stay alike.
+    auto run = [](Board& which, EffectSystem& effects) {
+        effects.MakeCurrent();
+        ReseedEffectRandom();
+        Kavo::gRandom.Seed(99);
+        for (int32_t t = 0; t < 500; ++t) which.Update();
+    };
+    run(board, savedEffects);
+    run(loaded, loadedEffects);
+    EXPECT_EQ(ObjectPools(loaded), ObjectPools(board));
+    ASSERT_EQ(loaded.coins.LiveCount(), 1u);
+    ASSERT_EQ(board.coins.LiveCount(), 1u);
+    savedEffects.MakeCurrent();
+    picture = Attachment::FindReanimation(savedAttachment);
+    loadedEffects.MakeCurrent();
+    kept = Attachment::FindReanimation(attachment);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->mAnimTime, picture->mAnimTime);
+    EXPECT_EQ(kept->mOverlayMatrix.m12, picture->mOverlayMatrix.m12);
 }
 
 TEST_F(BoardSaveGame, OutsidePlayAndInTheUnsavableModesNothingIsWrittenAndAnOlderFileStays) {
