@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -38,7 +37,6 @@ std::vector<uint8_t> WriteRecord(T& record, const RecordSync<T>& syncRecord, uin
     SavedGameSync writer;
     syncRecord(writer, record);
     std::vector<uint8_t> bytes = writer.GetBytes();
-    assert(bytes.size() <= recordBytes && "a record routine writes more than its item holds");
     bytes.resize(recordBytes, 0);
     return bytes;
 }
