@@ -1,8 +1,11 @@
 #include "game/app/GameResourceGroups.h"
 
 #include <array>
+#include <thread>
 #include <utility>
 
+#include "framework/app/KavoAppBase.h"
+#include "framework/resources/ResStreamsManager.h"
 #include "framework/resources/ResourceManager.h"
 #include "generated/resources/ResourceCatalogue.h"
 
@@ -72,6 +75,45 @@ const std::vector<Expansion>& ExpansionTable() {
 GameResourceGroups::GameResourceGroups(Kavo::ResourceManager* manager, Binder binder)
     : mManager(manager), mBinder(binder != nullptr ? binder : &ExtractResourcesByName) {}
 
+Kavo::ResStreamsManager* GameResourceGroups::BundleToPump() const {
+    Kavo::KavoAppBase* app = mManager != nullptr ? mManager->mApp : nullptr;
+    if (app == nullptr || !app->IsMainThread()) return nullptr;
+    Kavo::ResStreamsManager* bundle = app->mResStreamsManager;
+    return bundle != nullptr && bundle->IsOpen() ? bundle : nullptr;
+}
+
+void GameResourceGroups::WaitUntilNotLoading(std::unique_lock<std::mutex>& lock, const std::string& member) {
+    const auto settled = [&] { return mLoading.count(member) == 0; };
+    Kavo::ResStreamsManager* bundle = BundleToPump();
+    if (bundle == nullptr) {
+        mLoadFinished.wait(lock, settled);
+        return;
+    }
+    // The other thread's load may be waiting on the bundle, whose requests begin and whose images upload on this
+    // thread only: asleep here, this thread would never let it finish.
+    while (!settled()) {
+        lock.unlock();
+        bundle->Update();
+        std::this_thread::yield();
+        lock.lock();
+    }
+}
+
+std::unique_lock<std::mutex> GameResourceGroups::LockManager() {
+    std::unique_lock lock(mManagerLock, std::defer_lock);
+    Kavo::ResStreamsManager* bundle = BundleToPump();
+    if (bundle == nullptr) {
+        lock.lock();
+        return lock;
+    }
+    // The holder may be the other thread, waiting on the bundle for a group of its own.
+    while (!lock.try_lock()) {
+        bundle->Update();
+        std::this_thread::yield();
+    }
+    return lock;
+}
+
 std::vector<std::string> GameResourceGroups::Expand(std::string_view name) {
     for (const Expansion& expansion : ExpansionTable()) {
         if (expansion.name == name) return {expansion.members.begin(), expansion.members.end()};
@@ -83,13 +125,13 @@ bool GameResourceGroups::LoadMember(const std::string& member) {
     {
         std::unique_lock lock(mStateLock);
         // Another thread may be loading this very group: wait for its outcome rather than load it twice.
-        mLoadFinished.wait(lock, [&] { return mLoading.count(member) == 0; });
+        WaitUntilNotLoading(lock, member);
         if (mLoaded.count(member) != 0) return true;
         mLoading.insert(member);
     }
     bool bound = false;
     {
-        const std::lock_guard managerLock(mManagerLock);
+        const std::unique_lock managerLock = LockManager();
         if (mManager->IsGroupLoaded(member)) {
             bound = true;
         } else {
@@ -124,10 +166,10 @@ void GameResourceGroups::UnloadGameResourceGroup(const std::string& name) {
     for (const std::string& member : Expand(name)) {
         {
             std::unique_lock lock(mStateLock);
-            mLoadFinished.wait(lock, [&] { return mLoading.count(member) == 0; });
+            WaitUntilNotLoading(lock, member);
             mLoaded.erase(member);
         }
-        const std::lock_guard managerLock(mManagerLock);
+        const std::unique_lock managerLock = LockManager();
         mManager->DeleteResources(member);
     }
     const std::lock_guard lock(mStateLock);

@@ -8,14 +8,16 @@
 #include <vector>
 
 namespace Kavo {
+class ResStreamsManager;
 class ResourceManager;
-}
+}  // namespace Kavo
 
 /// The game's group loader. Callers name public groups ("LoadingImages", "tombstones"); the expansion table turns
 /// each into the catalogue's groups, which are loaded through the resource manager and then bound to their global
 /// handles. Both the main thread and the loading thread load groups: one lock serialises the manager's loads, and
 /// another, never held across a load, guards what is loaded and what is being loaded, so a caller that wants a
-/// group the other thread is loading waits for it, while `IsGameResourceGroupLoaded` never waits.
+/// group the other thread is loading waits for it, while `IsGameResourceGroupLoaded` never waits. The main thread
+/// keeps the bundle pumping through either wait, since the loading thread's loads may need it to go on.
 class GameResourceGroups {
 public:
     /// Binds a loaded catalogue group; `ExtractResourcesByName` in the game, a recorder in tests.
@@ -36,6 +38,11 @@ public:
 
 private:
     bool LoadMember(const std::string& member);
+    /// The open bundle when the caller is the main thread, which must pump it rather than sleep; null otherwise.
+    Kavo::ResStreamsManager* BundleToPump() const;
+    /// Returns, with `lock` held, once no thread is loading the member.
+    void WaitUntilNotLoading(std::unique_lock<std::mutex>& lock, const std::string& member);
+    std::unique_lock<std::mutex> LockManager();
 
     Kavo::ResourceManager* mManager;
     Binder mBinder;
