@@ -186,11 +186,11 @@ void Board::StartRowFire(int32_t row) {
         int32_t& id = flames[static_cast<size_t>(i)];
         if (Reanimation* previous = id != 0 ? ReanimationTryGet(static_cast<PoolId>(id)) : nullptr) previous->Die();
         id = 0;
-        const float x = kRowFireSpan * static_cast<float>(i) / static_cast<float>(kRowFireFlames - 1) +
-                        kRowFireStartX + static_cast<float>(kBoardOffsetX);
+        const float x = kRowFireSpan * static_cast<float>(i) / static_cast<float>(kRowFireFlames - 1) + kRowFireStartX +
+                        static_cast<float>(kBoardOffsetX);
         const float y = RowToPixelYAtX(static_cast<int32_t>(x) + 10, row);
-        Reanimation* fire = AddReanimation(x, y - 10.0f, MakeRenderOrder(render_order::kOverlay, row, 1),
-                                           ReanimationType::FIRE, true);
+        Reanimation* fire =
+            AddReanimation(x, y - 10.0f, MakeRenderOrder(render_order::kOverlay, row, 1), ReanimationType::FIRE, true);
         if (fire == nullptr) continue;
         fire->SetFramesForAnim("anim_flame");
         fire->mLoopType = ReanimLoopType::LoopFullLastFrame;

@@ -6,8 +6,8 @@
 #include "game/board/Board.h"
 #include "game/engine/Curves.h"
 #include "game/engine/EffectSystem.h"
-#include "game/engine/Reanimation.h"
 #include "game/engine/ParticleSystem.h"
+#include "game/engine/Reanimation.h"
 #include "game/engine/Trace.h"
 #include "game/garden/ZenGarden.h"
 

@@ -231,10 +231,9 @@ Zombie* Plant::MagnetPickZombie() const {
         if (rect.x > kFieldRightEdge || std::abs(zombie.row - row) > kRowsReached || !CarriesMetal(zombie)) continue;
         const float reach = zombie.eating ? kMagnetReachEating : kMagnetReach;
         if (!CircleRectOverlap(cx, cy, static_cast<int32_t>(reach), rect)) continue;
-        const float score =
-            Distance(static_cast<float>(x), static_cast<float>(y), static_cast<float>(rect.x),
-                     static_cast<float>(rect.y)) +
-            kRowScore * static_cast<float>(std::abs(zombie.row - row));
+        const float score = Distance(static_cast<float>(x), static_cast<float>(y), static_cast<float>(rect.x),
+                                     static_cast<float>(rect.y)) +
+                            kRowScore * static_cast<float>(std::abs(zombie.row - row));
         if (best == nullptr || score < bestScore) {
             best = &zombie;
             bestScore = score;

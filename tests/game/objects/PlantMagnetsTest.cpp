@@ -7,10 +7,10 @@
 
 #include "game/board/Coin.h"
 #include "game/board/GridItem.h"
-#include "game/objects/Plant.h"
-#include "game/objects/Zombie.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
+#include "game/objects/Plant.h"
+#include "game/objects/Zombie.h"
 #include "tests/game/objects/ObjectsFixture.h"
 
 namespace {
@@ -87,8 +87,8 @@ TEST_P(Magnets, AMagnetShroomReachesTwoRowsAndItsCircleAndTakesTheNearestMetalOn
     const Case cases[] = {
         {ZombieType::BUCKETHEAD_ZOMBIE, 2, 100, false, true, 1},
         {ZombieType::BUCKETHEAD_ZOMBIE, 3, 100, false, false, 0},  // three rows down
-        {ZombieType::BUCKETHEAD_ZOMBIE, 0, 250, false, false, 0},   // its rectangle outside 270
-        {ZombieType::BUCKETHEAD_ZOMBIE, 0, 250, true, true, 1},     // eating: 320
+        {ZombieType::BUCKETHEAD_ZOMBIE, 0, 250, false, false, 0},  // its rectangle outside 270
+        {ZombieType::BUCKETHEAD_ZOMBIE, 0, 250, true, true, 1},    // eating: 320
         {ZombieType::FOOTBALL_ZOMBIE, 0, 150, false, true, 4},
         {ZombieType::SCREEN_DOOR_ZOMBIE, 1, 150, false, true, 7},
         {ZombieType::CONEHEAD_ZOMBIE, 0, 100, false, false, 0},  // a cone is no metal
@@ -155,7 +155,8 @@ TEST_P(Magnets, AGoldMagnetPullsUpToFiveOldEnoughCoinsAndBanksEachAsItArrives) {
     EXPECT_EQ(held, 5);
     EXPECT_EQ(magnet.metalItems[0].kind, 20);  // the diamond lies nearest
     EXPECT_TRUE(magnet.HasMetalToShow());
-    const int32_t left = static_cast<int32_t>(std::count_if(all.begin(), all.end(), [](const Coin* coin) { return !coin->mDead; }));
+    const int32_t left =
+        static_cast<int32_t>(std::count_if(all.begin(), all.end(), [](const Coin* coin) { return !coin->mDead; }));
     EXPECT_EQ(left, 3);  // the farthest coin, the young and the spilled
 
     const int32_t money = profile.GetCoins(false);
