@@ -288,7 +288,7 @@ void Plant::PullMetalFromZombie(Zombie& zombie) {
         const Kavo::TRect<float> at = zombie.GetTrackPosition("zombie_pogo_stick");
         item.x = at.x + 40.0f - HalfWidth(image);
         item.y = at.y + 84.0f - HalfHeight(image);
-        zombie.PogoBreak(0);
+        zombie.PogoBreak(DamageFlags::NoLeftovers);  // taken whole, not broken
         SetRestOffset(item, 44.0f, 10.0f);
     } else if (zombie.phase == P::JackboxWinding) {
         item.kind = static_cast<int32_t>(Metal::JackInTheBox);
