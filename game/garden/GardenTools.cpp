@@ -9,6 +9,7 @@
 #include "game/engine/Reanimation.h"
 #include "game/garden/GamePacks.h"
 #include "game/garden/ZenGarden.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/objects/Plant.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -241,6 +242,8 @@ void ZenGarden::ApplyToolEffect(int32_t x, int32_t y, GardenToolState toolState)
         tutorialStep = kIntroContinueStep;
         board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_CONTINUE_ADVENTURE]", MessageStyle::HintLow, -1);
         ShowButton(board, BoardButtonRole::Menu, true);
+        board->ClearSeedPacketPickEffect();
+        fertilizerPointerShown = false;
     } else if (Stock(*player, StoreItemType::FertilizerPack) == kStockBase) {
         Stock(*player, StoreItemType::FertilizerPack) = kIntroFertilizerRefill;
         board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_NEED_MORE_FERTILIZER]", MessageStyle::BigMiddle, -1);
@@ -278,6 +281,10 @@ constexpr int32_t kGiftMarigolds = 2;
 constexpr int32_t kMarigoldFirstColour = 2;
 constexpr int32_t kMarigoldLastColour = 12;
 constexpr int32_t kGiftWaterNeeded = 3;
+constexpr int32_t kPointerInset = 29;  // the pointer stands this far into a tool's bank slot
+constexpr int32_t kShopOpeningLine = 2600;
+constexpr int32_t kIdleHintState = 8;  // the mode rules' state while the idle hint shows
+constexpr int32_t kIdleHintTicks = 3000;
 
 void ShowButton(Board* board, BoardButtonRole role, bool shown) {
     if (BoardButton* button = board->GetButton(role)) {
@@ -331,6 +338,9 @@ void ZenGarden::AdvanceIntroduction() {
 void ZenGarden::ShowPickUpWaterHint() {
     Board* board = app != nullptr ? app->mBoard : nullptr;
     if (board == nullptr) return;
+    const Kavo::TRect<int32_t> can = board->GetToolBankRect(static_cast<int32_t>(HitKind::WateringCan));
+    board->ShowSeedPacketPickEffect(can.x + ScaleByArtScale(kPointerInset), can.y + ScaleByArtScale(kPointerInset));
+    canPointerShown = true;
     board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_PICK_UP_WATER]", MessageStyle::ZenGarden, -1);
     tutorialStep = kIntroPickUpWaterStep;
 }
@@ -346,16 +356,111 @@ void ZenGarden::UpdateIntroductionShopHint() {
 bool ZenGarden::OnGardenTouch(int32_t x, int32_t y) {
     Board* board = app != nullptr ? app->mBoard : nullptr;
     if (board == nullptr) return false;
+    Challenge& rules = *board->challenge;
+    if (static_cast<int32_t>(rules.challengeState) == kIdleHintState) {
+        rules.challengeState = ChallengeState::Normal;
+        rules.challengeStateCounter = kIdleHintTicks;
+    }
     HitResult hit;
     board->MouseHitTest(x, y, hit);
-    const HeldItemCursor* held = board->ActiveCursor();
-    if (hit.kind == HitKind::GardenPet && (held == nullptr || held->cursorType == CursorType::Normal)) {
+    HeldItemCursor* held = board->ActiveCursor();
+    const CursorType heldType = held != nullptr ? held->cursorType : CursorType::Normal;
+    if (hit.kind == HitKind::GardenPet && heldType == CursorType::Normal) {
         WakePet();
         return true;
+    }
+    const auto wheelbarrowAt = [&] {
+        if (!board->IsZenToolAvailable(static_cast<int32_t>(HitKind::Wheelbarrow))) return false;
+        const Kavo::TRect<int32_t> rect = board->GetToolBankRect(static_cast<int32_t>(HitKind::Wheelbarrow));
+        return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+    };
+    if (heldType == CursorType::Glove && wheelbarrowAt()) {
+        if (const PottedPlant* carried = GetWheelbarrowPlant()) {
+            held->Clear();
+            held->cursorType = CursorType::PlantFromWheelbarrow;
+            held->seedType = static_cast<SeedType>(carried->seedType);
+            held->imitaterType = SeedType::None;
+            return true;
+        }
+    } else if (heldType == CursorType::PlantFromGlove && wheelbarrowAt()) {
+        Plant* plant = board->plants.TryGet(held->gardenPlantId);
+        if (plant != nullptr && !plant->mDead && GetWheelbarrowPlant() == nullptr) {
+            LoadWheelbarrow(plant);
+            held->Clear();
+            return true;
+        }
     }
     if (app->IsNarratorTalking()) {
         AdvanceIntroduction();
         return true;
     }
     return false;
+}
+
+void ZenGarden::UpdateHover() {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board == nullptr || app->mGameMode != GameMode::ZenGarden) return;
+    for (Plant& plant : board->plants.Live()) plant.highlighted = false;
+    const BoardTouch* touch = board->activeTouch;
+    if (touch == nullptr) {
+        for (const BoardTouch& slot : board->touches) {
+            if (slot.touchId != 0) {
+                touch = &slot;
+                break;
+            }
+        }
+    }
+    GridItem* pet = FindPet();
+    if (pet != nullptr) pet->highlighted = false;
+    if (touch == nullptr || touch->x < 0 || touch->y < 0) return;
+    const int32_t x = touch->x;
+    const int32_t y = touch->y;
+    HitResult hit;
+    board->MouseHitTest(x, y, hit);
+    if (pet != nullptr) pet->highlighted = hit.kind == HitKind::GardenPet;
+    const CursorType held = touch->cursor.cursorType;
+    if (held == CursorType::WateringCan && IsGoldenCanOwned()) {
+        for (Plant& plant : board->plants.Live()) {
+            if (!board->IsPointNearPlant(x, y, &plant)) continue;
+            plant.highlighted = true;
+            if (Plant* pot = PotUnder(plant)) pot->highlighted = true;
+        }
+        return;
+    }
+    const auto type = static_cast<int32_t>(held);
+    const bool tool = held == CursorType::Shovel ||
+                      (type >= static_cast<int32_t>(CursorType::WateringCan) &&
+                       type <= static_cast<int32_t>(CursorType::MoneySign)) ||
+                      (held == CursorType::Wheelbarrow && GetWheelbarrowPlant() == nullptr);
+    if (tool) board->HighlightPlantAt(x, y);
+}
+
+// ---- The shop trip ----
+
+void ZenGarden::OpenStoreFromGarden() {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board == nullptr || app->IsDialogOpen(kShopDialogId)) return;
+    for (BoardTouch& slot : board->touches) slot.cursor.Clear();
+    LeaveGarden(false);
+    const bool introVisit = tutorialStep == kIntroVisitShopStep;
+    if (introVisit) {
+        if (PlayerProfile* player = app->mPlayerInfo) Stock(*player, StoreItemType::FertilizerPack) = kIntroFertilizerRefill;
+    }
+    if (hooks.openStore) hooks.openStore(this, introVisit ? kShopOpeningLine : 0);
+}
+
+void ZenGarden::OnStoreClosed() {
+    if (hooks.closeStore) hooks.closeStore();
+    if (hooks.playGardenTune) hooks.playGardenTune();
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board != nullptr && tutorialStep == kIntroVisitShopStep) {
+        const Kavo::TRect<int32_t> bag = board->GetToolBankRect(static_cast<int32_t>(HitKind::Fertilizer));
+        board->ShowSeedPacketPickEffect(bag.x + ScaleByArtScale(kPointerInset), bag.y + ScaleByArtScale(kPointerInset));
+        fertilizerPointerShown = true;
+        board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_FERTILIZE]", MessageStyle::ZenGarden, -1);
+        tutorialStep = kIntroFertilizeStep;
+    }
+    if (hooks.loadGardenResources) hooks.loadGardenResources();
+    PlacePet();
+    CollectPetCoinsWhileAway();
 }
