@@ -442,9 +442,10 @@ void ZenGarden::UpdatePet(GridItem& pet) {
     }
     v *= CurveValueAtTimeF(kSlowFrom, kSlowNear, std::abs(pet.posY - pet.goalY), 1.0f, kSlowest, CurveType::Linear);
     const float step = ScaleByZenPetSpeed(h);
-    if (pet.gridItemState == static_cast<int32_t>(PetState::CrawlLeft)) {
+    // Each way it stops at the goal's x; a goal behind it waits for the turn.
+    if (pet.gridItemState == static_cast<int32_t>(PetState::CrawlLeft) && pet.posX > pet.goalX) {
         pet.posX = std::max(pet.goalX, pet.posX - step);
-    } else if (pet.gridItemState == static_cast<int32_t>(PetState::CrawlRight)) {
+    } else if (pet.gridItemState == static_cast<int32_t>(PetState::CrawlRight) && pet.posX < pet.goalX) {
         pet.posX = std::min(pet.goalX, pet.posX + step);
     }
     if (IsCrawling(pet.gridItemState)) {
