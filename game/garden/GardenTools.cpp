@@ -464,3 +464,140 @@ void ZenGarden::OnStoreClosed() {
     PlacePet();
     CollectPetCoinsWhileAway();
 }
+
+// ---- Development keys ----
+
+namespace {
+
+constexpr int32_t kChocolateFirst = 1001;
+constexpr int32_t kDevPlantKinds = 40;  // seed types 0..39
+constexpr int32_t kFullBoardPlants = 32;
+
+}  // namespace
+
+bool ZenGarden::DevKey(wchar_t key) {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
+    if (board == nullptr || player == nullptr) return false;
+    const auto clearAll = [&] {
+        for (Plant& plant : board->plants.Live()) {
+            if (plant.gardenIndex != -1) RemovePlantFromBoard(&plant);
+        }
+        player->pottedPlantCount = 0;
+    };
+    const auto addKind = [&](int32_t seed, int32_t stage) {
+        PottedPlant plant;
+        player->ResetZenPlant(plant, seed);
+        plant.stage = stage;
+        return AddPottedPlant(plant);
+    };
+    switch (key) {
+        case L'!':
+            tutorialStep = 0;
+            introActive = false;
+            canPointerShown = false;
+            fertilizerPointerShown = false;
+            player->gardenOpened = true;
+            board->ClearSeedPacketPickEffect();
+            board->ClearAdvice(-1);
+            ShowButton(board, BoardButtonRole::Menu, true);
+            ShowButton(board, BoardButtonRole::Extra, true);
+            if (hooks.narratorLeave) hooks.narratorLeave();
+            return true;
+        case L'm':
+            if (!IsGardenFull(true)) {
+                PottedPlant marigold;
+                player->ResetZenPlant(marigold, SeedNumber(SeedType::MARIGOLD));
+                marigold.drawVariation = RandomIntRange(kMarigoldFirstColour, kMarigoldLastColour);
+                AddPottedPlant(marigold);
+            }
+            return true;
+        case L'B':
+            if (gardenKind != GardenKind::Main) return true;
+            clearAll();
+            for (int32_t i = 0; i < kFullBoardPlants; ++i) {
+                PottedPlant plant;
+                player->ResetZenPlant(plant, i);
+                AddPottedPlantAt(plant, i % kMainColumns, i / kMainColumns, GardenKind::Main);
+            }
+            return true;
+        case L'b': {
+            // Placing adds to the pool being walked, so the plants are taken off first.
+            std::array<int32_t, kMainGardenCapacity> shown{};
+            size_t count = 0;
+            for (Plant& plant : board->plants.Live()) {
+                PottedPlant* record = RecordOf(plant);
+                if (record == nullptr || count == shown.size()) continue;
+                record->stage = record->stage % 3 + 1;
+                shown[count++] = plant.gardenIndex;
+                RemovePlantFromBoard(&plant);
+                plant.gardenIndex = -1;
+            }
+            for (size_t i = 0; i < count; ++i) PlacePottedPlant(shown[i], false);
+            return true;
+        }
+        case L'+':
+            if (!IsGardenFull(true)) addKind(PickNewPlantType(0), 0);
+            return true;
+        case L'a':
+            for (int32_t seed = 0; seed < kDevPlantKinds && !IsGardenFull(true); ++seed) {
+                if (seed == SeedNumber(SeedType::FLOWERPOT)) continue;
+                const auto records = Records();
+                const bool owned = std::any_of(records.begin(), records.end(),
+                                               [seed](const PottedPlant& plant) { return plant.seedType == seed; });
+                if (!owned) addKind(seed, 1);
+            }
+            return true;
+        case L'F':
+            for (Plant& plant : board->plants.Live()) {
+                const PottedPlant* record = RecordOf(plant);
+                if (record == nullptr) continue;
+                switch (GetPlantNeed(*record)) {
+                    case GardenNeed::Water:
+                        WaterPlant(&plant);
+                        break;
+                    case GardenNeed::Fertilizer:
+                        FertilizePlant(&plant);
+                        break;
+                    case GardenNeed::BugSpray:
+                    case GardenNeed::Music:
+                        FulfilPlantWant(&plant);
+                        break;
+                    default:
+                        break;
+                }
+            }
+            return true;
+        case L'z':
+            clearAll();
+            return true;
+        case L'r':
+            for (Plant& plant : board->plants.Live()) {
+                if (PottedPlant* record = RecordOf(plant)) RestartPlantTimes(*record);
+            }
+            return true;
+        case L's':
+            // The pet falls asleep when awake and wakes when asleep.
+            if (FindPet() != nullptr) {
+                if (IsPetAwake()) {
+                    ResetPetClock();
+                } else {
+                    WakePet();
+                }
+            }
+            return true;
+        case L'c': {
+            int32_t& chocolate = Stock(*player, StoreItemType::Chocolate);
+            chocolate = chocolate < kStockBase ? kChocolateFirst : chocolate + 1;
+            return true;
+        }
+        case L']':
+            if (PottedPlant* carried = GetWheelbarrowPlant()) {
+                carried->seedType = (carried->seedType + 1) % kDevPlantKinds;
+                if (carried->seedType == SeedNumber(SeedType::FLOWERPOT)) ++carried->seedType;
+            }
+            return true;
+        default:
+            return false;
+    }
+}

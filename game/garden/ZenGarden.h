@@ -264,6 +264,8 @@ public:
     void OpenStoreFromGarden();
     /// The shop closed: back in the garden, with the introduction's fertiliser step after its shop visit.
     void OnStoreClosed() override;
+    /// The development keys of the garden; true when the key was one of them.
+    bool DevKey(wchar_t key);
 
     // ---- The pet (GardenPet.cpp) ----
     bool IsPetOwned() const;
