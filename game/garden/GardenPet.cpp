@@ -89,8 +89,9 @@ Reanimation* PetReanim(const GridItem& pet) {
     return pet.gridItemReanimID != 0 ? ReanimationTryGet(pet.gridItemReanimID) : nullptr;
 }
 
+/// A one-shot animation has played; one that cannot play (none, or no frames) counts as played.
 bool Finished(const Reanimation* reanim) {
-    return reanim == nullptr || reanim->mLoopCount > 0;
+    return reanim == nullptr || reanim->mFrameCount == 0 || reanim->mLoopCount > 0;
 }
 
 /// The snoring z's riding on the shell.

@@ -198,13 +198,13 @@ void ZenGarden::UseToolAt(int32_t x, int32_t y, CursorType tool) {
 }
 
 void ZenGarden::UpdateToolItem(GridItem& item) {
+    // A tool whose animation could not be made, or has no frames to play, acts at once.
     Reanimation* reanim = item.gridItemReanimID != 0 ? ReanimationTryGet(item.gridItemReanimID) : nullptr;
-    if (reanim == nullptr) return;
     const int32_t loops = item.gridItemState == static_cast<int32_t>(GardenToolState::Phonograph) ? 2 : 1;
-    if (reanim->mLoopCount < loops) return;
+    if (reanim != nullptr && reanim->mFrameCount > 0 && reanim->mLoopCount < loops) return;
     ApplyToolEffect(static_cast<int32_t>(item.posX), static_cast<int32_t>(item.posY),
                     static_cast<GardenToolState>(item.gridItemState));
-    reanim->Die();
+    if (reanim != nullptr) reanim->Die();
     item.gridItemReanimID = 0;
     item.Die();
 }
