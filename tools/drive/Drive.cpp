@@ -288,6 +288,7 @@ std::string GardenState(FenkApp& app) {
               ",\"awake\":" + (garden->IsPetAwake() ? "true" : "false") + "}";
     }
     return "{\"kind\":" + std::to_string(static_cast<int32_t>(garden->gardenKind)) +
+           ",\"now\":" + std::to_string(garden->Now()) +
            ",\"updates\":" + std::to_string(garden->updateCount) +
            ",\"introActive\":" + (garden->introActive ? "true" : "false") +
            ",\"step\":" + std::to_string(garden->tutorialStep) + ",\"records\":" + records +
