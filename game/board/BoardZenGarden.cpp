@@ -107,9 +107,9 @@ bool Board::ZenGardenHitTest(int32_t x, int32_t y, HitResult& result) {
 
 void Board::ShowSeedPacketPickEffect(int32_t x, int32_t y) {
     ClearSeedPacketPickEffect();
-    ParticleSystem* pointer = AddParticleSystem(static_cast<float>(UnscaleByArtScale(x)),
-                                                static_cast<float>(UnscaleByArtScale(y)), kPointerOrder,
-                                                ParticleType::SEEDPACKETPICK);
+    ParticleSystem* pointer =
+        AddParticleSystem(static_cast<float>(UnscaleByArtScale(x)), static_cast<float>(UnscaleByArtScale(y)),
+                          kPointerOrder, ParticleType::SEEDPACKETPICK);
     seedPacketPickId = pointer != nullptr ? EffectIdOf(pointer) : 0;
 }
 
@@ -131,8 +131,8 @@ void Board::DrawZenToolBank(Kavo::Graphics* g) {
     const int32_t countX = 45 * kLayoutUnit + ScaleByArtScale(41);
     const int32_t countY = 41 * kLayoutUnit + ScaleByArtScale(43);
     const auto count = [&](int32_t stock, int32_t x, int32_t y, const Kavo::TRect<int32_t>& rect) {
-        DrawStringJustified(g, Kavo::FormatWString(L"x%d", stock), rect.x + x, rect.y + y,
-                            FONT_HOUSEOFTERROR28, Kavo::Color(255, 255, 255), TextJustify::Left);
+        DrawStringJustified(g, Kavo::FormatWString(L"x%d", stock), rect.x + x, rect.y + y, FONT_HOUSEOFTERROR28,
+                            Kavo::Color(255, 255, 255), TextJustify::Left);
     };
     for (int32_t tool = 0; tool <= kLastTool; ++tool) {
         if (!IsZenToolAvailable(tool)) continue;
@@ -184,10 +184,10 @@ void Board::DrawZenToolBank(Kavo::Graphics* g) {
             case HitKind::Chocolate: {
                 if (IMAGE_CHOCOLATE != nullptr)
                     g->DrawImage(IMAGE_CHOCOLATE, rect.x + kChocolateIconOffset.x, rect.y + kChocolateIconOffset.y);
-                const std::wstring text = Kavo::FormatWString(
-                    StringTable::Translate(L"[CHOCOLATE_MULTIPLIED_X]"), Stock(player, StoreItemType::Chocolate));
-                DrawStringJustified(g, text, rect.x + countX, rect.y + countY,
-                                    FONT_HOUSEOFTERROR28, Kavo::Color(255, 255, 255), TextJustify::Left);
+                const std::wstring text = Kavo::FormatWString(StringTable::Translate(L"[CHOCOLATE_MULTIPLIED_X]"),
+                                                              Stock(player, StoreItemType::Chocolate));
+                DrawStringJustified(g, text, rect.x + countX, rect.y + countY, FONT_HOUSEOFTERROR28,
+                                    Kavo::Color(255, 255, 255), TextJustify::Left);
                 break;
             }
             case HitKind::Glove:

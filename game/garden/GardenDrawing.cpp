@@ -215,11 +215,13 @@ void ZenGarden::DrawPlantNeed(Kavo::Graphics* g, const Plant& plant) const {
     float y = ScaleByArtScaleF(static_cast<float>(plant.y));
     if (!app->IsDialogOpen(kAlmanacDialogId)) {
         x += static_cast<float>(ScaleByArtScale(kBubbleShiftX));
-        y -= static_cast<float>(ScaleByArtScale(gardenKind == GardenKind::Main ? kBubbleRiseMain : kBubbleRiseElsewhere));
+        y -= static_cast<float>(
+            ScaleByArtScale(gardenKind == GardenKind::Main ? kBubbleRiseMain : kBubbleRiseElsewhere));
     }
     const float needX = x + static_cast<float>(ScaleByArtScale(kNeedX));
     if (need == GardenNeed::Water) {
-        if (IMAGE_WATERDROP != nullptr) g->DrawImageF(IMAGE_WATERDROP, needX, y + static_cast<float>(ScaleByArtScale(kWaterY)));
+        if (IMAGE_WATERDROP != nullptr)
+            g->DrawImageF(IMAGE_WATERDROP, needX, y + static_cast<float>(ScaleByArtScale(kWaterY)));
         return;
     }
     if (IMAGE_ZEN_NEED_ICONS == nullptr) return;
@@ -240,11 +242,11 @@ void ZenGarden::DrawFreeSpotMarkers(Kavo::Graphics* g) const {
         }
         for (const GardenSpot& spot : SpotsOf(gardenKind)) {
             if (board->GetTopPlantAt(spot.column, spot.row, TopPlant::OnlyNormalPosition) != nullptr) continue;
-            DrawImageCelRowScaledF(g, IMAGE_RUDIVUHADOW, ScaleByArtScaleF(static_cast<float>(spot.x)) -
-                                                             static_cast<float>(ScaleByArtScale(kMarkerShiftX)),
-                                   ScaleByArtScaleF(static_cast<float>(spot.y)) +
-                                       static_cast<float>(ScaleByArtScale(kMarkerShiftY)),
-                                   0, 0, kMarkerScale, kMarkerScale);
+            DrawImageCelRowScaledF(
+                g, IMAGE_RUDIVUHADOW,
+                ScaleByArtScaleF(static_cast<float>(spot.x)) - static_cast<float>(ScaleByArtScale(kMarkerShiftX)),
+                ScaleByArtScaleF(static_cast<float>(spot.y)) + static_cast<float>(ScaleByArtScale(kMarkerShiftY)), 0, 0,
+                kMarkerScale, kMarkerScale);
         }
     }
 }

@@ -4,8 +4,8 @@
 
 #include "framework/foundation/Random.h"
 #include "framework/graphics/Graphics.h"
-#include "game/app/LayoutConstants.h"
 #include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/board/Coin.h"
@@ -294,13 +294,15 @@ namespace {
 
 void StartTurn(GridItem& pet, PetState turn) {
     pet.gridItemState = static_cast<int32_t>(turn);
-    if (Reanimation* reanim = PetReanim(pet)) reanim->PlayAnim("turn", ReanimLoopType::PlayOnceAndHold, kCrawlBlend, kCrawlRate);
+    if (Reanimation* reanim = PetReanim(pet))
+        reanim->PlayAnim("turn", ReanimLoopType::PlayOnceAndHold, kCrawlBlend, kCrawlRate);
     pet.motionTrailCount = 0;
 }
 
 void StartCrawl(GridItem& pet, PetState crawl) {
     pet.gridItemState = static_cast<int32_t>(crawl);
-    if (Reanimation* reanim = PetReanim(pet)) reanim->PlayAnim("anim_crawl", ReanimLoopType::Loop, kCrawlBlend, kCrawlRate);
+    if (Reanimation* reanim = PetReanim(pet))
+        reanim->PlayAnim("anim_crawl", ReanimLoopType::Loop, kCrawlBlend, kCrawlRate);
 }
 
 }  // namespace

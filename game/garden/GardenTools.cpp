@@ -444,7 +444,8 @@ void ZenGarden::OpenStoreFromGarden() {
     LeaveGarden(false);
     const bool introVisit = tutorialStep == kIntroVisitShopStep;
     if (introVisit) {
-        if (PlayerProfile* player = app->mPlayerInfo) Stock(*player, StoreItemType::FertilizerPack) = kIntroFertilizerRefill;
+        if (PlayerProfile* player = app->mPlayerInfo)
+            Stock(*player, StoreItemType::FertilizerPack) = kIntroFertilizerRefill;
     }
     if (hooks.openStore) hooks.openStore(this, introVisit ? kShopOpeningLine : 0);
 }

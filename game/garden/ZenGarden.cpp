@@ -12,11 +12,11 @@
 #include "game/board/GridItem.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/ParticleSystem.h"
-#include "game/modes/challenge/Challenge.h"
 #include "game/engine/Reanimation.h"
 #include "game/engine/StringTable.h"
 #include "game/garden/GamePacks.h"
 #include "game/garden/ZenGarden.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/objects/Plant.h"
 
 // The garden's places: putting the records of the place shown on the board, entering, leaving and switching
@@ -73,9 +73,8 @@ const char* GroupOf(GardenKind kind) {
 
 /// Any touch holds a tool or a plant of the garden.
 bool IsHoldingTool(const Board& board) {
-    return std::ranges::any_of(board.touches, [](const BoardTouch& slot) {
-        return slot.cursor.cursorType != CursorType::Normal;
-    });
+    return std::ranges::any_of(board.touches,
+                               [](const BoardTouch& slot) { return slot.cursor.cursorType != CursorType::Normal; });
 }
 
 int64_t AbsDiff(int64_t a, int64_t b) {
@@ -333,8 +332,8 @@ void ZenGarden::LeaveGarden(bool switching) {
                                 static_cast<GardenToolState>(item.gridItemState));
                 item.Die();
             } else if (item.gridItemType == GridItemType::ZenPet) {
-                if (Reanimation* reanim = item.gridItemReanimID != 0 ? ReanimationTryGet(item.gridItemReanimID)
-                                                                     : nullptr) {
+                if (Reanimation* reanim =
+                        item.gridItemReanimID != 0 ? ReanimationTryGet(item.gridItemReanimID) : nullptr) {
                     reanim->Die();
                 }
                 if (ParticleSystem* arrow =

@@ -273,9 +273,9 @@ std::string GardenState(FenkApp& app) {
     std::string records = "[";
     for (const PottedPlant& record : garden->Records()) {
         if (records.size() > 1) records += ",";
-        records += "{\"seed\":" + std::to_string(record.seedType) + ",\"location\":" +
-                   std::to_string(record.location) + ",\"column\":" + std::to_string(record.column) +
-                   ",\"row\":" + std::to_string(record.row) + ",\"stage\":" + std::to_string(record.stage) +
+        records += "{\"seed\":" + std::to_string(record.seedType) + ",\"location\":" + std::to_string(record.location) +
+                   ",\"column\":" + std::to_string(record.column) + ",\"row\":" + std::to_string(record.row) +
+                   ",\"stage\":" + std::to_string(record.stage) +
                    ",\"need\":" + std::to_string(static_cast<int32_t>(garden->GetPlantNeed(record))) +
                    ",\"want\":" + std::to_string(record.want) + "}";
     }
@@ -288,11 +288,9 @@ std::string GardenState(FenkApp& app) {
               ",\"awake\":" + (garden->IsPetAwake() ? "true" : "false") + "}";
     }
     return "{\"kind\":" + std::to_string(static_cast<int32_t>(garden->gardenKind)) +
-           ",\"now\":" + std::to_string(garden->Now()) +
-           ",\"updates\":" + std::to_string(garden->updateCount) +
+           ",\"now\":" + std::to_string(garden->Now()) + ",\"updates\":" + std::to_string(garden->updateCount) +
            ",\"introActive\":" + (garden->introActive ? "true" : "false") +
-           ",\"step\":" + std::to_string(garden->tutorialStep) + ",\"records\":" + records +
-           ",\"pet\":" + pet + "}";
+           ",\"step\":" + std::to_string(garden->tutorialStep) + ",\"records\":" + records + ",\"pet\":" + pet + "}";
 }
 
 }  // namespace
@@ -572,9 +570,9 @@ bool Driver::Execute(const Command& command) {
             const int64_t wall = command.awayWall;
             mHost.At(now, host::script::FocusLost{});
             mHost.At(now, host::script::Call{[this, seconds, wall] {
-                mHost.Clock().SleepNs(static_cast<uint64_t>(seconds) * 1'000'000'000ull);
-                Kavo::ShiftHeadlessWallClock(wall - seconds);
-            }});
+                         mHost.Clock().SleepNs(static_cast<uint64_t>(seconds) * 1'000'000'000ull);
+                         Kavo::ShiftHeadlessWallClock(wall - seconds);
+                     }});
             mHost.At(now, host::script::FocusGained{});
             mUpdateTarget = app.mUpdateCount + 1;
             return false;

@@ -54,8 +54,7 @@ struct FullGarden {
             plant.lastChocolateTime = static_cast<int32_t>(kNoon - 10);
             plant.timesFulfilled = 1;
             plant.savedCoinCountdown = 1000 + 97 * i;
-            garden.AddPottedPlantAt(plant, i % ZenGarden::kMainColumns, i / ZenGarden::kMainColumns,
-                                    GardenKind::Main);
+            garden.AddPottedPlantAt(plant, i % ZenGarden::kMainColumns, i / ZenGarden::kMainColumns, GardenKind::Main);
         }
         player.gardenLeftTime = static_cast<int32_t>(kNoon);
         board = std::make_unique<Board>(state, carry);

@@ -29,11 +29,23 @@ public:
 
 PottedPlant RecordAt(const uint8_t* data) {
     PottedPlant plant;
-    int32_t* fields[] = {&plant.seedType,      &plant.location,       &plant.column,          &plant.row,
-                         &plant.facing,        &plant.lastWateredTime, &plant.drawVariation,  &plant.stage,
-                         &plant.waterCount,    &plant.waterNeeded,    &plant.want,            &plant.lastHappyTime,
-                         &plant.lastFertilizedTime, &plant.lastChocolateTime, &plant.timesFulfilled,
-                         &plant.savedCoinCountdown, &plant.timesRestarted};
+    int32_t* fields[] = {&plant.seedType,
+                         &plant.location,
+                         &plant.column,
+                         &plant.row,
+                         &plant.facing,
+                         &plant.lastWateredTime,
+                         &plant.drawVariation,
+                         &plant.stage,
+                         &plant.waterCount,
+                         &plant.waterNeeded,
+                         &plant.want,
+                         &plant.lastHappyTime,
+                         &plant.lastFertilizedTime,
+                         &plant.lastChocolateTime,
+                         &plant.timesFulfilled,
+                         &plant.savedCoinCountdown,
+                         &plant.timesRestarted};
     for (size_t i = 0; i < 17; ++i) std::memcpy(fields[i], data + 4 * i, 4);
     return plant;
 }
@@ -53,9 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The header: the owned garden items, the pet's times and the clock's step per update.
     const uint8_t owned = data[1];
-    const auto entry = [](StoreItemType item) -> int32_t& {
-        return player.purchases[StoreItemIndex(item)];
-    };
+    const auto entry = [](StoreItemType item) -> int32_t& { return player.purchases[StoreItemIndex(item)]; };
     if ((owned & 1) != 0) entry(StoreItemType::GardenPet) = static_cast<int32_t>(kNoon - data[2] * 10);
     if ((owned & 2) != 0) entry(StoreItemType::MushroomGarden) = 1;
     if ((owned & 4) != 0) entry(StoreItemType::AquariumGarden) = 1;
@@ -95,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         now += step;
         if (i % 100 == 99) {
             ++mono;
-            if (GridItem* pet = garden.FindPet()) garden.OnGardenTouch(static_cast<int32_t>(pet->posX) + 20,
-                                                                         static_cast<int32_t>(pet->posY) + 20);
+            if (GridItem* pet = garden.FindPet())
+                garden.OnGardenTouch(static_cast<int32_t>(pet->posX) + 20, static_cast<int32_t>(pet->posY) + 20);
         }
         if (i == 250 && (owned & 64) != 0) garden.SwitchGarden();
     }

@@ -414,7 +414,8 @@ std::optional<AutoTouch> AutoPlayer::TendGarden(FenkGameState& app, Board& board
         application->FinishZenIntroduction();
         return std::nullopt;
     }
-    if (GridItem* pet = garden->FindPet(); pet != nullptr && pet->gridItemState == static_cast<int32_t>(PetState::Asleep)) {
+    if (GridItem* pet = garden->FindPet();
+        pet != nullptr && pet->gridItemState == static_cast<int32_t>(PetState::Asleep)) {
         const int32_t x = static_cast<int32_t>(pet->posX) - kZenPetHitRect.x + kZenPetHitRect.width / 2;
         const int32_t y = static_cast<int32_t>(pet->posY) - kZenPetHitRect.y + kZenPetHitRect.height / 2;
         return AutoTouch{false, ScreenX(board, x), ScreenY(board, y), 0, 0};
@@ -440,7 +441,7 @@ std::optional<AutoTouch> AutoPlayer::TendGarden(FenkGameState& app, Board& board
         }
         if (!board.IsZenToolAvailable(static_cast<int32_t>(tool))) continue;
         if (stock != 0 && (player == nullptr || player->purchases[stock] <= kStockBase)) continue;
-        needed = true;  // a need no tool at hand answers does not keep the run going
+        needed = true;                         // a need no tool at hand answers does not keep the run going
         if (garden->updateCount <= 30) break;  // the bank takes touches once the garden has settled
         const auto [fromX, fromY] = SlotMiddle(board, tool);
         return AutoTouch{true, fromX, fromY, ScreenX(board, ScaleByArtScale(plant.x + kCellMiddleX)),
