@@ -2,9 +2,11 @@
 
 #include "game/app/FenkGameState.h"
 #include "game/app/PlayerFiles.h"
+#include "game/app/SavedEffects.h"
 #include "game/app/SavedGameSync.h"
 #include "game/board/Board.h"
 #include "game/board/BoardSaved.h"
+#include "game/engine/EffectSystem.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/SavedModes.h"
 #include "game/modes/bank/SeedBank.h"
@@ -16,9 +18,9 @@ void SyncSavedLevelBody(SavedGameSync& sync, Board& board, int32_t fileVersion) 
     SyncPlantPool(sync, board, fileVersion);
     SyncProjectilePool(sync, board, fileVersion);
     SyncCoinPool(sync, board, fileVersion);
-    // The effect parts take their places here with their records.
     SyncFenkMowerPool(sync, board, fileVersion);
     SyncGridItemPool(sync, board, fileVersion);
+    SyncEffectParts(sync, EffectSystem::Current(), fileVersion);
     SyncMessageWidget(sync, board, fileVersion);
     SyncModeParts(sync, board, *board.app->mMusic, fileVersion);
 }

@@ -11,8 +11,8 @@ class SavedGameSync;
 // and read whole. A part that a later build adds goes at its place in the body, so that a file written before it
 // fails at that place (its trailer comes early) and counts as absent.
 
-/// The body after the header, for both directions: the board block, the board's pools, the banner, then the seed
-/// bank, the mode rules and the music.
+/// The body after the header, for both directions: the board block, the board's pools, the current effect system's
+/// effects with their links, the banner, then the seed bank, the mode rules and the music.
 void SyncSavedLevelBody(SavedGameSync& sync, Board& board, int32_t fileVersion);
 
 /// Writes the board's level to the file (replaced whole); false when the write failed, the older file whole.
