@@ -9,6 +9,7 @@
 #include "game/app/DataVersion.h"
 #include "game/app/SavedGameSync.h"
 #include "game/app/SavedPoolImage.h"
+#include "game/engine/CompiledEffects.h"
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/EffectSystem.h"
 #include "generated/resources/ResourceCatalogue.h"
@@ -280,9 +281,18 @@ void SyncParticleSystemLinks(SavedGameSync& sync, ParticleHolder& holder, int32_
     }
 }
 
+/// Whether a type read from a file is none or a row of its table.
+template <typename E>
+bool TypeInTable(E type, int32_t tableSize) {
+    const auto number = static_cast<int32_t>(type);
+    return number >= -1 && number < tableSize;
+}
+
+/// Frames within the definition; without one (nothing is drawn from frames then, but owners may still set a
+/// pose or a count), within what a definition can hold.
 bool FrameRangeFits(const Reanimation& r) {
     const ReanimDefinition* definition = r.GetDefinition();
-    const int64_t frames = definition == nullptr ? 0 : definition->frameCount;
+    const int64_t frames = definition == nullptr ? kCompiledMaxReanimFrames : definition->frameCount;
     const int64_t end = int64_t{r.mFrameStart} + r.mFrameCount;
     const bool loopKnown =
         r.mLoopType >= ReanimLoopType::Loop && r.mLoopType <= ReanimLoopType::PlayOnceFullLastFrameAndHold;
@@ -296,14 +306,19 @@ void SyncReanimationLinks(SavedGameSync& sync, ObjectPool<Reanimation>& pool, in
     const bool staleImages = fileVersion != CurrentDataVersion();
     for (Reanimation& r : pool.Allocated()) {
         if (sync.HasFailed()) return;
-        int32_t definitionIndex = static_cast<int32_t>(r.mReanimationType);
+        // A reanimation whose definition did not load when it was made plays on without one: it names none.
+        int32_t definitionIndex = r.GetDefinition() == nullptr ? -1 : static_cast<int32_t>(r.mReanimationType);
         sync.SyncDefinitionIndex(definitionIndex, kReanimationTypeCount);
         if (sync.HasFailed()) return;
         if (reading) {
-            if (definitionIndex != static_cast<int32_t>(r.mReanimationType)) {
+            if (definitionIndex < 0) {
+                if (!TypeInTable(r.mReanimationType, kReanimationTypeCount)) {
+                    return Refuse(sync, "reanimations: a type outside the table");
+                }
+                r.ClearDefinitionAfterLoad();
+            } else if (definitionIndex != static_cast<int32_t>(r.mReanimationType)) {
                 return Refuse(sync, "reanimations: a definition other than the reanimation's type");
-            }
-            if (definitionIndex >= 0 && !r.BindDefinitionAfterLoad(r.mReanimationType)) {
+            } else if (!r.BindDefinitionAfterLoad(r.mReanimationType)) {
                 return Refuse(sync, "reanimations: a definition that does not load");
             }
             if (!FrameRangeFits(r)) return Refuse(sync, "reanimations: frames outside the definition");
@@ -400,15 +415,18 @@ bool CarriesItself(const ObjectPool<Reanimation>& reanimations, const ObjectPool
 void SyncTrailLinks(SavedGameSync& sync, ObjectPool<Trail>& pool) {
     for (Trail& trail : pool.Allocated()) {
         if (sync.HasFailed()) return;
-        int32_t definitionIndex = static_cast<int32_t>(trail.mTrailType);
+        // A trail is made whether or not its definition loads; one without it adds no point and draws nothing.
+        int32_t definitionIndex = trail.GetDefinition() == nullptr ? -1 : static_cast<int32_t>(trail.mTrailType);
         sync.SyncDefinitionIndex(definitionIndex, kTrailTypeCount);
         if (!sync.IsReading() || sync.HasFailed()) continue;
+        if (definitionIndex < 0) {
+            if (!TypeInTable(trail.mTrailType, kTrailTypeCount)) return Refuse(sync, "trails: a type outside the table");
+            continue;
+        }
         if (definitionIndex != static_cast<int32_t>(trail.mTrailType)) {
             return Refuse(sync, "trails: a definition other than the trail's type");
         }
-        if (definitionIndex >= 0 && TrailDefinitionFor(trail.mTrailType) == nullptr) {
-            return Refuse(sync, "trails: a definition that does not load");
-        }
+        if (TrailDefinitionFor(trail.mTrailType) == nullptr) return Refuse(sync, "trails: a definition that does not load");
     }
 }
 

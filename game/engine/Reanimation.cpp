@@ -82,6 +82,11 @@ bool Reanimation::BindDefinitionAfterLoad(ReanimationType type) {
     return true;
 }
 
+void Reanimation::ClearDefinitionAfterLoad() {
+    mDefinition = ReanimDefinitionRef();
+    mTrackInstances.clear();
+}
+
 void Reanimation::LogMissing(const char* what, const char* name) const {
     const std::string type = std::to_string(static_cast<int32_t>(mReanimationType));
     LogContentErrorOnce(std::string("reanimation ") + what, type + "/" + name,

@@ -66,6 +66,9 @@ public:
     /// track instance per track, leaving its playing state as it was read. False when the type is none or its
     /// definition cannot load.
     bool BindDefinitionAfterLoad(ReanimationType type);
+    /// A reanimation read back as one whose definition did not load when it was made: it keeps its type, holds no
+    /// definition and no tracks, and plays as nothing, as it did.
+    void ClearDefinitionAfterLoad();
 
     // ---- playing ----------------------------------------------------------------------------------------------------
     void PlayAnim(ReanimTrackId label, ReanimLoopType loopType, int32_t blendFrames, float rate);

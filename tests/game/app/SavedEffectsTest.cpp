@@ -171,6 +171,34 @@ TEST_F(SavedEffects, LiveEffectsSavedLoadedAndSavedAgainGiveTheSameBytesAndIdsAn
     EXPECT_GT(loaded.mParticleHolder.mParticles.LiveCount(), 20u);
 }
 
+TEST_F(SavedEffects, AReanimationWhoseDefinitionDidNotLoadComesBackWithoutOne) {
+    // Content without a zombie's frames still makes its reanimation, which plays as nothing; its owner may set a
+    // pose all the same.
+    constexpr auto kMissing = ReanimationType::ZOMBIE_POLEVAULTER;
+    EffectSystem saved;
+    Populate(saved);
+    Reanimation* bare = saved.mReanimationHolder.AllocReanimation(20.0f, 30.0f, 1, kMissing);
+    ASSERT_NE(bare, nullptr);
+    ASSERT_EQ(bare->GetDefinition(), nullptr);
+    bare->mFrameBasePose = 6;
+    const std::vector<uint8_t> bytes = Image(saved);
+
+    EffectSystem loaded;
+    ASSERT_TRUE(Read(loaded, bytes));
+    EXPECT_EQ(Image(loaded), bytes);
+    const Reanimation* read = loaded.mReanimationHolder.mReanimations.TryGet(EffectIdOf(bare));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->mReanimationType, kMissing);
+    EXPECT_EQ(read->GetDefinition(), nullptr);
+    EXPECT_EQ(read->GetTrackCount(), 0);
+    EXPECT_EQ(read->mFrameBasePose, 6);
+
+    // Without a definition the type must still name a row.
+    bare->mReanimationType = static_cast<ReanimationType>(kReanimationTypeCount);
+    EffectSystem refused;
+    EXPECT_FALSE(Read(refused, Image(saved)));
+}
+
 TEST_F(SavedEffects, EveryCutOfTheImageFailsAndALoadWithoutAnEffectSystemReadsAll) {
     EffectSystem saved;
     Populate(saved);
