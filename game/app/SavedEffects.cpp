@@ -420,13 +420,15 @@ void SyncTrailLinks(SavedGameSync& sync, ObjectPool<Trail>& pool) {
         sync.SyncDefinitionIndex(definitionIndex, kTrailTypeCount);
         if (!sync.IsReading() || sync.HasFailed()) continue;
         if (definitionIndex < 0) {
-            if (!TypeInTable(trail.mTrailType, kTrailTypeCount)) return Refuse(sync, "trails: a type outside the table");
+            if (!TypeInTable(trail.mTrailType, kTrailTypeCount))
+                return Refuse(sync, "trails: a type outside the table");
             continue;
         }
         if (definitionIndex != static_cast<int32_t>(trail.mTrailType)) {
             return Refuse(sync, "trails: a definition other than the trail's type");
         }
-        if (TrailDefinitionFor(trail.mTrailType) == nullptr) return Refuse(sync, "trails: a definition that does not load");
+        if (TrailDefinitionFor(trail.mTrailType) == nullptr)
+            return Refuse(sync, "trails: a definition that does not load");
     }
 }
 
