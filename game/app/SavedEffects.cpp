@@ -448,9 +448,10 @@ private:
 
 }  // namespace
 
-void SyncEffectParts(SavedGameSync& sync, EffectSystem* effects, int32_t fileVersion) {
+bool SyncEffectParts(SavedGameSync& sync, EffectSystem* effects, int32_t fileVersion) {
     CurrentKeeper keeper;
     std::unique_ptr<EffectSystem> scratch;
+    const bool readsInto = sync.IsReading() && !sync.HasFailed() && effects != nullptr;
     if (effects == nullptr) {
         scratch = std::make_unique<EffectSystem>();
         effects = scratch.get();
@@ -471,11 +472,12 @@ void SyncEffectParts(SavedGameSync& sync, EffectSystem* effects, int32_t fileVer
     SyncPool(sync, trails, kTrailItemBytes, kTrailItemBytes, fileVersion, "trails", SyncTrailRecord);
     SyncPool(sync, effects->mAttachments, kAttachmentItemBytes, kAttachmentItemBytes, fileVersion, "attachments",
              SyncAttachmentRecord);
-    if (sync.HasFailed()) return;
+    if (sync.HasFailed()) return readsInto;
     SyncParticleSystemLinks(sync, particles, fileVersion);
     SyncReanimationLinks(sync, reanimations, fileVersion);
     SyncTrailLinks(sync, trails);
     if (sync.IsReading() && !sync.HasFailed() && CarriesItself(reanimations, effects->mAttachments)) {
         Refuse(sync, "reanimations: one carries itself on its tracks");
     }
+    return readsInto;
 }

@@ -27,4 +27,5 @@ inline constexpr uint32_t kReanimTrackBytes = 96;
 /// to an effect that is not there, an effect claimed twice, a definition that does not load, a frame range past
 /// its definition or a number play cannot reach fails the sync (the effects are then partly overwritten and go with
 /// the board that is discarded).
-void SyncEffectParts(SavedGameSync& sync, EffectSystem* effects, int32_t fileVersion);
+/// True when a reader began to read into `effects` (its pools may then hold the file's effects, whole or in part).
+bool SyncEffectParts(SavedGameSync& sync, EffectSystem* effects, int32_t fileVersion);

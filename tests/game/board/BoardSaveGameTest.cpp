@@ -323,6 +323,26 @@ TEST_F(DamagedFile, ACutAtAnyLengthAChangedMagicOrTrailerFailsAndAChangedStampLo
     EXPECT_TRUE(LoadsFrom(stamp));
 }
 
+TEST_F(DamagedFile, ARefusedFileLeavesNoneOfItsEffectsPlayingAndOneRefusedBeforeThemKeepsThoseThatPlay) {
+    EffectSystem savedEffects;
+    Board& board = MidLevel();
+    ASSERT_NE(savedEffects.mReanimationHolder.AllocReanimation(10.0f, 20.0f, 1, ReanimationType::ZOMBIE), nullptr);
+    board.SaveGame(true);
+    std::vector<uint8_t> file = host.ReadBytes(kAdventureFile);
+
+    EffectSystem loaderEffects;
+    ASSERT_TRUE(LoadsFrom(file));
+    EXPECT_EQ(loaderEffects.mReanimationHolder.mReanimations.LiveCount(), 1u);
+    file.back() ^= 0x10;  // the trailer, after every effect was read
+    EXPECT_FALSE(LoadsFrom(file));
+    EXPECT_EQ(loaderEffects.mReanimationHolder.mReanimations.LiveCount(), 0u);
+
+    ASSERT_NE(loaderEffects.mReanimationHolder.AllocReanimation(0.0f, 0.0f, 1, ReanimationType::ZOMBIE), nullptr);
+    file.resize(100);  // inside the board block
+    EXPECT_FALSE(LoadsFrom(file));
+    EXPECT_EQ(loaderEffects.mReanimationHolder.mReanimations.LiveCount(), 1u);
+}
+
 TEST_F(DamagedFile, AMowerPoolUsingMoreSlotsThanItHoldsFails) {
     std::vector<uint8_t> file = SavedFile();
     // After the header (16 bytes with its length), the board block (its length word and 22144 bytes) and the
