@@ -115,6 +115,15 @@ std::string ZombieList(FenkApp& app) {
     return list + "]";
 }
 
+/// The boss, when there is one: its phase, body hit points and the row of its rolling ball (-1 without one).
+std::string BossEntry(FenkApp& app) {
+    const Zombie* boss = app.mBoard != nullptr ? app.mBoard->GetBossZombie() : nullptr;
+    if (boss == nullptr) return "null";
+    const int32_t ballRow = boss->bossBallReanimId != 0 ? boss->bossBallRow : -1;
+    return "{\"phase\":" + std::to_string(static_cast<int32_t>(boss->phase)) +
+           ",\"health\":" + std::to_string(boss->bodyHealth) + ",\"ballRow\":" + std::to_string(ballRow) + "}";
+}
+
 }  // namespace
 
 namespace {
@@ -288,6 +297,7 @@ std::vector<StateKey>& StateContributors() {
         {"coins", CoinList},
         {"plants", PlantList},
         {"zombies", ZombieList},
+        {"boss", BossEntry},
         {"tutorial",
          [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.tutorialState) : "null"; }},
         {"packets", PacketList},
