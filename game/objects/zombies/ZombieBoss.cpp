@@ -1,8 +1,8 @@
 // The boss: a robot across every row that summons, stamps, drops bungees, throws its RV and lowers its head to
 // spit a rolling fire or ice ball; only its lowered head can be hurt.
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -277,7 +277,7 @@ void Zombie::BossStartWaiting() {
 void Zombie::BossStartSummon() {
     RemoveColdEffects();
     phase = kCall;
-    specialCountdown = bossState == 0 ? RandomIntRange(450, 550)
+    specialCountdown = bossState == 0   ? RandomIntRange(450, 550)
                        : bossState == 1 ? RandomIntRange(350, 450)
                                         : RandomIntRange(150, 250);
     targetRow = board != nullptr ? board->PickZombieRow(ZOMBIE) : 0;
@@ -291,7 +291,8 @@ ZombieType Zombie::BossSummonType() const {
     if (ageTicks < kBossAgePlain) return ZOMBIE;
     if (ageTicks <= kBossAgeCone) return CONEHEAD_ZOMBIE;
     if (ageTicks <= kBossAgeBucket) return BUCKETHEAD_ZOMBIE;
-    const int32_t count = targetRow == 0 ? static_cast<int32_t>(kSummons.size()) - 1 : static_cast<int32_t>(kSummons.size());
+    const int32_t count =
+        targetRow == 0 ? static_cast<int32_t>(kSummons.size()) - 1 : static_cast<int32_t>(kSummons.size());
     return PickRandomElement(kSummons.data(), count);
 }
 
@@ -429,7 +430,8 @@ void Zombie::BossStartSpit() {
                                               "anim_head_attack_4", "anim_head_attack_5"};
     PlayBodyAnim(Numbered(kLabels, bossBallRow), kOnce, 20, 12.0f);
     if (Reanimation* body = BodyReanim()) {
-        body->SetTrackImageOverride("boss_eyeglow_red", bossBallIsFire ? nullptr : IMAGE_REANIM_ZOMBIE_BOSS_EYEGLOW_BLUE);
+        body->SetTrackImageOverride("boss_eyeglow_red",
+                                    bossBallIsFire ? nullptr : IMAGE_REANIM_ZOMBIE_BOSS_EYEGLOW_BLUE);
         body->SetTrackImageOverride("boss_mouthglow_red",
                                     bossBallIsFire ? nullptr : IMAGE_REANIM_ZOMBIE_BOSS_MOUTHGLOW_BLUE);
     }
@@ -515,10 +517,11 @@ void Zombie::UpdateBossBall() {
     }
     if (ball->IsAnimPlaying("anim_role") && Kavo::RandomInt(10) == 0) {
         const float tx = bx + 100.0f + Kavo::RandomFloat(20.0f);
-        const float ty = board->RowToPixelYAtX(static_cast<int32_t>(bx) + 60, bossBallRow) + 90.0f +
-                         RandomFloatRange(-50.0f, 0.0f);
-        AddParticleAt(tx, ty, Board::MakeRenderOrder(kLayerTrails, bossBallRow, 6),
-                      static_cast<int32_t>(bossBallIsFire ? ParticleType::FIREBALL_TRAIL : ParticleType::ICEBALL_TRAIL));
+        const float ty =
+            board->RowToPixelYAtX(static_cast<int32_t>(bx) + 60, bossBallRow) + 90.0f + RandomFloatRange(-50.0f, 0.0f);
+        AddParticleAt(
+            tx, ty, Board::MakeRenderOrder(kLayerTrails, bossBallRow, 6),
+            static_cast<int32_t>(bossBallIsFire ? ParticleType::FIREBALL_TRAIL : ParticleType::ICEBALL_TRAIL));
     }
     ball->Update(1);
 }
@@ -542,9 +545,9 @@ void Zombie::BossFireBallHitByIce() {
     constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
     for (int32_t i = 0; i < 6; ++i) {
         const float angle = (90.0f + static_cast<float>(i) * 60.0f) * kDegrees;
-        Reanimation* fire = board->AddReanimation(at.x + 80.0f + 60.0f * std::sin(angle),
-                                                  at.y + 40.0f + 60.0f * std::cos(angle), kLayerEffects,
-                                                  ReanimationType::FIRE, true);
+        Reanimation* fire =
+            board->AddReanimation(at.x + 80.0f + 60.0f * std::sin(angle), at.y + 40.0f + 60.0f * std::cos(angle),
+                                  kLayerEffects, ReanimationType::FIRE, true);
         if (fire == nullptr) continue;
         fire->mLoopType = ReanimLoopType::PlayOnceFullLastFrame;
         fire->mAnimTime = 0.2f;

@@ -21,15 +21,16 @@ class Boss : public ::testing::Test, public KindsFixture {
 public:
     Boss() {
         Install(ReanimationType::ZOMBIE_BOSS,
-                Body({"anim_enter",          "anim_idle",           "anim_spawn_1",        "anim_spawn_2",
-                      "anim_spawn_3",        "anim_spawn_4",        "anim_spawn_5",        "anim_stomp_1",
-                      "anim_stomp_2",        "anim_stomp_3",        "anim_stomp_4",        "anim_bungee_1_enter",
-                      "anim_bungee_1_leave", "anim_rv_1",           "anim_head_enter",     "anim_head_idle",
-                      "anim_head_attack_1",  "anim_head_attack_2",  "anim_head_attack_3",  "anim_head_attack_4",
-                      "anim_head_attack_5",  "anim_head_leave",     "anim_death"},
+                Body({"anim_enter",          "anim_idle",          "anim_spawn_1",       "anim_spawn_2",
+                      "anim_spawn_3",        "anim_spawn_4",       "anim_spawn_5",       "anim_stomp_1",
+                      "anim_stomp_2",        "anim_stomp_3",       "anim_stomp_4",       "anim_bungee_1_enter",
+                      "anim_bungee_1_leave", "anim_rv_1",          "anim_head_enter",    "anim_head_idle",
+                      "anim_head_attack_1",  "anim_head_attack_2", "anim_head_attack_3", "anim_head_attack_4",
+                      "anim_head_attack_5",  "anim_head_leave",    "anim_death"},
                      {"boss_jaw", "boss_head", "boss_head2", "boss_eyeglow_red", "boss_mouthglow_red"}));
         Install(ReanimationType::ZOMBIE_BOSS_DRIVER, Body({"anim_idle", "anim_drive", "anim_laugh", "anim_death"}));
-        for (const ReanimationType ball : {ReanimationType::ZOMBIE_BOSS_FIREBALL, ReanimationType::ZOMBIE_BOSS_ICEBALL}) {
+        for (const ReanimationType ball :
+             {ReanimationType::ZOMBIE_BOSS_FIREBALL, ReanimationType::ZOMBIE_BOSS_ICEBALL}) {
             ReanimDefinition definition = Body({"anim_form", "anim_role"}, {"additive", "superglow", "ice_highlight"});
             // The ground runs 50 pixels a frame under the ball, which rolls left by as much.
             definition.tracks.push_back(Moving("_ground", definition.frameCount, 50.0f));
