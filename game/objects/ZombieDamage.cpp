@@ -1109,9 +1109,12 @@ void Zombie::RemoveColdEffects() {
 void Zombie::SetPropellerTurning(bool on) {
     if (zombieType != BALLOON_ZOMBIE) return;
     Reanimation* body = BodyReanim();
-    if (body == nullptr) return;
-    // The propeller rides on the body's "hat" track; it is found among the reanimations attached to the body.
-    (void)on;
+    if (body == nullptr || !body->HasTrack("hat")) return;
+    // The propeller rides on the body's "hat" track and turns at its own file's pace.
+    Reanimation* propeller = Attachment::FindReanimation(body->GetTrackInstance("hat")->attachmentId);
+    if (propeller == nullptr) return;
+    const ReanimDefinition* definition = propeller->GetDefinition();
+    propeller->mAnimRate = on && definition != nullptr ? definition->fps : 0.0f;
 }
 
 void Zombie::ApplyBurn() {
