@@ -538,6 +538,16 @@ bool Driver::Execute(const Command& command) {
             mAutoplayLastTick = app.mUpdateCount;
             return false;
         }
+        case CommandKind::Boss:
+            // The final level's boss as the mode rules place it, with the intro's hand-over to play first.
+            if (app.mBoard != nullptr && app.IsFinalBossLevel() && app.mBoard->GetBossZombie() == nullptr) {
+                if (app.mGameScene == GameScene::SeedChoice) {
+                    app.mBoard->PlaceFenkMowers();
+                    app.EnterPlayingScene();
+                }
+                app.mBoard->AddZombie(ZombieType::BOSS, 0);
+            }
+            return true;
         case CommandKind::Player:
             UsePlayer(app, command);
             return true;
