@@ -258,6 +258,35 @@ TEST_F(Boss, OneVictoryCountsOnceDropsOneMoneyBagAndClearsTheField) {
     EXPECT_EQ(bags, 1);
 }
 
+TEST_F(Boss, AFightSavedWhileTheBungeesHoldGoesOnAfterTheReload) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    boss.BossStartBungees();
+    StepWhile(boss, static_cast<P>(82));
+    ASSERT_EQ(boss.phase, static_cast<P>(83));
+    boss.bossHeadCountdown = 1234;
+    const std::array<PoolId, 4> held = boss.followerZombieIds;
+    SavedGameSync writer;
+    SyncZombiePool(writer, *board, CurrentDataVersion());
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+
+    std::unique_ptr<Board> kept = std::move(this->board);
+    Board& second = Lawn(GameMode::Adventure, 50);
+    SavedGameSync reader(bytes);
+    SyncZombiePool(reader, second, CurrentDataVersion());
+    ASSERT_FALSE(reader.HasFailed());
+    Zombie* loaded = second.GetBossZombie();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->phase, static_cast<P>(83));
+    EXPECT_EQ(loaded->bossHeadCountdown, 1234);
+    EXPECT_EQ(loaded->followerZombieIds, held);
+    EXPECT_FALSE(loaded->BossBungeesDone());
+    // The bodies are the effect system's and come back with it; the rules go on without them.
+    second.ZombieTryToGet(held[0])->phase = P::BungeeLift;
+    loaded->Update();
+    EXPECT_EQ(loaded->phase, static_cast<P>(84));
+}
+
 TEST_F(Boss, AStaleBallOrBungeeIdIsForgottenWithoutACrash) {
     Board* board = nullptr;
     Zombie& boss = Fight(board);
