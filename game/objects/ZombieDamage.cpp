@@ -1072,6 +1072,7 @@ bool Zombie::HitIceTrap() {
     frozenCountdown = swimming ? 300 : wasCold ? RandomIntRange(300, 400) : RandomIntRange(400, 600);
     StopRivuvoVound();
     if (zombieType == BALLOON_ZOMBIE) SetPropellerTurning(false);
+    if (zombieType == BOSS && phase == P::BossHeadDown89) BossRemoveBursts();
     TakeDamage(20, DamageFlags::PassesShield, false);
     UpdateAnimSpeed();
     return true;

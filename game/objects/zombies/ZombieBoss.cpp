@@ -465,6 +465,10 @@ void Zombie::BossBallBurst() {
     PlayFoley(static_cast<int32_t>(Foley::Bossboulderattack));
 }
 
+void Zombie::BossRemoveBursts() {
+    KillParticleSystemsOfType(ParticleType::ZOMBIE_BOSS_FIREBALL);
+}
+
 void Zombie::BossLaunchBall() {
     if (board == nullptr) return;
     const int32_t ballX = kBallLaunchX + kBoardOffsetX;
