@@ -197,6 +197,24 @@ TEST_F(Boss, FireMeltsOnlyTheIceBallOfItsRowAndIceOnlyPutsOutTheFireBall) {
     EXPECT_EQ(boss.bossBallReanimId, 0u);
 }
 
+TEST_F(Boss, AJalapenoInTheIceBallsRowAndAnIceShroomEndTheBallsOfTheirOwnKind) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    ASSERT_NE(Spit(boss, false, 2), nullptr);
+    PlantAt(*board, SeedType::ICESHROOM, 1, 0).TriggerEffect(nullptr);
+    EXPECT_NE(boss.bossBallReanimId, 0u);  // ice does nothing to ice
+    PlantAt(*board, SeedType::JALAPENO, 1, 1).TriggerEffect(nullptr);
+    EXPECT_NE(boss.bossBallReanimId, 0u);  // another row
+    PlantAt(*board, SeedType::JALAPENO, 2, 2).TriggerEffect(nullptr);
+    EXPECT_EQ(boss.bossBallReanimId, 0u);
+
+    ASSERT_NE(Spit(boss, true, 3), nullptr);
+    PlantAt(*board, SeedType::JALAPENO, 3, 3).TriggerEffect(nullptr);
+    EXPECT_NE(boss.bossBallReanimId, 0u);  // fire does nothing to fire
+    PlantAt(*board, SeedType::ICESHROOM, 4, 0).TriggerEffect(nullptr);
+    EXPECT_EQ(boss.bossBallReanimId, 0u);
+}
+
 TEST_F(Boss, TheBallFlattensTheMowerItPassesAndSparesSpikeweed) {
     Board* board = nullptr;
     Zombie& boss = Fight(board);
