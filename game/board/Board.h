@@ -22,6 +22,7 @@
 #include "game/board/RenderList.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/ObjectPool.h"
+#include "game/engine/Picks.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/bank/SeedBank.h"
 #include "game/modes/challenge/Challenge.h"
@@ -476,6 +477,21 @@ public:
     void AnnounceWave() { StartNextWaveEffects(); }
     int32_t GetWaveHealth(int32_t wave) const;
     void SpawnRivuvovFromGraves();
+
+    // ---- Risers and drops (BoardRisers.cpp) ----
+    /// The cells of columns 4..8 a sky zombie may be dropped on, with their weights.
+    using BungeeTargets = std::array<WeightedRecord, 45>;
+    /// A plain, cone or bucket zombie by weight, as the level admits them.
+    ZombieType PickRiserZombieType() const;
+    static bool IsWaterOnlyZombie(ZombieType type);
+    void SpawnRivuvovFromPool();
+    void SpawnRivuvovFromSky();
+    void FillBungeeTargets(BungeeTargets& targets) const;
+    /// A bungee lowers a zombie of the type onto a cell picked by weight; the zombie, or null when either could not
+    /// be added.
+    Zombie* BungeeDropZombie(BungeeTargets& targets, ZombieType type);
+    /// Removes the hypnotised zombies that walked off to the right.
+    void RemoveHypnotisedRivuvovOffScreen();
     bool IsFinalSurvivalStage() const;
     bool IsFinalOnslaught() const;
     bool HasNextSurvivalStage() const;

@@ -248,7 +248,31 @@ void Board::FillFieldByKey() {
 
 void Board::PlayingKey(wchar_t key) {
     const GameMode mode = app->mGameMode;
-    // The boss's keys (b, u, s, h, r, D) come with the boss.
+    if (Zombie* boss = GetBossZombie(); boss != nullptr && !boss->IsDeadOrDying()) {
+        switch (key) {
+            case L'b':
+                boss->bossBungeeCountdown = 0;
+                return;
+            case L'u':
+                boss->specialCountdown = 0;
+                return;
+            case L's':
+                boss->bossStampCountdown = 0;
+                return;
+            case L'h':
+                boss->bossHeadCountdown = 0;
+                return;
+            case L'r':
+                boss->BossStartVan();
+                boss->targetRow = Kavo::RandomInt(3);
+                return;
+            case L'D':
+                boss->TakeDamage(10000, 0);
+                return;
+            default:
+                break;
+        }
+    }
     if (std::ranges::find(kWarAndPeasModes, ModeNumber(mode)) != kWarAndPeasModes.end()) {
         for (const ZombieKey& entry : kPlantHeadKeys) {
             if (entry.key == key) {

@@ -133,6 +133,15 @@ std::string ZombieList(FenkApp& app) {
     return list + "]";
 }
 
+/// The boss, when there is one: its phase, body hit points and the row of its rolling ball (-1 without one).
+std::string BossEntry(FenkApp& app) {
+    const Zombie* boss = app.mBoard != nullptr ? app.mBoard->GetBossZombie() : nullptr;
+    if (boss == nullptr) return "null";
+    const int32_t ballRow = boss->bossBallReanimId != 0 ? boss->bossBallRow : -1;
+    return "{\"phase\":" + std::to_string(static_cast<int32_t>(boss->phase)) +
+           ",\"health\":" + std::to_string(boss->bodyHealth) + ",\"ballRow\":" + std::to_string(ballRow) + "}";
+}
+
 }  // namespace
 
 namespace {
@@ -333,6 +342,7 @@ std::vector<StateKey>& StateContributors() {
         {"coins", CoinList},
         {"plants", PlantList},
         {"zombies", ZombieList},
+        {"boss", BossEntry},
         {"projectiles", ProjectileList},
         {"tutorial",
          [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.tutorialState) : "null"; }},
@@ -575,6 +585,16 @@ bool Driver::Execute(const Command& command) {
             mAutoplayLastTick = app.mUpdateCount;
             return false;
         }
+        case CommandKind::Boss:
+            // The final level's boss as the mode rules place it, with the intro's hand-over to play first.
+            if (app.mBoard != nullptr && app.IsFinalBossLevel() && app.mBoard->GetBossZombie() == nullptr) {
+                if (app.mGameScene == GameScene::SeedChoice) {
+                    app.mBoard->PlaceFenkMowers();
+                    app.EnterPlayingScene();
+                }
+                app.mBoard->AddZombie(ZombieType::BOSS, 0);
+            }
+            return true;
         case CommandKind::Player:
             UsePlayer(app, command);
             return true;

@@ -406,6 +406,9 @@ void IntroSequence::ShowShovel() {
 }
 
 void IntroSequence::RaiseGraves() {
-    // Each gravestone's rise effect plays with the grid items' effects; the board grows the stones from the flag.
+    // The board grows the stones from the flag.
     board->state.gravesRising = true;
+    for (GridItem& item : board->gridItems.Live()) {
+        if (item.gridItemType == GridItemType::GraveStone) item.PlayGraveRiseEffect();
+    }
 }
