@@ -48,10 +48,7 @@ struct DecorationBand {
 };
 constexpr std::array kBands = {
     DecorationBand{15, 18},  // seventeen and one more
-    DecorationBand{24, 14},
-    DecorationBand{50, 9},
-    DecorationBand{75, 7},
-    DecorationBand{100, 13},
+    DecorationBand{24, 14}, DecorationBand{50, 9}, DecorationBand{75, 7}, DecorationBand{100, 13},
 };
 // The fixed pictures spread across the hole's middle, in 1024x768 units: a stride that visits the band's width and
 // depth without lining pictures up.
@@ -313,13 +310,14 @@ void AchievementsWidget::DrawEntry(Graphics* g, int32_t index, int32_t rowY, boo
     const TPoint<int32_t>& titleAt = right ? HoleTitleRight : HoleTitleLeft;
     g->SetFont(FONT_DWARVENVOSKCRAFT15);
     g->SetColor(kTitleColor);
-    if (FONT_DWARVENVOSKCRAFT15 != nullptr) g->DrawString(mApp->GetAchievementTitle(index), titleAt.x, rowY + titleAt.y);
+    if (FONT_DWARVENVOSKCRAFT15 != nullptr)
+        g->DrawString(mApp->GetAchievementTitle(index), titleAt.x, rowY + titleAt.y);
 
     std::wstring description = mApp->GetAchievementDescription(index);
     if (index == int32_t(kPageAchievement)) {
         const int32_t best = player != nullptr ? player->bestTimeMs : -1;
         description = best == -1 ? StringTable::Translate(L"[ACHIEVEMENT_PEKING_DESCRIPTION]")
-                                  : RecordDescription(description, best);
+                                 : RecordDescription(description, best);
     }
     if (FONT_DWARVENVOSKCRAFT12 == nullptr) return;
     g->SetFont(FONT_DWARVENVOSKCRAFT12);

@@ -6,9 +6,12 @@
 #include <sstream>
 
 #include "framework/graphics/files/ImageLib.h"
+#include "framework/online/KavoTracker.h"
+#include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/achievements/AchievementsWidget.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
@@ -264,6 +267,36 @@ std::string DialogState(FenkApp& app) {
     return "{" + fields + "}";
 }
 
+/// The earned achievements of the current player, by number.
+std::string AchievementsState(FenkApp& app) {
+    if (app.mPlayerInfo == nullptr) return "null";
+    std::string list = "[";
+    for (size_t i = 0; i < app.mPlayerInfo->achievementsEarned.size(); ++i) {
+        if (app.mPlayerInfo->achievementsEarned[i]) list += (list.size() > 1 ? "," : "") + std::to_string(i);
+    }
+    return list + "]";
+}
+
+/// The game service as the game sees it: available, the sign-in status and the three loaded flags.
+std::string GameServiceState(FenkApp&) {
+    using namespace Kavo::GameCenterBridge;
+    const auto flag = [](bool on) { return on ? std::string("true") : std::string("false"); };
+    return "{\"available\":" + flag(GameCenterIsAvailable()) +
+           ",\"status\":" + std::to_string(GameCenterGetAuthStatus()) +
+           ",\"achievementsLoaded\":" + flag(Kavo::KavoTracker::isGameCenterAchievementsLoaded()) +
+           ",\"leaderboardsLoaded\":" + flag(Kavo::KavoTracker::isGameCenterLeaderboardsLoaded()) +
+           ",\"aliasLoaded\":" + flag(Kavo::KavoTracker::isGameCenterAliasLoaded()) + "}";
+}
+
+/// The main menu's achievements page: the race's state, the scrolled depth and the stopwatch's fade.
+std::string AchievementsPageState(FenkApp& app) {
+    const GameSelector* menu = app.mGameSelector;
+    if (menu == nullptr || menu->mAchievementsWidget == nullptr) return "null";
+    const Kavo::AchievementsWidget& page = *menu->mAchievementsWidget;
+    return "{\"state\":" + std::to_string(static_cast<int32_t>(page.State())) +
+           ",\"depth\":" + std::to_string(page.Depth()) + ",\"fade\":" + std::to_string(page.StopwatchFade()) + "}";
+}
+
 }  // namespace
 
 std::vector<StateKey>& StateContributors() {
@@ -305,6 +338,9 @@ std::vector<StateKey>& StateContributors() {
         {"dialog", DialogState},
         {"shop", ShopState},
         {"purchase", PurchaseState},
+        {"achievements", AchievementsState},
+        {"gameService", GameServiceState},
+        {"achievementsPage", AchievementsPageState},
     };
     return keys;
 }

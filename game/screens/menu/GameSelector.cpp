@@ -2,8 +2,8 @@
 
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ScrollWidget.h"
-#include "game/achievements/AchievementsWidget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/achievements/AchievementsWidget.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
 #include "game/engine/Curves.h"

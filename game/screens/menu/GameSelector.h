@@ -155,8 +155,8 @@ public:
     bool mStartAfterShop = false;
     int32_t mListSlideRemaining = 0;
     bool mListLeaving = false;
-    Kavo::QuickPlayWidget* mQuickPlayWidget = nullptr;  // owned
-    Kavo::ScrollWidget* mModeListScroller = nullptr;    // owned
+    Kavo::QuickPlayWidget* mQuickPlayWidget = nullptr;        // owned
+    Kavo::ScrollWidget* mModeListScroller = nullptr;          // owned
     Kavo::AchievementsWidget* mAchievementsWidget = nullptr;  // owned; the client of its scroller
     Kavo::ScrollWidget* mAchievementsScroller = nullptr;      // owned
 

@@ -2,13 +2,13 @@
 // notices, the glows of new mode groups, the level number and the fade.
 #include <algorithm>
 
+#include "framework/foundation/FileDriver.h"
 #include "framework/foundation/Format.h"
 #include "framework/foundation/Random.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/fonts/ImageFont.h"
-#include "framework/foundation/FileDriver.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "game/achievements/AchievementTable.h"
 #include "game/achievements/AchievementsWidget.h"

@@ -56,7 +56,6 @@ TEST(AchievementTable, EveryRowHasAnIconOfTheCatalogueAndAnIdTheServiceTakes) {
     for (const char* category : LeaderboardCategory::kAll) EXPECT_TRUE(host::IsServiceName(category)) << category;
 }
 
-
 TEST(AchievementsPage, ThePageAchievementIsLeftOutOfTheListUntilEarned) {
     const auto hidden = Kavo::AchievementsWidget::ListRows(false);
     ASSERT_EQ(hidden.size(), 24u);

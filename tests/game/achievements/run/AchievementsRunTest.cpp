@@ -17,11 +17,11 @@
 #include "framework/widgets/ScrollWidget.h"
 #include "game/achievements/AchievementTable.h"
 #include "game/achievements/AchievementsWidget.h"
+#include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
+#include "game/app/ProfileMgr.h"
 #include "game/board/MessageWidget.h"
 #include "game/engine/StringTable.h"
-#include "game/app/FenkApp.h"
-#include "game/app/ProfileMgr.h"
 #include "host/core/GameService.h"
 #include "host/core/Log.h"
 #include "host/headless/HeadlessHost.h"
@@ -250,7 +250,6 @@ TEST_F(AchievementsRun, TheSecondLifeIsEarnedOnceForAPlayerWhoFinishedTheAdventu
               0);
 }
 
-
 /// The achievements page in a scroller of the screen's size, as the menu holds it, on the virtual clock.
 struct Hole {
     explicit Hole(FenkApp& app, host::HeadlessHost& host) : clock(host.Clock()) {
@@ -325,10 +324,9 @@ TEST_F(AchievementsRun, TheRaceDownTheHoleEarnsThePageAchievementWithinTheLimitO
                                       ASSERT_EQ(hole.page->Notice() != nullptr, c.notice != nullptr);
                                       if (c.notice == nullptr) continue;
                                       EXPECT_TRUE(player->achievementsShown[peking]);
-                                      const std::wstring granted =
-                                          ReplaceTokenWithString(StringTable::Translate(L"[ACHIEVEMENT_GRANTED]"),
-                                                                 L"{ACHIEVEMENT}",
-                                                                 StringTable::Translate(L"[ACHIEVEMENT_PEKING_TITLE]"));
+                                      const std::wstring granted = ReplaceTokenWithString(
+                                          StringTable::Translate(L"[ACHIEVEMENT_GRANTED]"), L"{ACHIEVEMENT}",
+                                          StringTable::Translate(L"[ACHIEVEMENT_PEKING_TITLE]"));
                                       EXPECT_EQ(hole.page->Notice()->GetText(),
                                                 c.earned ? StringTable::Translate(c.notice) : granted);
                                       EXPECT_EQ(hole.page->NoticeDrawsLeft(), Kavo::AchievementsWidget::kNoticeDraws);
