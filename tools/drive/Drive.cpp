@@ -7,6 +7,9 @@
 
 #include "framework/graphics/files/ImageLib.h"
 #include "framework/online/KavoTracker.h"
+#include "framework/platform/ios/GameViewController.h"
+#include "framework/platform/ios/KavoApplicationDelegate.h"
+#include "framework/platform/ios/MoviePlayer.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/Slider.h"
@@ -32,6 +35,7 @@
 #include "game/screens/quickplay/QuickPlayWidget.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
+#include "host/movie/MoviePlayer.h"
 
 namespace drive {
 
@@ -265,6 +269,14 @@ std::string DialogState(FenkApp& app) {
         }
     }
     return "{" + fields + "}";
+}
+
+/// The movie the view controller presents, if any.
+const host::MoviePlayer* PresentedMovie() {
+    Kavo::KavoApplicationDelegate* delegate = Kavo::KavoApplicationDelegate::sharedAppDelegate();
+    if (delegate == nullptr || delegate->viewController() == nullptr) return nullptr;
+    const Kavo::MovieViewController* controller = delegate->viewController()->presentedMovieController();
+    return controller != nullptr ? controller->moviePlayer() : nullptr;
 }
 
 /// The earned achievements of the current player, by number.
@@ -542,6 +554,12 @@ bool Driver::Execute(const Command& command) {
                     const uint8_t* rgba = frame.At(x, y);
                     bits[size_t(y) * size_t(frame.width) + size_t(x)] =
                         uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+                }
+            }
+            // A movie being shown covers the game, as the movie view does in the window.
+            if (const host::MoviePlayer* movie = PresentedMovie()) {
+                if (const auto shown = movie->LastFrame()) {
+                    host::LayMovieFrame(*shown, movie->Scaling(), bits, frame.width, frame.height);
                 }
             }
             if (!ImageLib::WritePNGImage(command.text, picture)) {
