@@ -6,10 +6,16 @@
 #include <sstream>
 
 #include "framework/graphics/files/ImageLib.h"
+#include "framework/online/KavoTracker.h"
+#include "framework/platform/ios/GameViewController.h"
+#include "framework/platform/ios/KavoApplicationDelegate.h"
+#include "framework/platform/ios/MoviePlayer.h"
 #include "framework/platform/ios/PlatformGlue.h"
+#include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/achievements/AchievementsWidget.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
@@ -33,6 +39,7 @@
 #include "game/screens/quickplay/QuickPlayWidget.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
+#include "host/movie/MoviePlayer.h"
 
 namespace drive {
 
@@ -318,6 +325,44 @@ std::string GardenState(FenkApp& app) {
            ",\"step\":" + std::to_string(garden->tutorialStep) + ",\"records\":" + records + ",\"pet\":" + pet + "}";
 }
 
+/// The movie the view controller presents, if any.
+const host::MoviePlayer* PresentedMovie() {
+    Kavo::KavoApplicationDelegate* delegate = Kavo::KavoApplicationDelegate::sharedAppDelegate();
+    if (delegate == nullptr || delegate->viewController() == nullptr) return nullptr;
+    const Kavo::MovieViewController* controller = delegate->viewController()->presentedMovieController();
+    return controller != nullptr ? controller->moviePlayer() : nullptr;
+}
+
+/// The earned achievements of the current player, by number.
+std::string AchievementsState(FenkApp& app) {
+    if (app.mPlayerInfo == nullptr) return "null";
+    std::string list = "[";
+    for (size_t i = 0; i < app.mPlayerInfo->achievementsEarned.size(); ++i) {
+        if (app.mPlayerInfo->achievementsEarned[i]) list += (list.size() > 1 ? "," : "") + std::to_string(i);
+    }
+    return list + "]";
+}
+
+/// The game service as the game sees it: available, the sign-in status and the three loaded flags.
+std::string GameServiceState(FenkApp&) {
+    using namespace Kavo::GameCenterBridge;
+    const auto flag = [](bool on) { return on ? std::string("true") : std::string("false"); };
+    return "{\"available\":" + flag(GameCenterIsAvailable()) +
+           ",\"status\":" + std::to_string(GameCenterGetAuthStatus()) +
+           ",\"achievementsLoaded\":" + flag(Kavo::KavoTracker::isGameCenterAchievementsLoaded()) +
+           ",\"leaderboardsLoaded\":" + flag(Kavo::KavoTracker::isGameCenterLeaderboardsLoaded()) +
+           ",\"aliasLoaded\":" + flag(Kavo::KavoTracker::isGameCenterAliasLoaded()) + "}";
+}
+
+/// The main menu's achievements page: the race's state, the scrolled depth and the stopwatch's fade.
+std::string AchievementsPageState(FenkApp& app) {
+    const GameSelector* menu = app.mGameSelector;
+    if (menu == nullptr || menu->mAchievementsWidget == nullptr) return "null";
+    const Kavo::AchievementsWidget& page = *menu->mAchievementsWidget;
+    return "{\"state\":" + std::to_string(static_cast<int32_t>(page.State())) +
+           ",\"depth\":" + std::to_string(page.Depth()) + ",\"fade\":" + std::to_string(page.StopwatchFade()) + "}";
+}
+
 }  // namespace
 
 std::vector<StateKey>& StateContributors() {
@@ -362,6 +407,9 @@ std::vector<StateKey>& StateContributors() {
         {"shop", ShopState},
         {"purchase", PurchaseState},
         {"garden", GardenState},
+        {"achievements", AchievementsState},
+        {"gameService", GameServiceState},
+        {"achievementsPage", AchievementsPageState},
     };
     return keys;
 }
@@ -563,6 +611,12 @@ bool Driver::Execute(const Command& command) {
                     const uint8_t* rgba = frame.At(x, y);
                     bits[size_t(y) * size_t(frame.width) + size_t(x)] =
                         uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+                }
+            }
+            // A movie being shown covers the game, as the movie view does in the window.
+            if (const host::MoviePlayer* movie = PresentedMovie()) {
+                if (const auto shown = movie->LastFrame()) {
+                    host::LayMovieFrame(*shown, movie->Scaling(), bits, frame.width, frame.height);
                 }
             }
             if (!ImageLib::WritePNGImage(command.text, picture)) {
