@@ -189,6 +189,7 @@ void FenkApp::DestroyBoard() {
     Board* board = mBoard;
     if (board == nullptr) return;
     KillSeedChooser();
+    board->PrepareForDestroy();
     if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(board);
     delete board;
     mBoard = nullptr;
