@@ -84,6 +84,8 @@ struct BoardCarry {
     /// Whether the current mode is the last unbeaten one of its page of the challenge list.
     std::function<bool(int32_t page)> isLastUnbeatenOfPage;
 
+    /// Whether drawing runs on graphics hardware; the award's glow needs it. Unset, it does not.
+    std::function<bool()> is3DAccelerated;
     /// Makes one of the board's buttons over the front end's button; unset, the board has none.
     std::function<std::unique_ptr<BoardButton>(BoardButtonRole role)> makeButton;
 };

@@ -14,6 +14,7 @@
 Board::Board(FenkGameState& application, BoardCarry& boardCarry) : app(&application), carry(&boardCarry) {
     app->mBoard = this;
     sZombieEnteringHouse = 0;
+    Coin::ResetSpill();
     zombies.Init(kZombieCapacity, "rivuvov");
     plants.Init(kPlantCapacity, "rudivu");
     projectiles.Init(kProjectileCapacity, "projectiles");
