@@ -30,6 +30,9 @@ public:
     int32_t CountOpenDialogs() const override { return openDialogs; }
     bool IsDialogOpen(int32_t dialogId) const override { return dialogId == openDialogId; }
     void ReturnToMenu(bool toMainMenu) override { menuReturns.push_back(toMainMenu); }
+    bool CanPause() const override { return pausable; }
+    void DoPauseDialog() override { ++pauses; }
+    void OpenLevelJumpDialog() override { ++levelJumps; }
 
     std::vector<bool> optionsOpened;
     std::vector<bool> menuReturns;
@@ -39,6 +42,9 @@ public:
     FenkMessageBoxListener* boxListener = nullptr;
     int32_t openDialogs = 0;
     int32_t openDialogId = -1;
+    bool pausable = true;
+    int32_t pauses = 0;
+    int32_t levelJumps = 0;
 };
 
 class PlainButton : public BoardButton {
@@ -341,6 +347,28 @@ TEST_F(BoardButtonTouches, ADugCattailInAPumpkinLeavesItsLilyPad) {
     const Plant* pad = b.GetTopPlantAt(5, 2, TopPlant::OnlyUnderPlant);
     ASSERT_NE(pad, nullptr);
     EXPECT_EQ(pad->seedType, SeedType::LILYPAD);
+}
+
+TEST_F(BoardButtonTouches, SpacePausesWhenTheApplicationMayAndTheLevelJumpKeyNeedsTheDevelopmentKeys) {
+    Board& b = Make(GameMode::Adventure);
+    b.KeyDown(Kavo::KeyCode::Space);
+    EXPECT_EQ(state.pauses, 1);
+    EXPECT_EQ(sounds, std::vector<int32_t>{SOUND_PAUSE});
+    state.pausable = false;
+    b.KeyDown(Kavo::KeyCode::Space);
+    EXPECT_EQ(state.pauses, 1);
+    // The garden's introduction takes space and return.
+    Board& garden = Make(GameMode::ZenGarden);
+    state.pausable = true;
+    garden.KeyDown(Kavo::KeyCode::Space);
+    EXPECT_EQ(state.pauses, 1);
+
+    Board& level = Make(GameMode::Adventure);
+    level.KeyChar(L'l');
+    EXPECT_EQ(state.levelJumps, 0);
+    carry.developerKeys = true;
+    level.KeyChar(L'l');
+    EXPECT_EQ(state.levelJumps, 1);
 }
 
 }  // namespace
