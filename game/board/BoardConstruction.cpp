@@ -124,6 +124,7 @@ Board::~Board() {
             garden->introActive = false;
         }
     }
+    messageWidget->ClearLetterEffects();
     mowers.Dispose();
     gridItems.Dispose();
     coins.Dispose();
