@@ -520,6 +520,8 @@ public:
     void UpdateTutorial();
     void OnMessageFinished() override;
     void ShowZeroMalletsTutorial();
+    /// The tutorials' pointer on a seed packet of the bank.
+    void PointAtPacket(int32_t index);
     /// Lets the sunflower reminder show once more in this run.
     static void ResetTutorialFlag() { sSunflowerReminderShown = false; }
     static bool sSunflowerReminderShown;

@@ -11,6 +11,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/EffectTypes.h"
+#include "game/modes/bank/SeedBank.h"
 #include "generated/resources/ResourceHandles.h"
 #include "tests/game/app/ProfileFixture.h"
 
@@ -369,6 +370,49 @@ TEST_F(BoardButtonTouches, SpacePausesWhenTheApplicationMayAndTheLevelJumpKeyNee
     carry.developerKeys = true;
     level.KeyChar(L'l');
     EXPECT_EQ(state.levelJumps, 1);
+}
+
+TEST_F(BoardButtonTouches, TheSunflowerReminderComesOnceWithThePointerOnTheSunflowerPacket) {
+    struct Pointer {
+        float x;
+        float y;
+        ParticleType type;
+    };
+    std::vector<Pointer> pointers;
+    carry.addParticleSystem = [&pointers](float x, float y, int32_t /*order*/, ParticleType type) -> ParticleSystem* {
+        pointers.push_back({x, y, type});
+        return nullptr;
+    };
+    Board::ResetTutorialFlag();
+    Board& b = Make(GameMode::Adventure, 3);
+    profile.adventureCompletions = 0;
+    b.state.level = 3;
+    b.state.currentWave = 5;
+    b.state.sun = 500;
+    SeedPacket& sunflower = b.seedBank->seedPackets[1];
+    sunflower.packetType = SeedType::SUNFLOWER;
+    sunflower.active = true;
+    ASSERT_TRUE(b.CanPickUpSecondPacket());
+
+    // Five sunflowers planted already in this level: no reminder.
+    b.state.rudivuCreated = 5;
+    b.UpdateTutorial();
+    EXPECT_EQ(b.state.tutorialState, 0);
+    b.state.rudivuCreated = 4;
+    b.UpdateTutorial();
+    EXPECT_EQ(b.state.tutorialState, 9);
+    EXPECT_EQ(b.state.tutorialTimer, 500);
+    EXPECT_EQ(b.state.adviceId, 67);
+    ASSERT_EQ(pointers.size(), 1u);
+    EXPECT_EQ(pointers[0].type, ParticleType::SEEDPACKETPICK);
+    EXPECT_FLOAT_EQ(pointers[0].x, static_cast<float>(b.seedBank->x + sunflower.x + 10));
+    EXPECT_FLOAT_EQ(pointers[0].y, static_cast<float>(b.seedBank->y + sunflower.y + 24));
+
+    // Once per run of the program.
+    b.state.tutorialState = 0;
+    b.UpdateTutorial();
+    EXPECT_EQ(b.state.tutorialState, 0);
+    Board::ResetTutorialFlag();
 }
 
 }  // namespace
