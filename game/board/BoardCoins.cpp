@@ -470,8 +470,7 @@ void Coin::WaitForUnlockMessage() {
 void Coin::SpillCoins(CoinType type, int32_t count) {
     const bool bag = coinType == MoneyBag || coinType == DiamondMoneyBag;
     const Kavo::Image* picture = bag ? IMAGE_MONEYBAG_HI_RES : IMAGE_TROPHY_HI_RES;
-    const float half =
-        picture != nullptr ? static_cast<float>(picture->GetWidth()) / 2.0f * kInverseArtScale : 0.0f;
+    const float half = picture != nullptr ? static_cast<float>(picture->GetWidth()) / 2.0f * kInverseArtScale : 0.0f;
     const float shift = half - (type == Silver || type == Gold ? 8.0f : 15.0f);
     const auto x = static_cast<int32_t>(posX + shift);
     const auto y = static_cast<int32_t>(posY);
@@ -544,9 +543,9 @@ void Coin::CollectLevelAward(bool endlessAward) {
     } else if (!endlessAward && !quickPlay && board->carry->is3DAccelerated && board->carry->is3DAccelerated()) {
         const float halfWidth = static_cast<float>(width) / 2.0f;
         const float halfHeight = static_cast<float>(height) / 2.0f;
-        ParticleSystem* glow = board->AddParticleSystem(ScaleByArtScaleF(posX + halfWidth),
-                                                        ScaleByArtScaleF(posY + halfHeight), renderOrder - 1,
-                                                        ParticleType::AWARD);
+        ParticleSystem* glow =
+            board->AddParticleSystem(ScaleByArtScaleF(posX + halfWidth), ScaleByArtScaleF(posY + halfHeight),
+                                     renderOrder - 1, ParticleType::AWARD);
         if (glow != nullptr) AttachParticle(attachmentId, glow, halfWidth, halfHeight);
     }
     disappearCounter = 0;

@@ -349,7 +349,8 @@ void Board::PlayingKey(wchar_t key) {
             AddZombie(ZombieType::DANCING_ZOMBIE, static_cast<int32_t>(ZombieWave::OutsideWaves));
             return;
         case L'o':
-            AddZombieInRow(ZombieType::FOOTBALL_ZOMBIE, kFootballKeyRow, static_cast<int32_t>(ZombieWave::OutsideWaves));
+            AddZombieInRow(ZombieType::FOOTBALL_ZOMBIE, kFootballKeyRow,
+                           static_cast<int32_t>(ZombieWave::OutsideWaves));
             return;
         case L' ':
             if (app->CanPause()) {

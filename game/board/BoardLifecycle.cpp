@@ -4,8 +4,8 @@
 #include "game/board/Board.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/FoleyManager.h"
-#include "game/engine/Picks.h"
 #include "game/engine/ParticleSystem.h"
+#include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
 
 // What the board does around its life: the pointer effect, the looping background effects, the mallet button at

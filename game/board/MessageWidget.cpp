@@ -6,8 +6,8 @@
 #include "framework/graphics/fonts/ImageFont.h"
 
 #include "game/app/FenkGameState.h"
-#include "game/board/Board.h"
 #include "game/app/LayoutConstants.h"
+#include "game/board/Board.h"
 #include "game/engine/Curves.h"
 #include "game/engine/Drawing.h"
 #include "game/engine/EffectDefinitions.h"
@@ -125,8 +125,8 @@ void MessageWidget::LayoutLetterEffects() {
     float x = -static_cast<float>(widths[0]) / 2.0f;
     float y = 0.0f;
     for (size_t i = 0; i < shown.size(); ++i) {
-        Reanimation* letter = board->AddReanimation(UnscaleByArtScaleF(x), UnscaleByArtScaleF(y), 0,
-                                                    ReanimationType::TEXTFADEON, true);
+        Reanimation* letter =
+            board->AddReanimation(UnscaleByArtScaleF(x), UnscaleByArtScaleF(y), 0, ReanimationType::TEXTFADEON, true);
         if (letter != nullptr) {
             letter->mOwnerUpdates = true;
             letter->PlayAnim("anim_enter", ReanimLoopType::PlayOnceAndHold, 0, letter->mAnimRate);

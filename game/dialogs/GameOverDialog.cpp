@@ -31,9 +31,8 @@ GameOverDialog::GameOverDialog(FenkApp* app, const std::wstring& message)
     mMenuButton->Resize(screenWidth - pictureWidth - kCornerInset - mX, kCornerInset - mY, pictureWidth, pictureHeight);
 
     // The dialog's own menu button stands in for the board's, which no touch reaches while the dialog is up.
-    if (BoardButton* boardMenu = app != nullptr && app->mBoard != nullptr
-                                     ? app->mBoard->GetButton(BoardButtonRole::Menu)
-                                     : nullptr) {
+    if (BoardButton* boardMenu =
+            app != nullptr && app->mBoard != nullptr ? app->mBoard->GetButton(BoardButtonRole::Menu) : nullptr) {
         boardMenu->mLocked = true;
         boardMenu->Show(false);
     }

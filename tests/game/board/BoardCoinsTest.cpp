@@ -262,7 +262,7 @@ TEST_F(BoardAwards, ATrophySpillsADiamondStandsThenGlidesToTheMiddleAndGrows) {
     ASSERT_EQ(spilled.size(), 1u);
     EXPECT_EQ(spilled[0]->coinType, CoinType::Diamond);
     EXPECT_FLOAT_EQ(spilled[0]->posX, 600.0f + 30.0f - 15.0f - 15.0f);  // a new diamond's own shift
-    EXPECT_GE(board.state.levelFadeCountdown, 0);  // the level is complete
+    EXPECT_GE(board.state.levelFadeCountdown, 0);                       // the level is complete
     for (int32_t t = 0; t < 80; ++t) award.Update();
     EXPECT_FLOAT_EQ(award.posX, 600.0f);
     EXPECT_FLOAT_EQ(award.posY, 400.0f);
