@@ -502,6 +502,8 @@ public:
     /// breaks the ladders that near the centre's cell; the count of zombies that started dying.
     int32_t KillAllRivuvovInRadius(int32_t row, int32_t x, int32_t y, int32_t radius, int32_t rowRange, bool burn,
                                    uint32_t rangeFlags, Zombie* target = nullptr);
+    /// Sets the row alight: twelve flames across it, replacing any it still has, which go out over 100 ticks.
+    void StartRowFire(int32_t row);
     /// Kills every plant whose body rectangle meets the circle, counting each as destroyed.
     void KillRudivuInRadius(int32_t x, int32_t y, int32_t radius);
     /// A bungee zombie, not dead or dying, has the cell as its target.
@@ -815,8 +817,6 @@ public:
     int32_t touchCount = 0;
     BoardTouch* activeTouch = nullptr;
     bool forceGardenPlantLoot = false;
-    /// Gargantuars the cobs of this level have killed (a resumed level starts again from 0).
-    int32_t gargantuarsKilledByCob = 0;
     std::unique_ptr<IntroSequence> introSequence;
     std::unique_ptr<Challenge> challenge;
     int32_t debugZombieType = 0;

@@ -172,6 +172,10 @@ void Board::BuildRenderList(bool dark) {
         for (const Plant& plant : plants.Live()) {
             if (plant.IsBeingGrabbed() && plant.seedType != SeedType::COBCANNON) continue;
             AddPlantToRenderList(plant);
+            if (plant.HasMetalToShow()) {
+                AddGameObjectToRenderList(RenderObjectType::MagnetLoad, &plant,
+                                          MakeRenderOrder(render_order::kObjects, 0, -1));
+            }
             if (app->mGameMode == GameMode::ZenGarden && plant.gardenIndex != -1)
                 AddGameObjectToRenderList(RenderObjectType::GardenPlantOverlay, &plant,
                                           render_order::kOverlay + plant.y);
@@ -345,6 +349,13 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
             Kavo::Graphics at(*g);
             at.Translate(ScaleByArtScale(plant->x), ScaleByArtScale(plant->y));
             plant->Draw(&at);
+            break;
+        }
+        case RenderObjectType::MagnetLoad: {
+            const auto* plant = static_cast<const Plant*>(item.object);
+            Kavo::Graphics at(*g);
+            at.Translate(ScaleByArtScale(plant->x), ScaleByArtScale(plant->y));
+            plant->DrawHeldMetal(&at);
             break;
         }
         case RenderObjectType::BungeeTarget:

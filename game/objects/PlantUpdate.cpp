@@ -18,6 +18,7 @@
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
 #include "game/objects/Zombie.h"
+#include "generated/resources/ResourceHandles.h"
 
 namespace {
 
@@ -219,7 +220,13 @@ void Plant::TickAnimation() {
         animFrame = 0;
         return;
     }
-    // The worn looks of nuts, garlic and pumpkins come with the plants' pictures.
+    if (seedType == WALLNUT || seedType == TALLNUT) {
+        ShowNutWear();
+    } else if (seedType == GARLIC) {
+        ShowGarlicWear();
+    } else if (seedType == PUMPKINSHELL) {
+        ShowPumpkinWear();
+    }
     TickBlink();
     int32_t step = 0;
     if (animForward) {
@@ -260,24 +267,86 @@ void Plant::StartBlink() {
         return;
     }
     StopBlink();
+    if (Reanimation* body = BodyReanim()) {
+        if ((seedType == TALLNUT && body->HasTrack("anim_idle") &&
+             body->GetTrackImageOverride("anim_idle") == IMAGE_REANIM_TALLNUT_CRACKED2) ||
+            (seedType == GARLIC && body->HasTrack("anim_face") &&
+             body->GetTrackImageOverride("anim_face") == IMAGE_REANIM_GARLIC_BODY3)) {
+            return;
+        }
+    }
     if (seedType == WALLNUT || seedType == TALLNUT || seedType == EXPLODE_O_NUT || seedType == GIANT_WALLNUT) {
         blinkCountdown = 1000 + Kavo::RandomInt(1000);
     }
+    Reanimation* blink = MakeBlinkOverlay();
+    if (blink == nullptr) return;
+    blinkReanimId = EffectIdOf(blink);
+    if (Reanimation* body = BodyReanim()) body->AssignRenderGroupToPrefix("anim_eye", -1);
+}
+
+Reanimation* Plant::MakeBlinkOverlay() const {
     Reanimation* body = BodyReanim();
-    if (body == nullptr || board == nullptr) return;
-    // The pea plants blink on their heads; the nuts' twitches and the many-headed kinds come with their pictures.
-    Reanimation* carrier = IsPeaShooter(seedType) ? HeadReanim() : body;
-    if (carrier == nullptr || !body->HasTrack("anim_blink")) return;
+    if (body == nullptr || board == nullptr) return nullptr;
+    const char* label = "anim_blink";
+    const char* face = nullptr;
+    Reanimation* carrier = body;
+    switch (seedType) {
+        case WALLNUT:
+        case TALLNUT:
+        case EXPLODE_O_NUT:
+        case GIANT_WALLNUT: {
+            const int32_t pick = Kavo::RandomInt(10);
+            if (pick == 0 && body->HasTrack("anim_blink_twitch")) {
+                label = "anim_blink_twitch";
+            } else if (pick >= 7) {
+                label = "anim_blink_thrice";
+            } else {
+                label = "anim_blink_twice";
+            }
+            break;
+        }
+        case THREEPEATER: {
+            static constexpr const char* kBlinks[] = {"anim_blink1", "anim_blink2", "anim_blink3"};
+            static constexpr const char* kFaces[] = {"anim_face1", "anim_face2", "anim_face3"};
+            const int32_t k = Kavo::RandomInt(3);
+            const PoolId heads[] = {headReanimId, head2ReanimId, head3ReanimId};
+            label = kBlinks[k];
+            face = kFaces[k];
+            carrier = heads[k] != 0 ? ReanimationTryGet(heads[k]) : nullptr;
+            break;
+        }
+        case SPLITPEA:
+            if (Kavo::RandomInt(2) == 0) {
+                label = "anim_splitpea_blink";
+                face = "splitpea_head";
+                carrier = head2ReanimId != 0 ? ReanimationTryGet(head2ReanimId) : nullptr;
+            } else {
+                face = "anim_face";
+                carrier = HeadReanim();
+            }
+            break;
+        case TWINSUNFLOWER:
+            if (Kavo::RandomInt(2) == 0) {
+                label = "anim_blink2";
+                face = "anim_face2";
+            } else {
+                face = "anim_face";
+            }
+            break;
+        default:
+            if (IsPeaShooter(seedType)) carrier = HeadReanim();
+            break;
+    }
+    if (carrier == nullptr || !body->HasTrack(label)) return nullptr;
     const ReanimationType type = static_cast<ReanimationType>(GetPlantDefinition(seedType).reanimationType);
     Reanimation* blink = board->AddReanimation(0.0f, 0.0f, 0, type, true);
-    if (blink == nullptr) return;
-    blink->PlayAnim("anim_blink", ReanimLoopType::PlayOnceFullLastFrameAndHold, 0, 15.0f);
+    if (blink == nullptr) return nullptr;
+    blink->PlayAnim(label, ReanimLoopType::PlayOnceFullLastFrameAndHold, 0, 15.0f);
     blink->mColorOverride = body->mColorOverride;
     blink->mFilterEffect = body->mFilterEffect;
-    const char* face = carrier->HasTrack("anim_face") ? "anim_face" : "anim_idle";
+    if (face == nullptr || !carrier->HasTrack(face)) face = carrier->HasTrack("anim_face") ? "anim_face" : "anim_idle";
     blink->AttachToTrackOf(carrier, face);
-    blinkReanimId = EffectIdOf(blink);
-    body->AssignRenderGroupToPrefix("anim_eye", -1);
+    return blink;
 }
 
 void Plant::StopBlink() {
@@ -296,7 +365,7 @@ void Plant::UpdateReanim(int32_t steps) {
 void Plant::PositionReanim(int32_t steps) {
     Reanimation* body = BodyReanim();
     if (steps == 0 || body == nullptr) return;
-    // The body's tint (held seeds, glow, flashes) comes with the plants' pictures.
+    TintBodyReanim();
     float ox = shakeX;
     float oy = shakeY + PlantYOffset(board, this, seedType, column, row);
     float sx = 1.0f;

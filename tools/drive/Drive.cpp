@@ -22,6 +22,8 @@
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
+#include "game/objects/Plant.h"
+#include "game/objects/Projectile.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
 #include "game/screens/credits/CreditScreen.h"
@@ -90,14 +92,28 @@ std::string PacketList(FenkApp& app) {
     return list + "]";
 }
 
-/// The board's plants in pool order: kind, column, row and hit points.
+/// The board's plants in pool order: kind, column, row, hit points and state.
 std::string PlantList(FenkApp& app) {
     if (app.mBoard == nullptr) return "null";
     std::string list = "[";
     for (const Plant& plant : app.mBoard->plants.Live()) {
         if (list.size() > 1) list += ",";
         list += "[" + std::to_string(SeedNumber(plant.seedType)) + "," + std::to_string(plant.column) + "," +
-                std::to_string(plant.row) + "," + std::to_string(plant.health) + "]";
+                std::to_string(plant.row) + "," + std::to_string(plant.health) + "," +
+                std::to_string(static_cast<int32_t>(plant.state)) + "]";
+    }
+    return list + "]";
+}
+
+/// The board's projectiles in pool order: type, row and position cut to whole layout pixels.
+std::string ProjectileList(FenkApp& app) {
+    if (app.mBoard == nullptr) return "null";
+    std::string list = "[";
+    for (const Projectile& projectile : app.mBoard->projectiles.Live()) {
+        if (list.size() > 1) list += ",";
+        list += "[" + std::to_string(static_cast<int32_t>(projectile.projectileType)) + "," +
+                std::to_string(projectile.row) + "," + std::to_string(static_cast<int32_t>(projectile.posX)) + "," +
+                std::to_string(static_cast<int32_t>(projectile.posY)) + "]";
     }
     return list + "]";
 }
@@ -288,6 +304,7 @@ std::vector<StateKey>& StateContributors() {
         {"coins", CoinList},
         {"plants", PlantList},
         {"zombies", ZombieList},
+        {"projectiles", ProjectileList},
         {"tutorial",
          [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.tutorialState) : "null"; }},
         {"packets", PacketList},
