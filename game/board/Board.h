@@ -429,6 +429,19 @@ public:
     void DrawTopBar(Kavo::Graphics* g);
     void DrawShovelBank(Kavo::Graphics* g);
     void DrawToolButtons(Kavo::Graphics* g);
+
+    // ---- The zen garden's tool bank and pet (BoardZenGarden.cpp) ----
+    /// The bank rectangle of a tool slot: the slots before it that show push it right.
+    Kavo::TRect<int32_t> GetToolBankRect(int32_t toolIndex) const;
+    Kavo::TRect<int32_t> GetZenToolBankSize() const;
+    /// The garden's part of the hit test: the pet, then the tool bank's slots.
+    bool ZenGardenHitTest(int32_t x, int32_t y, HitResult& result);
+    void DrawZenToolBank(Kavo::Graphics* g);
+    void DrawZenWheelbarrow(Kavo::Graphics* g, int32_t yOffset);
+    /// The lessons' pointer at a device-pixel point; one at a time.
+    void ShowSeedPacketPickEffect(int32_t x, int32_t y);
+    void ClearSeedPacketPickEffect();
+    PoolId seedPacketPickId = 0;
     /// The extra and view-zombies buttons, which belong to the interface layer in the last-stand modes.
     void DrawModeButtons(Kavo::Graphics* g);
     void DrawCoinBank(Kavo::Graphics* g);

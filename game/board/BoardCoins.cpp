@@ -537,8 +537,9 @@ SeedType Coin::GetAwardSeedType() const {
 
 void Coin::FixAfterLoad() {
     if (coinType == FinalSeedPacket) usableSeedType = GetAwardSeedType();
-    // The file keeps no effects yet, so the stored attachment is another run's: the picture is made again, at its
-    // first frame and without a draw from the generator, so that a loaded level runs on as the saved one.
+    // The saved effects bring the coin's picture back as it was. A coin whose attachment is gone (a file read
+    // without an effect system) makes it again, at its first frame and without a draw from the generator.
+    if (attachmentId != 0 && Attachment::Resolve(attachmentId) != nullptr) return;
     attachmentId = 0;
     AttachPicture(false);
 }

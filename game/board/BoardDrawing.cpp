@@ -14,6 +14,7 @@
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Reanimation.h"
 #include "game/engine/Trace.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -377,8 +378,15 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
             if (gridItem->gridItemType != GridItemType::GraveStone) gridItem->Draw(g);
             break;
         }
-        // The boss, the garden overlays and the placement previews draw through their own code, which comes
-        // with it.
+        case RenderObjectType::GardenPlantOverlay:
+            if (ZenGarden* garden = app->GetZenGarden())
+                garden->DrawPlantNeed(g, *static_cast<const Plant*>(item.object));
+            break;
+        case RenderObjectType::ZenItemOverlay:
+            if (ZenGarden* garden = app->GetZenGarden())
+                garden->DrawPetChocolateHint(g, *static_cast<const GridItem*>(item.object));
+            break;
+        // The boss and the placement previews draw through their own code, which comes with it.
         default:
             break;
     }

@@ -7,6 +7,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
+#include "game/garden/ZenGarden.h"
 #include "generated/resources/ResourceHandles.h"
 
 // The keys: the player's (pause, escape, the typed code words) always act; the development keys of KeyChar act
@@ -61,7 +62,11 @@ bool IsKeyWord(CodeWord word, std::initializer_list<CodeWord> words) {
 
 void Board::KeyDown(Kavo::KeyCode key) {
     HandleTypedCode(static_cast<int32_t>(key));
-    // The narrator's advance on space and return and the pause dialog come with the narrator.
+    // In the garden a key moves the talking narrator on.
+    if (app->mGameMode == GameMode::ZenGarden) {
+        if (ZenGarden* garden = app->GetZenGarden()) garden->AdvanceIntroduction();
+    }
+    // The narrator's advance on space and return elsewhere and the pause dialog come with the narrator.
     if (key != Kavo::KeyCode::Escape) return;
     if (HeldItemCursor* cursor = ActiveCursor(); cursor != nullptr && cursor->cursorType != CursorType::Normal) {
         ClearCursorAndRelease();
@@ -114,7 +119,9 @@ void Board::SetFuturisticLook(bool on) {
 
 void Board::KeyChar(wchar_t key) {
     if (!carry->developerKeys) return;
-    // The zen garden's own keys come with the garden; they fall through to the table below.
+    if (app->mGameMode == GameMode::ZenGarden) {
+        if (ZenGarden* garden = app->GetZenGarden(); garden != nullptr && garden->DevKey(key)) return;
+    }
     if (EveryModeKey(key)) return;
     if (app->mGameScene == GameScene::Playing) PlayingKey(key);
 }

@@ -15,6 +15,7 @@
 #include "game/engine/FormattedText.h"
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Reanimation.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/bank/SeedPacket.h"
 #include "game/objects/PictureDrawer.h"
 #include "generated/resources/ResourceHandles.h"
@@ -395,7 +396,7 @@ void GridItem::Draw(Kavo::Graphics* g) {
             DrawBrain(g);
             break;
         case GridItemType::ZenPet:
-            // The pet and its trail draw with the garden.
+            if (ZenGarden* garden = app != nullptr ? app->GetZenGarden() : nullptr) garden->DrawPet(g, *this);
             return;
         default:
             break;

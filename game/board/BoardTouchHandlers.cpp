@@ -15,11 +15,14 @@ constexpr int32_t kShovelTutorialPickUp = 15;
 constexpr int32_t kShovelTutorialDig = 16;
 constexpr int32_t kShovelTutorialDigMore = 17;
 constexpr int32_t kShovelTutorialDone = 18;
+/// The garden's lesson: take the can, then water a plant.
+constexpr int32_t kZenPickUpCan = 22;
+constexpr int32_t kZenWaterPlant = 23;
 
 /// The shop's item numbers that hold the garden's consumable tools, 1000 plus the count once bought.
 constexpr size_t kPurchaseFertilizer = 21;
 constexpr size_t kPurchaseBugSpray = 22;
-constexpr size_t kPurchaseChocolate = 24;
+constexpr size_t kPurchaseChocolate = 29;
 constexpr int32_t kToolStockBase = 1000;
 /// A second tap within this distance of the aim point while the cob cannon's aim delay runs is ignored.
 constexpr int32_t kCobAimSlack = 50;
@@ -60,6 +63,19 @@ void Board::TouchesCanceled(const Kavo::Touch& /*touch*/) {
 }
 
 void Board::OnTouchDown(const Kavo::Touch& touch) {
+    // In the garden a tap on the slot of a held tool puts it back.
+    if (app->mGameMode == GameMode::ZenGarden) {
+        for (const BoardTouch& held : touches) {
+            const int32_t tool = GetToolForCursor(static_cast<int32_t>(held.cursor.cursorType));
+            if (tool == 0) continue;
+            const Kavo::TRect<int32_t> rect = GetToolBankRect(tool);
+            if (touch.mX >= rect.x && touch.mX < rect.x + rect.width && touch.mY >= rect.y &&
+                touch.mY < rect.y + rect.height) {
+                ClearCursor(false);
+                return;
+            }
+        }
+    }
     BoardTouch* slot = AddTouch(touch);
     if (slot == nullptr) return;  // no slot: the touch is ignored whole
     activeTouch = slot;
@@ -122,6 +138,11 @@ void Board::OnTouchDown(const Kavo::Touch& touch) {
         case HitKind::SeedPacket:
             ClearCursorAndRelease();
             hit.packet->MouseDown();
+            break;
+        case HitKind::NextGarden:
+            ClearCursorAndRelease();
+            if (ZenGarden* garden = app->GetZenGarden()) garden->SwitchGarden();
+            slot->consumed = true;
             break;
         default:
             // Rudivu and the garden's sign answer with the plants and the garden.
@@ -254,11 +275,17 @@ void Board::PickUpTool(HitKind kind) {
             break;
         }
         case HitKind::WateringCan:
+            if (ZenGarden* garden = app->GetZenGarden(); garden != nullptr && garden->tutorialStep == kZenPickUpCan) {
+                garden->tutorialStep = kZenWaterPlant;
+                DisplayAdvice(L"[ADVICE_ZEN_GARDEN_WATER_PLANT]", MessageStyle::ZenGarden, -1);
+                ClearSeedPacketPickEffect();
+                garden->canPointerShown = false;
+            }
+            [[fallthrough]];
         case HitKind::Phonograph:
         case HitKind::Glove:
         case HitKind::MoneySign:
         case HitKind::Wheelbarrow:
-            // The garden's watering lesson (state 22) moves on with the garden's tutorial.
             cursor->cursorType = static_cast<CursorType>(static_cast<int32_t>(kind) + 3);
             PlayFoley(Foley::Tap2);
             break;

@@ -109,6 +109,7 @@ bool Board::MouseHitTest(int32_t x, int32_t y, HitResult& result) {
         }
     }
     if (CoinHitTest(x, y, result) != nullptr) return true;
+    if (ZenGardenHitTest(x, y, result)) return true;
     if (PlantHitTest(x, y, result)) return true;
     if (onPacket) {
         const CursorType held = ActiveCursorType();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "framework/graphics/files/ImageLib.h"
+#include "framework/platform/ios/PlatformGlue.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
@@ -19,6 +20,7 @@
 #include "game/dialogs/UserDialog.h"
 #include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/garden/GamePacks.h"
+#include "game/garden/ZenGarden.h"
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
@@ -280,6 +282,33 @@ std::string DialogState(FenkApp& app) {
     return "{" + fields + "}";
 }
 
+/// The garden shown: its place, update count, introduction, records and the pet.
+std::string GardenState(FenkApp& app) {
+    const ZenGarden* garden = app.GetZenGarden();
+    if (garden == nullptr || app.mGameMode != GameMode::ZenGarden || app.mBoard == nullptr) return "null";
+    std::string records = "[";
+    for (const PottedPlant& record : garden->Records()) {
+        if (records.size() > 1) records += ",";
+        records += "{\"seed\":" + std::to_string(record.seedType) + ",\"location\":" + std::to_string(record.location) +
+                   ",\"column\":" + std::to_string(record.column) + ",\"row\":" + std::to_string(record.row) +
+                   ",\"stage\":" + std::to_string(record.stage) +
+                   ",\"need\":" + std::to_string(static_cast<int32_t>(garden->GetPlantNeed(record))) +
+                   ",\"want\":" + std::to_string(record.want) + "}";
+    }
+    records += "]";
+    std::string pet = "null";
+    if (const GridItem* item = garden->FindPet()) {
+        pet = "{\"state\":" + std::to_string(item->gridItemState) +
+              ",\"x\":" + std::to_string(static_cast<int32_t>(item->posX)) +
+              ",\"y\":" + std::to_string(static_cast<int32_t>(item->posY)) +
+              ",\"awake\":" + (garden->IsPetAwake() ? "true" : "false") + "}";
+    }
+    return "{\"kind\":" + std::to_string(static_cast<int32_t>(garden->gardenKind)) +
+           ",\"now\":" + std::to_string(garden->Now()) + ",\"updates\":" + std::to_string(garden->updateCount) +
+           ",\"introActive\":" + (garden->introActive ? "true" : "false") +
+           ",\"step\":" + std::to_string(garden->tutorialStep) + ",\"records\":" + records + ",\"pet\":" + pet + "}";
+}
+
 }  // namespace
 
 std::vector<StateKey>& StateContributors() {
@@ -322,6 +351,7 @@ std::vector<StateKey>& StateContributors() {
         {"dialog", DialogState},
         {"shop", ShopState},
         {"purchase", PurchaseState},
+        {"garden", GardenState},
     };
     return keys;
 }
@@ -552,6 +582,18 @@ bool Driver::Execute(const Command& command) {
             mHost.At(now, host::script::DeviceToken{command.text});
             mUpdateTarget = app.mUpdateCount + 1;
             return false;
+        case CommandKind::Away: {
+            const int64_t seconds = command.awaySeconds;
+            const int64_t wall = command.awayWall;
+            mHost.At(now, host::script::FocusLost{});
+            mHost.At(now, host::script::Call{[this, seconds, wall] {
+                         mHost.Clock().SleepNs(static_cast<uint64_t>(seconds) * 1'000'000'000ull);
+                         Kavo::ShiftHeadlessWallClock(wall - seconds);
+                     }});
+            mHost.At(now, host::script::FocusGained{});
+            mUpdateTarget = app.mUpdateCount + 1;
+            return false;
+        }
         case CommandKind::Quit:
             mFinished = true;
             mHost.At(now, host::script::Close{});
