@@ -75,7 +75,8 @@ void ExpectAllBaked(const fs::path& list, size_t atLeast, bool ownImageOk) {
             EXPECT_EQ(reportedNames.count(item.name), 0u) << item.kind << " " << item.name << " is reported";
         } else if (item.kind == "text") {
             for (const char* language : {"DEDE", "ENUS", "ESES", "FRFR", "ITIT"}) {
-                EXPECT_EQ(reportedLines.count("text " + item.name + " - " + language), 0u) << item.name << " " << language;
+                EXPECT_EQ(reportedLines.count("text " + item.name + " - " + language), 0u)
+                    << item.name << " " << language;
             }
         } else {
             EXPECT_EQ(reported.count(item.kind + " " + item.name), 0u) << item.kind << " " << item.name;

@@ -139,7 +139,8 @@ private:
             }
         }
         mText += "<Resources" + Attribute("id", leaf.name) + VariantAttributes(leaf.art, leaf.language) + ">\n";
-        if (!pictures.empty() && !Page(mTable.ids[static_cast<size_t>(leaf.page)].name, PageLimitForArt(leaf.art), pictures))
+        if (!pictures.empty() &&
+            !Page(mTable.ids[static_cast<size_t>(leaf.page)].name, PageLimitForArt(leaf.art), pictures))
             return false;
         mText += images + others + "</Resources>\n";
         mBake->groupNames.insert(leaf.name);
