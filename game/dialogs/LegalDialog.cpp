@@ -157,10 +157,8 @@ LegalWidget::LegalWidget(FenkApp* app, Kavo::TRect<int32_t>& rect, LegalPage pag
         mCheckbox->Resize(LegalGap, LegalGap, ImageWidth(IMAGE_OPTIONS_CHECKBOX0),
                           ImageHeight(IMAGE_OPTIONS_CHECKBOX0));
         SplitBodyText();
-        const int32_t tallest =
-            std::max(MeasureText(L"[USAGE_SHARING_ON]", false), MeasureText(L"[USAGE_SHARING_OFF]", false));
         // A text that fits leaves the continue button without an area to show or to tap.
-        placeButton = static_cast<float>(tallest) >= kLongTextHeight * kArtScale;
+        placeButton = IsLongUsageText();
     }
     if (placeButton) {
         const int32_t width = LabelWidth(mButton->mLabel.c_str()) + 2 * ImageWidth(IMAGE_BUTTON_LEFT);
@@ -178,13 +176,17 @@ int32_t LegalWidget::MeasureText(const std::wstring& text, bool translated) cons
                                    false, false, translated);
 }
 
+bool LegalWidget::IsLongUsageText() const {
+    const int32_t tallest =
+        std::max(MeasureText(L"[USAGE_SHARING_ON]", false), MeasureText(L"[USAGE_SHARING_OFF]", false));
+    return static_cast<float>(tallest) >= kLongTextHeight * kArtScale;
+}
+
 void LegalWidget::SplitBodyText() {
     const std::wstring text = StringTable::Translate(mBody);
     mCurrentPart = 0;
     mBodyParts.clear();
-    const int32_t tallest =
-        std::max(MeasureText(L"[USAGE_SHARING_ON]", false), MeasureText(L"[USAGE_SHARING_OFF]", false));
-    if (static_cast<float>(tallest) < kLongTextHeight * kArtScale) {
+    if (!IsLongUsageText()) {
         mBodyParts.push_back(text);
         return;
     }
@@ -301,6 +303,7 @@ void LegalDialog::ShowPage(LegalPage page) {
     rect.height = GetLinesAreaHeight();
     rect = Kavo::TRect<int32_t>(rect.x + LegalGap, rect.y + LegalGap, rect.width - 2 * LegalGap,
                                 rect.height - 2 * LegalGap);
+    // The page's constructor moves its copy to the scroller's origin; the scroller itself stays beside the column.
     const Kavo::TRect<int32_t> place = rect;
     mLegalWidget = new LegalWidget(mApp, rect, page);
     mScrollWidget = new Kavo::ScrollWidget();

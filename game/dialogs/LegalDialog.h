@@ -75,6 +75,8 @@ public:
     void SplitBodyText();
     /// The height of a text on this page, measured without drawing; keys are translated unless `translated`.
     int32_t MeasureText(const std::wstring& text, bool translated) const;
+    /// Whether the taller of the two usage texts needs parts, which also gives the continue button its area.
+    bool IsLongUsageText() const;
 
     int32_t mCurrentPart = 0;
     std::vector<std::wstring> mBodyParts;

@@ -2,11 +2,15 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "framework/foundation/Log.h"
 #include "framework/foundation/StringUtils.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Image.h"
+#include "framework/platform/ios/NativeTextField.h"
+#include "framework/platform/ios/iPhoneOSTextFieldBridge.h"
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/KeyCode.h"
 #include "framework/widgets/ListWidget.h"
@@ -345,8 +349,14 @@ TEST_F(DialogsRun, TheLegalPanelOpensOnlyWebAddressesAndKeepsTheUsageSwitch) {
                   ASSERT_TRUE(StringTable::Load(nullptr, strings.string()));
                   fs::remove(strings);
                   legal->ButtonDepress(static_cast<int32_t>(LegalPage::Terms));
+                  std::vector<std::string> logged;
+                  const Kavo::LogSink previous =
+                      Kavo::SetLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
                   legal->mLegalWidget->ButtonDepress(static_cast<int32_t>(LegalPage::Terms));
+                  Kavo::SetLogSink(previous);
                   EXPECT_EQ(sHost->OpenedUrls().size(), 1u);
+                  ASSERT_EQ(logged.size(), 1u) << "a refused address is logged once";
+                  EXPECT_NE(logged[0].find("file:///etc/passwd"), std::string::npos) << logged[0];
 
                   legal->ButtonDepress(FenkDialog::kYesId);
                   EXPECT_EQ(app.GetDialog(LegalDialog::kDialogId), nullptr);
@@ -470,7 +480,11 @@ TEST_F(DialogsRun, NamesAreCleanedAndCheckedAgainstThePlayersWithoutRegardToCase
                   EXPECT_EQ(message->mDialogHeader, StringTable::Translate(L"[NAME_CONFLICT]"));
                   EXPECT_EQ(app.mProfileMgr->GetProfileCount(), 1u);
                   EXPECT_EQ(NameBox(app)->mEditBox->GetText(), L"ANN") << "the box keeps the name";
+                  ASSERT_NE(Kavo::SharedTextView(), nullptr);
+                  EXPECT_EQ(Kavo::SharedTextView()->mText, L"ANN") << "the text view shows the taken name";
+                  EXPECT_TRUE(Kavo::SharedTextView()->mShown);
                   app.ButtonDepress(kOk + NewUserDialog::kNewMessageId);
+                  EXPECT_FALSE(Kavo::SharedTextView()->mShown) << "the message's OK hides the text view";
                   EXPECT_EQ(app.mWidgetManager->GetFocusWidget(), NameBox(app)->mEditBox);
 
                   // With a player, an empty name only closes.
