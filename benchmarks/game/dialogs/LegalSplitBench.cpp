@@ -19,6 +19,7 @@
 #include "game/app/ProfileMgr.h"
 #include "game/dialogs/LegalDialog.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/game/dialogs/support/LegalSplitReference.h"
 
 namespace {
 
@@ -41,42 +42,7 @@ std::wstring UsageText() {
     return text;
 }
 
-bool IsBreak(wchar_t c) {
-    return c == L' ' || c == L'\n';
-}
-
-/// The split measuring every longer candidate again, a run with no break ending at its last fitting character.
-std::vector<std::wstring> SplitByEveryCharacter(const std::wstring& t, const LegalTextMeasure& measure, int32_t limit) {
-    std::vector<std::wstring> parts;
-    size_t p = 0;
-    while (p < t.size()) {
-        while (p < t.size() && IsBreak(t[p])) ++p;
-        if (p == t.size()) break;
-        const size_t start = p;
-        std::wstring candidate;
-        std::wstring part;
-        bool found = false;
-        size_t e = p;
-        while (measure(candidate) < limit && e < t.size()) {
-            candidate += t[e];
-            if (IsBreak(t[e]) && measure(candidate) < limit) {
-                part = candidate;
-                p = e;
-                found = true;
-            }
-            ++e;
-        }
-        if (e == t.size()) {
-            part = candidate;
-            p = e;
-        } else if (!found) {
-            part = candidate.substr(0, candidate.size() > 1 ? candidate.size() - 1 : 1);
-            p = start + part.size();
-        }
-        parts.push_back(part);
-    }
-    return parts;
-}
+using LegalSplitReference::SplitByEveryCharacter;
 
 void SplitUsageText(benchmark::State& state) {
     FenkApp& app = *gFenkApp;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "game/dialogs/LegalDialog.h"
 #include "game/dialogs/NewUserDialog.h"
+#include "tests/game/dialogs/support/LegalSplitReference.h"
 
 // The name rules of the name dialogs and the splitting of a long usage text, neither of which needs the running
 // game: the split is checked against the measure-every-character walk over a measure of known behaviour.
@@ -68,43 +68,8 @@ int32_t WrappedHeight(const std::wstring& text) {
     return lines * kLineHeight;
 }
 
-bool IsBreak(wchar_t c) {
-    return c == L' ' || c == L'\n';
-}
-
-/// The walk that measures every longer candidate, with a run that reaches the limit before any break ending at
-/// its last character that fits.
-std::vector<std::wstring> SplitByEveryCharacter(const std::wstring& t, const LegalTextMeasure& measure, int32_t limit) {
-    std::vector<std::wstring> parts;
-    size_t p = 0;
-    while (p < t.size()) {
-        while (p < t.size() && IsBreak(t[p])) ++p;
-        if (p == t.size()) break;
-        const size_t start = p;
-        std::wstring candidate;
-        std::wstring part;
-        bool found = false;
-        size_t e = p;
-        while (measure(candidate) < limit && e < t.size()) {
-            candidate += t[e];
-            if (IsBreak(t[e]) && measure(candidate) < limit) {
-                part = candidate;
-                p = e;
-                found = true;
-            }
-            ++e;
-        }
-        if (e == t.size()) {
-            part = candidate;
-            p = e;
-        } else if (!found) {
-            part = candidate.substr(0, std::max<size_t>(1, candidate.size() - 1));
-            p = start + part.size();
-        }
-        parts.push_back(part);
-    }
-    return parts;
-}
+using LegalSplitReference::IsBreak;
+using LegalSplitReference::SplitByEveryCharacter;
 
 std::wstring Words(uint32_t seed, int32_t count) {
     std::mt19937 random(seed);
