@@ -75,11 +75,13 @@ function(fenk_fuzzer name)
     endif()
 endfunction()
 
-# fenk_benchmarks([COUNTED_MEMORY] LIBS <libraries>...)
+# fenk_benchmarks([COUNTED_MEMORY] [HEADLESS_APP] LIBS <libraries>...)
 # One Google Benchmark program of every source in the calling folder, run by `./check --bench`, never by CTest.
 # COUNTED_MEMORY links benchmarks/support/CountedMemory.cpp: operator new counted, for peaks of memory.
+# HEADLESS_APP gives the program the main of benchmarks/support/HeadlessAppBenchMain.cpp: its benchmarks run on the
+# loop of the real game on the headless host, once it has loaded (LIBS must hold the game's application and host).
 function(fenk_benchmarks)
-    cmake_parse_arguments(ARG "COUNTED_MEMORY" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "COUNTED_MEMORY;HEADLESS_APP" "" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -89,8 +91,13 @@ function(fenk_benchmarks)
     if(ARG_COUNTED_MEMORY)
         list(APPEND sources ${PROJECT_SOURCE_DIR}/benchmarks/support/CountedMemory.cpp)
     endif()
+    set(main benchmark::benchmark_main)
+    if(ARG_HEADLESS_APP)
+        list(APPEND sources ${PROJECT_SOURCE_DIR}/benchmarks/support/HeadlessAppBenchMain.cpp)
+        set(main)
+    endif()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark ${main})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 

@@ -82,6 +82,12 @@ private:
     bool mFailed = false;
 };
 
+/// Whether a value read back lies in low..high, both ends included: the readers' check of an enum's number, an
+/// index or a count before the game uses it.
+constexpr bool InRange(int32_t value, int32_t low, int32_t high) {
+    return value >= low && value <= high;
+}
+
 /// The build stamp of the header: the CRC-32 of the compiler's date and time texts.
 uint32_t SavedGameBuildStamp();
 

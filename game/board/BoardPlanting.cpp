@@ -96,22 +96,9 @@ bool IsCatapult(SeedType s) {
     return s == CABBAGEPULT || s == KERNELPULT || s == MELONPULT || s == WINTERMELON;
 }
 
+/// The mushrooms are exactly the plants that sleep by day.
 bool IsMushroom(SeedType s) {
-    switch (s) {
-        case PUFFSHROOM:
-        case SUNSHROOM:
-        case FUMESHROOM:
-        case HYPNOSHROOM:
-        case SCAREDYSHROOM:
-        case ICESHROOM:
-        case DOOMSHROOM:
-        case SEASHROOM:
-        case MAGNETSHROOM:
-        case GLOOMSHROOM:
-            return true;
-        default:
-            return false;
-    }
+    return Plant::IsNocturnal(s);
 }
 
 }  // namespace

@@ -149,10 +149,6 @@ void Refuse(SavedGameSync& sync, const char* part, const std::string& field) {
     sync.Fail();
 }
 
-bool InRange(int32_t value, int32_t low, int32_t high) {
-    return value >= low && value <= high;
-}
-
 void CheckBoardBlock(SavedGameSync& sync, const BoardState& s, GameMode mode) {
     const bool backgroundOk =
         InRange(s.background, 0, static_cast<int32_t>(BackgroundType::RoofNight)) ||

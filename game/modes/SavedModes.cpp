@@ -123,10 +123,6 @@ void Refuse(SavedGameSync& sync, const char* part, const char* field) {
     sync.Fail();
 }
 
-bool InRange(int32_t value, int32_t low, int32_t high) {
-    return value >= low && value <= high;
-}
-
 bool IsStoredSeed(SeedType type) {
     const int32_t value = static_cast<int32_t>(type);
     return value == -1 || InRange(value, 0, 52) || InRange(value, 55, 75);

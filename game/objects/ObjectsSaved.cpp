@@ -1,5 +1,6 @@
 #include "game/objects/ObjectsSaved.h"
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -45,10 +46,6 @@ void SyncObjectPart(SavedGameSync& sync, T& object) {
 template <size_t N>
 void SyncInts(SavedGameSync& sync, std::array<int32_t, N>& values) {
     for (int32_t& value : values) sync.SyncInt(value);
-}
-
-bool InRange(int32_t value, int32_t low, int32_t high) {
-    return value >= low && value <= high;
 }
 
 // Play moves a countdown, counter or health by small steps each tick; a value this far out never comes from play,
@@ -359,19 +356,9 @@ const char* BadPlantField(const Plant& p) {
     });
 }
 
-const char* BadProjectileField(const Projectile& p) {
-    if (!InRange(static_cast<int32_t>(p.projectileType), 0, kProjectileTypeCount - 1)) return "projectileType";
-    if (!IsProjectileMotion(static_cast<int32_t>(p.motion))) return "motion";
-    if (!InRange(p.row, 0, 5)) return "row";
-    // The flights read these: a cob's target row indexes the rows, the columns are compared with the grid's.
-    if (!InRange(p.cobTargetRow, 0, 5)) return "cobTargetRow";
-    if (!InRange(p.lastTorchwoodColumn, -1, 8)) return "lastTorchwoodColumn";
-    if (!InRange(p.lastPortalColumn, -1, 8)) return "lastPortalColumn";
-    if (const char* far = FirstUnplayable({{"age", p.age}, {"animCounter", p.animCounter}, {"countdown", p.countdown}});
-        far != nullptr) {
-        return far;
-    }
-    const std::pair<const char*, float> floats[] = {
+/// The projectile's floats that play moves, by the names a refused file's line gives them.
+std::array<std::pair<const char*, float>, 13> ProjectileFloats(const Projectile& p) {
+    return {{
         {"drawOffsetX", p.drawOffsetX},
         {"drawOffsetY", p.drawOffsetY},
         {"posX", p.posX},
@@ -385,8 +372,22 @@ const char* BadProjectileField(const Projectile& p) {
         {"rotation", p.rotation},
         {"rotationSpeed", p.rotationSpeed},
         {"cobTargetX", p.cobTargetX},
-    };
-    for (const auto& [name, value] : floats) {
+    }};
+}
+
+const char* BadProjectileField(const Projectile& p) {
+    if (!InRange(static_cast<int32_t>(p.projectileType), 0, kProjectileTypeCount - 1)) return "projectileType";
+    if (!IsProjectileMotion(static_cast<int32_t>(p.motion))) return "motion";
+    if (!InRange(p.row, 0, 5)) return "row";
+    // The flights read these: a cob's target row indexes the rows, the columns are compared with the grid's.
+    if (!InRange(p.cobTargetRow, 0, 5)) return "cobTargetRow";
+    if (!InRange(p.lastTorchwoodColumn, -1, 8)) return "lastTorchwoodColumn";
+    if (!InRange(p.lastPortalColumn, -1, 8)) return "lastPortalColumn";
+    if (const char* far = FirstUnplayable({{"age", p.age}, {"animCounter", p.animCounter}, {"countdown", p.countdown}});
+        far != nullptr) {
+        return far;
+    }
+    for (const auto& [name, value] : ProjectileFloats(p)) {
         if (!std::isfinite(value) || std::fabs(value) > kPlayableFloatMagnitude) return name;
     }
     return nullptr;
@@ -405,22 +406,7 @@ std::string ProjectileFieldValue(const Projectile& p, std::string_view field) {
         if (name == field) return std::to_string(value);
     }
     // The rest are the floats, and not finite.
-    const std::pair<std::string_view, float> floats[] = {
-        {"drawOffsetX", p.drawOffsetX},
-        {"drawOffsetY", p.drawOffsetY},
-        {"posX", p.posX},
-        {"posY", p.posY},
-        {"posZ", p.posZ},
-        {"velX", p.velX},
-        {"velY", p.velY},
-        {"velZ", p.velZ},
-        {"accZ", p.accZ},
-        {"shadowY", p.shadowY},
-        {"rotation", p.rotation},
-        {"rotationSpeed", p.rotationSpeed},
-        {"cobTargetX", p.cobTargetX},
-    };
-    for (const auto& [name, value] : floats) {
+    for (const auto& [name, value] : ProjectileFloats(p)) {
         if (name == field) return std::isnan(value) ? "nan" : (value > 0.0f ? "inf" : "-inf");
     }
     return {};

@@ -7,16 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
-#include "framework/platform/ios/entry/PlatformMain.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
@@ -26,8 +21,6 @@
 #include "host/headless/HeadlessHost.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kCanvasWidth = 4096;
 constexpr int32_t kCanvasHeight = 1536;
@@ -154,35 +147,4 @@ BENCHMARK(MenuFrame_peer)->Name("MenuFrame/peer")->Unit(benchmark::kMicrosecond)
 BENCHMARK(AwardFrame_ours)->Name("AwardFrame/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(AwardFrame_peer)->Name("AwardFrame/peer")->Unit(benchmark::kMicrosecond);
 
-/// The benchmarks need the running game: they run on its loop once loading has finished, then close it.
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    host::Options options;
-    const fs::path userDir = fs::temp_directory_path() / ("screens-bench-" + std::to_string(::getpid()));
-    options.userDir = userDir.string();
-    host::HeadlessHost headless(options);
-    FenkApp* app = nullptr;
-    std::function<void(uint64_t)> whenLoaded = [&](uint64_t atMs) {
-        headless.At(atMs, host::script::Call{[&, atMs] {
-                        if (!app->mLoaded) {
-                            whenLoaded(atMs + 10);
-                            return;
-                        }
-                        if (app->mPlayerInfo == nullptr) app->mPlayerInfo = app->mProfileMgr->AddProfile("Bench");
-                        app->OnTitleScreenDone();
-                        benchmark::RunSpecifiedBenchmarks();
-                        headless.At(atMs + 10, host::script::Close{});
-                    }});
-    };
-    whenLoaded(50);
-    const int code = Kavo::RunApplication(headless, [&app] {
-        auto made = std::make_unique<FenkApp>();
-        app = made.get();
-        gFenkApp = made.get();
-        return made;
-    });
-    benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(userDir, ignored);
-    return code;
-}
+// The program's main is the headless application's of benchmarks/support: it runs these on the loaded game.

@@ -196,6 +196,18 @@ void KillPlantsAt(Board& board, int32_t column, int32_t row) {
 /// A type t never drawn among a survival stage's random types.
 constexpr std::array<int32_t, 11> kNeverSurvivalTypes = {9, 10, 13, 19, 24, 26, 27, 28, 29, 30, 31};
 
+/// Up to `count` graves on cells drawn by weight, each cell at most once; a cell's plants make way.
+void PlaceGraves(Board& board, std::vector<WeightedRecord>& cells, int32_t count) {
+    count = std::min(count, static_cast<int32_t>(cells.size()));
+    for (int32_t i = 0; i < count; ++i) {
+        WeightedRecord* cell = PickWeightedRecord(cells.data(), static_cast<int32_t>(cells.size()));
+        if (cell == nullptr) return;
+        KillPlantsAt(board, cell->x, cell->y);
+        board.AddGraveStone(cell->x, cell->y);
+        cell->weight = 0;
+    }
+}
+
 }  // namespace
 
 void Challenge::AllowZombieTypes(const int32_t* types, int32_t count) {
@@ -377,14 +389,7 @@ void Challenge::SpawnGraves(int32_t count) {
             cells.push_back({column, row, planted ? kGraveWeightPlanted : kGraveWeightEmpty});
         }
     }
-    count = std::min(count, static_cast<int32_t>(cells.size()));
-    for (int32_t i = 0; i < count; ++i) {
-        WeightedRecord* cell = PickWeightedRecord(cells.data(), static_cast<int32_t>(cells.size()));
-        if (cell == nullptr) return;
-        KillPlantsAt(*board, cell->x, cell->y);
-        board->AddGraveStone(cell->x, cell->y);
-        cell->weight = 0;
-    }
+    PlaceGraves(*board, cells, count);
 }
 
 void Challenge::AddRandomGrave() {
@@ -434,14 +439,7 @@ void Challenge::LastStandSpawnGraves() {
             }
         }
     }
-    count = std::min(count, static_cast<int32_t>(cells.size()));
-    for (int32_t i = 0; i < count; ++i) {
-        WeightedRecord* cell = PickWeightedRecord(cells.data(), static_cast<int32_t>(cells.size()));
-        if (cell == nullptr) return;
-        KillPlantsAt(*board, cell->x, cell->y);
-        board->AddGraveStone(cell->x, cell->y);
-        cell->weight = 0;
-    }
+    PlaceGraves(*board, cells, count);
 }
 
 void Challenge::PrepareWave() {

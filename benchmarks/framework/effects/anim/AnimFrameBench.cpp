@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/support/GlFrameBench.h"
 #include "framework/effects/PIEffect.h"
 #include "framework/effects/VornAnim.h"
 #include "framework/effects/ZubFile.h"
@@ -59,13 +60,6 @@ constexpr uint32_t kOpaque = 0xFF;
 constexpr int32_t kRounding = 8;
 // The most ours may take, as a multiple of SDL's time.
 constexpr double kSlowestRatio = 1.5;
-constexpr double kGlMinSeconds = 2.0;
-
-[[maybe_unused]] const bool kOnLlvmpipe = [] {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    return true;
-}();
 
 /// A pixel of the atlas sheet: a round sprite in each cell, as game art is shaped, each cell in its own colour.
 uint32_t SheetPixel(int32_t x, int32_t y) {
@@ -262,10 +256,7 @@ void OursFrames(benchmark::State& state) {
     anim->playing = true;
     anim->Update();  // half an update's advance ahead of the peer's first frame is of no account to the check
     DeviceImage target(nullptr);
-    target.mWidth = kFrameWidth;
-    target.mHeight = kFrameHeight;
-    target.AddImageFlags(static_cast<uint32_t>(ImageFlag::RenderTarget));
-    target.SetTransparencyFlags(false, false);
+    BenchGl::MakeRenderTarget(target, kFrameWidth, kFrameHeight);
     iPhoneOSRenderDeviceES20 device(nullptr);
     {
         KavoTest::TestDriverDevices driver(&device, &device);
@@ -299,41 +290,18 @@ void OursFrames(benchmark::State& state) {
 /// SDL's renderer on its offscreen video driver, the sheet as one texture.
 class SdlRenderer {
 public:
-    SdlRenderer() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        mVideo = true;
-        mWindow = SDL_CreateWindow("", 0, 0, kFrameWidth, kFrameHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (mWindow == nullptr) return;
-        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
-        SDL_RendererInfo info;
-        if (mRenderer == nullptr || SDL_GetRendererInfo(mRenderer, &info) != 0 || SDL_strcmp(info.name, "opengles2"))
-            return;
-        mFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        mSheet =
-            SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSheetSide, kSheetSide);
-        if (mSheet == nullptr) return;
-        SDL_UpdateTexture(mSheet, nullptr, SheetPixels().data(), kSheetSide * int32_t{sizeof(uint32_t)});
-        SDL_SetTextureBlendMode(mSheet, SDL_BLENDMODE_BLEND);
-    }
-    ~SdlRenderer() {
-        if (mSheet != nullptr) SDL_DestroyTexture(mSheet);
-        if (mRenderer != nullptr) SDL_DestroyRenderer(mRenderer);
-        if (mWindow != nullptr) SDL_DestroyWindow(mWindow);
-        if (mVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    SdlRenderer(const SdlRenderer&) = delete;
-    SdlRenderer& operator=(const SdlRenderer&) = delete;
+    SdlRenderer()
+        : mSdl(kFrameWidth, kFrameHeight),
+          mSheet(mSdl.IsReady() ? mSdl.MakeTexture(SheetPixels().data(), kSheetSide, kSheetSide, SDL_BLENDMODE_BLEND)
+                                : nullptr) {}
 
-    bool IsReady() const { return mFinish != nullptr && mSheet != nullptr; }
+    bool IsReady() const { return mSdl.IsReady() && mSheet != nullptr; }
 
     /// One frame, an update of 10 ms on from the last: each object at the angle between its two frames.
     void Draw(Frame frame) {
-        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(mRenderer);
+        SDL_Renderer* renderer = mSdl.Renderer();
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
         if (frame == Frame::Full) {
             int32_t from = 0;
             float fraction = 0.0f;
@@ -345,26 +313,23 @@ public:
                 const SDL_FRect dest{sprite.x - kSpriteSide / 2.0f, sprite.y - kSpriteSide / 2.0f,
                                      static_cast<float>(kSpriteSide), static_cast<float>(kSpriteSide)};
                 const double degrees = (sprite.angle + kTurn * toward) * 180.0 / M_PI;
-                SDL_RenderCopyExF(mRenderer, mSheet, &source, &dest, degrees, nullptr, SDL_FLIP_NONE);
+                SDL_RenderCopyExF(renderer, mSheet, &source, &dest, degrees, nullptr, SDL_FLIP_NONE);
             }
         }
-        SDL_RenderFlush(mRenderer);
-        mFinish();
+        mSdl.Finish();
     }
 
     bool ShowsAtProbe(Frame frame) {
         const SDL_Rect pixel{Probe().x, Probe().y, 1, 1};
         uint32_t argb = 0;
-        if (SDL_RenderReadPixels(mRenderer, &pixel, SDL_PIXELFORMAT_ARGB8888, &argb, sizeof argb) != 0) return false;
+        if (SDL_RenderReadPixels(mSdl.Renderer(), &pixel, SDL_PIXELFORMAT_ARGB8888, &argb, sizeof argb) != 0)
+            return false;
         return Kavo::ShowsAtProbe(frame, uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb));
     }
 
 private:
-    bool mVideo = false;
-    SDL_Window* mWindow = nullptr;
-    SDL_Renderer* mRenderer = nullptr;
-    SDL_Texture* mSheet = nullptr;
-    void (*mFinish)() = nullptr;
+    BenchGl::SdlGles2Renderer mSdl;
+    SDL_Texture* mSheet;  // the renderer's, destroyed with it
     int64_t mUpdates = 0;
 };
 
@@ -375,16 +340,8 @@ void PeerFrames(benchmark::State& state) {
         state, [&](Frame frame) { sdl.Draw(frame); }, [&](Frame frame) { return sdl.ShowsAtProbe(frame); });
 }
 
-BENCHMARK(OursFrames)
-    ->Name("AnimFrame/ours")
-    ->MeasureProcessCPUTime()
-    ->MinTime(kGlMinSeconds)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerFrames)
-    ->Name("AnimFrame/peer")
-    ->MeasureProcessCPUTime()
-    ->MinTime(kGlMinSeconds)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(OursFrames)->Name("AnimFrame/ours")->Apply(BenchGl::MeasureGlFrames);
+BENCHMARK(PeerFrames)->Name("AnimFrame/peer")->Apply(BenchGl::MeasureGlFrames);
 
 }  // namespace
 }  // namespace Kavo

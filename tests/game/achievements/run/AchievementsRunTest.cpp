@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -12,7 +9,6 @@
 
 #include "framework/online/KavoTracker.h"
 #include "framework/platform/ios/PlatformGlue.h"
-#include "framework/platform/ios/entry/PlatformMain.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/widgets/ScrollWidget.h"
 #include "game/achievements/AchievementTable.h"
@@ -25,6 +21,7 @@
 #include "host/core/GameService.h"
 #include "host/core/Log.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/game/support/RunningGame.h"
 
 // The real application on the headless host, each run a process of its own; the store it leaves is read back by
 // the next process, as the player's next start would.
@@ -34,39 +31,7 @@ using namespace Kavo::GameCenterBridge;
 
 namespace {
 
-class AchievementsRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("achievements-run-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        options.userDir = (root / "user").string();
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    /// Runs the game in a child with `script` adding its events; 0 when the run ended and every check held.
-    int RunChild(const std::function<void(host::HeadlessHost&, FenkApp*&)>& script) {
-        const pid_t child = fork();
-        if (child == 0) {
-            host::HeadlessHost headless(options);
-            FenkApp* app = nullptr;
-            script(headless, app);
-            const int code = Kavo::RunApplication(headless, [&app] {
-                auto made = std::make_unique<FenkApp>();
-                app = made.get();
-                gFenkApp = made.get();
-                return made;
-            });
-            _exit(code != 0 ? 10 + code : ::testing::Test::HasFailure() ? 1 : 0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-    }
-
-    fs::path root;
-    host::Options options;
-};
+class AchievementsRun : public RunningGame<FenkApp> {};
 
 /// A player's record in the store, by category and id.
 struct Record {

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "framework/platform/ios/entry/PlatformMain.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LastStandLevels.h"
@@ -19,6 +15,7 @@
 #include "game/screens/award/AwardScreen.h"
 #include "host/core/Log.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/game/support/RunningGame.h"
 
 // The real application on the headless host. Every run is a process of its own, as a restart is: the child runs
 // the game and answers through its exit code, 0 when every check inside held.
@@ -37,51 +34,8 @@ public:
     int completions = 0;
 };
 
-/// Runs `check` on the loop once the loading thread has finished (it runs in real time, the loop in virtual
-/// time), then closes the run.
-void WhenLoaded(host::HeadlessHost& headless, CountingApp*& app, uint64_t atMs, std::function<void()> check) {
-    headless.At(atMs, host::script::Call{[&headless, &app, atMs, check] {
-                    if (!app->mLoaded) {
-                        WhenLoaded(headless, app, atMs + 10, check);
-                        return;
-                    }
-                    check();
-                    headless.At(atMs + 10, host::script::Close{});
-                }});
-}
-
-class AppRun : public ::testing::Test {
+class AppRun : public RunningGame<CountingApp> {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("app-run-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        options.userDir = (root / "user").string();
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    /// Runs the game in a child process with `script` adding its events; answers the child's exit status, which
-    /// is 0 when the run ended normally and no check in it failed.
-    int RunChild(const std::function<void(host::HeadlessHost&, CountingApp*&)>& script) {
-        const pid_t child = fork();
-        if (child == 0) {
-            host::HeadlessHost headless(options);
-            CountingApp* app = nullptr;
-            script(headless, app);
-            const int code = Kavo::RunApplication(headless, [&app] {
-                auto made = std::make_unique<CountingApp>();
-                app = made.get();
-                gFenkApp = made.get();
-                return made;
-            });
-            const bool failed = ::testing::Test::HasFailure();
-            _exit(code != 0 ? 10 + code : failed ? 1 : 0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-    }
-
     /// A copy of the built resource folder whose "laststand.dat" is `levels`.
     std::string ResourcesWithLevels(const std::string& levels) {
         const fs::path folder = root / "resources";
@@ -89,9 +43,6 @@ protected:
         std::ofstream(folder / LastStandLevels::kFileName, std::ios::trunc) << levels;
         return folder.string() + "/";
     }
-
-    fs::path root;
-    host::Options options;
 };
 
 TEST_F(AppRun, AtStartTheCurrentPlayerOfThePreferencesComesBack) {

@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "framework/platform/ios/entry/PlatformMain.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
@@ -24,6 +20,7 @@
 #include "game/modes/intro/IntroSequence.h"
 #include "game/screens/GameButton.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/game/support/RunningGame.h"
 
 // The seed chooser on the real application over the headless host, each run a process of its own: packets fly
 // between grid and bank, start checks the choice, the narrator picks, the playing field shows and the imitater
@@ -33,54 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ChooserRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("chooser-run-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        options.userDir = (root / "user").string();
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    /// 0 when the run ended normally and no check failed.
-    int RunLoaded(const std::function<void(FenkApp&)>& check) {
-        const pid_t child = fork();
-        if (child == 0) {
-            host::HeadlessHost headless(options);
-            FenkApp* app = nullptr;
-            std::function<void(uint64_t)> whenLoaded = [&](uint64_t atMs) {
-                headless.At(atMs, host::script::Call{[&, atMs] {
-                                if (!app->mLoaded) {
-                                    whenLoaded(atMs + 10);
-                                    return;
-                                }
-                                if (app->mPlayerInfo == nullptr) {
-                                    app->mPlayerInfo = app->mProfileMgr->AddProfile("Ann");
-                                    app->mProfileMgr->Save();
-                                }
-                                check(*app);
-                                headless.At(atMs + 10, host::script::Close{});
-                            }});
-            };
-            whenLoaded(50);
-            const int code = Kavo::RunApplication(headless, [&app] {
-                auto made = std::make_unique<FenkApp>();
-                app = made.get();
-                gFenkApp = made.get();
-                return made;
-            });
-            const bool failed = ::testing::Test::HasFailure();
-            _exit(code != 0 ? 10 + code : failed ? 1 : 0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-    }
-
-    fs::path root;
-    host::Options options;
-};
+class ChooserRun : public RunningGame<FenkApp> {};
 
 /// A level of the mode with its chooser handed the touches, as the intro does once it has slid in.
 SeedChooserScreen* OpenChooser(FenkApp& app, GameMode mode, int32_t level) {

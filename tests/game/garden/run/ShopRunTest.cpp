@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +8,6 @@
 #include <vector>
 
 #include "framework/foundation/Random.h"
-#include "framework/platform/ios/entry/PlatformMain.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
@@ -25,7 +21,7 @@
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/challenge/StoreListener.h"
 #include "game/screens/buttons/MenuButtons.h"
-#include "host/headless/HeadlessHost.h"
+#include "tests/game/support/RunningGame.h"
 
 // The coin shop on the real application over the headless host: its pages, the first visit's conversation, its
 // timers and purchases. Each run is a process of its own; the narrator's lines come from a string file of the
@@ -85,58 +81,24 @@ std::string NarratorLines() {
     return text;
 }
 
-class ShopRun : public ::testing::Test {
+class ShopRun : public RunningGame<HeldApp> {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("shop-run-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        options.userDir = (root / "user").string();
+        RunningGame::SetUp();
         strings = (root / "strings.txt").string();
         std::ofstream(strings) << NarratorLines();
     }
-    void TearDown() override { fs::remove_all(root); }
 
     /// Runs `check` on the loop of a child process once loading has finished, with one player made first and the
     /// test's lines loaded; 0 when the run ended normally and no check failed.
     int RunLoaded(const std::function<void(HeldApp&)>& check) {
-        const pid_t child = fork();
-        if (child == 0) {
-            host::HeadlessHost headless(options);
-            HeldApp* app = nullptr;
-            std::function<void(uint64_t)> whenLoaded = [&](uint64_t atMs) {
-                headless.At(atMs, host::script::Call{[&, atMs] {
-                                if (!app->mLoaded) {
-                                    whenLoaded(atMs + 10);
-                                    return;
-                                }
-                                if (app->mPlayerInfo == nullptr) {
-                                    app->mPlayerInfo = app->mProfileMgr->AddProfile("Ann");
-                                    app->mProfileMgr->Save();
-                                }
-                                EXPECT_TRUE(StringTable::Load(nullptr, strings)) << StringTable::GetErrorText();
-                                check(*app);
-                                headless.At(atMs + 10, host::script::Close{});
-                            }});
-            };
-            whenLoaded(50);
-            const int code = Kavo::RunApplication(headless, [&app] {
-                auto made = std::make_unique<HeldApp>();
-                app = made.get();
-                gFenkApp = made.get();
-                return made;
-            });
-            const bool failed = ::testing::Test::HasFailure();
-            _exit(code != 0 ? 10 + code : failed ? 1 : 0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+        return RunningGame::RunLoaded([&check, this](HeldApp& app) {
+            EXPECT_TRUE(StringTable::Load(nullptr, strings)) << StringTable::GetErrorText();
+            check(app);
+        });
     }
 
-    fs::path root;
     std::string strings;
-    host::Options options;
 };
 
 /// A shop whose narrator stands, as once he has entered.
@@ -150,38 +112,65 @@ void Updates(StoreScreen* shop, int count) {
     for (int i = 0; i < count; ++i) shop->Update();
 }
 
+/// A dialog's first button reaches the application as the dialog's id + 2000, its second as its id + 3000.
+constexpr int32_t kFirstButton = 2000;
+constexpr int32_t kSecondButton = 3000;
+
+/// The shop's offer of `item`, taken.
+void Buy(HeldApp& app, StoreScreen* shop, StoreItemType item) {
+    shop->PromptPurchase(item);
+    app.ButtonDepress(kFirstButton + PurchaseItemDialog::kDialogId);
+}
+
+/// The player's purchases as the file holds them.
+decltype(PlayerProfile::purchases) SavedPurchases(HeldApp& app, const PlayerProfile& player) {
+    PlayerProfile saved;
+    saved.app = &app;
+    saved.id = player.id;
+    saved.Load();
+    return saved.purchases;
+}
+
 TEST_F(ShopRun, PagesFollowTheProgressAndTheArrowsWrapAroundTheAvailableOnes) {
-    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+    struct Progress {
+        int32_t moreWaysState;
+        int32_t adventureCompletions;
+        bool gardenOpened;
+        std::vector<int32_t> nextWalk;  // the pages from the first, turning on until it comes round again
+    };
+    const std::vector<Progress> rows{
+        {0, 0, false, {0}},
+        {3, 0, false, {0, 4, 0}},
+        {3, 1, true, {0, 1, 2, 3, 4, 0}},
+    };
+    ASSERT_EQ(RunLoaded([&rows](HeldApp& app) {
                   PlayerProfile* player = app.mPlayerInfo;
                   player->level = 30;
-                  StoreScreen* shop = app.OpenStore(nullptr, true);
-                  EXPECT_EQ(shop->page, 0);
-                  EXPECT_TRUE(shop->prevButton->mDisabled);
-                  EXPECT_TRUE(shop->nextButton->mDisabled);
-                  app.KillDialog(StoreScreen::kDialogId);
-
-                  player->moreWaysState = 3;
-                  shop = app.OpenStore(nullptr, true);
-                  EXPECT_FALSE(shop->nextButton->mDisabled);
-                  shop->ButtonDepress(StoreScreen::kNextButtonId);
-                  EXPECT_EQ(shop->page, 4);
-                  EXPECT_EQ(shop->hatchTicksLeft, StoreScreen::kPageShakeTicks);
-                  shop->ButtonDepress(StoreScreen::kNextButtonId);
-                  EXPECT_EQ(shop->page, 0);
-                  app.KillDialog(StoreScreen::kDialogId);
-
-                  player->adventureCompletions = 1;
-                  player->gardenOpened = true;
-                  shop = app.OpenStore(nullptr, true);
-                  std::vector<int32_t> visited{shop->page};
-                  for (int i = 0; i < 5; ++i) {
-                      shop->ButtonDepress(StoreScreen::kNextButtonId);
-                      visited.push_back(shop->page);
+                  for (const Progress& row : rows) {
+                      SCOPED_TRACE(row.nextWalk.size());
+                      player->moreWaysState = row.moreWaysState;
+                      player->adventureCompletions = row.adventureCompletions;
+                      player->gardenOpened = row.gardenOpened;
+                      StoreScreen* shop = app.OpenStore(nullptr, true);
+                      std::vector<int32_t> visited{shop->page};
+                      if (row.nextWalk.size() == 1) {
+                          EXPECT_TRUE(shop->prevButton->mDisabled);
+                          EXPECT_TRUE(shop->nextButton->mDisabled);
+                      } else {
+                          EXPECT_FALSE(shop->nextButton->mDisabled);
+                          for (size_t turn = 1; turn < row.nextWalk.size(); ++turn) {
+                              shop->ButtonDepress(StoreScreen::kNextButtonId);
+                              visited.push_back(shop->page);
+                              if (turn == 1) {
+                                  EXPECT_EQ(shop->hatchTicksLeft, StoreScreen::kPageShakeTicks);
+                              }
+                          }
+                          shop->ButtonDepress(StoreScreen::kPrevButtonId);
+                          EXPECT_EQ(shop->page, row.nextWalk[row.nextWalk.size() - 2]);
+                      }
+                      EXPECT_EQ(visited, row.nextWalk);
+                      app.KillDialog(StoreScreen::kDialogId);
                   }
-                  EXPECT_EQ(visited, (std::vector<int32_t>{0, 1, 2, 3, 4, 0}));
-                  shop->ButtonDepress(StoreScreen::kPrevButtonId);
-                  EXPECT_EQ(shop->page, 4);
-                  app.KillDialog(StoreScreen::kDialogId);
               }),
               0);
 }
@@ -228,7 +217,7 @@ TEST_F(ShopRun, TheFirstVisitWalksItsConversationGivesTheGiftAndSellsTheSlotMach
                   // The slot machine pack: 1000 coins, bought at once, and the notice.
                   shop->PromptPurchase(PackSlotMachine);
                   ASSERT_NE(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr);
-                  app.ButtonDepress(2063);
+                  app.ButtonDepress(kFirstButton + PurchaseItemDialog::kDialogId);
                   EXPECT_EQ(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr);
                   EXPECT_EQ(player->coins, 0);
                   EXPECT_EQ(player->purchases[31], 1);
@@ -236,12 +225,8 @@ TEST_F(ShopRun, TheFirstVisitWalksItsConversationGivesTheGiftAndSellsTheSlotMach
                   EXPECT_NE(app.GetDialog(49), nullptr);
                   EXPECT_TRUE(shop->backButton->mVisible);
                   EXPECT_FALSE(shop->backButton->mDisabled);
-                  PlayerProfile saved;
-                  saved.app = &app;
-                  saved.id = player->id;
-                  saved.Load();
-                  EXPECT_EQ(saved.purchases[31], 1) << "a purchase of the introduction is saved at once";
-                  app.ButtonDepress(2049);
+                  EXPECT_EQ(SavedPurchases(app, *player)[31], 1) << "a purchase of the introduction is saved at once";
+                  app.ButtonDepress(kFirstButton + 49);
                   shop->ButtonDepress(StoreScreen::kBackButtonId);
                   EXPECT_EQ(listener.closed, 1);
                   EXPECT_EQ(app.GetDialog(StoreScreen::kDialogId), nullptr);
@@ -299,17 +284,17 @@ TEST_F(ShopRun, TimersHoldTheBackButtonAndSpaceTheIdleRemarks) {
                   Updates(shop, 50);
                   EXPECT_EQ(shop->idleTicksLeft, idle);
                   player->coins = 400;
-                  app.ButtonDepress(2063);
+                  app.ButtonDepress(kFirstButton + PurchaseItemDialog::kDialogId);
                   EXPECT_NE(app.GetDialog(25), nullptr);
                   EXPECT_NE(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr);
                   EXPECT_EQ(player->coins, 400);
                   const int32_t elapsed = shop->elapsedTicks;
                   Updates(shop, 30);
                   EXPECT_EQ(shop->elapsedTicks, elapsed);
-                  app.ButtonDepress(2025);
+                  app.ButtonDepress(kFirstButton + 25);
                   EXPECT_EQ(app.GetDialog(25), nullptr);
                   EXPECT_NE(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr) << "the offer stays";
-                  app.ButtonDepress(3063);
+                  app.ButtonDepress(kSecondButton + PurchaseItemDialog::kDialogId);
                   EXPECT_EQ(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr);
                   app.KillDialog(StoreScreen::kDialogId);
               }),
@@ -331,19 +316,15 @@ TEST_F(ShopRun, APackAheadOfTheAdventureWarnsThenBuysAndANormalPurchaseWaitsToBe
                   EXPECT_EQ(shown, L"{TITLE}First\none for " + app.GetMoneyString(5000) +
                                        L"\n\n{TITLE}Second\n(at 4-3)\ntwo\n\n{TITLE}Third\n(at 4-8)\nthree\n");
                   EXPECT_EQ(offer->scroll != nullptr, !offer->longText.empty());
-                  app.ButtonDepress(2063);
+                  app.ButtonDepress(kFirstButton + PurchaseItemDialog::kDialogId);
                   EXPECT_NE(app.GetDialog(65), nullptr);
                   EXPECT_EQ(player->coins, 6000);
-                  app.ButtonDepress(2065);
+                  app.ButtonDepress(kFirstButton + 65);
                   EXPECT_EQ(app.GetDialog(65), nullptr);
                   EXPECT_EQ(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr);
                   EXPECT_EQ(player->coins, 1000);
                   EXPECT_EQ(player->purchases[32], 1);
-                  PlayerProfile saved;
-                  saved.app = &app;
-                  saved.id = player->id;
-                  saved.Load();
-                  EXPECT_EQ(saved.purchases[32], 0) << "the normal shop leaves saving to its listener";
+                  EXPECT_EQ(SavedPurchases(app, *player)[32], 0) << "the normal shop leaves saving to its listener";
                   app.KillDialog(StoreScreen::kDialogId);
               }),
               0);
@@ -359,18 +340,16 @@ TEST_F(ShopRun, TheThirdSeedSlotAndTheLastPlantBringTheirNotices) {
                   app.mSoundEffectsMuted = true;  // no voice holds a line
                   for (int item = 0; item < 8; ++item) player->purchases[static_cast<size_t>(item)] = 1;
                   StoreScreen* shop = StandingShop(app);
-                  shop->PromptPurchase(SeedSlotUpgrade);
-                  app.ButtonDepress(2063);
+                  Buy(app, shop, SeedSlotUpgrade);
                   EXPECT_EQ(player->coins, 88000);
                   auto* notice = dynamic_cast<Kavo::Dialog*>(app.GetDialog(26));
                   ASSERT_NE(notice, nullptr);
                   EXPECT_EQ(notice->mDialogLines, L"Now you can choose 9 seeds");
                   EXPECT_TRUE(shop->IsItemSoldOut(SeedSlotUpgrade));
                   EXPECT_EQ(shop->GetItemForSlot(0), Bacon);
-                  app.ButtonDepress(2026);
+                  app.ButtonDepress(kFirstButton + 26);
 
-                  shop->PromptPurchase(UpgradeImitater);
-                  app.ButtonDepress(2063);
+                  Buy(app, shop, UpgradeImitater);
                   EXPECT_TRUE(player->achievementsEarned[3]);
                   EXPECT_TRUE(player->achievementsShown[3]);
                   EXPECT_EQ(app.mNarratorMessage, 4000);
@@ -387,8 +366,7 @@ TEST_F(ShopRun, TheThirdSeedSlotAndTheLastPlantBringTheirNotices) {
                   EXPECT_EQ(lines, (std::vector<int32_t>{150, 200, 400, 150, 500}));
                   EXPECT_FALSE(shop->inConversation);
                   player->achievementsEarned[3] = false;
-                  shop->PromptPurchase(Rake);
-                  app.ButtonDepress(2063);
+                  Buy(app, shop, Rake);
                   EXPECT_FALSE(player->achievementsEarned[3]) << "granted once";
                   app.KillDialog(StoreScreen::kDialogId);
               }),
@@ -404,8 +382,7 @@ TEST_F(ShopRun, APresentTheGardenCannotHoldGivesItsPriceBack) {
                   player->pottedPlantCount = 200;
                   for (PottedPlant& plant : player->pottedRudivu) plant.location = 3;
                   StoreScreen* shop = StandingShop(app);
-                  shop->PromptPurchase(Present);
-                  app.ButtonDepress(2063);
+                  Buy(app, shop, Present);
                   EXPECT_EQ(player->coins, 1000);
                   EXPECT_EQ(player->purchases[30], 0);
                   EXPECT_EQ(player->pottedPlantCount, 200);
