@@ -134,7 +134,10 @@ void MessageWidget::Draw(Kavo::Graphics* g) {
     int32_t textY = static_cast<int32_t>(Scaled(static_cast<float>(kMessageYBase + look.textY)));
     Board* board = app != nullptr ? app->mBoard : nullptr;
     // The letter-by-letter style draws only through its letters' animations.
-    if (style == MessageStyle::HugeWave) return;
+    if (style == MessageStyle::HugeWave) {
+        DrawLetterEffects(g, font, look.color, textY);
+        return;
+    }
     Kavo::Color color = look.color;
     if (board != nullptr && look.pulseLowAlpha != 255) {
         color.mAlpha =

@@ -151,6 +151,9 @@ std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
         command.kind = CommandKind::Start;
         command.mode = Number(words[1], lineNumber, 0, kLastMode, "MODE");
         if (words.size() == 3) command.level = Number(words[2], lineNumber, 1, 50, "LEVEL");
+    } else if (name == "boss") {
+        Arguments(words, 0, 0, lineNumber);
+        command.kind = CommandKind::Boss;
     } else if (name == "autoplay") {
         Arguments(words, 0, 1, lineNumber);
         if (words.size() == 2 && words[1] != "lose") throw ScriptError{lineNumber, "autoplay takes only \"lose\""};

@@ -11,7 +11,7 @@
 
 namespace drive {
 
-enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Autoplay, Player, Token, Away, Quit };
+enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Autoplay, Player, Token, Away, Boss, Quit };
 
 struct Command {
     CommandKind kind = CommandKind::Wait;
