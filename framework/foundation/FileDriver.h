@@ -226,6 +226,12 @@ uint64_t TimeToFileTime(int64_t seconds);
 /// and leaves the old file as it was; a failure of the folder's sync, after the rename, also answers false.
 bool ReplaceFile(const std::string& path, const void* bytes, size_t length);
 
+/// Gives `path` the very file `existing` names (a second hard link), replacing it whole or not at all, and syncs
+/// the folder: no byte is written or synced again, so `existing` must be a file that ReplaceFile wrote. Both sit in
+/// one folder. False, with `path` as it was, when the link cannot be made (another file system, or none allowed);
+/// the caller then writes the bytes. The seams count it as a ReplaceFile call of the steps Rename and SyncFolder.
+bool ReplaceFileWithLink(const std::string& existing, const std::string& path);
+
 /// The steps of ReplaceFile that the test seam can fail.
 enum class ReplaceFileStep : int {
     None = 0,

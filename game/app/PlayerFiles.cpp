@@ -1,8 +1,12 @@
 #include "game/app/PlayerFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -11,10 +15,20 @@
 FolderPlayerFiles::FolderPlayerFiles(std::string folder) : mFolder(std::move(folder)) {}
 
 bool FolderPlayerFiles::Read(const std::string& name, std::vector<uint8_t>* bytes) {
-    std::ifstream file(mFolder + name, std::ios::binary);
-    if (!file) return false;
-    std::vector<uint8_t> read((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return false;
+    const int descriptor = open((mFolder + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    // Files are replaced whole, never written in place, so an open file keeps the size it had when opened.
+    struct stat info {};
+    bool whole = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+    std::vector<uint8_t> read(whole ? static_cast<size_t>(info.st_size) : 0);
+    for (size_t done = 0; whole && done < read.size();) {
+        const ssize_t got = ::read(descriptor, read.data() + done, read.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) whole = false;
+        done += got > 0 ? static_cast<size_t>(got) : 0;
+    }
+    close(descriptor);
+    if (!whole) return false;
     *bytes = std::move(read);
     return true;
 }
@@ -32,6 +46,10 @@ bool FolderPlayerFiles::Delete(const std::string& name) {
     std::error_code error;
     std::filesystem::remove(mFolder + name, error);
     return !error;
+}
+
+bool FolderPlayerFiles::Share(const std::string& from, const std::string& to) {
+    return Kavo::ReplaceFileWithLink(mFolder + from, mFolder + to);
 }
 
 bool FolderPlayerFiles::Rename(const std::string& from, const std::string& to) {

@@ -19,6 +19,14 @@ public:
     virtual bool Delete(const std::string& name) = 0;
     /// Moves a file over another name, replacing it; false when the source is missing or the move fails.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    /// Makes `to` hold the very bytes of `from` (written by this store) without writing them again, whole or not at
+    /// all; true also when it holds them already as the same file. False when the store cannot share files: the
+    /// caller then writes the bytes.
+    virtual bool Share(const std::string& from, const std::string& to) {
+        (void)from;
+        (void)to;
+        return false;
+    }
 };
 
 /// The store over one folder on disk (the documents folder, or a test's own).
@@ -31,6 +39,8 @@ public:
     bool Exists(const std::string& name) override;
     bool Delete(const std::string& name) override;
     bool Rename(const std::string& from, const std::string& to) override;
+    /// A hard link: the bytes are already on the disk, so only the folder is synced.
+    bool Share(const std::string& from, const std::string& to) override;
     const std::string& GetFolder() const { return mFolder; }
 
 private:

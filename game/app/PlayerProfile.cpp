@@ -183,9 +183,10 @@ void PlayerProfile::Sync(Kavo::DataSync& sync, bool upgrade) {
     if (upgrading && old <= kDataVersionTutorials && cur >= kDataVersionTutorials) MarkEarnedAchievementsShown();
 }
 
-bool PlayerProfile::ReadFile(const std::string& fileName) {
+bool PlayerProfile::ReadFile(const std::string& fileName, std::vector<uint8_t>* read) {
     std::vector<uint8_t> bytes;
     if (app == nullptr || !app->GetPlayerFiles().Read(fileName, &bytes)) return false;
+    if (read != nullptr) *read = bytes;
     Kavo::DataReader reader;
     reader.OpenMemory(bytes.data(), bytes.size(), false);
     Kavo::DataSync sync(reader);
@@ -197,7 +198,8 @@ bool PlayerProfile::ReadFile(const std::string& fileName) {
     return true;
 }
 
-bool PlayerProfile::WriteFile(const std::string& fileName, bool keepSame) {
+bool PlayerProfile::WriteFile(const std::string& fileName, bool keepSame, std::vector<uint8_t>* sameAs,
+                              const std::string& sameAsName) {
     if (app == nullptr) return false;
     Kavo::DataWriter writer;
     writer.OpenMemory();
@@ -212,24 +214,42 @@ bool PlayerProfile::WriteFile(const std::string& fileName, bool keepSame) {
             return true;
         }
     }
+    // A file that holds these very bytes, written and synced before, lends them: only a name is made.
+    if (sameAs != nullptr && std::equal(sameAs->begin(), sameAs->end(), data, data + length) &&
+        files.Share(sameAsName, fileName)) {
+        return true;
+    }
     return files.Write(fileName, data, length);
 }
 
 void PlayerProfile::Load() {
     if (app == nullptr) return;
     if (!app->GetPlayerFiles().Exists(MainFileName())) return;
-    if (!ReadFile(MainFileName())) {
+    std::vector<uint8_t> main;
+    if (!ReadFile(MainFileName(), &main)) {
         if (!LoadBackup()) Reset();
         return;
     }
+    bool mainHolds = true;  // the main file's bytes are the record's: the backup may share them
     if (!app->GetPlayerFiles().Exists(MarkerFileName())) {
         // The coins reach the main file before the marker exists, so a stop between the two writes credits them
         // again rather than losing them.
         AddCoins(kStarterCoins);
-        WriteFile(MainFileName());
+        mainHolds = WriteFile(MainFileName());
         GrantStarterCoins(false);
+        main.clear();
+        if (mainHolds) {
+            Kavo::DataWriter writer;
+            writer.OpenMemory();
+            Kavo::DataSync sync(writer);
+            Sync(sync, false);
+            const auto* data = static_cast<const uint8_t*>(writer.GetDataPtr());
+            main.assign(data, data + writer.GetDataLen());
+        }
     }
-    SaveBackup();
+    // SaveBackup, sharing the main file's bytes when they are the record's (an upgraded file's are not): the backup
+    // is then a second name of a file already on the disk, and costs one folder sync rather than a file's write.
+    WriteFile(BackupFileName(), true, mainHolds ? &main : nullptr, MainFileName());
 }
 
 bool PlayerProfile::LoadBackup() {

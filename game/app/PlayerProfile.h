@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Kavo {
 class DataSync;
@@ -162,10 +163,13 @@ private:
     struct DefaultsOnly {};
     /// Members at their initialisers only: what `Reset` copies from.
     explicit PlayerProfile(DefaultsOnly) {}
-    /// Reads one file into the record; false when it is missing or damaged (then the record is partly read).
-    bool ReadFile(const std::string& fileName);
-    /// Writes the record whole; with `keepSame`, a file that holds exactly those bytes already is left alone.
-    bool WriteFile(const std::string& fileName, bool keepSame = false);
+    /// Reads one file into the record; false when it is missing or damaged (then the record is partly read). `read`
+    /// receives the file's bytes.
+    bool ReadFile(const std::string& fileName, std::vector<uint8_t>* read = nullptr);
+    /// Writes the record whole; with `keepSame`, a file that holds exactly those bytes already is left alone. When
+    /// `sameAs` holds the very bytes of the file `sameAsName` of the store, the file is made to share them instead.
+    bool WriteFile(const std::string& fileName, bool keepSame = false, std::vector<uint8_t>* sameAs = nullptr,
+                   const std::string& sameAsName = {});
     void SyncPottedRudivu(Kavo::DataSync& sync, bool checkRecords);
 };
 

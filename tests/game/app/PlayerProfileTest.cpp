@@ -92,6 +92,29 @@ TEST_F(Profile, ALoadReplacesTheBackupOnlyWhenItsBytesChange) {
     EXPECT_EQ(host.ReadBytes("userdata/user1_backup.dat"), host.ReadBytes("userdata/user1.dat"));
 }
 
+TEST_F(Profile, TheBackupSharesTheLoadedFileAndKeepsItWhenTheMainFileIsSavedAgain) {
+    profile.coins = 100;
+    profile.Save();
+    const std::string main = host.folder + "userdata/user1.dat";
+    const std::string backup = host.folder + "userdata/user1_backup.dat";
+    PlayerProfile loaded(&host);
+    loaded.id = 1;
+    loaded.Load();
+    EXPECT_EQ(Inode(backup), Inode(main));  // a second name of the file just read, not a copy
+    loaded.coins = 200;
+    loaded.Save();
+    EXPECT_NE(Inode(backup), Inode(main));
+    EXPECT_EQ(IntAt(host.ReadBytes("userdata/user1_backup.dat"), 8), 100);
+    EXPECT_EQ(IntAt(host.ReadBytes("userdata/user1.dat"), 8), 200);
+    // Damaged main file: the shared backup is what the last complete load left.
+    host.WriteBytes("userdata/user1.dat", {28, 0, 0});
+    loaded.Load();
+    EXPECT_EQ(loaded.coins, 100);
+    for (const auto& entry : std::filesystem::directory_iterator(host.folder + "userdata")) {
+        EXPECT_EQ(entry.path().string().find(".tmp."), std::string::npos) << entry.path();
+    }
+}
+
 TEST_F(Profile, WithoutTheMarkerALoadCreditsTheStarterCoinsOnceAndWritesMarkerMainFileAndBackup) {
     profile.coins = 500;
     profile.Save();

@@ -40,6 +40,8 @@ public:
     }
     void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
         std::filesystem::create_directories(std::filesystem::path(folder + name).parent_path());
+        // A new file, as the game's own writes make: a backup may be a second name of the main file.
+        std::filesystem::remove(folder + name);
         std::ofstream(folder + name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }

@@ -106,6 +106,25 @@ TEST(Stops, ACreditingLoadStoppedAnywhereNeverLosesTheCredit) {
     EXPECT_EQ(seen, (std::set<int32_t>{20500, 40500}));
 }
 
+TEST(Stops, ALoadStoppedWhileItSharesTheBackupLeavesTheOldOrTheNewBackup) {
+    for (const Kavo::ReplaceFileStep step : {Kavo::ReplaceFileStep::Rename, Kavo::ReplaceFileStep::SyncFolder}) {
+        TestProfileHost host("stop-share");
+        PlayerProfile player(&host);
+        player.id = 1;
+        player.coins = 111;
+        player.Save();
+        LoadedPlayer(host);  // the backup holds 111
+        player.coins = 222;
+        player.Save();
+        ASSERT_TRUE(KilledWhile(step, 1, [&] { LoadedPlayer(host); }));
+        const std::vector<uint8_t> backup = host.ReadBytes("userdata/user1_backup.dat");
+        ASSERT_EQ(backup.size(), 1797u);
+        const int32_t coins = fenk_test::IntAt(backup, 8);
+        EXPECT_TRUE(coins == 111 || coins == 222) << coins;
+        EXPECT_EQ(LoadedPlayer(host).coins, 222);
+    }
+}
+
 TEST(Stops, TheListAndTheBackupAreTheOldOrTheNew) {
     for (const Kavo::ReplaceFileStep step : kSteps) {
         for (int call = 1;; ++call) {

@@ -88,6 +88,14 @@ int OpenTemporary(const std::string& target, std::string* name) {
     return -1;
 }
 
+// Whether the two paths name one file: the same path, or two hard links of it.
+bool IsSameFile(const std::string& first, const std::string& second) {
+    struct stat a {};
+    struct stat b {};
+    return stat(ForwardSlashes(first).c_str(), &a) == 0 && stat(ForwardSlashes(second).c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool SyncFolder(const std::string& folder) {
     const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return false;
@@ -174,6 +182,36 @@ bool ReplaceFile(const std::string& path, const void* bytes, size_t length) {
     }
     MaybeKill(ReplaceFileStep::SyncFolder);
     // The new bytes are in place; without the folder's sync the rename might not survive a power cut.
+    return SyncFolder(folder);
+}
+
+bool ReplaceFileWithLink(const std::string& existing, const std::string& path) {
+    const std::string source = ForwardSlashes(existing);
+    const std::string target = ForwardSlashes(path);
+    if (source.empty() || target.empty() || target.back() == '/') return false;
+    const std::string folder = GetFileDir(target, true);
+    if (GetFileDir(source, true) != folder) return false;
+    // Renaming one link of a file over another of the same file does nothing and would leave the temporary.
+    if (IsSameFile(source, target)) return true;
+    std::string temporary;
+    bool linked = false;
+    for (int attempt = 0; attempt < kTemporaryNameTries && !linked; ++attempt) {
+        temporary = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(gTemporaryCounter.fetch_add(1));
+        if (link(source.c_str(), temporary.c_str()) == 0) {
+            linked = true;
+        } else if (errno != EEXIST) {
+            return false;
+        }
+    }
+    if (!linked) return false;
+    tKillThisCall = gKillingStep.load(std::memory_order_relaxed) != ReplaceFileStep::None &&
+                    gCallsBeforeKill.fetch_sub(1, std::memory_order_relaxed) == 1;
+    MaybeKill(ReplaceFileStep::Rename);
+    if (Fault(ReplaceFileStep::Rename) || rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    MaybeKill(ReplaceFileStep::SyncFolder);
     return SyncFolder(folder);
 }
 
