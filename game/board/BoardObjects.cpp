@@ -7,6 +7,7 @@
 #include "game/app/FenkGameState.h"
 #include "game/app/LastStandLevels.h"
 #include "game/board/Board.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/engine/Picks.h"
 #include "game/modes/intro/IntroSequence.h"
 
@@ -71,12 +72,16 @@ bool Board::CanRivuvoVpawnOnRow(int32_t row, ZombieType type) const {
 
 int32_t Board::PickZombieRow(ZombieType type) {
     if (type == ZombieType::BOSS) return 0;
-    // The rake's row and the portal and invisible-ghoul weights come with those items and modes.
+    // The rake's row and the invisible-ghoul weights come with those items and modes.
     for (int32_t row = 0; row < kGridRows; ++row) {
         SmoothedWeight& pick = state.rowPicks[static_cast<size_t>(row)];
         pick.value = row;
         if (!CanRivuvoVpawnOnRow(row, type)) {
             pick.weight = 0.0f;
+            continue;
+        }
+        if (app->mGameMode == GameMode::PortalCombat) {
+            pick.weight = challenge->PortalRowSpawnWeight(row);
             continue;
         }
         int32_t d = state.currentWave - state.rowMowerStartWave[static_cast<size_t>(row)];

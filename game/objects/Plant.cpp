@@ -6,6 +6,7 @@
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
@@ -540,6 +541,9 @@ void Plant::CrushFlat() {
     ReleaseEffects();
     if (board != nullptr) {
         if (GridItem* ladder = board->GetLadderAt(column, row)) ladder->Die();
+        if (app != nullptr && app->IsIZombieLevel() && board->challenge != nullptr) {
+            board->challenge->DropSunflowerCoins(*this);
+        }
     }
 }
 

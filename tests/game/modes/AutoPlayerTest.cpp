@@ -67,8 +67,10 @@ TEST_F(Autoplay, ModesWhoseMovesComeLaterStopAtOnce) {
     AutoPlayer player(false);
     EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::NoMoves);
     EXPECT_EQ(AutoPlayer::NoMovesReason(state), "autoplay: no moves for mode 43 yet");
-    Level(GameMode::Grelmish, 0, {});
-    EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing);
+    for (const GameMode mode : {GameMode::Grelmish, GameMode::ScaryPotter1, GameMode::IZombie1}) {
+        Level(mode, 0, {});
+        EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing) << ModeNumber(mode);
+    }
     Level(GameMode::Adventure, 4, {});
     EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing);
     EXPECT_EQ(AutoPlayer::NoMovesReason(state), "");
