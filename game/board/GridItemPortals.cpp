@@ -61,8 +61,8 @@ void GridItem::ClosePortal() {
 void GridItem::UpdatePortal() {
     Reanimation* portal = ReanimationTryGet(gridItemReanimID);
     if (gridItemState == static_cast<int32_t>(GridItemState::PortalClosing)) {
-        // Without its picture a closing portal has nothing left to play.
-        if (portal == nullptr || portal->mLoopCount > 0) {
+        // Without its picture, or a closing to play, a closing portal has nothing left to show.
+        if (portal == nullptr || portal->mFrameCount <= 0 || portal->mLoopCount > 0) {
             if (portal != nullptr) portal->Die();
             Die();
         }

@@ -241,18 +241,23 @@ void Challenge::ScaryPotterStrikePot(const GridItem& vase) {
         board->AddReanimation(static_cast<float>(board->GridToPixelX(vase.gridX, vase.gridY)),
                               static_cast<float>(board->GridToPixelY(vase.gridX, vase.gridY)), kHammerRenderOrder,
                               ReanimationType::HAMMER, true);
+    if (hammer != nullptr) {
+        hammer->mOverlayMatrix.m00 = kHammerScale;
+        hammer->mOverlayMatrix.m11 = kHammerScale;
+        hammer->PlayAnim("anim_open_pot", ReanimLoopType::PlayOnceAndHold, 0, kHammerRate);
+        // A hammer with no swing to play would never strike: it goes, and the strike lands at once.
+        if (hammer->mFrameCount <= 0) {
+            hammer->Die();
+            hammer = nullptr;
+        }
+    }
+    board->PlayFoley(Foley::Swing);
     if (hammer == nullptr) {
-        // Without effects the strike lands at once.
         free->column = free->row = 0;
-        board->PlayFoley(Foley::Swing);
         if (GridItem* standing = board->GetVaseAt(vase.gridX, vase.gridY)) ScaryPotterOpenPot(*standing);
         return;
     }
-    hammer->mOverlayMatrix.m00 = kHammerScale;
-    hammer->mOverlayMatrix.m11 = kHammerScale;
-    hammer->PlayAnim("anim_open_pot", ReanimLoopType::PlayOnceAndHold, 0, kHammerRate);
     free->reanimId = EffectIdOf(hammer);
-    board->PlayFoley(Foley::Swing);
 }
 
 void Challenge::ScaryPotterUpdate() {
