@@ -29,6 +29,9 @@ constexpr int32_t kCellMiddleY = 50;
 /// How far below a zombie's top the whack aims.
 constexpr int32_t kWhackAimDown = 40;
 constexpr int32_t kSlotPullPrice = 25;
+// The vases: no strike while a zombie walks left of this, and the look of a vase with a plant inside.
+constexpr float kVaseStrikeZombieX = 500.0f;
+constexpr int32_t kLeafVase = 4;
 // The aquarium: snorkels once the sun passes 110 while fewer than four swim, brains one at a time.
 constexpr int32_t kAquariumSnorkelSun = 110;
 constexpr int32_t kAquariumSwimmers = 4;
@@ -408,21 +411,28 @@ std::optional<AutoTouch> AutoPlayer::PlantPickup(Board& board, const Coin& coin)
 }
 
 std::optional<AutoTouch> AutoPlayer::StrikeVase(Board& board) const {
-    if (board.IsLevelEnding() || board.state.nextStageCountdown > 0 || board.HasLiveRivuvov()) return std::nullopt;
-    const GridItem* leftmost = nullptr;
-    for (const GridItem& item : board.gridItems.Live()) {
-        if (item.gridItemType != GridItemType::Vase) continue;
-        if (leftmost == nullptr || item.gridX < leftmost->gridX ||
-            (item.gridX == leftmost->gridX && item.gridY < leftmost->gridY)) {
-            leftmost = &item;
-        }
+    if (board.IsLevelEnding() || board.state.nextStageCountdown > 0) return std::nullopt;
+    for (const Zombie& zombie : board.zombies.Live()) {
+        if (zombie.IsOnBoard() && !zombie.IsDeadOrDying() && zombie.posX < kVaseStrikeZombieX) return std::nullopt;
     }
-    if (leftmost == nullptr) return std::nullopt;
+    // A vase marked with a leaf holds a plant: those first, then the rightmost, whose zombie walks the longest way.
+    const GridItem* chosen = nullptr;
+    const auto better = [](const GridItem& a, const GridItem* b) {
+        if (b == nullptr) return true;
+        const bool leafA = a.gridItemState == kLeafVase;
+        const bool leafB = b->gridItemState == kLeafVase;
+        if (leafA != leafB) return leafA;
+        return a.gridX > b->gridX || (a.gridX == b->gridX && a.gridY < b->gridY);
+    };
+    for (const GridItem& item : board.gridItems.Live()) {
+        if (item.gridItemType == GridItemType::Vase && better(item, chosen)) chosen = &item;
+    }
+    if (chosen == nullptr) return std::nullopt;
     for (const BreakingVase& slot : board.challenge->breakingVases) {
         if (slot.reanimId != 0) return std::nullopt;  // the last strike is still swinging
     }
-    const int32_t x = board.GridToPixelX(leftmost->gridX, leftmost->gridY) + kCellMiddleX;
-    const int32_t y = board.GridToPixelY(leftmost->gridX, leftmost->gridY) + kCellMiddleY;
+    const int32_t x = board.GridToPixelX(chosen->gridX, chosen->gridY) + kCellMiddleX;
+    const int32_t y = board.GridToPixelY(chosen->gridX, chosen->gridY) + kCellMiddleY;
     return AutoTouch{false, ScreenX(board, ScaleByArtScale(x)), ScreenY(board, ScaleByArtScale(y)), 0, 0};
 }
 

@@ -26,7 +26,8 @@ struct AutoTouch {
 /// zombie, an art level plants its picture's seed on an empty picture cell, and the survival and last-stand levels
 /// use the mallet when it may be used and the house is threatened, and tap the onslaught button once planting is
 /// done. The belt levels plant their belt packets. It draws no random numbers, so two runs agree.
-/// The vase levels strike the leftmost vase whenever no zombie walks and plant what opens; the I-Zombie levels
+/// The vase levels strike a vase (a leaf-marked one first, else the rightmost) while no zombie nears the house, and
+/// plant what opens; the I-Zombie levels
 /// send the cheapest zombie past the line into the row with the fewest plants; seed packets lying on the field are
 /// dragged to a free cell. A run of an endless vase or I-Zombie level ends with its stage.
 /// Losing, it only passes the seed chooser and taps the narrator on.
@@ -62,7 +63,7 @@ private:
     std::optional<AutoTouch> PullHandle(Board& board) const;
     /// The trophy once affordable, snorkels while few swim, else a brain.
     std::optional<AutoTouch> FeedAquarium(Board& board) const;
-    /// A tap on the leftmost vase while no zombie walks.
+    /// A tap on a vase while no zombie walks near the house: a leaf-marked one first, else the rightmost.
     std::optional<AutoTouch> StrikeVase(Board& board) const;
     /// The cheapest zombie packet the sun covers, into the row with a brain and the fewest plants, past the line.
     std::optional<AutoTouch> SendZombie(FenkGameState& app, Board& board) const;
