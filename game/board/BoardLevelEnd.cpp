@@ -3,14 +3,14 @@
 #include <initializer_list>
 
 #include "game/achievements/AchievementTable.h"
+#include "game/app/FenkApp.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/PlayerProfile.h"
-#include "game/app/FenkApp.h"
 #include "game/board/Board.h"
-#include "game/modes/challenge/Challenge.h"
 #include "game/engine/StringTable.h"
 #include "game/engine/Trace.h"
+#include "game/modes/challenge/Challenge.h"
 #include "generated/resources/ResourceHandles.h"
 
 // How a level ends: the choice between a won level and the next stage, the countdowns that follow, the mowers'

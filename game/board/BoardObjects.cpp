@@ -7,8 +7,8 @@
 #include "game/app/FenkGameState.h"
 #include "game/app/LastStandLevels.h"
 #include "game/board/Board.h"
-#include "game/modes/challenge/Challenge.h"
 #include "game/engine/Picks.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/modes/intro/IntroSequence.h"
 
 namespace {

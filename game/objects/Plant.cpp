@@ -6,11 +6,11 @@
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
-#include "game/modes/challenge/Challenge.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/objects/Zombie.h"
 #include "generated/resources/ResourceHandles.h"
 

@@ -9,12 +9,12 @@
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
-#include "game/modes/challenge/Challenge.h"
 #include "game/board/RenderList.h"
 #include "game/engine/Curves.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
@@ -479,9 +479,8 @@ Zombie* Plant::PickTarget(int32_t atRow, int32_t attackKind) const {
             if (!zombie.swimming) continue;
         }
         const Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
-        if (!throughPortals &&
-            GetRectOverlap({reach.x, reach.y, reach.width, reach.height}, {rect.x, rect.y, rect.width, rect.height}) <
-                -margin) {
+        if (!throughPortals && GetRectOverlap({reach.x, reach.y, reach.width, reach.height},
+                                              {rect.x, rect.y, rect.width, rect.height}) < -margin) {
             continue;
         }
         int32_t score = -rect.x;

@@ -392,8 +392,7 @@ std::optional<AutoTouch> AutoPlayer::PlantPickup(Board& board, const Coin& coin)
         }
     }
     if (row < 0 || !RowInPlay(board, row)) {
-        for (row = 0; row < kGridRows && !RowInPlay(board, row); ++row) {
-        }
+        for (row = 0; row < kGridRows && !RowInPlay(board, row); ++row) {}
     }
     // The row in danger first, then every other row in play from the top.
     for (int32_t pass = 0; pass <= kGridRows; ++pass) {

@@ -84,14 +84,13 @@ constexpr PlantList List(E... entries) {
 
 /// Modes 60 to 68.
 constexpr std::array<PlantList, 9> kLevelPlants = {
-    List(Put(SUNFLOWER, 3, 2), Put(SUNFLOWER, 3, 3), Scatter(SUNFLOWER, 7), Scatter(SQUASH, 3),
-         Scatter(PEASHOOTER, 6), Scatter(SNOWPEA, 2)),
+    List(Put(SUNFLOWER, 3, 2), Put(SUNFLOWER, 3, 3), Scatter(SUNFLOWER, 7), Scatter(SQUASH, 3), Scatter(PEASHOOTER, 6),
+         Scatter(SNOWPEA, 2)),
     List(Put(SPIKEWEED, 3, 0), Put(SUNFLOWER, 2, 0), Put(SUNFLOWER, 3, 3), Scatter(SPIKEWEED, 1, 0),
          Scatter(PEASHOOTER, 1, 0), Scatter(SNOWPEA, 2, 3), Scatter(SUNFLOWER, 1, 3), Scatter(SUNFLOWER, 4),
          Scatter(SPIKEWEED, 2), Scatter(SNOWPEA, 2), Scatter(PEASHOOTER, 4)),
-    List(Put(POTATOMINE, 3, 0), Put(SUNFLOWER, 2, 0), Put(POTATOMINE, 2, 2), Put(SUNFLOWER, 2, 4),
-         Put(TORCHWOOD, 3, 3), Scatter(TORCHWOOD, 2), Scatter(SUNFLOWER, 5), Scatter(PEASHOOTER, 7),
-         Scatter(SPLITPEA, 1)),
+    List(Put(POTATOMINE, 3, 0), Put(SUNFLOWER, 2, 0), Put(POTATOMINE, 2, 2), Put(SUNFLOWER, 2, 4), Put(TORCHWOOD, 3, 3),
+         Scatter(TORCHWOOD, 2), Scatter(SUNFLOWER, 5), Scatter(PEASHOOTER, 7), Scatter(SPLITPEA, 1)),
     List(Put(WALLNUT, 3, 0), Put(SUNFLOWER, 2, 0), Put(WALLNUT, 3, 1), Put(WALLNUT, 3, 2), Put(SUNFLOWER, 2, 2),
          Put(WALLNUT, 3, 3), Put(WALLNUT, 3, 4), Put(SUNFLOWER, 2, 4), Scatter(PEASHOOTER, 1, 0),
          Scatter(SNOWPEA, 1, 1), Scatter(FUMESHROOM, 2, 2), Scatter(SNOWPEA, 1, 3), Scatter(PEASHOOTER, 1, 4),
@@ -116,12 +115,11 @@ constexpr std::array<PlantList, 9> kLevelPlants = {
 constexpr PlantList kEndlessVarietyA =
     List(Scatter(WALLNUT, 1), Scatter(TORCHWOOD, 1), Scatter(POTATOMINE, 1), Scatter(CHOMPER, 2),
          Scatter(PEASHOOTER, 1), Scatter(SPLITPEA, 1), Scatter(KERNELPULT, 1), Scatter(THREEPEATER, 1),
-         Scatter(SNOWPEA, 1), Scatter(SQUASH, 1), Scatter(FUMESHROOM, 1), Scatter(UMBRELLA, 1),
-         Scatter(STARFRUIT, 1), Scatter(MAGNETSHROOM, 1), Scatter(SPIKEWEED, 2));
-constexpr PlantList kEndlessVarietyB =
-    List(Scatter(TORCHWOOD, 1), Scatter(SPLITPEA, 3), Scatter(REPEATER, 1), Scatter(KERNELPULT, 3),
-         Scatter(THREEPEATER, 1), Scatter(SNOWPEA, 3), Scatter(UMBRELLA, 1), Scatter(MAGNETSHROOM, 1),
-         Scatter(SPIKEWEED, 3));
+         Scatter(SNOWPEA, 1), Scatter(SQUASH, 1), Scatter(FUMESHROOM, 1), Scatter(UMBRELLA, 1), Scatter(STARFRUIT, 1),
+         Scatter(MAGNETSHROOM, 1), Scatter(SPIKEWEED, 2));
+constexpr PlantList kEndlessVarietyB = List(Scatter(TORCHWOOD, 1), Scatter(SPLITPEA, 3), Scatter(REPEATER, 1),
+                                            Scatter(KERNELPULT, 3), Scatter(THREEPEATER, 1), Scatter(SNOWPEA, 3),
+                                            Scatter(UMBRELLA, 1), Scatter(MAGNETSHROOM, 1), Scatter(SPIKEWEED, 3));
 constexpr PlantList kEndlessVarietyC = List(Scatter(POTATOMINE, 4), Scatter(CHOMPER, 3), Scatter(SQUASH, 3),
                                             Scatter(FUMESHROOM, 4), Scatter(SPIKEWEED, 3));
 constexpr std::array<PlantList, 5> kEndlessSpecials = {
@@ -134,11 +132,21 @@ constexpr std::array<PlantList, 5> kEndlessSpecials = {
 
 /// Packets 61 to 75 in order.
 constexpr std::array<ZombieType, 15> kPacketRivuvov = {
-    ZombieType::ZOMBIE,           ZombieType::CONEHEAD_ZOMBIE,    ZombieType::POLE_VAULTING_ZOMBIE,
-    ZombieType::BUCKETHEAD_ZOMBIE, ZombieType::LADDER_ZOMBIE,     ZombieType::DIGGER_ZOMBIE,
-    ZombieType::BUNGEE_ZOMBIE,    ZombieType::FOOTBALL_ZOMBIE,    ZombieType::BALLOON_ZOMBIE,
-    ZombieType::SCREEN_DOOR_ZOMBIE, ZombieType::ZOMBONI,          ZombieType::POGO_ZOMBIE,
-    ZombieType::DANCING_ZOMBIE,   ZombieType::GARGANTUAR,         ZombieType::IMP,
+    ZombieType::ZOMBIE,
+    ZombieType::CONEHEAD_ZOMBIE,
+    ZombieType::POLE_VAULTING_ZOMBIE,
+    ZombieType::BUCKETHEAD_ZOMBIE,
+    ZombieType::LADDER_ZOMBIE,
+    ZombieType::DIGGER_ZOMBIE,
+    ZombieType::BUNGEE_ZOMBIE,
+    ZombieType::FOOTBALL_ZOMBIE,
+    ZombieType::BALLOON_ZOMBIE,
+    ZombieType::SCREEN_DOOR_ZOMBIE,
+    ZombieType::ZOMBONI,
+    ZombieType::POGO_ZOMBIE,
+    ZombieType::DANCING_ZOMBIE,
+    ZombieType::GARGANTUAR,
+    ZombieType::IMP,
 };
 constexpr SeedType kBungeePacket = static_cast<SeedType>(67);
 
@@ -356,8 +364,8 @@ void Challenge::IZombieCountEatenBrain(const GridItem& brain) {
         }
     }
     if (!(fifth && IsEndlessAwardStage())) {
-        board->DropLoot(static_cast<int32_t>(brain.posX) + kLootOffsetX, static_cast<int32_t>(brain.posY) + kLootOffsetY,
-                        kLootFactor);
+        board->DropLoot(static_cast<int32_t>(brain.posX) + kLootOffsetX,
+                        static_cast<int32_t>(brain.posY) + kLootOffsetY, kLootFactor);
     }
 }
 

@@ -28,7 +28,7 @@ constexpr int32_t kShotWindow = 15;     // layout
 constexpr int32_t kShotPortalX = 20;    // layout
 constexpr int32_t kShotExitShift = 10;  // layout
 constexpr int32_t kRowHeight = 100;
-constexpr int32_t kMowerFront = 45;   // layout
+constexpr int32_t kMowerFront = 45;    // layout
 constexpr int32_t kMowerPortalX = 25;  // layout
 constexpr int32_t kMowerWindow = 20;   // layout
 constexpr int32_t kPathStartColumn = 10;
@@ -112,7 +112,8 @@ void Challenge::PortalCarryObjects(const GridItem& portal) {
         if (std::abs(rect.x - px) > kZombieWindow) continue;
         const GridItem* partner = PortalGetPartner(portal);
         if (partner == nullptr) continue;
-        const int32_t offset = rect.x - zombie->x + (zombie->IsWalkingBackwards() ? -kZombieExitShift : kZombieExitShift);
+        const int32_t offset =
+            rect.x - zombie->x + (zombie->IsWalkingBackwards() ? -kZombieExitShift : kZombieExitShift);
         zombie->x = board->GridToPixelX(partner->gridX, partner->gridY) - offset;
         zombie->posX = static_cast<float>(zombie->x);
         zombie->SetRow(partner->gridY);
@@ -150,8 +151,8 @@ void Challenge::PortalCarryObjects(const GridItem& portal) {
         if (std::abs(front - (px + ScaleByArtScale(kMowerPortalX))) > ScaleByArtScale(kMowerWindow)) continue;
         const GridItem* partner = PortalGetPartner(portal);
         if (partner == nullptr) continue;
-        mower->posX = static_cast<float>(board->GridToPixelX(partner->gridX, partner->gridY) +
-                                         ScaleByArtScale(kMowerPortalX));
+        mower->posX =
+            static_cast<float>(board->GridToPixelX(partner->gridX, partner->gridY) + ScaleByArtScale(kMowerPortalX));
         mower->row = partner->gridY;
         mower->lastPortalColumn = partner->gridX;
         mower->renderOrder = Board::MakeRenderOrder(kMowerLayer, mower->row, 0);
@@ -184,7 +185,7 @@ void Challenge::PortalRelocate() {
     const int32_t opRow = rowOf(otherPartner);
     const bool avoid = oRow == mpRow || mRow == opRow || oRow == mRow || mpRow == opRow;
 
-    std::array<WeightedRecord, kLastPortalColumn * (kPortalRows - 1)> cells{};
+    std::array<WeightedRecord, kLastPortalColumn*(kPortalRows - 1)> cells{};
     int32_t found = 0;
     for (int32_t column = 1; column <= kLastPortalColumn; ++column) {
         for (int32_t row = 1; row < kPortalRows; ++row) {

@@ -17,8 +17,8 @@ constexpr int32_t kDropLeft = 100;
 constexpr int32_t kDropSpread = 550;
 constexpr int32_t kDropY = 60;
 constexpr int32_t kPadsForLeastChance = 18;
-constexpr int32_t kMostPadChance = 30;   // percent
-constexpr int32_t kLeastPadChance = 1;   // percent
+constexpr int32_t kMostPadChance = 30;  // percent
+constexpr int32_t kLeastPadChance = 1;  // percent
 
 }  // namespace
 

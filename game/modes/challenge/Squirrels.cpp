@@ -43,7 +43,8 @@ void Challenge::SquirrelTick() {
     }
     const int32_t hidden = SquirrelCountHidden();
     challengeScore = kSquirrels - hidden;
-    board->state.progressMeter = CurveValueAtTimeInt(0, kSquirrels, kSquirrels - hidden, 0, kMeterTop, CurveType::Linear);
+    board->state.progressMeter =
+        CurveValueAtTimeInt(0, kSquirrels, kSquirrels - hidden, 0, kMeterTop, CurveType::Linear);
 }
 
 void Challenge::SquirrelTickOne(GridItem& squirrel) {
@@ -124,8 +125,8 @@ void Challenge::SquirrelFlee(GridItem& squirrel) {
         squirrel.gridItemCounter = kCaughtTicks;
         const int32_t hidden = SquirrelCountHidden();
         if (hidden > 0) {
-            std::wstring text = FenkGameState::Pluralize(hidden, L"[ADVICE_SQUIRRELS_ONE_LEFT]",
-                                                         L"[ADVICE_SQUIRRELS_LEFT]");
+            std::wstring text =
+                FenkGameState::Pluralize(hidden, L"[ADVICE_SQUIRRELS_ONE_LEFT]", L"[ADVICE_SQUIRRELS_LEFT]");
             text = ReplaceTokenWithInt(text, L"{COUNT}", hidden);
             board->DisplayAdvice(text, MessageStyle::HintFast, -1);
         } else {

@@ -102,8 +102,8 @@ constexpr std::array<PotLayout, 9> kPuzzleLayouts = {
            Seeds(2, SNOWPEA), Seeds(3, MAGNETSHROOM), Rivuvov(6, Z::ZOMBIE), Rivuvov(5, Z::BUCKETHEAD_ZOMBIE),
            Rivuvov(1, Z::JACK_IN_THE_BOX_ZOMBIE), Rivuvov(3, Z::FOOTBALL_ZOMBIE)),
     Layout(2, 8, 2, Seeds(7, REVERSE_REPEATER), Seeds(2, SQUASH), Seeds(5, TALLNUT), Seeds(2, THREEPEATER),
-           Seeds(4, TORCHWOOD), Rivuvov(7, Z::ZOMBIE), Rivuvov(5, Z::POLE_VAULTING_ZOMBIE), Rivuvov(2, Z::FOOTBALL_ZOMBIE),
-           Rivuvov(1, Z::JACK_IN_THE_BOX_ZOMBIE)),
+           Seeds(4, TORCHWOOD), Rivuvov(7, Z::ZOMBIE), Rivuvov(5, Z::POLE_VAULTING_ZOMBIE),
+           Rivuvov(2, Z::FOOTBALL_ZOMBIE), Rivuvov(1, Z::JACK_IN_THE_BOX_ZOMBIE)),
     Layout(3, 8, 2, Seeds(13, SPIKEWEED), Seeds(3, WALLNUT), Seeds(3, SQUASH), Rivuvov(10, Z::ZOMBIE),
            Rivuvov(1, Z::BUCKETHEAD_ZOMBIE)),
     Layout(2, 8, 2, Seeds(7, PUFFSHROOM), Seeds(3, TALLNUT), Seeds(5, SQUASH), Seeds(4, REVERSE_REPEATER),
@@ -237,10 +237,9 @@ void Challenge::ScaryPotterStrikePot(const GridItem& vase) {
     if (free == breakingVases.end()) return;
     free->column = vase.gridX;
     free->row = vase.gridY;
-    Reanimation* hammer =
-        board->AddReanimation(static_cast<float>(board->GridToPixelX(vase.gridX, vase.gridY)),
-                              static_cast<float>(board->GridToPixelY(vase.gridX, vase.gridY)), kHammerRenderOrder,
-                              ReanimationType::HAMMER, true);
+    Reanimation* hammer = board->AddReanimation(static_cast<float>(board->GridToPixelX(vase.gridX, vase.gridY)),
+                                                static_cast<float>(board->GridToPixelY(vase.gridX, vase.gridY)),
+                                                kHammerRenderOrder, ReanimationType::HAMMER, true);
     if (hammer != nullptr) {
         hammer->mOverlayMatrix.m00 = kHammerScale;
         hammer->mOverlayMatrix.m11 = kHammerScale;
@@ -287,7 +286,8 @@ void Challenge::ScaryPotterOpenPot(GridItem& vase) {
             if (Zombie* zombie = board->AddZombieInRow(vase.zombieType, row, 0)) zombie->posX = static_cast<float>(x);
             break;
         case PotContent::Plant:
-            if (Coin* coin = board->AddCoin(x + kSeedCoinOffset, y, CoinType::UsableSeedPacket, CoinMotion::FromPlant)) {
+            if (Coin* coin =
+                    board->AddCoin(x + kSeedCoinOffset, y, CoinType::UsableSeedPacket, CoinMotion::FromPlant)) {
                 coin->usableSeedType = vase.seedType;
             }
             break;

@@ -150,8 +150,7 @@ TEST_F(IZombie, ThePacketsLineRulesKeepThePacketInHand) {
 
 TEST_F(IZombie, AFullZombiePoolRefusesThePlacementAndGivesTheCostBack) {
     Play(GameMode::IZombie1, 500);
-    while (board->AddZombieInRow(ZombieType::ZOMBIE, 0, 0) != nullptr) {
-    }
+    while (board->AddZombieInRow(ZombieType::ZOMBIE, 0, 0) != nullptr) {}
     const int32_t before = Live();
     Hold(0);
     Release(5, 2);

@@ -11,8 +11,8 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
 #include "game/objects/Zombie.h"
-#include "tests/game/engine/effects/EffectFixtures.h"
 #include "generated/resources/ResourceHandles.h"
+#include "tests/game/engine/effects/EffectFixtures.h"
 #include "tests/game/modes/ModesFixture.h"
 
 namespace {
