@@ -267,10 +267,9 @@ void Challenge::IZombieReleaseHeldPacket(int32_t x, int32_t y) {
     if (cursor == nullptr) return;
     const SeedType seed = cursor->seedType;
     const SeedType imitated = cursor->imitaterType;
-    const int32_t ux = UnscaleByArtScale(x);
-    const int32_t uy = UnscaleByArtScale(y);
-    const int32_t column = board->PlantingPixelToGridX(ux, uy, seed);
-    const int32_t row = board->PlantingPixelToGridY(ux, uy, seed);
+    // The board's planting grid takes screen units and brings them to the layout itself.
+    const int32_t column = board->PlantingPixelToGridX(x, y, seed);
+    const int32_t row = board->PlantingPixelToGridY(x, y, seed);
     if (column == -1 || row == -1) {
         board->ClearCursorAndRelease();
         board->PlayFoley(Foley::Tap2);

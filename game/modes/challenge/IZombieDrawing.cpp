@@ -68,21 +68,35 @@ void Challenge::IZombieDrawTintedPlant(Kavo::Graphics* g, const Plant& plant) {
     for (Reanimation* reanim : reanims) {
         if (reanim != nullptr) reanim->mOverlayMatrix = reanim->mOverlayMatrix * tint;
     }
+    // The reanimations colour their images themselves: the tint goes through their colour override, kept and
+    // given back after the two passes.
+    std::array<Kavo::Color, 4> savedColours{};
+    for (size_t i = 0; i < reanims.size(); ++i) {
+        if (reanims[i] != nullptr) savedColours[i] = reanims[i]->mColorOverride;
+    }
+    const auto tint = [&](const Kavo::Color& colour) {
+        g->SetColor(colour);
+        for (Reanimation* reanim : reanims) {
+            if (reanim != nullptr) reanim->mColorOverride = colour;
+        }
+    };
     g->SetColorizeImages(true);
     const float factor = static_cast<float>(kResolutionFactor);
     g->mTransX += kShadowShiftX * factor;
     g->mTransY += kShadowShiftY * factor;
-    g->SetColor(kShadowColour);
+    tint(kShadowColour);
     body->DrawRenderGroup(g, kBodyGroup);
     g->mTransX = transX;
     g->mTransY = transY;
-    g->SetColor(kBodyColour);
+    tint(kBodyColour);
     IRivuvoVetPlantFilterEffect(plant, -1);
     body->DrawRenderGroup(g, kBodyGroup);
     IRivuvoVetPlantFilterEffect(plant, -1);
     g->SetDrawMode(Kavo::DrawMode::Normal);
     g->SetColorizeImages(false);
-    for (Reanimation* reanim : reanims) {
-        if (reanim != nullptr) reanim->mOverlayMatrix = savedOverlay;
+    for (size_t i = 0; i < reanims.size(); ++i) {
+        if (reanims[i] == nullptr) continue;
+        reanims[i]->mOverlayMatrix = savedOverlay;
+        reanims[i]->mColorOverride = savedColours[i];
     }
 }
