@@ -74,7 +74,7 @@ void Challenge::IZombieDrawTintedPlant(Kavo::Graphics* g, const Plant& plant) {
     for (size_t i = 0; i < reanims.size(); ++i) {
         if (reanims[i] != nullptr) savedColours[i] = reanims[i]->mColorOverride;
     }
-    const auto tint = [&](const Kavo::Color& colour) {
+    const auto paint = [&](const Kavo::Color& colour) {
         g->SetColor(colour);
         for (Reanimation* reanim : reanims) {
             if (reanim != nullptr) reanim->mColorOverride = colour;
@@ -84,11 +84,11 @@ void Challenge::IZombieDrawTintedPlant(Kavo::Graphics* g, const Plant& plant) {
     const float factor = static_cast<float>(kResolutionFactor);
     g->mTransX += kShadowShiftX * factor;
     g->mTransY += kShadowShiftY * factor;
-    tint(kShadowColour);
+    paint(kShadowColour);
     body->DrawRenderGroup(g, kBodyGroup);
     g->mTransX = transX;
     g->mTransY = transY;
-    tint(kBodyColour);
+    paint(kBodyColour);
     IRivuvoVetPlantFilterEffect(plant, -1);
     body->DrawRenderGroup(g, kBodyGroup);
     IRivuvoVetPlantFilterEffect(plant, -1);
