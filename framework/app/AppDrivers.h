@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -354,10 +355,25 @@ public:
     virtual bool SymbolizeBacktrace(const uintptr_t* addresses, int count, std::string* texts) = 0;
 };
 
+struct LeaderboardResult;
+
+/// One window of ranked entries asked of the platform's leaderboards; polled until it completes or fails.
+class ILeaderboardRequest {
+public:
+    virtual ~ILeaderboardRequest() = default;
+    virtual bool IsComplete() const = 0;
+    virtual bool IsFailed() const = 0;
+    /// Hands the window over once complete.
+    virtual void TakeResult(LeaderboardResult& result) = 0;
+};
+
 /// The platform's leaderboards.
 class ILeaderboardDriver {
 public:
     virtual ~ILeaderboardDriver() = default;
+    /// Asks for `size` entries of a leaderboard from `start` on; none when the platform has no leaderboards.
+    virtual std::unique_ptr<ILeaderboardRequest> RequestWindow(const std::string& name, int64_t value, int kind,
+                                                               int start, int size) = 0;
     virtual bool InitLeaderboards() = 0;
     /// Every update of the leaderboard screen's score table.
     virtual void UpdateLeaderboards() = 0;

@@ -5,6 +5,7 @@
 
 #include "framework/app/FilesystemDrivers.h"
 #include "framework/app/HttpDriver.h"
+#include "framework/app/LeaderboardManager.h"
 #include "framework/app/MusicInterface.h"
 #include "framework/app/PreFlightManager.h"
 #include "framework/app/ProfileManager.h"
@@ -127,6 +128,8 @@ void KavoAppBase::DeleteDrivers() {
     DeleteAndClear(mProfileManager);
     DeleteAndClear(mHttpDriver);
     DeleteAndClear(mDiagDriver);
+    // Queries hold the driver's requests: they go first.
+    DeleteAndClear(mLeaderboardManager);
     DeleteAndClear(mLeaderboardDriver);
     DeleteAndClear(mAchievementDriver);
     DeleteAndClear(mAppDriver);
@@ -184,6 +187,7 @@ void KavoAppBase::UpdateApp() {
     if (mHttpDriver != nullptr) mHttpDriver->Update();
     if (mDiagDriver != nullptr) mDiagDriver->UpdateDiag();
     if (mAchievementDriver != nullptr) mAchievementDriver->UpdateAchievements();
+    if (mLeaderboardManager != nullptr) mLeaderboardManager->Update();
     CleanSharedImages();
 }
 

@@ -47,6 +47,7 @@ class Color;
 class Dialog;
 class Image;
 class IFileDriver;
+class LeaderboardManager;
 class MemoryImage;
 class MusicInterface;
 class PreFlightManager;
@@ -351,6 +352,7 @@ public:
     IHttpDriver* mHttpDriver = nullptr;
     IDiagDriver* mDiagDriver = nullptr;
     ILeaderboardDriver* mLeaderboardDriver = nullptr;
+    LeaderboardManager* mLeaderboardManager = nullptr;  // owned when set; the game sets none
     IAchievementDriver* mAchievementDriver = nullptr;
 
     // ---- Identity --------------------------------------------------------------------------------------------------

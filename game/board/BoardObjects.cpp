@@ -6,8 +6,12 @@
 
 #include "game/app/FenkGameState.h"
 #include "game/app/LastStandLevels.h"
+#include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
+#include "game/board/RenderList.h"
+#include "game/engine/EffectSystem.h"
 #include "game/engine/Picks.h"
+#include "game/engine/Reanimation.h"
 #include "game/modes/challenge/Challenge.h"
 #include "game/modes/intro/IntroSequence.h"
 
@@ -20,6 +24,10 @@ bool IsWaterOnly(ZombieType type) {
 constexpr int32_t kModeUnsodded = 38;
 constexpr int32_t kModeLastStand = 30;
 constexpr int32_t kButterTouchRadius = 45;
+/// The row fire's flames stand across the lawn from this far in to this far along.
+constexpr float kRowFireStartX = 10.0f;
+constexpr float kRowFireSpan = 750.0f;
+constexpr int32_t kRowFireTicks = 100;
 
 }  // namespace
 
@@ -174,6 +182,30 @@ int32_t Board::KillAllRivuvovInRadius(int32_t row, int32_t x, int32_t y, int32_t
         if (std::abs(item.gridX - column) <= rowRange && std::abs(item.gridY - centreRow) <= rowRange) item.Die();
     }
     return killed;
+}
+
+void Board::StartRowFire(int32_t row) {
+    if (row < 0 || row >= kGridRows) return;
+    auto& flames = state.rowFireReanims[static_cast<size_t>(row)];
+    for (int32_t i = 0; i < kRowFireFlames; ++i) {
+        int32_t& id = flames[static_cast<size_t>(i)];
+        if (Reanimation* previous = id != 0 ? ReanimationTryGet(static_cast<PoolId>(id)) : nullptr) previous->Die();
+        id = 0;
+        const float x = kRowFireSpan * static_cast<float>(i) / static_cast<float>(kRowFireFlames - 1) + kRowFireStartX +
+                        static_cast<float>(kBoardOffsetX);
+        const float y = RowToPixelYAtX(static_cast<int32_t>(x) + 10, row);
+        Reanimation* fire =
+            AddReanimation(x, y - 10.0f, MakeRenderOrder(render_order::kOverlay, row, 1), ReanimationType::FIRE, true);
+        if (fire == nullptr) continue;
+        fire->SetFramesForAnim("anim_flame");
+        fire->mLoopType = ReanimLoopType::LoopFullLastFrame;
+        fire->mAnimRate *= RandomFloatRange(0.7f, 1.3f);
+        float scaleX = RandomFloatRange(0.9f, 1.1f);
+        if (Kavo::RandomInt(2) == 0) scaleX = -scaleX;
+        fire->OverrideScale(scaleX, 1.0f);
+        id = static_cast<int32_t>(EffectIdOf(fire));
+    }
+    state.rowFireCountdown = kRowFireTicks;
 }
 
 void Board::KillRudivuInRadius(int32_t x, int32_t y, int32_t radius) {

@@ -111,8 +111,8 @@ void SyncBoardFields(RecordImage& image, BoardState& s, int32_t fileVersion) {
     image.Field(s.cobAimY);
     image.Field(s.yetiKilled);
     image.Field(s.codeToggles);
-    for (int32_t* field : {&s.appStateAtStart, &s.mowersUsed, &s.reserved6, &s.reserved7, &s.mostSunRudivu,
-                           &s.resumeTimeMs, &s.lastDrawTimeMs, &s.lastDrawCount}) {
+    for (int32_t* field : {&s.appStateAtStart, &s.mowersUsed, &s.gargantuarsKilledByCob, &s.sleddersBurnt,
+                           &s.mostSunRudivu, &s.resumeTimeMs, &s.lastDrawTimeMs, &s.lastDrawCount}) {
         image.Field(*field);
     }
     image.Field(s.fastestFrameMs);

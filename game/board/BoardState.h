@@ -90,8 +90,8 @@ struct BoardState {
     std::array<bool, kCodeToggleCount> codeToggles{};
     int32_t appStateAtStart = 0;
     int32_t mowersUsed = 0;
-    int32_t reserved6 = 0;
-    int32_t reserved7 = 0;
+    int32_t gargantuarsKilledByCob = 0;  // this level's, for the popcorn achievement
+    int32_t sleddersBurnt = 0;           // bobsled riders burnt on their sled this level
     int32_t mostSunRudivu = 0;
     int32_t resumeTimeMs = 0;
     int32_t lastDrawTimeMs = 0;

@@ -7,6 +7,7 @@
 #include "game/engine/Curves.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/ParticleSystem.h"
+#include "game/engine/Reanimation.h"
 #include "game/engine/Trace.h"
 #include "game/garden/ZenGarden.h"
 
@@ -16,6 +17,7 @@ namespace {
 constexpr int32_t kButteredPopcornMode = 31;
 /// The flames of a row fire go out over the last this many ticks.
 constexpr int32_t kRowFlameFadeTicks = 50;
+constexpr float kRowFlameDoneRate = 15.0f;
 /// The pool's sparkle, over the middle of the water and under everything of its rows.
 constexpr int32_t kPoolSparkleX = 450;
 constexpr int32_t kPoolSparkleY = 295;
@@ -218,7 +220,16 @@ void Board::UpdateRowFlames() {
     const int32_t lit =
         CurveValueAtTimeInt(kRowFlameFadeTicks, 0, state.rowFireCountdown, kRowFireFlames, 0, CurveType::Linear);
     for (auto& row : state.rowFireReanims) {
-        for (int32_t flame = 0; flame <= kRowFireFlames - 1 - lit; ++flame) row[static_cast<size_t>(flame)] = 0;
+        for (int32_t flame = 0; flame <= kRowFireFlames - 1 - lit; ++flame) {
+            int32_t& id = row[static_cast<size_t>(flame)];
+            if (Reanimation* fire = id != 0 ? ReanimationTryGet(static_cast<PoolId>(id)) : nullptr) {
+                fire->SetFramesForAnim("anim_done");
+                fire->mLoopType = ReanimLoopType::PlayOnceFullLastFrame;
+                fire->mLoopCount = 0;
+                fire->mAnimRate = kRowFlameDoneRate;
+            }
+            id = 0;
+        }
     }
 }
 

@@ -92,6 +92,8 @@ struct GridItem {
     void OpenPortal();
     /// Plays the closing; a closing portal carries nothing and goes once its animation has played.
     void ClosePortal();
+    /// The dust and rumble of a gravestone that has not started to rise yet.
+    void PlayGraveRiseEffect();
 
 private:
     void DrawGraveStone(Kavo::Graphics* g, int32_t cellX, int32_t cellY);

@@ -12,6 +12,7 @@ class FenkGameState;
 class Reanimation;
 enum class ParticleType : int32_t;
 struct Zombie;
+struct Coin;
 namespace Kavo {
 class Graphics;
 class Image;
@@ -262,6 +263,9 @@ struct Plant {
     // ---- Predicates ----
     bool IsOnBoard() const { return onBoard; }
     bool IsActiveOnBoard() const;
+    /// A garden plant on the board that the tool of that cursor kind answers: water for the can, fertiliser,
+    /// bug spray and music for theirs.
+    bool CanUseToolOn(int32_t cursorKind) const;
     /// Off the ground for every cell rule: dead, squashed, carried off by a bungee zombie or a squash in mid-jump.
     bool NotOnGround() const;
     bool IsBeingGrabbed() const { return bungeeState != 0; }
@@ -296,8 +300,16 @@ struct Plant {
     void PlayBodyAnim(const char* label, int32_t loopType, int32_t blendFrames, float rate);
     void PlayIdle(float rate);
     void TickBlink();
+    /// The looks of PlantLooks.cpp: the body's tint, and the worn faces by thirds of the full health.
+    void TintBodyReanim();
+    void ShowNutWear();
+    void ShowGarlicWear();
+    void ShowPumpkinWear();
     void StartBlink();
     void StopBlink();
+    /// The blink reanimation for the kind (a nut's twitch, one of three heads, the split pea's rear), riding its
+    /// face; null when the carrier or the label is missing.
+    Reanimation* MakeBlinkOverlay() const;
 
     // ---- Drawing (PlantDraw.cpp), with the graphics translated to the plant's place ----
     void Draw(Kavo::Graphics* g);
@@ -340,6 +352,22 @@ struct Plant {
     void UpdateCobCannon();
     bool TakeCobCannonTouch(int32_t atX, int32_t atY, int32_t touchFlag);
     void LaunchCob(int32_t atX, int32_t atY);
+    /// The magnets (PlantMagnets.cpp): the magnet-shroom takes one zombie's metal (or a ladder off the ground) and
+    /// holds it while it recharges; the gold magnet draws up to five coins in and banks them as they arrive.
+    void UpdateMagnet();
+    void UpdateGoldMagnet();
+    /// The zombie a magnet-shroom takes metal from: the nearest in reach, by corner distance and rows apart.
+    Zombie* MagnetPickZombie() const;
+    void PullMetalFromZombie(Zombie& zombie);
+    /// Slot 0 for the magnet-shroom, the first empty of five for the gold magnet; null when none is free.
+    MetalItem* FreeMetalSlot();
+    Coin* NearestCollectibleCoin() const;
+    void PullCoins();
+    /// Another gold magnet on the ground in the first half of its pull.
+    bool AnyGoldMagnetPulling() const;
+    bool HasMetalToShow() const;
+    /// The held items, with the graphics translated to the plant's place.
+    void DrawHeldMetal(Kavo::Graphics* g) const;
     /// Turns the peas and snow peas that pass it (ProjectileKinds.cpp).
     void UpdateTorchwood();
     /// Area damage of the fume-shroom, gloom-shroom and spikes over the attack rectangle.
@@ -384,6 +412,8 @@ private:
     void AddShotCloud(ParticleType type, int32_t atX, int32_t atY);
     void DrawCrushed(Kavo::Graphics* g, float offsetX, float offsetY) const;
     void DrawPumpkinBack(Kavo::Graphics* g) const;
+    /// The pulse of an upgrade packet that may go on this plant, or the grey of the plant in a glove.
+    bool IsUpgradeHighlighted(Kavo::Color& colour) const;
     void AddHead(PoolId& id, const char* label, const char* attachTo, float yOffset, float rate);
 };
 

@@ -32,6 +32,10 @@ constexpr int32_t kPotatoCentreShift = 20;
 constexpr int32_t kCraterTicks = 18000;
 constexpr int32_t kExplodonatorKills = 10;
 constexpr int32_t kIceAgeFreezes = 20;
+/// The field stays frozen (and the pool's sparkle still) this long after an ice-shroom.
+constexpr int32_t kFreezeFlashTicks = 300;
+/// More sledders than this burnt on their sled in one level earn the winter sports.
+constexpr int32_t kWinterSportsSledders = 2;
 constexpr int32_t kArmingTicks = 100;
 constexpr int32_t kWakeTicks = 100;
 constexpr int32_t kFogClearTicks = 4000;
@@ -88,6 +92,7 @@ enum class Award : int32_t {
     IceAge = 18,
     RollSomeHeads = 5,
     Squashed = 24,
+    MexWinterSports = 22,
 };
 
 void Shake(Board& board) {
@@ -146,6 +151,7 @@ void Plant::TriggerEffect(Zombie* zombie) {
         case JALAPENO: {
             board->PlayFoley(Foley::Jalapeno);
             board->PlayFoley(Foley::Juicy);
+            board->StartRowFire(row);
             Shake(*board);
             Vibrate(app);
             ScorchRow(row);
@@ -202,10 +208,12 @@ void Plant::FreezeAllRivuvov() {
         if (zombie.HitIceTrap()) ++frozen;
     }
     if (frozen >= kIceAgeFreezes && !(app != nullptr && app->IsLittleTroubleLevel())) Grant(*board, Award::IceAge);
+    board->state.iceTrapCountdown = kFreezeFlashTicks;
     if (ParticleSystem* sparkle =
             board->state.poolSparkleId != 0 ? ParticleSystemTryGet(board->state.poolSparkleId) : nullptr) {
         sparkle->mPaused = true;
     }
+    if (Zombie* boss = board->GetBossZombie()) boss->BossFireBallHitByIce();
 }
 
 void Plant::ScorchRow(int32_t atRow) {
@@ -214,12 +222,16 @@ void Plant::ScorchRow(int32_t atRow) {
     for (Zombie& zombie : board->zombies.Live()) {
         if (zombie.zombieType != ZombieType::BOSS && zombie.row != atRow) continue;
         if (!zombie.CanBeHitBy(flags)) continue;
+        if (zombie.IsBobsledTeamWithSled() && ++board->state.sleddersBurnt > kWinterSportsSledders) {
+            Grant(*board, Award::MexWinterSports);
+        }
         zombie.RemoveColdEffects();
         zombie.ApplyBurn();
     }
     for (int32_t at = 0; at < kGridColumns; ++at) {
         if (GridItem* ladder = board->GetLadderAt(at, atRow)) ladder->Die();
     }
+    if (Zombie* boss = board->GetBossZombie()) boss->BossIceBallHitByFire(atRow);
 }
 
 void Plant::GustAwayFlyers() {

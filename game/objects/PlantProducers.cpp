@@ -117,6 +117,12 @@ void Plant::UpdateKind() {
         case UMBRELLA:
             UpdateUmbrella();
             break;
+        case MAGNETSHROOM:
+            UpdateMagnet();
+            break;
+        case GOLD_MAGNET:
+            UpdateGoldMagnet();
+            break;
         default:
             // The other kinds' own updates come with their plants.
             break;

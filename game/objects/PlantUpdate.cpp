@@ -14,13 +14,28 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/challenge/Challenge.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
 #include "game/objects/Zombie.h"
+#include "generated/resources/ResourceHandles.h"
 
 namespace {
+
+/// A garden plant's growth into its next size: its shift and size as its countdown runs from 100 to 0, by stage
+/// (1, 2, and grown or a sprout).
+struct GardenGrowth {
+    float shiftXFrom, shiftXTo, shiftYFrom, shiftYTo, sizeFrom, sizeTo;
+};
+constexpr std::array<GardenGrowth, 3> kGardenGrowth = {{
+    {20.0f, 20.0f, 10.0f, 10.0f, 0.5f, 0.5f},
+    {20.0f, 10.0f, 10.0f, -10.0f, 0.5f, 0.75f},
+    {10.0f, 0.0f, -10.0f, -30.0f, 0.75f, 1.0f},
+}};
+constexpr int32_t kGardenGrowthTicks = 100;
+constexpr float kGardenMirrorShift = 120.0f;  // a mirrored garden plant's width
 
 using enum SeedType;
 
@@ -220,7 +235,13 @@ void Plant::TickAnimation() {
         animFrame = 0;
         return;
     }
-    // The worn looks of nuts, garlic and pumpkins come with the plants' pictures.
+    if (seedType == WALLNUT || seedType == TALLNUT) {
+        ShowNutWear();
+    } else if (seedType == GARLIC) {
+        ShowGarlicWear();
+    } else if (seedType == PUMPKINSHELL) {
+        ShowPumpkinWear();
+    }
     TickBlink();
     int32_t step = 0;
     if (animForward) {
@@ -261,24 +282,86 @@ void Plant::StartBlink() {
         return;
     }
     StopBlink();
+    if (Reanimation* body = BodyReanim()) {
+        if ((seedType == TALLNUT && body->HasTrack("anim_idle") &&
+             body->GetTrackImageOverride("anim_idle") == IMAGE_REANIM_TALLNUT_CRACKED2) ||
+            (seedType == GARLIC && body->HasTrack("anim_face") &&
+             body->GetTrackImageOverride("anim_face") == IMAGE_REANIM_GARLIC_BODY3)) {
+            return;
+        }
+    }
     if (seedType == WALLNUT || seedType == TALLNUT || seedType == EXPLODE_O_NUT || seedType == GIANT_WALLNUT) {
         blinkCountdown = 1000 + Kavo::RandomInt(1000);
     }
+    Reanimation* blink = MakeBlinkOverlay();
+    if (blink == nullptr) return;
+    blinkReanimId = EffectIdOf(blink);
+    if (Reanimation* body = BodyReanim()) body->AssignRenderGroupToPrefix("anim_eye", -1);
+}
+
+Reanimation* Plant::MakeBlinkOverlay() const {
     Reanimation* body = BodyReanim();
-    if (body == nullptr || board == nullptr) return;
-    // The pea plants blink on their heads; the nuts' twitches and the many-headed kinds come with their pictures.
-    Reanimation* carrier = IsPeaShooter(seedType) ? HeadReanim() : body;
-    if (carrier == nullptr || !body->HasTrack("anim_blink")) return;
+    if (body == nullptr || board == nullptr) return nullptr;
+    const char* label = "anim_blink";
+    const char* face = nullptr;
+    Reanimation* carrier = body;
+    switch (seedType) {
+        case WALLNUT:
+        case TALLNUT:
+        case EXPLODE_O_NUT:
+        case GIANT_WALLNUT: {
+            const int32_t pick = Kavo::RandomInt(10);
+            if (pick == 0 && body->HasTrack("anim_blink_twitch")) {
+                label = "anim_blink_twitch";
+            } else if (pick >= 7) {
+                label = "anim_blink_thrice";
+            } else {
+                label = "anim_blink_twice";
+            }
+            break;
+        }
+        case THREEPEATER: {
+            static constexpr const char* kBlinks[] = {"anim_blink1", "anim_blink2", "anim_blink3"};
+            static constexpr const char* kFaces[] = {"anim_face1", "anim_face2", "anim_face3"};
+            const int32_t k = Kavo::RandomInt(3);
+            const PoolId heads[] = {headReanimId, head2ReanimId, head3ReanimId};
+            label = kBlinks[k];
+            face = kFaces[k];
+            carrier = heads[k] != 0 ? ReanimationTryGet(heads[k]) : nullptr;
+            break;
+        }
+        case SPLITPEA:
+            if (Kavo::RandomInt(2) == 0) {
+                label = "anim_splitpea_blink";
+                face = "splitpea_head";
+                carrier = head2ReanimId != 0 ? ReanimationTryGet(head2ReanimId) : nullptr;
+            } else {
+                face = "anim_face";
+                carrier = HeadReanim();
+            }
+            break;
+        case TWINSUNFLOWER:
+            if (Kavo::RandomInt(2) == 0) {
+                label = "anim_blink2";
+                face = "anim_face2";
+            } else {
+                face = "anim_face";
+            }
+            break;
+        default:
+            if (IsPeaShooter(seedType)) carrier = HeadReanim();
+            break;
+    }
+    if (carrier == nullptr || !body->HasTrack(label)) return nullptr;
     const ReanimationType type = static_cast<ReanimationType>(GetPlantDefinition(seedType).reanimationType);
     Reanimation* blink = board->AddReanimation(0.0f, 0.0f, 0, type, true);
-    if (blink == nullptr) return;
-    blink->PlayAnim("anim_blink", ReanimLoopType::PlayOnceFullLastFrameAndHold, 0, 15.0f);
+    if (blink == nullptr) return nullptr;
+    blink->PlayAnim(label, ReanimLoopType::PlayOnceFullLastFrameAndHold, 0, 15.0f);
     blink->mColorOverride = body->mColorOverride;
     blink->mFilterEffect = body->mFilterEffect;
-    const char* face = carrier->HasTrack("anim_face") ? "anim_face" : "anim_idle";
+    if (face == nullptr || !carrier->HasTrack(face)) face = carrier->HasTrack("anim_face") ? "anim_face" : "anim_idle";
     blink->AttachToTrackOf(carrier, face);
-    blinkReanimId = EffectIdOf(blink);
-    body->AssignRenderGroupToPrefix("anim_eye", -1);
+    return blink;
 }
 
 void Plant::StopBlink() {
@@ -297,7 +380,7 @@ void Plant::UpdateReanim(int32_t steps) {
 void Plant::PositionReanim(int32_t steps) {
     Reanimation* body = BodyReanim();
     if (steps == 0 || body == nullptr) return;
-    // The body's tint (held seeds, glow, flashes) comes with the plants' pictures.
+    TintBodyReanim();
     float ox = shakeX;
     float oy = shakeY + PlantYOffset(board, this, seedType, column, row);
     float sx = 1.0f;
@@ -330,7 +413,30 @@ void Plant::PositionReanim(int32_t steps) {
         ox += 80.0f * sx;
         sx = -sx;
     }
-    // The garden's facing and growth come with the zen garden.
+    // A garden plant faces its record's way and grows into its full size over its growth countdown.
+    if (const ZenGarden* garden = gardenIndex != -1 && app != nullptr ? app->GetZenGarden() : nullptr) {
+        const auto records = garden->Records();
+        if (gardenIndex < static_cast<int32_t>(records.size())) {
+            const PottedPlant& record = records[static_cast<size_t>(gardenIndex)];
+            if (record.facing == 1) {
+                ox += kGardenMirrorShift * sx;
+                sx = -sx;
+            }
+            const GardenGrowth& growth = record.stage == 1   ? kGardenGrowth[0]
+                                         : record.stage == 2 ? kGardenGrowth[1]
+                                                             : kGardenGrowth[2];
+            const auto at = [this](float from, float to) {
+                return CurveValueAtTime(kGardenGrowthTicks, 0, stateCountdown, from, to, CurveType::Linear);
+            };
+            const float a = at(growth.shiftXFrom, growth.shiftXTo);
+            const float b = at(growth.shiftYFrom, growth.shiftYTo);
+            const float f = at(growth.sizeFrom, growth.sizeTo);
+            oy += b * sy + garden->PlantYOffset(static_cast<int32_t>(seedType), sy * f);
+            ox += a * sx + garden->PlantXOffset(record);
+            sx *= f;
+            sy *= f;
+        }
+    }
     const float layout = static_cast<float>(kLayoutUnit);
     KavoMatrix3 overlay;
     overlay.LoadIdentity();

@@ -237,8 +237,8 @@ void Projectile::StepArc() {
             board->KillAllRivuvovInRadius(row, static_cast<int32_t>(posX + kCobBlastOffsetX),
                                           static_cast<int32_t>(posY + kCobBlastOffsetY), kCobBlastRadius, 1, true,
                                           damageRangeFlags, nullptr);
-            board->gargantuarsKilledByCob += before - CountLiveGargantuars(*board);
-            if (board->gargantuarsKilledByCob >= kPopcornPartyGargantuars) {
+            board->state.gargantuarsKilledByCob += before - CountLiveGargantuars(*board);
+            if (board->state.gargantuarsKilledByCob >= kPopcornPartyGargantuars) {
                 board->GrantAchievement(kPopcornPartyAchievement, true);
             }
         }

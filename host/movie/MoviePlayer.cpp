@@ -1,5 +1,8 @@
 #include "host/movie/MoviePlayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "host/audio/AudioDevice.h"
 #include "host/core/Clock.h"
 #include "host/core/Log.h"
@@ -361,6 +364,34 @@ Rect PlaceMovie(MovieScaling scaling, int movieWidth, int movieHeight) {
         case MovieScaling::None:
         default:
             return {(w - movieWidth) / 2, (h - movieHeight) / 2, movieWidth, movieHeight};
+    }
+}
+
+void LayMovieFrame(const MovieFrame& frame, MovieScaling scaling, uint32_t* pixels, int width, int height) {
+    constexpr uint32_t kBlack = 0xFF000000;
+    if (pixels == nullptr || width <= 0 || height <= 0) return;
+    std::fill(pixels, pixels + size_t(width) * size_t(height), kBlack);
+    if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < size_t(frame.width) * size_t(frame.height)) {
+        return;
+    }
+    const Rect place = PlaceMovie(scaling, frame.width, frame.height);
+    if (place.width <= 0 || place.height <= 0) return;
+    // Points to pixels: the picture is the landscape picture at its own size.
+    const double sx = double(width) / kPictureWidth;
+    const double sy = double(height) / kPictureHeight;
+    const int left = std::max(0, int(std::floor(place.x * sx)));
+    const int top = std::max(0, int(std::floor(place.y * sy)));
+    const int right = std::min(width, int(std::ceil((place.x + place.width) * sx)));
+    const int bottom = std::min(height, int(std::ceil((place.y + place.height) * sy)));
+    for (int y = top; y < bottom; ++y) {
+        const double pointY = (y + 0.5) / sy;
+        const int fy = std::clamp(int((pointY - place.y) * frame.height / place.height), 0, frame.height - 1);
+        const uint32_t* row = frame.pixels.data() + size_t(fy) * size_t(frame.width);
+        for (int x = left; x < right; ++x) {
+            const double pointX = (x + 0.5) / sx;
+            const int fx = std::clamp(int((pointX - place.x) * frame.width / place.width), 0, frame.width - 1);
+            pixels[size_t(y) * size_t(width) + size_t(x)] = row[fx] | kBlack;
+        }
     }
 }
 

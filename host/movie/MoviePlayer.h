@@ -33,6 +33,11 @@ enum class MovieScaling : int {
 /// Where a movie of that size lies in the landscape picture, in points.
 Rect PlaceMovie(MovieScaling scaling, int movieWidth, int movieHeight);
 
+/// Lays a movie's picture over a landscape picture of `width` x `height` pixels (0xAARRGGBB, top row first) as the
+/// movie view shows it: black where the movie does not reach, the frame placed by `PlaceMovie` and scaled to the
+/// picture's pixels by nearest sample.
+void LayMovieFrame(const MovieFrame& frame, MovieScaling scaling, uint32_t* pixels, int width, int height);
+
 /// Plays one movie file: FFmpeg opens it (local files of the QuickTime and MPEG-4 family only), a thread of its own
 /// decodes its pictures into BGRA frames and its sound into a source of the host's audio device at 48000 Hz float
 /// stereo, and the run loop shows each picture at the movie's own time on the host clock.

@@ -6,9 +6,16 @@
 #include <sstream>
 
 #include "framework/graphics/files/ImageLib.h"
+#include "framework/online/KavoTracker.h"
+#include "framework/platform/ios/GameViewController.h"
+#include "framework/platform/ios/KavoApplicationDelegate.h"
+#include "framework/platform/ios/MoviePlayer.h"
+#include "framework/platform/ios/PlatformGlue.h"
+#include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/achievements/AchievementsWidget.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
@@ -19,9 +26,12 @@
 #include "game/dialogs/UserDialog.h"
 #include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/garden/GamePacks.h"
+#include "game/garden/ZenGarden.h"
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
+#include "game/objects/Plant.h"
+#include "game/objects/Projectile.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
 #include "game/screens/credits/CreditScreen.h"
@@ -29,6 +39,7 @@
 #include "game/screens/quickplay/QuickPlayWidget.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
+#include "host/movie/MoviePlayer.h"
 
 namespace drive {
 
@@ -90,14 +101,28 @@ std::string PacketList(FenkApp& app) {
     return list + "]";
 }
 
-/// The board's plants in pool order: kind, column, row and hit points.
+/// The board's plants in pool order: kind, column, row, hit points and state.
 std::string PlantList(FenkApp& app) {
     if (app.mBoard == nullptr) return "null";
     std::string list = "[";
     for (const Plant& plant : app.mBoard->plants.Live()) {
         if (list.size() > 1) list += ",";
         list += "[" + std::to_string(SeedNumber(plant.seedType)) + "," + std::to_string(plant.column) + "," +
-                std::to_string(plant.row) + "," + std::to_string(plant.health) + "]";
+                std::to_string(plant.row) + "," + std::to_string(plant.health) + "," +
+                std::to_string(static_cast<int32_t>(plant.state)) + "]";
+    }
+    return list + "]";
+}
+
+/// The board's projectiles in pool order: type, row and position cut to whole layout pixels.
+std::string ProjectileList(FenkApp& app) {
+    if (app.mBoard == nullptr) return "null";
+    std::string list = "[";
+    for (const Projectile& projectile : app.mBoard->projectiles.Live()) {
+        if (list.size() > 1) list += ",";
+        list += "[" + std::to_string(static_cast<int32_t>(projectile.projectileType)) + "," +
+                std::to_string(projectile.row) + "," + std::to_string(static_cast<int32_t>(projectile.posX)) + "," +
+                std::to_string(static_cast<int32_t>(projectile.posY)) + "]";
     }
     return list + "]";
 }
@@ -113,6 +138,15 @@ std::string ZombieList(FenkApp& app) {
                 std::to_string(static_cast<int32_t>(zombie.phase)) + "," + std::to_string(zombie.bodyHealth) + "]";
     }
     return list + "]";
+}
+
+/// The boss, when there is one: its phase, body hit points and the row of its rolling ball (-1 without one).
+std::string BossEntry(FenkApp& app) {
+    const Zombie* boss = app.mBoard != nullptr ? app.mBoard->GetBossZombie() : nullptr;
+    if (boss == nullptr) return "null";
+    const int32_t ballRow = boss->bossBallReanimId != 0 ? boss->bossBallRow : -1;
+    return "{\"phase\":" + std::to_string(static_cast<int32_t>(boss->phase)) +
+           ",\"health\":" + std::to_string(boss->bodyHealth) + ",\"ballRow\":" + std::to_string(ballRow) + "}";
 }
 
 }  // namespace
@@ -264,6 +298,71 @@ std::string DialogState(FenkApp& app) {
     return "{" + fields + "}";
 }
 
+/// The garden shown: its place, update count, introduction, records and the pet.
+std::string GardenState(FenkApp& app) {
+    const ZenGarden* garden = app.GetZenGarden();
+    if (garden == nullptr || app.mGameMode != GameMode::ZenGarden || app.mBoard == nullptr) return "null";
+    std::string records = "[";
+    for (const PottedPlant& record : garden->Records()) {
+        if (records.size() > 1) records += ",";
+        records += "{\"seed\":" + std::to_string(record.seedType) + ",\"location\":" + std::to_string(record.location) +
+                   ",\"column\":" + std::to_string(record.column) + ",\"row\":" + std::to_string(record.row) +
+                   ",\"stage\":" + std::to_string(record.stage) +
+                   ",\"need\":" + std::to_string(static_cast<int32_t>(garden->GetPlantNeed(record))) +
+                   ",\"want\":" + std::to_string(record.want) + "}";
+    }
+    records += "]";
+    std::string pet = "null";
+    if (const GridItem* item = garden->FindPet()) {
+        pet = "{\"state\":" + std::to_string(item->gridItemState) +
+              ",\"x\":" + std::to_string(static_cast<int32_t>(item->posX)) +
+              ",\"y\":" + std::to_string(static_cast<int32_t>(item->posY)) +
+              ",\"awake\":" + (garden->IsPetAwake() ? "true" : "false") + "}";
+    }
+    return "{\"kind\":" + std::to_string(static_cast<int32_t>(garden->gardenKind)) +
+           ",\"now\":" + std::to_string(garden->Now()) + ",\"updates\":" + std::to_string(garden->updateCount) +
+           ",\"introActive\":" + (garden->introActive ? "true" : "false") +
+           ",\"step\":" + std::to_string(garden->tutorialStep) + ",\"records\":" + records + ",\"pet\":" + pet + "}";
+}
+
+/// The movie the view controller presents, if any.
+const host::MoviePlayer* PresentedMovie() {
+    Kavo::KavoApplicationDelegate* delegate = Kavo::KavoApplicationDelegate::sharedAppDelegate();
+    if (delegate == nullptr || delegate->viewController() == nullptr) return nullptr;
+    const Kavo::MovieViewController* controller = delegate->viewController()->presentedMovieController();
+    return controller != nullptr ? controller->moviePlayer() : nullptr;
+}
+
+/// The earned achievements of the current player, by number.
+std::string AchievementsState(FenkApp& app) {
+    if (app.mPlayerInfo == nullptr) return "null";
+    std::string list = "[";
+    for (size_t i = 0; i < app.mPlayerInfo->achievementsEarned.size(); ++i) {
+        if (app.mPlayerInfo->achievementsEarned[i]) list += (list.size() > 1 ? "," : "") + std::to_string(i);
+    }
+    return list + "]";
+}
+
+/// The game service as the game sees it: available, the sign-in status and the three loaded flags.
+std::string GameServiceState(FenkApp&) {
+    using namespace Kavo::GameCenterBridge;
+    const auto flag = [](bool on) { return on ? std::string("true") : std::string("false"); };
+    return "{\"available\":" + flag(GameCenterIsAvailable()) +
+           ",\"status\":" + std::to_string(GameCenterGetAuthStatus()) +
+           ",\"achievementsLoaded\":" + flag(Kavo::KavoTracker::isGameCenterAchievementsLoaded()) +
+           ",\"leaderboardsLoaded\":" + flag(Kavo::KavoTracker::isGameCenterLeaderboardsLoaded()) +
+           ",\"aliasLoaded\":" + flag(Kavo::KavoTracker::isGameCenterAliasLoaded()) + "}";
+}
+
+/// The main menu's achievements page: the race's state, the scrolled depth and the stopwatch's fade.
+std::string AchievementsPageState(FenkApp& app) {
+    const GameSelector* menu = app.mGameSelector;
+    if (menu == nullptr || menu->mAchievementsWidget == nullptr) return "null";
+    const Kavo::AchievementsWidget& page = *menu->mAchievementsWidget;
+    return "{\"state\":" + std::to_string(static_cast<int32_t>(page.State())) +
+           ",\"depth\":" + std::to_string(page.Depth()) + ",\"fade\":" + std::to_string(page.StopwatchFade()) + "}";
+}
+
 }  // namespace
 
 std::vector<StateKey>& StateContributors() {
@@ -288,6 +387,8 @@ std::vector<StateKey>& StateContributors() {
         {"coins", CoinList},
         {"plants", PlantList},
         {"zombies", ZombieList},
+        {"boss", BossEntry},
+        {"projectiles", ProjectileList},
         {"tutorial",
          [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.tutorialState) : "null"; }},
         {"packets", PacketList},
@@ -305,6 +406,10 @@ std::vector<StateKey>& StateContributors() {
         {"dialog", DialogState},
         {"shop", ShopState},
         {"purchase", PurchaseState},
+        {"garden", GardenState},
+        {"achievements", AchievementsState},
+        {"gameService", GameServiceState},
+        {"achievementsPage", AchievementsPageState},
     };
     return keys;
 }
@@ -508,6 +613,12 @@ bool Driver::Execute(const Command& command) {
                         uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
                 }
             }
+            // A movie being shown covers the game, as the movie view does in the window.
+            if (const host::MoviePlayer* movie = PresentedMovie()) {
+                if (const auto shown = movie->LastFrame()) {
+                    host::LayMovieFrame(*shown, movie->Scaling(), bits, frame.width, frame.height);
+                }
+            }
             if (!ImageLib::WritePNGImage(command.text, picture)) {
                 Fail(command.line, "shot: cannot write " + command.text, 1);
             }
@@ -528,6 +639,16 @@ bool Driver::Execute(const Command& command) {
             mAutoplayLastTick = app.mUpdateCount;
             return false;
         }
+        case CommandKind::Boss:
+            // The final level's boss as the mode rules place it, with the intro's hand-over to play first.
+            if (app.mBoard != nullptr && app.IsFinalBossLevel() && app.mBoard->GetBossZombie() == nullptr) {
+                if (app.mGameScene == GameScene::SeedChoice) {
+                    app.mBoard->PlaceFenkMowers();
+                    app.EnterPlayingScene();
+                }
+                app.mBoard->AddZombie(ZombieType::BOSS, 0);
+            }
+            return true;
         case CommandKind::Player:
             UsePlayer(app, command);
             return true;
@@ -535,6 +656,18 @@ bool Driver::Execute(const Command& command) {
             mHost.At(now, host::script::DeviceToken{command.text});
             mUpdateTarget = app.mUpdateCount + 1;
             return false;
+        case CommandKind::Away: {
+            const int64_t seconds = command.awaySeconds;
+            const int64_t wall = command.awayWall;
+            mHost.At(now, host::script::FocusLost{});
+            mHost.At(now, host::script::Call{[this, seconds, wall] {
+                         mHost.Clock().SleepNs(static_cast<uint64_t>(seconds) * 1'000'000'000ull);
+                         Kavo::ShiftHeadlessWallClock(wall - seconds);
+                     }});
+            mHost.At(now, host::script::FocusGained{});
+            mUpdateTarget = app.mUpdateCount + 1;
+            return false;
+        }
         case CommandKind::Quit:
             mFinished = true;
             mHost.At(now, host::script::Close{});

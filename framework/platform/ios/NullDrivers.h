@@ -48,6 +48,9 @@ public:
     static constexpr int kMaxScores = 100;
 
     bool InitLeaderboards() override { return true; }
+    std::unique_ptr<ILeaderboardRequest> RequestWindow(const std::string&, int64_t, int, int, int) override {
+        return nullptr;
+    }
     void UpdateLeaderboards() override {}
     void SelectLeaderboard(int) override {}
     int GetScoreCount() override { return 0; }

@@ -27,15 +27,17 @@ struct AutoTouch {
 /// use the mallet when it may be used and the house is threatened, and tap the onslaught button once planting is
 /// done. The belt levels plant their belt packets. It draws no random numbers, so two runs agree.
 /// The vase levels strike a vase (a leaf-marked one first, else the rightmost) while no zombie nears the house, and
-/// plant what opens; the I-Zombie levels
-/// send the cheapest zombie past the line into the row with the fewest plants; seed packets lying on the field are
-/// dragged to a free cell. A run of an endless vase or I-Zombie level ends with its stage.
-/// Losing, it only passes the seed chooser and taps the narrator on.
+/// plant what opens; the I-Zombie levels send the cheapest zombie past the line into the row with the fewest plants;
+/// seed packets lying on the field are dragged to a free cell. A run of an endless vase or I-Zombie level ends with
+/// its stage. In the zen garden it tends the plants (`TendGarden`) and stops, won, once no plant has needed anything
+/// for 2000 ticks or after 360000. Losing, it only passes the seed chooser and taps the narrator on.
 class AutoPlayer {
 public:
     static constexpr int32_t kTickLimit = 360000;
     /// Ticks between two touches, so that each lands on a settled board.
     static constexpr int32_t kTouchSpacing = 10;
+    /// The garden's run ends once its plants have needed nothing for this long.
+    static constexpr int32_t kGardenQuietTicks = 2000;
 
     enum class Outcome { Playing, Won, Lost, NoMoves };
 
@@ -61,6 +63,9 @@ private:
     std::optional<AutoTouch> MatchThree(FenkGameState& app, Board& board) const;
     /// The slot machine's handle while 25 sun is there.
     std::optional<AutoTouch> PullHandle(Board& board) const;
+    /// The garden: the narrator on, a sleeping pet woken, the tool answering the first plant's need taken from the
+    /// bank and let go over it; the lesson's shop trip and its end follow its advice.
+    std::optional<AutoTouch> TendGarden(FenkGameState& app, Board& board);
     /// The trophy once affordable, snorkels while few swim, else a brain.
     std::optional<AutoTouch> FeedAquarium(Board& board) const;
     /// A tap on a vase while no zombie walks near the house: a leaf-marked one first, else the rightmost.
@@ -77,4 +82,8 @@ private:
     /// The stage a run of a multi-stage mode started in; a later stage ends the run.
     mutable std::optional<int32_t> mStartStage;
     int32_t mLastTouch = -kTouchSpacing;
+    /// The garden's run: its first tick and the last tick a plant needed something.
+    int32_t mGardenStart = -1;
+    int32_t mGardenLastNeed = -1;
+    bool mGardenDone = false;
 };

@@ -3,6 +3,7 @@
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ScrollWidget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/achievements/AchievementsWidget.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
 #include "game/engine/Curves.h"
@@ -91,12 +92,21 @@ GameSelector::GameSelector(FenkApp* app) : mApp(app) {
                               mQuickPlayWidget->mHeight + Kavo::QuickPlayWidget::kTileGap);
     mModeListScroller->ClientSizeChanged();
 
+    mAchievementsWidget = new Kavo::AchievementsWidget(mApp);
+    mAchievementsScroller = new Kavo::ScrollWidget();
+    mAchievementsScroller->SetScrollMode(Kavo::AxisBit(Kavo::ScrollAxis::Vertical));
+    mAchievementsScroller->EnableBounce(false);
+    mAchievementsScroller->SetIndicatorImage(IMAGE_SCROLL_INDICATOR);
+    mAchievementsScroller->Resize(MenuMainPageX, MenuAchievementsPageY, mApp->mWidth, mApp->mHeight);
+    mAchievementsScroller->AddWidget(mAchievementsWidget);
+
     AddWidget(mShopButton);
     AddWidget(mAlmanacButton);
     AddWidget(mMoreGamesPole);
     AddWidget(mMoreGamesButton);
     if (mSequelLinkPresent) AddWidget(mSequelButton);
     AddWidget(mModeListScroller);
+    AddWidget(mAchievementsScroller);
     AddWidget(mMoreGamesBackButton);
 
     if (mApp->mMusic != nullptr) mApp->mMusic->ChangeTune(Tune::Narrator);
@@ -148,6 +158,9 @@ GameSelector::~GameSelector() {
     mModeListScroller->RemoveWidget(mQuickPlayWidget);
     delete mQuickPlayWidget;
     delete mModeListScroller;
+    mAchievementsScroller->RemoveWidget(mAchievementsWidget);
+    delete mAchievementsWidget;
+    delete mAchievementsScroller;
     for (const uint32_t id : {mTombstonesA, mTombstonesB, mSign, mGnome}) mApp->RemoveReanimation(id);
     mApp->UnloadMenuResources();
 }

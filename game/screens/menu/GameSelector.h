@@ -17,8 +17,9 @@ class NewFenkButton;
 class Reanimation;
 
 namespace Kavo {
+class AchievementsWidget;
 class ScrollWidget;
-}
+}  // namespace Kavo
 
 /// The main menu: one widget over a canvas four screens wide and two high, which moves itself so that one screen of
 /// it shows. Each screen is a page (the main page with the adventure button and the wooden signs, the more-games
@@ -95,6 +96,8 @@ public:
     bool IsSliding() const;
     void SetPage(MenuPage page, bool animated = true);
     void StartMove(int32_t x, int32_t y);
+    /// Ends the achievements page's race when the page closes.
+    void ResetAchievementsWidget();
 
     // ---- Drawing pieces, public for their tests ----
     /// The world and sub-level digits of the adventure button for a level.
@@ -152,8 +155,10 @@ public:
     bool mStartAfterShop = false;
     int32_t mListSlideRemaining = 0;
     bool mListLeaving = false;
-    Kavo::QuickPlayWidget* mQuickPlayWidget = nullptr;  // owned
-    Kavo::ScrollWidget* mModeListScroller = nullptr;    // owned
+    Kavo::QuickPlayWidget* mQuickPlayWidget = nullptr;        // owned
+    Kavo::ScrollWidget* mModeListScroller = nullptr;          // owned
+    Kavo::AchievementsWidget* mAchievementsWidget = nullptr;  // owned; the client of its scroller
+    Kavo::ScrollWidget* mAchievementsScroller = nullptr;      // owned
 
 private:
     void CreateStyleButtons();
@@ -179,6 +184,8 @@ private:
     void DrawTrophyCount(Kavo::Graphics* g);
     /// The player's coins beside the mode list.
     void DrawCoinBank(Kavo::Graphics* g);
+    /// The race's stopwatch over the achievements page, once the page's achievement is earned.
+    void DrawAchievementTimer(Kavo::Graphics* g);
     void UpdateListSlide();
     /// How far the list is out of view along its slide, 0 at rest in view to `full`.
     int32_t ListSlideDrop(int32_t full) const;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "framework/foundation/Log.h"
+#include "framework/widgets/ScrollWidget.h"
+#include "game/achievements/AchievementsWidget.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerFiles.h"
@@ -382,6 +384,8 @@ void GameSelector::ButtonDepress(int32_t id) {
             if (AtMainPage()) {
                 mMoreGamesBadgeAllowed = false;
                 mApp->LoadGameResourceGroup("Selector_Achievements_Hole");
+                mAchievementsScroller->ScrollToMin(false);
+                mAchievementsWidget->StopwatchColor() = Kavo::Color(0, 255, 0, 255);
                 StartMove(-MenuMainPageX, -MenuAchievementsPageY);
             }
             break;
@@ -469,6 +473,7 @@ void GameSelector::ButtonDepress(int32_t id) {
         case MenuButton::AchievementsBack:
             mMoreGamesBadgeAllowed = true;
             StartMove(-MenuMainPageX, 0);
+            ResetAchievementsWidget();
             mUnloadAchievements = true;
             break;
         default:
@@ -546,4 +551,8 @@ void GameSelector::KeyChar(wchar_t character) {
     player->introMessageState = 36;
     SyncProfile(true);
     mApp->GetPlayerFiles().Delete(SavedGameFileName(player->id, ModeNumber(GameMode::Adventure)));
+}
+
+void GameSelector::ResetAchievementsWidget() {
+    mAchievementsWidget->SetState(Kavo::HoleRunState::Idle);
 }

@@ -2,6 +2,7 @@
 // notices, the glows of new mode groups, the level number and the fade.
 #include <algorithm>
 
+#include "framework/foundation/FileDriver.h"
 #include "framework/foundation/Format.h"
 #include "framework/foundation/Random.h"
 #include "framework/graphics/Font.h"
@@ -9,6 +10,8 @@
 #include "framework/graphics/Image.h"
 #include "framework/graphics/fonts/ImageFont.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
+#include "game/achievements/AchievementTable.h"
+#include "game/achievements/AchievementsWidget.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
@@ -27,6 +30,11 @@ namespace {
 
 /// The menu passes the earned achievements to the service this often while it has loaded them (5 s).
 constexpr int32_t kAchievementReportTicks = 500;
+/// The record's stopwatch pulses once a second over an alpha floor.
+constexpr int32_t kTimerPulseTicks = 100;
+constexpr int32_t kTimerPulseFloor = 64;
+const Kavo::Color kTimerColor(128, 128, 0);
+const Kavo::Color kTimerAheadColor(255, 255, 64);
 constexpr int32_t kLastWorld = 6;
 constexpr int32_t kLevelsPerWorld = 10;
 const Kavo::Color kWelcomeColor(255, 245, 200);
@@ -100,6 +108,7 @@ void GameSelector::Update() {
     mGlowPhase = std::max(mGlowPhase + kGlowStep, 0);
     if (mGlowPhase >= kGlowWrap) mGlowPhase = 0;
     if (mFadeRemaining >= 1) --mFadeRemaining;
+    mAchievementsWidget->Update();
     if (mTickCount % kAchievementReportTicks == 0 && mY == 0 &&
         Kavo::GameCenterBridge::GameCenterAchievementsLoaded()) {
         mApp->ReportEarnedAchievements();
@@ -258,6 +267,7 @@ void GameSelector::DrawOverlay(Kavo::Graphics* g) {
     DrawTrophyCount(g);
     DrawSurvivalTrophyCount(g);
     DrawCoinBank(g);
+    DrawAchievementTimer(g);
     const int32_t alpha = CurveValueAtTimeInt(kFadeTicks, 0, mFadeRemaining, 255, 0, CurveType::Linear);
     if (mFadeRemaining > 0 && alpha > 0) {
         g->SetColor(Kavo::Color(0, 0, 0, alpha));
@@ -350,4 +360,38 @@ void GameSelector::DrawLevelNumber(Kavo::Graphics* g) {
     g->SetColor(Kavo::Color::White);
     g->FillRect(MenuLevelDash.x + press, MenuLevelDash.y + press, MenuLevelDash.width, MenuLevelDash.height);
     g->SetColorizeImages(false);
+}
+
+void GameSelector::DrawAchievementTimer(Kavo::Graphics* g) {
+    const PlayerProfile* player = mApp->mPlayerInfo;
+    Kavo::Font* font = FONT_HOUSEOFTERROR16;
+    if (player == nullptr || font == nullptr || mY == 0) return;
+    if (!player->achievementsEarned[size_t(AchievementId::Peking)]) return;
+    const Kavo::AchievementsWidget& page = *mAchievementsWidget;
+    const Kavo::HoleRunState state = page.State();
+    if (state == Kavo::HoleRunState::Idle || state == Kavo::HoleRunState::Fading) return;
+    int32_t timeMs = 0;
+    Kavo::Color color = mAchievementsWidget->StopwatchColor();
+    if (state == Kavo::HoleRunState::Record) {
+        timeMs = player->bestTimeMs;
+        const int32_t pulse = CurveValueAtTimeInt(0, kTimerPulseTicks, page.StopwatchFade() % kTimerPulseTicks, 255, 0,
+                                                  CurveType::UpDownEaseOut);
+        color.mAlpha = std::min(pulse + kTimerPulseFloor, 255);
+    } else {
+        timeMs = int32_t(std::min<uint32_t>(Kavo::GetElapsedMs() - page.RunStartTime(), INT32_MAX));
+        // Ahead of the record for the depth reached so far: the stopwatch brightens.
+        const double progress =
+            std::clamp(double(page.Depth()) / double(Kavo::AchievementsWidget::BottomDepth()), 0.0, 1.0);
+        const bool ahead = double(timeMs) < double(player->bestTimeMs) * progress;
+        color = ahead ? kTimerAheadColor : kTimerColor;
+        color.mAlpha = page.StopwatchFade();
+    }
+    if (color.mAlpha <= 0) return;
+    const double seconds = std::floor(double(timeMs) / 10.0) / 100.0;
+    const std::wstring text = Kavo::FormatWString(L"%.2f", seconds);
+    g->SetFont(font);
+    g->SetColor(color);
+    g->DrawString(text, MenuMainPageX + MenuStopwatchPos.x - font->StringWidth(text) / 2,
+                  MenuAchievementsPageY + MenuStopwatchPos.y);
+    g->SetColor(Kavo::Color::White);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/achievements/AchievementTable.h"
+#include "game/achievements/AchievementsWidget.h"
 #include "generated/resources/ResourceCatalogue.h"
 #include "host/core/GameService.h"
 
@@ -53,6 +54,34 @@ TEST(AchievementTable, EveryRowHasAnIconOfTheCatalogueAndAnIdTheServiceTakes) {
     EXPECT_EQ(icons.size(), size_t(kAchievementIdCount));
     EXPECT_EQ(ids.size(), size_t(kAchievementIdCount));
     for (const char* category : LeaderboardCategory::kAll) EXPECT_TRUE(host::IsServiceName(category)) << category;
+}
+
+TEST(AchievementsPage, ThePageAchievementIsLeftOutOfTheListUntilEarned) {
+    const auto hidden = Kavo::AchievementsWidget::ListRows(false);
+    ASSERT_EQ(hidden.size(), 24u);
+    EXPECT_EQ(hidden[6].left, 12);
+    EXPECT_EQ(hidden[6].right, 13);
+    EXPECT_EQ(hidden[7].left, 15);  // 14 uses no row
+    EXPECT_EQ(hidden[7].right, 16);
+    EXPECT_EQ(hidden[23].left, 47);
+    EXPECT_EQ(hidden[23].right, -1);
+    const auto shown = Kavo::AchievementsWidget::ListRows(true);
+    ASSERT_EQ(shown.size(), 24u);
+    EXPECT_EQ(shown[7].left, 14);
+    EXPECT_EQ(shown[23].left, 46);
+    EXPECT_EQ(shown[23].right, 47);
+}
+
+TEST(AchievementsPage, TheRecordReadsAsWholeSecondsAndFlooredHundredths) {
+    const std::wstring text = L"{TIME_LEFT_DECIMAL}.{TIME_RIGHT_DECIMAL}s";
+    EXPECT_EQ(Kavo::AchievementsWidget::RecordDescription(text, 65478), L"65.47s");
+    EXPECT_EQ(Kavo::AchievementsWidget::RecordDescription(text, 70000), L"70.00s");
+    EXPECT_EQ(Kavo::AchievementsWidget::RecordDescription(text, 9), L"0.00s");
+}
+
+TEST(AchievementsPage, ThePageIsAsTallAsItsTilesAndEnds) {
+    EXPECT_EQ(Kavo::AchievementsWidget::PageHeight(), 18465);
+    EXPECT_EQ(Kavo::AchievementsWidget::BottomDepth(), 17696);
 }
 
 }  // namespace

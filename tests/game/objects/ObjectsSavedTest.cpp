@@ -4,6 +4,7 @@
 
 #include "game/app/DataVersion.h"
 #include "game/app/SavedGameSync.h"
+#include "game/board/BoardSaved.h"
 #include "game/objects/ObjectsSaved.h"
 #include "tests/game/objects/ObjectsFixture.h"
 
@@ -114,6 +115,22 @@ TEST_F(ObjectsSaved, PoolsRoundTripIntoANewBoard) {
     EXPECT_EQ(second.projectiles.LiveCount(), 2u);
     EXPECT_EQ(Out(second, version), bytes);
     for (const Zombie& zombie : second.zombies.Live()) EXPECT_EQ(zombie.board, &second);
+}
+
+TEST_F(ObjectsSaved, TheLevelsCobAndSledCountsKeepInTheBoardBlock) {
+    Board& first = Lawn();
+    first.state.gargantuarsKilledByCob = 1;
+    first.state.sleddersBurnt = 2;
+    const int32_t version = CurrentDataVersion();
+    SavedGameSync writer;
+    SyncBoardBlock(writer, first, version);
+    std::unique_ptr<Board> kept = std::move(board);
+    Board& second = Lawn();
+    SavedGameSync reader(writer.GetBytes());
+    SyncBoardBlock(reader, second, version);
+    ASSERT_FALSE(reader.HasFailed());
+    EXPECT_EQ(second.state.gargantuarsKilledByCob, 1);
+    EXPECT_EQ(second.state.sleddersBurnt, 2);
 }
 
 TEST_F(ObjectsSaved, AnOlderZombieLoadsWithoutItsStunFields) {

@@ -114,4 +114,45 @@ TEST_F(PlantDraw, ACoffeeBeanCastsAShadowOnlyOnAnEmptyCell) {
     EXPECT_TRUE(Shadows(PlantAt(lawn, SeedType::INSTANT_COFFEE, 5, 3)).empty());
 }
 
+TEST_F(PlantDraw, HeldMetalIsDrawnAtFourFifthsAndCoinsAtTheirOwnSize) {
+    Board& lawn = Lawn();
+    Kavo::Image bucket;
+    bucket.mWidth = bucket.mHeight = 50;
+    Kavo::Image coin;
+    coin.mWidth = coin.mHeight = 30;
+    Kavo::Image* const keptBucket = IMAGE_REANIM_ZOMBIE_BUCKET1;
+    Kavo::Image* const keptCoin = IMAGE_REANIM_COIN_SILVER_DOLLAR;
+    IMAGE_REANIM_ZOMBIE_BUCKET1 = &bucket;
+    IMAGE_REANIM_COIN_SILVER_DOLLAR = &coin;
+    Plant& magnet = PlantAt(lawn, SeedType::MAGNETSHROOM, 2, 2);
+    magnet.metalItems[0] =
+        MetalItem{static_cast<float>(magnet.x + 100), static_cast<float>(magnet.y + 10), 25.0f, 20.0f, 1};
+    Plant& gold = PlantAt(lawn, SeedType::GOLD_MAGNET, 4, 2);
+    gold.metalItems[2] = MetalItem{static_cast<float>(gold.x + 60), static_cast<float>(gold.y + 5), 30.0f, 10.0f, 18};
+    const auto draws = [&](const Plant& plant) {
+        const TestDriverDevices driver(nullptr, &mDevice);
+        Kavo::Graphics g(&mScreen);
+        mDevice.mLog.clear();
+        plant.DrawHeldMetal(&g);
+        return mDevice.Calls();
+    };
+    const std::vector<std::string> held = draws(magnet);
+    const std::vector<std::string> coins = draws(gold);
+    IMAGE_REANIM_ZOMBIE_BUCKET1 = keptBucket;
+    IMAGE_REANIM_COIN_SILVER_DOLLAR = keptCoin;
+    const auto blits = [](const std::vector<std::string>& calls) {
+        std::vector<std::string> kept;
+        for (const std::string& line : calls) {
+            if (line.find("Blt") != std::string::npos) kept.push_back(line.substr(0, line.find(" clip")));
+        }
+        return kept;
+    };
+    // The bucket at its place less the plant's, four fifths of its size; the coin as large as it is.
+    EXPECT_EQ(blits(held), std::vector<std::string>{"StretchBlt(100, 10, 40, 40) from (0, 0, 50, 50)"});
+    const std::vector<std::string> coinBlits = blits(coins);
+    ASSERT_EQ(coinBlits.size(), 1u);
+    EXPECT_NE(coinBlits[0].find("(60, 5"), std::string::npos) << coinBlits[0];
+    EXPECT_NE(coinBlits[0].find("0, 0, 30, 30"), std::string::npos) << coinBlits[0];
+}
+
 }  // namespace

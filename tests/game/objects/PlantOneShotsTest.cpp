@@ -128,12 +128,12 @@ TEST_P(OneShots, TwoCobsThatEachKillAGargantuarEarnTheAwardAndTheBlastReachesOne
     EXPECT_TRUE(first.IsDeadOrDying());
     EXPECT_TRUE(beside.IsDeadOrDying());
     EXPECT_FALSE(twoRowsOff.IsDeadOrDying());
-    EXPECT_EQ(lawn.gargantuarsKilledByCob, 1);
+    EXPECT_EQ(lawn.state.gargantuarsKilledByCob, 1);
     EXPECT_FALSE(profile.achievementsEarned[10]);
     Zombie& second = At(lawn, 0, 300);
     second.zombieType = ZombieType::GARGANTUAR;
     cobOn(second);
-    EXPECT_EQ(lawn.gargantuarsKilledByCob, 2);
+    EXPECT_EQ(lawn.state.gargantuarsKilledByCob, 2);
     EXPECT_TRUE(profile.achievementsEarned[10]);
 }
 

@@ -213,4 +213,63 @@ TEST(MoviePlacement, FollowsTheScalingMode) {
 }
 
 }  // namespace
+
+TEST(MovieFrameLaying, TheFrameCoversThePictureAsItsScalingPlacesItWithBlackAround) {
+    // A movie of two halves, red on the left and blue on the right.
+    host::MovieFrame halves;
+    halves.width = 2;
+    halves.height = 1;
+    halves.pixels = {0xFFFF0000, 0xFF0000FF};
+    constexpr uint32_t kRed = 0xFFFF0000;
+    constexpr uint32_t kBlue = 0xFF0000FF;
+    constexpr uint32_t kBlack = 0xFF000000;
+    struct Probe {
+        int x;
+        int y;
+        uint32_t colour;
+    };
+    struct Case {
+        const char* name;
+        host::MovieScaling scaling;
+        int width;  // the picture's pixels: the landscape picture at 1x or 2x
+        int height;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Case> cases = {
+        {"fill at 1x",
+         host::MovieScaling::Fill,
+         1024,
+         768,
+         {{0, 0, kRed}, {511, 767, kRed}, {512, 0, kBlue}, {1023, 767, kBlue}}},
+        {"fill at 2x", host::MovieScaling::Fill, 2048, 1536, {{1023, 1535, kRed}, {1024, 0, kBlue}}},
+        // Fitted whole: 1024x512 in the middle, 128 points of black above and below.
+        {"aspect fit",
+         host::MovieScaling::AspectFit,
+         1024,
+         768,
+         {{10, 127, kBlack}, {10, 128, kRed}, {1000, 639, kBlue}, {1000, 640, kBlack}}},
+        // Its own size: two points in the middle of the picture.
+        {"none",
+         host::MovieScaling::None,
+         1024,
+         768,
+         {{511, 383, kRed}, {512, 383, kBlue}, {510, 383, kBlack}, {513, 383, kBlack}, {511, 384, kBlack}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> picture(size_t(c.width) * size_t(c.height), 0x12345678);
+        host::LayMovieFrame(halves, c.scaling, picture.data(), c.width, c.height);
+        for (const Probe& probe : c.probes) {
+            EXPECT_EQ(picture[size_t(probe.y) * size_t(c.width) + size_t(probe.x)], probe.colour)
+                << probe.x << "," << probe.y;
+        }
+    }
+    // A frame whose pixels fall short of its size lays nothing but black.
+    host::MovieFrame broken = halves;
+    broken.width = 3;
+    std::vector<uint32_t> picture(1024 * 768, 0x12345678);
+    host::LayMovieFrame(broken, host::MovieScaling::Fill, picture.data(), 1024, 768);
+    EXPECT_EQ(picture[0], kBlack);
+}
+
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,9 +14,14 @@
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/entry/PlatformMain.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
+#include "framework/widgets/ScrollWidget.h"
 #include "game/achievements/AchievementTable.h"
+#include "game/achievements/AchievementsWidget.h"
 #include "game/app/FenkApp.h"
+#include "game/app/LayoutConstants.h"
 #include "game/app/ProfileMgr.h"
+#include "game/board/MessageWidget.h"
+#include "game/engine/StringTable.h"
 #include "host/core/GameService.h"
 #include "host/core/Log.h"
 #include "host/headless/HeadlessHost.h"
@@ -238,6 +244,139 @@ TEST_F(AchievementsRun, TheSecondLifeIsEarnedOnceForAPlayerWhoFinishedTheAdventu
                                   shown->achievementsShown[secondLife] = true;
                                   EXPECT_FALSE(app->CheckFirstLevelAchievement());
                                   EXPECT_FALSE(shown->achievementsEarned[secondLife]);
+                              }});
+                  headless.At(200, host::script::Close{});
+              }),
+              0);
+}
+
+/// The achievements page in a scroller of the screen's size, as the menu holds it, on the virtual clock.
+struct Hole {
+    explicit Hole(FenkApp& app, host::HeadlessHost& host) : clock(host.Clock()) {
+        page = new Kavo::AchievementsWidget(&app);
+        scroller.SetScrollMode(Kavo::AxisBit(Kavo::ScrollAxis::Vertical));
+        scroller.EnableBounce(false);
+        scroller.Resize(0, 0, app.mWidth, app.mHeight);
+        scroller.AddWidget(page);  // the scroller owns its client
+    }
+    void ScrollTo(int32_t depth) { scroller.ScrollTo(Kavo::TPoint<int32_t>(0, depth), false); }
+    void Wait(uint32_t ms) { clock.SleepNs(uint64_t(ms) * 1'000'000); }
+    /// A touch in the hole's middle, clear of the back button.
+    void Touch() { page->MouseDown(500, page->Depth() + 400, 1); }
+    /// A run from the top that keeps touching every 5 s and reaches the bottom after `ms`.
+    void Race(uint32_t ms) {
+        ScrollTo(0);
+        Touch();
+        ScrollTo(Kavo::AchievementsWidget::BottomDepth() / 2);
+        for (uint32_t left = ms; left > 0;) {
+            const uint32_t step = std::min<uint32_t>(left, 5000);
+            Wait(step);
+            left -= step;
+            page->Update();
+            if (left > 0) Touch();
+        }
+        ScrollTo(Kavo::AchievementsWidget::BottomDepth());
+        page->Update();
+    }
+    host::VirtualClock& clock;
+    Kavo::ScrollWidget scroller;
+    Kavo::AchievementsWidget* page = nullptr;
+};
+
+TEST_F(AchievementsRun, TheRaceDownTheHoleEarnsThePageAchievementWithinTheLimitOrTheRecord) {
+    struct Case {
+        const char* name;
+        bool earned;
+        int32_t record;
+        uint32_t elapsed;
+        Kavo::HoleRunState state;
+        int32_t best;
+        const wchar_t* notice;  // string key of the notice's text, none when the run failed
+    };
+    const Case cases[] = {
+        {"first run at the limit", false, -1, 70000, Kavo::HoleRunState::Record, 70000, L"[ACHIEVEMENT_GRANTED]"},
+        {"first run a millisecond late", false, -1, 70001, Kavo::HoleRunState::Failed, -1, nullptr},
+        {"equal to the record", true, 50000, 50000, Kavo::HoleRunState::Record, 50000, L"[SCROLL_ACHIEVEMENT_BEATEN]"},
+        {"slower than the record", true, 50000, 50001, Kavo::HoleRunState::Failed, 50000, nullptr},
+        {"no record kept", true, -1, 99000, Kavo::HoleRunState::Record, 99000, L"[SCROLL_ACHIEVEMENT_BEATEN]"},
+    };
+    ASSERT_EQ(RunChild([&cases](host::HeadlessHost& headless, FenkApp*& app) {
+                  headless.At(100, host::script::Call{[&app] {
+                                  app->mPlayerInfo = app->mProfileMgr->AddProfile("Racer1");
+                                  EXPECT_TRUE(app->AuthenticateGameCenter(false));
+                              }});
+                  headless.At(200, host::script::Call{[&] {
+                                  const auto peking = size_t(AchievementId::Peking);
+                                  int players = 0;
+                                  for (const Case& c : cases) {
+                                      SCOPED_TRACE(c.name);
+                                      const std::string name = "Racer" + std::to_string(++players);
+                                      PlayerProfile* known = app->mProfileMgr->GetProfile(name);
+                                      PlayerProfile* player = app->mPlayerInfo =
+                                          known != nullptr ? known : app->mProfileMgr->AddProfile(name);
+                                      player->achievementsEarned[peking] = player->achievementsShown[peking] = c.earned;
+                                      player->bestTimeMs = c.record;
+                                      Hole hole(*app, headless);
+                                      hole.Race(c.elapsed);
+                                      EXPECT_EQ(hole.page->State(), c.state);
+                                      EXPECT_EQ(player->bestTimeMs, c.best);
+                                      EXPECT_EQ(player->achievementsEarned[peking], c.earned || c.notice != nullptr);
+                                      ASSERT_EQ(hole.page->Notice() != nullptr, c.notice != nullptr);
+                                      if (c.notice == nullptr) continue;
+                                      EXPECT_TRUE(player->achievementsShown[peking]);
+                                      const std::wstring granted = ReplaceTokenWithString(
+                                          StringTable::Translate(L"[ACHIEVEMENT_GRANTED]"), L"{ACHIEVEMENT}",
+                                          StringTable::Translate(L"[ACHIEVEMENT_PEKING_TITLE]"));
+                                      EXPECT_EQ(hole.page->Notice()->GetText(),
+                                                c.earned ? StringTable::Translate(c.notice) : granted);
+                                      EXPECT_EQ(hole.page->NoticeDrawsLeft(), Kavo::AchievementsWidget::kNoticeDraws);
+                                  }
+                                  app->mPlayerInfo = app->mProfileMgr->GetProfile("Racer1");
+                              }});
+                  headless.At(400, host::script::Close{});
+              }),
+              0);
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, FenkApp*&) {
+                  headless.At(100, host::script::Call{[&headless] {
+                                  auto& service = static_cast<host::LocalGameService&>(headless.GetGameService());
+                                  auto records = RecordsByAlias(service);
+                                  EXPECT_EQ(records["Racer1"].scores[LeaderboardCategory::Peking], 7000);
+                                  EXPECT_EQ(records["Racer1"].achievements,
+                                            std::vector<std::string>{"ACHIEVEMENT_DOWN_HOLE_HD"});
+                                  EXPECT_EQ(records.count("Racer2"), 0u);  // nothing to report: never saved
+                              }});
+                  headless.At(200, host::script::Close{});
+              }),
+              0);
+}
+
+TEST_F(AchievementsRun, ARunEndsAfterTenSecondsWithoutATouchAndOnlyStartsNearTheTop) {
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, FenkApp*& app) {
+                  headless.At(100, host::script::Call{[&] {
+                                  app->mPlayerInfo = app->mProfileMgr->AddProfile("Idle");
+                                  Hole hole(*app, headless);
+                                  hole.Touch();
+                                  ASSERT_EQ(hole.page->State(), Kavo::HoleRunState::Running);
+                                  const uint32_t started = hole.page->RunStartTime();
+                                  hole.ScrollTo(101);
+                                  hole.Wait(1000);
+                                  hole.Touch();  // deeper than 100: the run goes on from its start
+                                  EXPECT_EQ(hole.page->RunStartTime(), started);
+                                  hole.Wait(10000);
+                                  hole.page->Update();
+                                  EXPECT_EQ(hole.page->State(), Kavo::HoleRunState::Running);
+                                  hole.Wait(1);
+                                  hole.page->Update();
+                                  EXPECT_EQ(hole.page->State(), Kavo::HoleRunState::Failed);
+                                  // The back area plays its sound and starts nothing.
+                                  hole.page->SetState(Kavo::HoleRunState::Idle);
+                                  hole.ScrollTo(0);
+                                  hole.page->MouseDown(HoleBackArea.x + 1, HoleBackArea.y + 1, 1);
+                                  EXPECT_EQ(hole.page->State(), Kavo::HoleRunState::Idle);
+                                  // A touch that ends near the visible top scrolls back and gives the run up.
+                                  hole.Touch();
+                                  hole.page->MouseUp(500, 10, 1);
+                                  EXPECT_EQ(hole.page->State(), Kavo::HoleRunState::Failed);
                               }});
                   headless.At(200, host::script::Close{});
               }),
