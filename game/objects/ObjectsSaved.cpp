@@ -359,6 +359,9 @@ const char* BadPlantField(const Plant& p) {
     });
 }
 
+/// Portals stand up to the column just past the lawn's last, so a shot out of one may carry that column.
+constexpr int32_t kLastPortalColumn = 9;
+
 const char* BadProjectileField(const Projectile& p) {
     if (!InRange(static_cast<int32_t>(p.projectileType), 0, kProjectileTypeCount - 1)) return "projectileType";
     if (!IsProjectileMotion(static_cast<int32_t>(p.motion))) return "motion";
@@ -366,7 +369,7 @@ const char* BadProjectileField(const Projectile& p) {
     // The flights read these: a cob's target row indexes the rows, the columns are compared with the grid's.
     if (!InRange(p.cobTargetRow, 0, 5)) return "cobTargetRow";
     if (!InRange(p.lastTorchwoodColumn, -1, 8)) return "lastTorchwoodColumn";
-    if (!InRange(p.lastPortalColumn, -1, 8)) return "lastPortalColumn";
+    if (!InRange(p.lastPortalColumn, -1, kLastPortalColumn)) return "lastPortalColumn";
     if (const char* far = FirstUnplayable({{"age", p.age}, {"animCounter", p.animCounter}, {"countdown", p.countdown}});
         far != nullptr) {
         return far;
