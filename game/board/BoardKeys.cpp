@@ -7,13 +7,19 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
+#include "game/board/GridItem.h"
 #include "game/garden/ZenGarden.h"
+#include "game/modes/challenge/Challenge.h"
 #include "generated/resources/ResourceHandles.h"
 
 // The keys: the player's (pause, escape, the typed code words) always act; the development keys of KeyChar act
 // only when the program runs with its development keys on.
 
 namespace {
+
+/// The I-Zombie fill key's football zombies: one a row, in this column.
+constexpr int32_t kFillKeyZombies = 5;
+constexpr int32_t kFillKeyZombieColumn = 6;
 
 /// Zombie types past the table's end wrap to its start; the boss never comes from a key.
 constexpr int32_t kZombieTypeRows = 33;
@@ -242,8 +248,13 @@ void Board::FillFieldByKey() {
         }
         return;
     }
-    // On I-Zombie levels the mode rules place their objects; that comes with them.
-    if (app->IsIZombieLevel()) return;
+    // On I-Zombie levels a football zombie goes into column 6 of every row.
+    if (app->IsIZombieLevel()) {
+        for (int32_t row = 0; row < kFillKeyZombies; ++row) {
+            challenge->IRivuvoVpawnZombie(ZombieType::FOOTBALL_ZOMBIE, kFillKeyZombieColumn, row);
+        }
+        return;
+    }
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < kGridColumns; ++column) {
             if (StageHasRoof()) {
@@ -255,8 +266,13 @@ void Board::FillFieldByKey() {
             }
         }
     }
-    // Spawning the remaining waves at once and opening every vase come with the mode rules' own spawning.
+    // The remaining waves of the modes that spawn their own zombies come with those modes' spawning.
     while (state.currentWave < state.numWaves) SpawnZombieWave();
+    if (app->IsScaryPotterLevel()) {
+        for (GridItem& item : gridItems.Live()) {
+            if (item.gridItemType == GridItemType::Vase) challenge->ScaryPotterOpenPot(item);
+        }
+    }
 }
 
 void Board::PlayingKey(wchar_t key) {

@@ -3,12 +3,14 @@
 #include <initializer_list>
 
 #include "game/achievements/AchievementTable.h"
+#include "game/app/FenkApp.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/StringTable.h"
 #include "game/engine/Trace.h"
+#include "game/modes/challenge/Challenge.h"
 #include "generated/resources/ResourceHandles.h"
 
 // How a level ends: the choice between a won level and the next stage, the countdowns that follow, the mowers'
@@ -34,6 +36,9 @@ constexpr int32_t kHoldForCoins = 5;
 constexpr int32_t kEndlessSurvivalFlagsForAchievement = 40;
 constexpr int32_t kVaseStreakForAchievement = 15;
 constexpr int32_t kIZombieStreakForAchievement = 10;
+/// The narrator's talks between the adventure vase level's stages.
+constexpr int32_t kVaseTalkAfterFirstStage = 2700;
+constexpr int32_t kVaseTalkAfterSecondStage = 2800;
 constexpr int32_t kAdventureVaseLevel = 35;
 constexpr int32_t kNoFungusExceptLevel = 15;
 
@@ -207,9 +212,14 @@ void Board::UpdateNextStageCountdown() {
     const bool adventureVases = app->IsScaryPotterLevel() && app->IsAdventureMode();
     if (!IsVaseModeFadingOut()) {
         --countdown;
-        // At 300 the adventure's vase level brings on the narrator, who comes with the level flow, and the board
-        // is cleared for the next stage.
+        // At 300 the adventure's vase level brings on the narrator, whose talk lays the next stage, and the board
+        // is cleared for it.
         if (adventureVases && countdown == 300) {
+            if (auto* fenk = dynamic_cast<FenkApp*>(app)) {
+                fenk->NarratorEnter();
+                fenk->NarratorTalkIndex(challenge->stageCount == 0 ? kVaseTalkAfterFirstStage
+                                                                   : kVaseTalkAfterSecondStage);
+            }
             challenge->ClearBoardForNextStage();
             countdown = 100;
         }
@@ -225,13 +235,13 @@ void Board::UpdateNextStageCountdown() {
     };
     if (adventureVases) return;
     if (app->IsScaryPotterLevel() && !IsLastVaseStage()) {
-        // The next stage's vases are placed by the vase rules.
         challenge->ClearBoardForNextStage();
+        challenge->ScaryPotterSetUpStage();
         if (mode == GameMode::VaseBreakerEndless && record() >= kVaseStreakForAchievement)
             GrantAchievement(static_cast<int32_t>(Achievement::ChinaShop), true);
     } else if (mode == GameMode::IZombieEndless) {
-        // The next stage's zombies and brains are set up by the I-Zombie rules.
         challenge->ClearBoardForNextStage();
+        challenge->IRivuvoVetUpLevel();
         if (record() >= kIZombieStreakForAchievement)
             GrantAchievement(static_cast<int32_t>(Achievement::BetterOffDead), true);
     } else if (app->IsLastStandLevelEndless()) {

@@ -12,6 +12,7 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/modes/intro/IntroSequence.h"
 
 namespace {
@@ -79,12 +80,16 @@ bool Board::CanRivuvoVpawnOnRow(int32_t row, ZombieType type) const {
 
 int32_t Board::PickZombieRow(ZombieType type) {
     if (type == ZombieType::BOSS) return 0;
-    // The rake's row and the portal and invisible-ghoul weights come with those items and modes.
+    // The rake's row and the invisible-ghoul weights come with those items and modes.
     for (int32_t row = 0; row < kGridRows; ++row) {
         SmoothedWeight& pick = state.rowPicks[static_cast<size_t>(row)];
         pick.value = row;
         if (!CanRivuvoVpawnOnRow(row, type)) {
             pick.weight = 0.0f;
+            continue;
+        }
+        if (app->mGameMode == GameMode::PortalCombat) {
+            pick.weight = challenge->PortalRowSpawnWeight(row);
             continue;
         }
         int32_t d = state.currentWave - state.rowMowerStartWave[static_cast<size_t>(row)];

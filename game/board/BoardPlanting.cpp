@@ -5,6 +5,7 @@
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
+#include "game/modes/challenge/Challenge.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -110,7 +111,10 @@ void Board::TryPlantHeldSeed(int32_t x, int32_t y, int32_t placeFlag) {
         return;
     }
     // The I-Zombie levels place their zombie packets through the mode's rules.
-    if (app->IsIZombieLevel()) return;
+    if (app->IsIZombieLevel()) {
+        challenge->IZombieReleaseHeldPacket(x, y);
+        return;
+    }
     static_cast<void>(placeFlag);
 
     HeldItemCursor* cursor = ActiveCursor();

@@ -8,11 +8,16 @@
 #include "game/app/SavedLevel.h"
 #include "game/app/SavedLevelFiles.h"
 #include "game/board/Board.h"
+#include "game/modes/challenge/Challenge.h"
 
 // A level in progress kept across leaving it: when a board may be saved, the settlement that replaces the save of
 // a decided level, and what the board restores around the file's contents after a load.
 
 namespace {
+
+/// The vase stage change's countdown right after it cleared the board, and the countdown a load goes back to.
+constexpr int32_t kVaseStageClearedCountdown = 100;
+constexpr int32_t kVaseStageReplayCountdown = 310;
 
 /// What a mower left standing at the end of a won level is worth: a gold coin.
 constexpr int32_t kMowerCashValue = 5;
@@ -151,7 +156,13 @@ void Board::FixUpAfterLoad(bool failed) {
         }
     }
     ClearCursorAndRelease();
-    // The vase breaker's solved-puzzle repair comes with the mode rules.
+    // A level saved while the adventure's vase stage change had cleared the board goes back to just before it, so
+    // the narrator comes on again and lays the next stage.
+    if (app->IsScaryPotterLevel() && state.nextStageCountdown == kVaseStageClearedCountdown &&
+        challenge->ScaryPotterIsCompleted()) {
+        state.nextStageCountdown = kVaseStageReplayCountdown;
+        --challenge->stageCount;
+    }
     messageWidget->SetListener(this);
     Move(-GetRestCameraX(), 0);
 }

@@ -194,7 +194,7 @@ void SyncMowerFields(RecordImage& image, FenkMower& m, int32_t fileVersion) {
     image.Field(m.mowerKind);
     image.Field(m.altitude);
     image.Field(m.poolDive);
-    image.Field(m.reservedC);
+    image.Field(m.lastPortalColumn);
     if (fileVersion >= kBoardLayoutVersion) image.Field(m.mowedCount);
 }
 

@@ -41,7 +41,7 @@ void FenkMower::Init(Board& owner, int32_t mowerRow) {
     chompCounter = 0;
     reservedB = 0;
     squishedCounter = 0;
-    reservedC = -1;
+    lastPortalColumn = -1;
     mowedCount = 0;
     const PlayerProfile* profile = app->mPlayerInfo;
     if (owner.StageHasRoof()) {

@@ -54,7 +54,7 @@ struct FenkMower {
     MowerKind mowerKind;
     float altitude;  // the pool cleaner's dive, 0 down to -28
     MowerDive poolDive;
-    int32_t reservedC;  // -1 from Init
+    int32_t lastPortalColumn;  // the column of the portal it last came out of, -1 none
     int32_t mowedCount;
 
     /// Readies the mower at the left end of its row.

@@ -25,8 +25,11 @@ constexpr int32_t kRakeDamage = 1800;
 }  // namespace
 
 void GridItem::Update() {
-    // The items' reanimations and particles and the portals' steps come with the effects.
     switch (gridItemType) {
+        case GridItemType::PortalCircle:
+        case GridItemType::PortalSquare:
+            UpdatePortal();
+            break;
         case GridItemType::Vase:
             UpdateVase();
             break;

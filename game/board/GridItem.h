@@ -88,6 +88,10 @@ struct GridItem {
     /// From the render list, at the item's own place times the art scale; gravestones draw under everything.
     void Draw(Kavo::Graphics* g);
     void Die();
+    /// Makes the portal's picture at its cell and plays its opening.
+    void OpenPortal();
+    /// Plays the closing; a closing portal carries nothing and goes once its animation has played.
+    void ClosePortal();
     /// The dust and rumble of a gravestone that has not started to rise yet.
     void PlayGraveRiseEffect();
 
@@ -100,6 +104,7 @@ private:
     void UpdateBrain();
     /// Waits for a zombie in its row, then swings: one blow at 0.8 of the swing, gone 200 ticks after it began.
     void UpdateRake();
+    void UpdatePortal();
     /// The first zombie the rake can strike, in pool order; null when none stands in reach.
     Zombie* FindRakeTarget() const;
 };

@@ -356,6 +356,9 @@ const char* BadPlantField(const Plant& p) {
     });
 }
 
+/// Portals stand up to the column just past the lawn's last, so a shot out of one may carry that column.
+constexpr int32_t kLastPortalColumn = 9;
+
 /// The projectile's floats that play moves, by the names a refused file's line gives them.
 std::array<std::pair<const char*, float>, 13> ProjectileFloats(const Projectile& p) {
     return {{
@@ -382,7 +385,7 @@ const char* BadProjectileField(const Projectile& p) {
     // The flights read these: a cob's target row indexes the rows, the columns are compared with the grid's.
     if (!InRange(p.cobTargetRow, 0, 5)) return "cobTargetRow";
     if (!InRange(p.lastTorchwoodColumn, -1, 8)) return "lastTorchwoodColumn";
-    if (!InRange(p.lastPortalColumn, -1, 8)) return "lastPortalColumn";
+    if (!InRange(p.lastPortalColumn, -1, kLastPortalColumn)) return "lastPortalColumn";
     if (const char* far = FirstUnplayable({{"age", p.age}, {"animCounter", p.animCounter}, {"countdown", p.countdown}});
         far != nullptr) {
         return far;

@@ -11,6 +11,7 @@
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
 #include "game/garden/ZenGarden.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/objects/Zombie.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -541,6 +542,9 @@ void Plant::CrushFlat() {
     ReleaseEffects();
     if (board != nullptr) {
         if (GridItem* ladder = board->GetLadderAt(column, row)) ladder->Die();
+        if (app != nullptr && app->IsIZombieLevel() && board->challenge != nullptr) {
+            board->challenge->DropSunflowerCoins(*this);
+        }
     }
 }
 

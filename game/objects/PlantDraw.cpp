@@ -9,6 +9,7 @@
 #include "game/board/Board.h"
 #include "game/engine/Drawing.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/objects/PictureDrawer.h"
 #include "game/objects/Plant.h"
 #include "generated/resources/ResourceHandles.h"
@@ -268,7 +269,9 @@ void Plant::Draw(Kavo::Graphics* g) {
         offsetX += shakeX;
         offsetY += shakeY + bob;
         const float layout = static_cast<float>(kLayoutUnit);
-        if (Reanimation* body = BodyReanim()) {
+        if (InIZombiePlay(*this) && board != nullptr && board->challenge != nullptr) {
+            board->challenge->IZombieDrawTintedPlant(g, *this);
+        } else if (Reanimation* body = BodyReanim()) {
             Kavo::Graphics bodyGraphics(*g);
             bodyGraphics.mTransY += bob * layout;
             body->DrawRenderGroup(&bodyGraphics, kBodyGroup);

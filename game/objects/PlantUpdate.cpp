@@ -15,6 +15,7 @@
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
 #include "game/garden/ZenGarden.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
@@ -542,14 +543,18 @@ Zombie* Plant::PickTarget(int32_t atRow, int32_t attackKind) const {
     if (board == nullptr) return nullptr;
     const uint32_t flags = AttackHitFlags(attackKind);
     const Kavo::TRect<int32_t> attack = AttackRect(attackKind);
-    // The portal mode's own reach test for the straight shooters comes with that mode's rules.
+    const bool throughPortals = app != nullptr && app->mGameMode == GameMode::PortalCombat &&
+                                board->challenge != nullptr &&
+                                (seedType == PEASHOOTER || seedType == CACTUS || seedType == REPEATER);
     Zombie* best = nullptr;
     int32_t bestScore = 0;
     for (Zombie& zombie : board->zombies.Live()) {
         const int32_t difference = zombie.zombieType == ZombieType::BOSS ? 0 : zombie.row - atRow;
         const bool grabber = seedType == POTATOMINE || seedType == CHOMPER || seedType == TANGLEKELP;
         if (grabber && (!zombie.hasHead || zombie.IsTangleKelpTarget())) continue;
-        if (seedType == GLOOMSHROOM) {
+        if (throughPortals) {
+            if (!board->challenge->PortalShotReaches(*this, zombie)) continue;
+        } else if (seedType == GLOOMSHROOM) {
             if (difference < -1 || difference > 1) continue;
         } else if (seedType != CATTAIL && difference != 0) {
             continue;
@@ -580,8 +585,8 @@ Zombie* Plant::PickTarget(int32_t atRow, int32_t attackKind) const {
             if (!zombie.swimming) continue;
         }
         const Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
-        if (GetRectOverlap({reach.x, reach.y, reach.width, reach.height}, {rect.x, rect.y, rect.width, rect.height}) <
-            -margin) {
+        if (!throughPortals && GetRectOverlap({reach.x, reach.y, reach.width, reach.height},
+                                              {rect.x, rect.y, rect.width, rect.height}) < -margin) {
             continue;
         }
         int32_t score = -rect.x;

@@ -10,6 +10,7 @@
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Zombie.h"
 #include "generated/resources/ResourceHandles.h"
@@ -21,6 +22,8 @@ using P = ZombiePhase;
 
 constexpr int32_t kHitFlashTicks = 25;
 constexpr int32_t kShieldShakeTicks = 12;
+/// An earlier vase stage ends at the column under the zombie's x plus this.
+constexpr int32_t kVaseStageEndShift = 75;
 
 bool Has(uint32_t flags, uint32_t bit) {
     return (flags & bit) != 0;
@@ -981,7 +984,7 @@ bool Zombie::DropLevelAward() {
     if (app->IsFinalBossLevel()) {
         ends = zombieType == BOSS;
     } else if (app->IsScaryPotterLevel()) {
-        ends = false;  // the vase stages end through the vase breaker's rules
+        ends = board->challenge != nullptr && board->challenge->ScaryPotterIsCompleted();
     } else if (!app->IsNonWaveEndingLevel() && !app->IsArtChallenge()) {
         ends = board->state.currentWave >= board->state.numWaves && !board->HasLiveRivuvov();
     }
@@ -994,7 +997,10 @@ bool Zombie::DropLevelAward() {
     if (!board->HasNextSurvivalStage()) board->KillAllRivuvov();
     CoinType award = CoinType::None;
     const int32_t level = board->state.level;
-    if (app->IsAdventureMode() && level <= kLastAdventureLevel) {
+    if (app->IsScaryPotterLevel() && !board->IsLastVaseStage()) {
+        // An earlier vase stage ends without an award.
+        board->challenge->EndPuzzleStage(board->PixelToGridXKeepOnBoard(x + kVaseStageEndShift, y), row);
+    } else if (app->IsAdventureMode() && level <= kLastAdventureLevel) {
         if (level == 9 || level == 19 || level == 29 || level == 39 || level == 49) {
             award = CoinType::Note;
         } else if (level == 50 || app->HasFinishedAdventure()) {

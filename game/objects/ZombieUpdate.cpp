@@ -9,12 +9,14 @@
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
+#include "game/board/GridItem.h"
 #include "game/engine/Attachment.h"
 #include "game/engine/Curves.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Zombie.h"
@@ -26,6 +28,8 @@ using enum ZombieType;
 using P = ZombiePhase;
 
 constexpr int32_t kPoolRightEnd = 680;
+/// A bitten brain flashes at least this many ticks.
+constexpr int32_t kBrainBiteFlash = 25;
 constexpr int32_t kBlowAwayLimit = 850;
 constexpr int32_t kSpikeOverlap = 20;
 constexpr int32_t kMessageStylePeashooterDied = 9;
@@ -878,7 +882,12 @@ void Zombie::OnChomp() {
 
 void Zombie::OnChompEffects() {
     if (phase == P::SnorkelSurface) return;
-    // The I-Zombie brains come with that mode.
+    if (app != nullptr && app->IsIZombieLevel() && board->challenge != nullptr) {
+        if (GridItem* brain = board->challenge->IZombieGetBrainTarget(*this)) {
+            brain->transparentCounter = std::max(brain->transparentCounter, kBrainBiteFlash);
+            return;
+        }
+    }
     Plant* plant = FindPlantTarget(0);
     if (plant == nullptr) return;
     if (plant->seedType == SeedType::WALLNUT || plant->seedType == SeedType::TALLNUT) {
@@ -988,7 +997,10 @@ void Zombie::UpdateEating() {
             return;
         }
     }
-    // The I-Zombie brains come with that mode.
+    if (app != nullptr && app->IsIZombieLevel() && board->challenge != nullptr &&
+        board->challenge->IZombieBiteBrain(*this)) {
+        return;
+    }
     if (eating) StopEating();
 }
 
@@ -1135,6 +1147,9 @@ void Zombie::EatPlant(Plant& plant) {
 void Zombie::UpdateVehicleCrushing() {
     if ((zombieType != ZOMBONI && zombieType != CATAPULT_ZOMBIE) || wrecked) return;
     CrushRudivuInReach(1);
+    if (app != nullptr && app->IsIZombieLevel() && board->challenge != nullptr) {
+        if (GridItem* brain = board->challenge->IZombieGetBrainTarget(*this)) board->challenge->IZombieEatBrain(*brain);
+    }
 }
 
 void Zombie::CrushRudivuInReach(int32_t mode) {

@@ -11,6 +11,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
 #include "game/board/BoardButton.h"
+#include "game/board/Coin.h"
 #include "game/board/GridItem.h"
 #include "game/dialogs/FenkDialog.h"
 #include "game/dialogs/chooser/SeedChooserScreen.h"
@@ -30,6 +31,9 @@ constexpr int32_t kCellMiddleY = 50;
 /// How far below a zombie's top the whack aims.
 constexpr int32_t kWhackAimDown = 40;
 constexpr int32_t kSlotPullPrice = 25;
+// The vases: no strike while a zombie walks left of this, and the look of a vase with a plant inside.
+constexpr float kVaseStrikeZombieX = 500.0f;
+constexpr int32_t kLeafVase = 4;
 // The aquarium: snorkels once the sun passes 110 while fewer than four swim, brains one at a time.
 constexpr int32_t kAquariumSnorkelSun = 110;
 constexpr int32_t kAquariumSwimmers = 4;
@@ -91,8 +95,7 @@ AutoTouch TapButton(const Board& board, const BoardButton& button) {
 
 std::string AutoPlayer::NoMovesReason(const FenkGameState& app) {
     const GameMode mode = app.mGameMode;
-    const bool later = app.IsScaryPotterLevel() || app.IsIZombieLevel();
-    if (!later) return std::string();
+    if (mode != GameMode::UnusedRow70) return std::string();
     return Kavo::FormatString("autoplay: no moves for mode %d yet", ModeNumber(mode));
 }
 
@@ -101,6 +104,11 @@ AutoPlayer::Outcome AutoPlayer::Check(FenkGameState& app) const {
     const Board* board = app.mBoard;
     if (app.mGameMode == GameMode::ZenGarden) return mGardenDone ? Outcome::Won : Outcome::Playing;
     if (board == nullptr) return Outcome::Playing;
+    if (app.IsScaryPotterEndless() || app.IsIZombieEndless()) {
+        const int32_t stage = board->challenge->stageCount;
+        if (!mStartStage) mStartStage = stage;
+        if (stage > *mStartStage) return Outcome::Won;
+    }
     if (app.mGameScene == GameScene::ZombiesWon) {
         return board->introSequence->IsRivuvovWonOver() ? Outcome::Lost : Outcome::Playing;
     }
@@ -179,6 +187,11 @@ std::optional<AutoTouch> AutoPlayer::Next(FenkGameState& app, int32_t tick) {
 std::optional<AutoTouch> AutoPlayer::Collect(Board& board) const {
     for (const Coin& coin : board.coins.Live()) {
         if (coin.isBeingCollected || coin.mDead) continue;
+        if (coin.coinType == CoinType::UsableSeedPacket) {
+            if (board.ActiveCursorType() != CursorType::Normal) continue;
+            if (std::optional<AutoTouch> touch = PlantPickup(board, coin)) return touch;
+            continue;
+        }
         const int32_t x = static_cast<int32_t>(coin.posX) + coin.width / 2;
         const int32_t y = static_cast<int32_t>(coin.posY) + coin.height / 2;
         return AutoTouch{false, ScreenX(board, ScaleByArtScale(x)), ScreenY(board, ScaleByArtScale(y)), 0, 0};
@@ -192,6 +205,8 @@ std::optional<AutoTouch> AutoPlayer::ModeMove(FenkGameState& app, Board& board) 
     if (app.mGameMode == GameMode::Grelmish || app.mGameMode == GameMode::GrelmishTwist) return MatchThree(app, board);
     if (app.IsSlotMachine()) return PullHandle(board);
     if (app.mGameMode == GameMode::Divadorazivu) return FeedAquarium(board);
+    if (app.IsScaryPotterLevel()) return StrikeVase(board);
+    if (app.IsIZombieLevel()) return SendZombie(app, board);
     if (!app.IsSurvivalMode() && !app.IsLastStandLevelMode() && app.mGameMode != GameMode::LastStand) {
         return std::nullopt;
     }
@@ -375,6 +390,98 @@ std::optional<AutoTouch> AutoPlayer::FeedAquarium(Board& board) const {
     // Brains go in a row across the tank's upper half, one place for each.
     const int32_t x = kAquariumBrainX + kAquariumBrainSpacing * brains;
     return AutoTouch{false, ScreenX(board, ScaleByArtScale(x)), ScreenY(board, ScaleByArtScale(kAquariumBrainY)), 0, 0};
+}
+
+std::optional<AutoTouch> AutoPlayer::PlantPickup(Board& board, const Coin& coin) const {
+    const int32_t coinX = static_cast<int32_t>(coin.posX) + coin.width / 2;
+    const int32_t coinY = static_cast<int32_t>(coin.posY) + coin.height / 2;
+    int32_t row = board.PixelToGridY(coinX, coinY);
+    float nearest = std::numeric_limits<float>::max();
+    for (const Zombie& zombie : board.zombies.Live()) {
+        if (!zombie.IsOnBoard() || zombie.IsDeadOrDying() || !RowInPlay(board, zombie.row)) continue;
+        if (zombie.posX < nearest) {
+            nearest = zombie.posX;
+            row = zombie.row;
+        }
+    }
+    if (row < 0 || !RowInPlay(board, row)) {
+        for (row = 0; row < kGridRows && !RowInPlay(board, row); ++row) {}
+    }
+    // The row in danger first, then every other row in play from the top.
+    for (int32_t pass = 0; pass <= kGridRows; ++pass) {
+        const int32_t r = pass == 0 ? row : pass - 1;
+        if (r < 0 || r >= kGridRows || !RowInPlay(board, r)) continue;
+        for (int32_t column = 0; column < kGridColumns; ++column) {
+            if (board.CanPlantAt(column, r, coin.usableSeedType) != PlacementCode::Allowed) continue;
+            const int32_t cellX = board.GridToPixelX(column, r) + kCellMiddleX;
+            const int32_t cellY = board.GridToPixelY(column, r) + kCellMiddleY;
+            return AutoTouch{true, ScreenX(board, ScaleByArtScale(coinX)), ScreenY(board, ScaleByArtScale(coinY)),
+                             ScreenX(board, ScaleByArtScale(cellX)), ScreenY(board, ScaleByArtScale(cellY))};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<AutoTouch> AutoPlayer::StrikeVase(Board& board) const {
+    if (board.IsLevelEnding() || board.state.nextStageCountdown > 0) return std::nullopt;
+    for (const Zombie& zombie : board.zombies.Live()) {
+        if (zombie.IsOnBoard() && !zombie.IsDeadOrDying() && zombie.posX < kVaseStrikeZombieX) return std::nullopt;
+    }
+    // A vase marked with a leaf holds a plant: those first, then the rightmost, whose zombie walks the longest way.
+    const GridItem* chosen = nullptr;
+    const auto better = [](const GridItem& a, const GridItem* b) {
+        if (b == nullptr) return true;
+        const bool leafA = a.gridItemState == kLeafVase;
+        const bool leafB = b->gridItemState == kLeafVase;
+        if (leafA != leafB) return leafA;
+        return a.gridX > b->gridX || (a.gridX == b->gridX && a.gridY < b->gridY);
+    };
+    for (const GridItem& item : board.gridItems.Live()) {
+        if (item.gridItemType == GridItemType::Vase && better(item, chosen)) chosen = &item;
+    }
+    if (chosen == nullptr) return std::nullopt;
+    for (const BreakingVase& slot : board.challenge->breakingVases) {
+        if (slot.reanimId != 0) return std::nullopt;  // the last strike is still swinging
+    }
+    const int32_t x = board.GridToPixelX(chosen->gridX, chosen->gridY) + kCellMiddleX;
+    const int32_t y = board.GridToPixelY(chosen->gridX, chosen->gridY) + kCellMiddleY;
+    return AutoTouch{false, ScreenX(board, ScaleByArtScale(x)), ScreenY(board, ScaleByArtScale(y)), 0, 0};
+}
+
+std::optional<AutoTouch> AutoPlayer::SendZombie(FenkGameState& app, Board& board) const {
+    (void)app;
+    if (board.IsLevelEnding() || board.state.nextStageCountdown > 0) return std::nullopt;
+    const Challenge& rules = *board.challenge;
+    const SeedBank& bank = *board.seedBank;
+    const SeedPacket* cheapest = nullptr;
+    int32_t cheapestCost = 0;
+    for (int32_t i = 0; i < bank.numPackets; ++i) {
+        const SeedPacket& packet = bank.seedPackets[static_cast<size_t>(i)];
+        if (packet.IsEmpty() || !packet.CanPickUp() ||
+            Challenge::IZombieZombieTypeOfPacket(packet.packetType) == ZombieType::BUNGEE_ZOMBIE) {
+            continue;
+        }
+        const int32_t cost = board.GetCurrentPlantCost(packet.packetType, packet.imitaterType);
+        if (cost > board.state.sun) continue;
+        if (cheapest == nullptr || cost < cheapestCost) {
+            cheapest = &packet;
+            cheapestCost = cost;
+        }
+    }
+    if (cheapest == nullptr) return std::nullopt;
+    std::array<int32_t, kGridRows> plants{};
+    for (const ::Plant& plant : board.plants.Live()) {
+        if (plant.row >= 0 && plant.row < kGridRows) ++plants[static_cast<size_t>(plant.row)];
+    }
+    int32_t row = -1;
+    for (int32_t r = 0; r < kGridRows; ++r) {
+        const GridItem* brain = board.GetGridItemAt(GridItemType::IZombieBrain, 0, r);
+        if (brain == nullptr || brain->gridItemState == static_cast<int32_t>(GridItemState::BrainSquished)) continue;
+        if (row < 0 || plants[static_cast<size_t>(r)] < plants[static_cast<size_t>(row)]) row = r;
+    }
+    if (row < 0) return std::nullopt;
+    const int32_t column = rules.IZombiePlantAreaWidth();
+    return PlantTouch(board, *cheapest, column, row);
 }
 
 namespace {

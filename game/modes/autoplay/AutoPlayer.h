@@ -6,6 +6,7 @@
 
 class Board;
 class FenkGameState;
+struct Coin;
 
 /// A touch the automatic player makes, in points of the 1024x768 picture: a tap, or a drag from the first point
 /// to the second.
@@ -25,8 +26,11 @@ struct AutoTouch {
 /// zombie, an art level plants its picture's seed on an empty picture cell, and the survival and last-stand levels
 /// use the mallet when it may be used and the house is threatened, and tap the onslaught button once planting is
 /// done. The belt levels plant their belt packets. It draws no random numbers, so two runs agree.
-/// In the zen garden it tends the plants (`TendGarden`) and stops, won, once no plant has needed anything for 2000
-/// ticks or after 360000. Losing, it only passes the seed chooser and taps the narrator on.
+/// The vase levels strike a vase (a leaf-marked one first, else the rightmost) while no zombie nears the house, and
+/// plant what opens; the I-Zombie levels send the cheapest zombie past the line into the row with the fewest plants;
+/// seed packets lying on the field are dragged to a free cell. A run of an endless vase or I-Zombie level ends with
+/// its stage. In the zen garden it tends the plants (`TendGarden`) and stops, won, once no plant has needed anything
+/// for 2000 ticks or after 360000. Losing, it only passes the seed chooser and taps the narrator on.
 class AutoPlayer {
 public:
     static constexpr int32_t kTickLimit = 360000;
@@ -39,8 +43,9 @@ public:
 
     explicit AutoPlayer(bool lose) : mLose(lose) {}
 
-    /// Where the level stands: won once its award is collected, lost once the zombies-won sequence reaches its
-    /// dialog time, and no moves in modes whose moves come with their rules.
+    /// Where the level stands: won once its award is collected (or, in the endless vase and I-Zombie levels, once the
+    /// next stage has been laid), lost once the zombies-won sequence reaches its dialog time, and no moves in modes
+    /// whose moves come with their rules.
     Outcome Check(FenkGameState& app) const;
     /// The touch to make on this tick, if any.
     std::optional<AutoTouch> Next(FenkGameState& app, int32_t tick);
@@ -63,11 +68,19 @@ private:
     std::optional<AutoTouch> TendGarden(FenkGameState& app, Board& board);
     /// The trophy once affordable, snorkels while few swim, else a brain.
     std::optional<AutoTouch> FeedAquarium(Board& board) const;
+    /// A tap on a vase while no zombie walks near the house: a leaf-marked one first, else the rightmost.
+    std::optional<AutoTouch> StrikeVase(Board& board) const;
+    /// The cheapest zombie packet the sun covers, into the row with a brain and the fewest plants, past the line.
+    std::optional<AutoTouch> SendZombie(FenkGameState& app, Board& board) const;
+    /// A seed packet lying on the field, dragged to the leftmost free cell of the row in danger (else its own).
+    std::optional<AutoTouch> PlantPickup(Board& board, const Coin& coin) const;
     /// The next tap on the seed chooser: the first usable packets of the grid until the bank is full, yes to its
     /// warnings, then start.
     std::optional<AutoTouch> ChooseSeeds(FenkGameState& app) const;
 
     bool mLose = false;
+    /// The stage a run of a multi-stage mode started in; a later stage ends the run.
+    mutable std::optional<int32_t> mStartStage;
     int32_t mLastTouch = -kTouchSpacing;
     /// The garden's run: its first tick and the last tick a plant needed something.
     int32_t mGardenStart = -1;

@@ -2,18 +2,22 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
+#include "framework/foundation/Matrices.h"
 #include "game/engine/ObjectPool.h"
 #include "game/engine/Picks.h"
 #include "game/modes/challenge/MatchThreeGrid.h"
 #include "game/modes/challenge/StoreListener.h"
 #include "game/objects/Plant.h"
+#include "game/objects/ZombieType.h"
 
 class Board;
 class FenkGameState;
 struct SeedPacket;
 struct Zombie;
 struct HitResult;
+struct GridItem;
 enum class CursorType : int32_t;
 
 namespace Kavo {
@@ -220,6 +224,88 @@ public:
     // ---- The aquarium (Divadorazivu.cpp) ----
     /// The loss, the meter, the hints to the snorkel and the trophy, and the sinking brains.
     void DivadorazivuTick();
+
+    // ---- The vase breaker (VaseBreaker.cpp) ----
+    /// The vases of the current stage, from the level's layout.
+    void ScaryPotterSetUpStage();
+    /// Places `count` vases of one content (1 plant, 2 zombie, 3 sun) on cells drawn from the table.
+    void ScaryPotterFillPots(int32_t content, ZombieType zombie, SeedType seed, int32_t count,
+                             std::span<WeightedRecord> cells);
+    static void ScaryPotterSkipColumn(int32_t column, std::span<WeightedRecord> cells);
+    /// Gives up to `count` plain vases that fit the look (4 a plant inside, 5 a gargantuar) that look.
+    void ScaryPotterMarkPots(int32_t look, int32_t count);
+    int32_t ScaryPotterPotsLeft() const;
+    /// A tap on a vase: the hammer swings, and the vase opens once it has struck.
+    void ScaryPotterStrikePot(const GridItem& vase);
+    void ScaryPotterUpdate();
+    void ScaryPotterOpenPot(GridItem& vase);
+    /// Opens every vase within one cell of the cell under a board point.
+    void ScaryPotterBlastPots(int32_t x, int32_t y);
+    int32_t ScaryPotterPotSun(const GridItem& vase) const;
+    /// No vase left and no zombie alive.
+    bool ScaryPotterIsCompleted() const;
+    /// Moves the narrator's talk between the adventure level's stages on; its lines 2702 and 2801 lay the next stage.
+    void ScaryPotterTalkTap();
+    void ScaryPotterShovelAdvice();
+
+    // ---- I-Zombie (IZombie.cpp, IZombieDrawing.cpp) ----
+    /// The plants stand in columns 0 to this minus 1; zombies go from there on.
+    int32_t IZombiePlantAreaWidth() const;
+    /// The five brains and the level's (or stage's) still plants.
+    void IRivuvoVetUpLevel();
+    void IZombiePutPlant(SeedType seed, int32_t column, int32_t row);
+    /// Up to `count` plants on free cells of a row (-1 every row) of the plant area.
+    void IRivuvoVcatterRudivu(SeedType seed, int32_t count, int32_t row);
+    void IZombieFreezePlant(Plant& plant);
+    void IRivuvoVhowLevelStartAdvice();
+    void IZombieTick();
+    /// Places the held zombie packet at a touch point, in screen units.
+    void IZombieReleaseHeldPacket(int32_t x, int32_t y);
+    /// A zombie of the type sent in at a cell; false when it cannot be.
+    bool IRivuvoVpawnZombie(ZombieType type, int32_t column, int32_t row);
+    static ZombieType IZombieZombieTypeOfPacket(SeedType seed);
+    /// The whole brain in the zombie's reach, or none.
+    GridItem* IZombieGetBrainTarget(const Zombie& zombie) const;
+    /// One bite of the zombie's eating step; true when it bit a brain.
+    bool IZombieBiteBrain(Zombie& zombie);
+    /// A brain crushed flat at once.
+    void IZombieEatBrain(GridItem& brain);
+    void IZombieCountEatenBrain(const GridItem& brain);
+    /// The sun a sunflower leaves when it is crushed or carried off.
+    void DropSunflowerCoins(const Plant& plant);
+    /// A squash landing, a chomper biting or a potato mine's blast still playing.
+    bool IZombieIsBusy() const;
+    void IZombieDrawTintedPlant(Kavo::Graphics* g, const Plant& plant);
+    static void IRivuvoVetPlantFilterEffect(const Plant& plant, int32_t value);
+    /// The skew applied over a tinted plant's own overlay.
+    static KavoMatrix3 IZombieTintMatrix();
+
+    // ---- Portals (Portals.cpp) ----
+    void PortalCombatTick();
+    void PortalCarryObjects(const GridItem& portal);
+    GridItem* PortalGetPartner(const GridItem& portal) const;
+    GridItem* FindPortalInCell(int32_t column, int32_t row) const;
+    GridItem* FindPortalLeftOf(int32_t column, int32_t row) const;
+    GridItem* FindPortalRightOf(int32_t column, int32_t row) const;
+    void PortalRelocate();
+    /// The columns a zombie entering the row at column 10 walks to the house, through the portals.
+    int32_t PortalPathLength(int32_t row) const;
+    float PortalRowSpawnWeight(int32_t row) const;
+    /// Whether a straight shooter's shots reach the zombie, through up to three portals.
+    bool PortalShotReaches(const Plant& plant, const Zombie& zombie) const;
+
+    // ---- Squirrels, raining seeds and the whack hint (Squirrels.cpp, RainingSeeds.cpp, WhackHint.cpp) ----
+    void SquirrelTick();
+    void SquirrelTickOne(GridItem& squirrel);
+    int32_t SquirrelCountHidden() const;
+    void SquirrelRustle(GridItem& squirrel);
+    static void SquirrelLookOut(GridItem& squirrel);
+    void SquirrelFlee(GridItem& squirrel);
+    void RainingSeedsTick();
+    bool RainingSeedQualifies(SeedType seed) const;
+    /// The seed of a falling packet: a random one that may fall here, a lily pad now and then.
+    SeedType PickRainingSeed() const;
+    void WhackTutorialTick();
 
     // ---- Awards and stage changes (LevelAwards.cpp) ----
     void DropLevelAward(int32_t column, int32_t row);

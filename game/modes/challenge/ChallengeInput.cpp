@@ -67,6 +67,10 @@ bool Challenge::TouchDown(int32_t x, int32_t y, int32_t clicks, const HitResult&
         app->mGameScene = GameScene::Playing;
     }
     if (app->mGameScene != GameScene::Playing) return false;
+    if (board->IsVaseModeFadingOut() && app->IsNarratorTalking()) {
+        ScaryPotterTalkTap();
+        return true;
+    }
     if (hit.kind == HitKind::Coin) {
         dragActive = false;
         return false;
@@ -90,6 +94,10 @@ bool Challenge::TouchDown(int32_t x, int32_t y, int32_t clicks, const HitResult&
     }
     if (mode == GameMode::Divadorazivu && hit.kind == HitKind::Nothing) {
         AquariumTap(x, y);
+        return true;
+    }
+    if (app->IsScaryPotterLevel() && hit.kind == HitKind::Vase && hit.gridItem != nullptr) {
+        ScaryPotterStrikePot(*hit.gridItem);
         return true;
     }
     if (app->IsLastStandLevelMode() || app->IsSurvivalMode()) return MalletTap(x, y);

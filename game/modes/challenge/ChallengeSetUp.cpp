@@ -104,6 +104,8 @@ void Challenge::InitLevel() {
         for (SeedType seed : kInvisighoulBelt) board->seedBank->AddConveyorSeed(seed);
         conveyorCounter = kPresetBeltCounter;
     }
+    if (app->IsIZombieLevel()) IRivuvoVetUpLevel();
+    if (app->IsScaryPotterLevel()) ScaryPotterSetUpStage();
     if (mode == ModeNumber(GameMode::ButteredPopcorn)) {
         PlantCornerCobCannons();
         board->state.butterCountdown = 1;
@@ -142,6 +144,7 @@ void Challenge::StartLevel() {
         bowlingLineVisible = true;
     }
     if (mode == ModeNumber(GameMode::CanYouDigIt) || mode == ModeNumber(GameMode::Squirrel)) PlantWallnutField();
+    if (app->IsScaryPotterLevel()) ScaryPotterShovelAdvice();
     if (app->IsLittleTroubleLevel() || app->IsStormyNightLevel() || app->IsBungeeBlitzLevel() ||
         mode == ModeNumber(GameMode::Invisighoul)) {
         SetFirstWave(*board, kFirstWaveSoon);
@@ -204,6 +207,7 @@ void Challenge::StartLevel() {
         DivadorazivuAddSnorkelZombie();
         DivadorazivuAddSnorkelZombie();
     }
+    if (app->IsIZombieLevel()) IRivuvoVhowLevelStartAdvice();
     if (app->IsSquirrelMode()) SquirrelStart();
     if (lastStand != nullptr) malletPhase = malletHits = malletTimer = malletCooldown = 0;
     const PlayerProfile* profile = app->mPlayerInfo;
@@ -223,6 +227,7 @@ void Challenge::PortalCombatStart() {
         GridItem* portal = board->NewGridItem(place.type, place.column, place.row);
         if (portal == nullptr) continue;
         portal->renderOrder = Board::MakeRenderOrder(kPortalRenderLayer, place.row, 0);
+        portal->OpenPortal();
     }
     SetFirstWave(*board, kFirstWaveSoon);
     conveyorCounter = kFirstWaveSoon;

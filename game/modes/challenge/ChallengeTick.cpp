@@ -41,14 +41,20 @@ void Challenge::Update() {
 
     if (board->IsConveyorBeltLevel()) UpdateConveyorBelt();
     if (mode == GameMode::Grelmish || mode == GameMode::GrelmishTwist) GrelmishUpdate();
+    if (app->IsScaryPotterLevel()) ScaryPotterUpdate();
     if (app->IsScaryPotterLevel() || app->IsWhackAZombieLevel()) {
         SeedBank& bank = *board->seedBank;
         if (bank.y < 0 && (board->state.sun + board->CountSunInFlight() > 0 || bank.y > -SunBankHeight())) {
             bank.y = std::min(bank.y + kBankSlideStep, 0);
         }
     }
+    if (app->IsWhackAZombieLevel()) WhackTutorialTick();
+    if (app->IsIZombieLevel()) IZombieTick();
     if (app->IsSlotMachine()) SlotMachineUpdate();
     if (mode == GameMode::RivuvovOnSpeed) board->UpdateGame();
+    if (mode == GameMode::ItsRainingSeeds) RainingSeedsTick();
+    if (mode == GameMode::PortalCombat) PortalCombatTick();
+    if (app->IsSquirrelMode()) SquirrelTick();
     if (mode == GameMode::Divadorazivu) DivadorazivuTick();
     if (mode == GameMode::IceLevel && board->state.levelTime == kLoseMusicTick) {
         board->PlayFoley(Foley::Floop);

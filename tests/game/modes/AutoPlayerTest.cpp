@@ -63,15 +63,15 @@ TEST_F(Autoplay, LosingOnlyTapsTheNarratorOn) {
 }
 
 TEST_F(Autoplay, ModesWhoseMovesComeLaterStopAtOnce) {
-    Level(GameMode::IZombie1, 0, {});
+    Level(GameMode::UnusedRow70, 0, {});
     AutoPlayer player(false);
     EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::NoMoves);
-    EXPECT_EQ(AutoPlayer::NoMovesReason(state), "autoplay: no moves for mode 60 yet");
-    // The garden is tended, and plays on until its plants rest.
-    Level(GameMode::ZenGarden, 0, {});
-    EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing);
-    Level(GameMode::Grelmish, 0, {});
-    EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing);
+    EXPECT_EQ(AutoPlayer::NoMovesReason(state), "autoplay: no moves for mode 70 yet");
+    // The garden is tended, and plays on until its plants rest; the special modes have their own moves.
+    for (const GameMode mode : {GameMode::ZenGarden, GameMode::Grelmish, GameMode::ScaryPotter1, GameMode::IZombie1}) {
+        Level(mode, 0, {});
+        EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing) << ModeNumber(mode);
+    }
     Level(GameMode::Adventure, 4, {});
     EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing);
     EXPECT_EQ(AutoPlayer::NoMovesReason(state), "");

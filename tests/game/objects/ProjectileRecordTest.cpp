@@ -28,6 +28,7 @@ TEST_F(ProjectileRecord, FlightFieldsOutOfRangeOrNotFiniteFailTheLoadNamingTheFi
         {"cobTargetRow -1", [](Projectile& p) { p.cobTargetRow = -1; }},
         {"lastTorchwoodColumn 9", [](Projectile& p) { p.lastTorchwoodColumn = 9; }},
         {"lastPortalColumn -2", [](Projectile& p) { p.lastPortalColumn = -2; }},
+        {"lastPortalColumn 10", [](Projectile& p) { p.lastPortalColumn = 10; }},
         {"posX nan", [](Projectile& p) { p.posX = std::nanf(""); }},
         {"velZ inf", [](Projectile& p) { p.velZ = HUGE_VALF; }},
         {"cobTargetX -inf", [](Projectile& p) { p.cobTargetX = -HUGE_VALF; }},
@@ -36,6 +37,10 @@ TEST_F(ProjectileRecord, FlightFieldsOutOfRangeOrNotFiniteFailTheLoadNamingTheFi
              p.cobTargetRow = 5;
              p.lastTorchwoodColumn = 8;
              p.lastPortalColumn = -1;
+         }},
+        {nullptr,
+         [](Projectile& p) {  // a shot out of a portal in the column past the lawn
+             p.lastPortalColumn = 9;
          }},
     };
     const int32_t version = CurrentDataVersion();
