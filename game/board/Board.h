@@ -442,10 +442,6 @@ public:
     bool ZenGardenHitTest(int32_t x, int32_t y, HitResult& result);
     void DrawZenToolBank(Kavo::Graphics* g);
     void DrawZenWheelbarrow(Kavo::Graphics* g, int32_t yOffset);
-    /// The lessons' pointer at a device-pixel point; one at a time.
-    void ShowSeedPacketPickEffect(int32_t x, int32_t y);
-    void ClearSeedPacketPickEffect();
-    PoolId seedPacketPickId = 0;
     /// The extra and view-zombies buttons, which belong to the interface layer in the last-stand modes.
     void DrawModeButtons(Kavo::Graphics* g);
     void DrawCoinBank(Kavo::Graphics* g);

@@ -35,7 +35,6 @@ constexpr int32_t kSlideTicks = 50;
 constexpr int32_t kSlideHeight = 72;
 constexpr int32_t kPulsePeriod = 75;
 constexpr int32_t kStockBase = 1000;
-constexpr int32_t kPointerOrder = 700000;
 constexpr float kNeedIconScale = 0.5f;
 
 int32_t Stock(const PlayerProfile* player, StoreItemType item) {
@@ -103,21 +102,6 @@ bool Board::ZenGardenHitTest(int32_t x, int32_t y, HitResult& result) {
         }
     }
     return false;
-}
-
-void Board::ShowSeedPacketPickEffect(int32_t x, int32_t y) {
-    ClearSeedPacketPickEffect();
-    ParticleSystem* pointer =
-        AddParticleSystem(static_cast<float>(UnscaleByArtScale(x)), static_cast<float>(UnscaleByArtScale(y)),
-                          kPointerOrder, ParticleType::SEEDPACKETPICK);
-    seedPacketPickId = pointer != nullptr ? EffectIdOf(pointer) : 0;
-}
-
-void Board::ClearSeedPacketPickEffect() {
-    if (ParticleSystem* pointer = seedPacketPickId != 0 ? ParticleSystemTryGet(seedPacketPickId) : nullptr) {
-        pointer->Die();
-    }
-    seedPacketPickId = 0;
 }
 
 void Board::DrawZenToolBank(Kavo::Graphics* g) {
