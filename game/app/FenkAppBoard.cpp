@@ -5,7 +5,9 @@
 #include "game/app/FenkApp.h"
 #include "game/app/SavedLevelFiles.h"
 #include "game/board/Board.h"
+#include "game/dialogs/ContinueDialog.h"
 #include "game/engine/FoleyManager.h"
+#include "game/modes/GameMusic.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
 
@@ -53,6 +55,7 @@ void FenkApp::BeginGameOrResume(bool offerContinue) {
 }
 
 bool FenkApp::TryShowContinueDialog() {
+    if (mMusic != nullptr) mMusic->StopMusic();
     if (mPlayerInfo == nullptr || !mPlayerFiles->Exists(SavedGameFileName(mPlayerInfo->id, ModeNumber(mGameMode))))
         return false;
     MakeBoard();
@@ -60,8 +63,8 @@ bool FenkApp::TryShowContinueDialog() {
         DestroyBoard();
         return false;
     }
-    // The continue dialog (go on, start over, leave) opens here once the dialogs exist; until then the saved
-    // level goes on.
+    // Go on with the saved level, start it over or leave.
+    AddDialog(ContinueDialog::kDialogId, new ContinueDialog(this));
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerFiles.h"
-#include "game/app/SavedLevelFiles.h"
 #include "game/dialogs/NewOptionsDialog.h"
 #include "game/engine/FoleyManager.h"
 #include "game/modes/GameMusic.h"
@@ -133,11 +132,10 @@ void FenkApp::ShowChallengeScreen(bool fade) {
     }
 }
 
-void FenkApp::BeginGameOrResume(GameMode mode, bool /*offerContinue*/) {
+void FenkApp::BeginGameOrResume(GameMode mode, bool offerContinue) {
     KillGameSelector();
     mGameMode = mode;
-    if (mPlayerInfo != nullptr) mPlayerFiles->Delete(SavedGameFileName(mPlayerInfo->id, ModeNumber(mode)));
-    BeginGameOrResume();
+    BeginGameOrResume(offerContinue);
 }
 
 void FenkApp::OpenCredits() {

@@ -187,7 +187,10 @@ void FenkDialog::ButtonDepress(int32_t id) {
 }
 
 void FenkDialog::KeyDown(Kavo::KeyCode key) {
-    if (mId == kPauseDialogId && mApp != nullptr && mApp->mBoard != nullptr) mApp->mBoard->KeyDown(key);
+    // The pause dialog lets the board's code words through, and nothing else of the board's keys.
+    if (mId == kPauseDialogId && mApp != nullptr && mApp->mBoard != nullptr) {
+        mApp->mBoard->HandleTypedCode(static_cast<int32_t>(key));
+    }
     if (mId == kAlmanacDialogId) return;
     const auto code = static_cast<int32_t>(key);
     if (key == Kavo::KeyCode::Enter || key == Kavo::KeyCode::Space || code == 'Y') {

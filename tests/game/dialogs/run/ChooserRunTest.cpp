@@ -282,6 +282,21 @@ TEST_F(ChooserRun, TheNarratorsPicksRepeatForTheSamePlayerAndLevelAndAreUsableSe
                       EXPECT_TRUE(app.HasSeedType(type));
                   }
                   EXPECT_EQ(picks(), first);
+
+                  // A player with only two usable seeds gets two picks; the third slot stays free.
+                  SeedChooserScreen* chooser = app.mSeedChooser;
+                  ASSERT_NE(chooser, nullptr);
+                  app.mPlayerInfo->adventureCompletions = 0;
+                  app.mPlayerInfo->SetLevel(2);
+                  ASSERT_EQ(app.GetSeedsAvailable(), 2);
+                  for (ChosenSeed& seed : chooser->mChosenSeeds) {
+                      seed.state = ChosenSeedState::InGrid;
+                      seed.locked = false;
+                  }
+                  chooser->mSeedsInBank = 0;
+                  chooser->PickNarratorSeeds();
+                  EXPECT_EQ(chooser->mSeedsInBank, 2);
+                  EXPECT_EQ(chooser->GetSeedInBankSlot(2), -1);
               }),
               0);
 }

@@ -143,6 +143,22 @@ TEST_F(DialogsRun, ContinueNamesItsChoicesByModeAndKeepsOrDropsTheSavedLevel) {
                   EXPECT_TRUE(app.GetPlayerFiles().Exists(SavedFile(app))) << "leaving keeps the saved level";
                   EXPECT_NE(app.mGameSelector, nullptr);
 
+                  // Starting the mode again offers the saved level again; a file that does not load offers nothing.
+                  StartAdventure(app, 3);
+                  if (app.mGameScene != GameScene::Playing) app.EnterPlayingScene();
+                  app.mBoard->SaveGame(true);
+                  ASSERT_TRUE(app.GetPlayerFiles().Exists(SavedFile(app)));
+                  app.DestroyBoard();
+                  app.BeginGameOrResume(GameMode::Adventure, true);
+                  ASSERT_NE(dynamic_cast<ContinueDialog*>(app.GetDialog(ContinueDialog::kDialogId)), nullptr);
+                  ASSERT_NE(app.mBoard, nullptr);
+                  app.KillDialog(ContinueDialog::kDialogId);
+                  app.DestroyBoard();
+                  WriteSavedFile(app);
+                  app.BeginGameOrResume(GameMode::Adventure, true);
+                  EXPECT_EQ(app.GetDialog(ContinueDialog::kDialogId), nullptr);
+                  EXPECT_FALSE(app.GetPlayerFiles().Exists(SavedFile(app)));
+
                   // Start over, ok: a fresh level without the file.
                   StartAdventure(app, 3);
                   WriteSavedFile(app);
@@ -270,6 +286,14 @@ TEST_F(DialogsRun, MessageBoxesTellTheirOwnerBeforeClosingAndThePauseDialogPlays
                       return count;
                   };
                   const size_t live = liveReanimations();
+                  // Escape in the pause dialog leaves the packet in the player's hand: only the code words pass.
+                  BoardTouch& touch = app.mBoard->touches[0];
+                  touch.cursor.cursorType = CursorType::PlantFromBank;
+                  app.mBoard->activeTouch = &touch;
+                  pause->KeyDown(Kavo::KeyCode::Escape);
+                  EXPECT_EQ(app.mBoard->ActiveCursorType(), CursorType::PlantFromBank);
+                  EXPECT_EQ(app.GetDialog(FenkDialog::kPauseDialogId), pause);
+                  touch.cursor.cursorType = CursorType::Normal;
                   pause->KeyDown(Kavo::KeyCode::Space);
                   EXPECT_EQ(app.GetDialog(FenkDialog::kPauseDialogId), nullptr);
                   EXPECT_EQ(liveReanimations(), live - 1) << "closing the dialog frees its zombie";
