@@ -68,6 +68,10 @@ public:
     std::wstring ZombieDescription(ZombieType zombie) const;
     /// The string key of the zombie's name on its page; a mystery has none.
     std::wstring ZombieNameKey(ZombieType zombie) const;
+    /// Whether the zombies page stands its zombie on the ground: not for a mystery.
+    bool ShowsDisplayZombie() const;
+    /// Where the zombies page draws its zombie from, in the dialog's coordinates.
+    Kavo::TPoint<float> ZombieDrawOrigin() const;
     /// Hides the magnet styles, or shows them again once the magnet-shroom is owned.
     void ApplyMagnetStyles() const;
 

@@ -171,14 +171,17 @@ void AlmanacDialog::DrawRudivuPage(Kavo::Graphics* g) {
     DrawBox(g, IMAGE_ALMANAC_MAIN_BORDER, {0, 0, mWidth, mHeight});
 }
 
-void AlmanacDialog::DrawDisplayZombie(Kavo::Graphics* g) {
+bool AlmanacDialog::ShowsDisplayZombie() const {
+    return mDisplayZombie != nullptr && !IsMysteryZombie(mDisplayZombie->zombieType);
+}
+
+Kavo::TPoint<float> AlmanacDialog::ZombieDrawOrigin() const {
     const Zombie* zombie = mDisplayZombie;
-    const ZombieType type = zombie->zombieType;
     // The position is a layout value already at the art's size; only the per-type nudges take the art scale.
     float dx = zombie->posX;
     float dy = zombie->posY;
     const float s = kArtScale;
-    switch (type) {
+    switch (zombie->zombieType) {
         case ZombieType::ZOMBONI:
             dx += -30.0f * s;
             dy += 2.0f * s;
@@ -213,9 +216,16 @@ void AlmanacDialog::DrawDisplayZombie(Kavo::Graphics* g) {
             dy -= static_cast<float>(AlmanacZombieDrawShift.y);
             break;
     }
+    return {dx, dy};
+}
+
+void AlmanacDialog::DrawDisplayZombie(Kavo::Graphics* g) {
+    const ZombieType type = mDisplayZombie->zombieType;
+    const float s = kArtScale;
+    const Kavo::TPoint<float> origin = ZombieDrawOrigin();
     Kavo::Graphics at(*g);
-    at.mTransX += dx;
-    at.mTransY += dy;
+    at.mTransX += origin.x;
+    at.mTransY += origin.y;
     Kavo::TRect<int32_t> clip = AlmanacZombieClipRect;
     const bool noShadow = type == ZombieType::BUNGEE_ZOMBIE || type == ZombieType::BOSS ||
                           type == ZombieType::ZOMBONI || type == ZombieType::CATAPULT_ZOMBIE;
@@ -248,7 +258,7 @@ void AlmanacDialog::DrawRivuvovPage(Kavo::Graphics* g) {
         ice.DrawImage(IMAGE_ICE, AlmanacZombieGroundPos.x + AlmanacGroundStretch.width,
                       AlmanacZombieGroundPos.y + AlmanacGroundStretch.height);
     }
-    if (mDisplayZombie != nullptr && !IsMysteryZombie(mDisplayZombie->zombieType)) DrawDisplayZombie(g);
+    if (ShowsDisplayZombie()) DrawDisplayZombie(g);
 
     DrawAt(g, IMAGE_ALMANAC_NAVY_RECT, AlmanacZombieNameRectPos);
     const std::wstring name = ZombieNameKey(mSelectedZombie);
