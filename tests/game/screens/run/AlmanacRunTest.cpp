@@ -307,10 +307,17 @@ TEST_F(ScreensRun, TheMenuOpensTheAlmanacOverItsTuneAndGetsItsOwnBackOnClose) {
                   EXPECT_EQ(app.GetDialog(3), nullptr);
                   EXPECT_EQ(app.mMusic->currentTune, Tune::Narrator);
                   EXPECT_FALSE(app.IsGameResourceGroupLoaded("DelayLoad_Pool_Night"));
-                  // The options' almanac has no listener: closing only takes it down.
-                  almanac = Open(app);
+                  // The options' almanac opens over them with no listener: closing only takes it down.
+                  app.OpenOptionsDialog(false);
+                  auto* options = dynamic_cast<NewOptionsDialog*>(app.GetDialog(NewOptionsDialog::kDialogId));
+                  ASSERT_NE(options, nullptr);
+                  options->ButtonDepress(NewOptionsDialog::kAlmanacId);
+                  almanac = dynamic_cast<AlmanacDialog*>(app.GetDialog(3));
+                  ASSERT_NE(almanac, nullptr);
+                  EXPECT_EQ(almanac->mListener, nullptr);
                   PressClose(almanac);
                   EXPECT_EQ(app.GetDialog(3), nullptr);
+                  EXPECT_NE(app.GetDialog(NewOptionsDialog::kDialogId), nullptr);
               }),
               0);
 }
