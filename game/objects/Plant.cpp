@@ -212,11 +212,10 @@ void Plant::SetUp(int32_t atColumn, int32_t atRow, SeedType type, SeedType imita
         const auto bodyType = static_cast<ReanimationType>(definition.reanimationType);
         // A plant outside a level (the almanac's) takes its body straight from the effect system.
         EffectSystem* effects = EffectSystem::Current();
-        Reanimation* body =
-            board != nullptr    ? board->AddReanimation(0.0f, yOffset, renderOrder + 1, bodyType, true)
-            : effects != nullptr ? effects->mReanimationHolder.AllocReanimation(0.0f, ScaleByArtScaleF(yOffset),
-                                                                                renderOrder + 1, bodyType)
-                                 : nullptr;
+        Reanimation* body = board != nullptr     ? board->AddReanimation(0.0f, yOffset, renderOrder + 1, bodyType, true)
+                            : effects != nullptr ? effects->mReanimationHolder.AllocReanimation(
+                                                       0.0f, ScaleByArtScaleF(yOffset), renderOrder + 1, bodyType)
+                                                 : nullptr;
         if (body != nullptr) {
             body->mLoopType = ReanimLoopType::Loop;
             body->mAnimRate = RandomFloatRange(10.0f, 15.0f);

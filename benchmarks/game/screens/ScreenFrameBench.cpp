@@ -2,8 +2,8 @@
 // the do-nothing device, beside Dear ImGui laying out as many image buttons with labels into a draw list that
 // nothing draws; and the award screen's tick and draw with a list of 48 achievements beside ImGui's 48 rows of a
 // picture and two lines of text; the mini-game list's strip of 22 tiles and the almanac's plants page (49 packets
-// in two passes) beside as many of ImGui's image buttons with labels. The game runs on the headless host without GL; the benchmarks run on its loop
-// once loading has finished.
+// in two passes) beside as many of ImGui's image buttons with labels. The game runs on the headless host without GL;
+// the benchmarks run on its loop once loading has finished.
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -170,7 +170,8 @@ void MiniGameStrip_ours(benchmark::State& state) {
     menu->mTargetPage = MenuPage::ModeList;
     menu->FillModeList();
     Kavo::QuickPlayWidget* grid = menu->mQuickPlayWidget;
-    if (static_cast<int>(grid->entries.size()) != kMiniGameTiles) state.SkipWithError("the list does not hold 22 tiles");
+    if (static_cast<int>(grid->entries.size()) != kMiniGameTiles)
+        state.SkipWithError("the list does not hold 22 tiles");
     Canvas canvas;
     int64_t drawn = 0;
     for (auto _ : state) {

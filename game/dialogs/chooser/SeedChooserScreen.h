@@ -9,8 +9,8 @@
 #include "game/dialogs/FenkDialog.h"
 #include "game/dialogs/chooser/SeedPacketsWidget.h"
 #include "game/modes/challenge/StoreListener.h"
-#include "game/screens/almanac/AlmanacListener.h"
 #include "game/objects/Plant.h"
+#include "game/screens/almanac/AlmanacListener.h"
 
 class Board;
 class FenkApp;

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int32_t kShortRecharge = 750;   // ticks
-constexpr int32_t kLongRecharge = 3000;   // ticks
+constexpr int32_t kShortRecharge = 750;  // ticks
+constexpr int32_t kLongRecharge = 3000;  // ticks
 constexpr uint8_t kHiddenMagnetAlpha = 0;
 constexpr int32_t kHiddenMagnetSpacing = -17;
 const Kavo::Color kButtonLabelColor(42, 42, 90);
@@ -32,7 +32,8 @@ std::array<bool, AlmanacDialog::kKilledFlagCount> gKilledZombies{};
 
 std::wstring Widen(const char* name) {
     std::wstring wide;
-    for (const char* c = name; c != nullptr && *c != '\0'; ++c) wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    for (const char* c = name; c != nullptr && *c != '\0'; ++c)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
     return wide;
 }
 
@@ -219,8 +220,7 @@ void AlmanacDialog::SetSelectedZombie(ZombieType zombie) {
 std::wstring AlmanacDialog::PlantDescription(SeedType seed) {
     const PlantDefinition& definition = GetPlantDefinition(seed);
     const std::wstring name = Widen(definition.name);
-    std::wstring description =
-        WithHeader(name, StringTable::Translate(L"[" + name + L"_DESCRIPTION]"));
+    std::wstring description = WithHeader(name, StringTable::Translate(L"[" + name + L"_DESCRIPTION]"));
 
     // The braces of the stat lines are the drawer's tags; the formatter passes them through as they stand.
     const std::wstring costFormat = Widen(Kavo::FormatString("{KEYWORD}{COST}:{STAT} %d", definition.sunCost).c_str());

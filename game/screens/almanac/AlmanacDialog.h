@@ -88,17 +88,17 @@ public:
 
     Kavo::TRect<int32_t> mRudivuPanelRect;
     Kavo::TRect<int32_t> mRivuvovPanelRect;
-    Kavo::ScrollWidget* mScrollWidget = nullptr;        // a child
-    DescriptionWidget* mDescriptionWidget = nullptr;    // the scroll widget's client
-    PlantGalleryWidget* mPlantGallery = nullptr;        // a child
-    ZombieGalleryWidget* mZombieGallery = nullptr;      // a child
-    GameButton* mCloseButton = nullptr;                 // owned
-    GameButton* mIndexButton = nullptr;                 // owned
+    Kavo::ScrollWidget* mScrollWidget = nullptr;      // a child
+    DescriptionWidget* mDescriptionWidget = nullptr;  // the scroll widget's client
+    PlantGalleryWidget* mPlantGallery = nullptr;      // a child
+    ZombieGalleryWidget* mZombieGallery = nullptr;    // a child
+    GameButton* mCloseButton = nullptr;               // owned
+    GameButton* mIndexButton = nullptr;               // owned
     Page mPage = Page::Index;
     SeedType mSelectedSeed;
     ZombieType mSelectedZombie;
-    Plant* mDisplayPlant = nullptr;    // owned
-    Zombie* mDisplayZombie = nullptr;  // owned
+    Plant* mDisplayPlant = nullptr;        // owned
+    Zombie* mDisplayZombie = nullptr;      // owned
     AlmanacListener* mListener = nullptr;  // not owned
     bool mOpenedFromMainMenu = false;
 

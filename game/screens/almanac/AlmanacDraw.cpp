@@ -244,8 +244,8 @@ void AlmanacDialog::DrawDisplayZombie(Kavo::Graphics* g) {
 
 void AlmanacDialog::DrawRivuvovPage(Kavo::Graphics* g) {
     DrawPageFrame(g, mWidth, mHeight, IMAGE_ALMANAC_RIVUVOV_HEADER);
-    DrawStringJustified(g, L"[SUBURBAN_ALMANAC_RIVUVOV]", AlmanacTitlePos.x, AlmanacTitlePos.y,
-                        FONT_HOUSEOFTERROR28, kRivuvovTitleColor, TextJustify::Center);
+    DrawStringJustified(g, L"[SUBURBAN_ALMANAC_RIVUVOV]", AlmanacTitlePos.x, AlmanacTitlePos.y, FONT_HOUSEOFTERROR28,
+                        kRivuvovTitleColor, TextJustify::Center);
     DrawBox(g, IMAGE_ALMANAC_STONE_TABLET, AlmanacZombieTabletRect);
 
     DrawGround(g, IMAGE_ALMANAC_GROUNDDAY, AlmanacZombieGroundPos, AlmanacZombieGroundSize);

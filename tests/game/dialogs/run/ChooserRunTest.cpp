@@ -23,13 +23,13 @@
 #include "game/garden/store/StoreItems.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
+#include "game/modes/bank/SeedBank.h"
+#include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Zombie.h"
+#include "game/screens/GameButton.h"
 #include "game/screens/almanac/AlmanacDialog.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "generated/resources/ResourceHandles.h"
-#include "game/modes/bank/SeedBank.h"
-#include "game/modes/intro/IntroSequence.h"
-#include "game/screens/GameButton.h"
 #include "host/headless/HeadlessHost.h"
 
 // The seed chooser on the real application over the headless host, each run a process of its own: packets fly

@@ -67,7 +67,8 @@ Difference Compare(Kavo::MemoryImage& a, Kavo::MemoryImage& b, const Kavo::TRect
         for (int32_t x = 0; x < a.mWidth; ++x) {
             if (pa[y * a.mWidth + x] == pb[y * a.mWidth + x]) continue;
             ++d.total;
-            const bool in = x >= inside.x && x < inside.x + inside.width && y >= inside.y && y < inside.y + inside.height;
+            const bool in =
+                x >= inside.x && x < inside.x + inside.width && y >= inside.y && y < inside.y + inside.height;
             if (!in) ++d.outside;
         }
     }
@@ -243,8 +244,8 @@ TEST_F(ScreensRun, GalleryCellsSitWhereTheGridSaysAndOnlyOwnedOrShownCellsSelect
 
                   almanac->SetPage(Page::Rivuvov);
                   ZombieGalleryWidget* zombies = almanac->mZombieGallery;
-                  const Kavo::TPoint<int32_t> imp =
-                      Centre(ZombieGalleryWidget::GetZombiePosition(24), AlmanacZombieCardSize.x, AlmanacZombieCardSize.y);
+                  const Kavo::TPoint<int32_t> imp = Centre(ZombieGalleryWidget::GetZombiePosition(24),
+                                                           AlmanacZombieCardSize.x, AlmanacZombieCardSize.y);
                   zombies->MouseUp(imp.x, imp.y, 1);
                   EXPECT_EQ(almanac->mSelectedZombie, ZombieType::ZOMBIE);
                   // The imp at its own first level stays hidden until one has fallen.
