@@ -71,7 +71,9 @@ FenkApp::~FenkApp() {
     mClosing = true;
     if (mAppDriver != nullptr) mAppDriver->JoinLoadingThread();
     SaveLevelInProgress();
-    // The screens reach the groups and effects below when they go, so they go first, queued ones included.
+    // The screens and dialogs reach the groups and effects below when they go, so they go first, queued ones
+    // included (the almanac releases its groups and rigs as it is deleted).
+    while (!mDialogMap.empty()) Kavo::KavoAppBase::KillDialog(mDialogMap.begin()->first);
     CloseScreens();
     DestroyBoard();
     // Its sound instances belong to the sound manager, which the base deletes after this.

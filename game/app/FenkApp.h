@@ -44,6 +44,8 @@ class StoreListener;
 class StoreScreen;
 class ZenGarden;
 class SeedChooserScreen;
+class AlmanacDialog;
+class AlmanacListener;
 enum class FenkDialogButtons : int32_t;
 
 /// The game's application. It chooses the art resolution and scales the layout while it is constructed, opens the
@@ -168,6 +170,9 @@ public:
     void OpenAwardScreen(AwardType type, bool showAchievements, bool fromMenu);
     /// Takes the award screen down without deleting it or its children.
     void KillAwardScreen();
+    /// The almanac as dialog 3 over the whole screen, focused, its groups and the boss's rigs loaded first; on the
+    /// plant asked for, else the zombie, else its index (-1 for none).
+    AlmanacDialog* OpenAlmanac(int32_t seedType, int32_t zombieType, AlmanacListener* listener, bool fromMainMenu);
     /// The credits, sized to the whole screen, added and focused.
     void OpenCredits();
     /// Removes the credits and queues them for deletion.

@@ -9,8 +9,13 @@
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerFiles.h"
 #include "game/dialogs/NewOptionsDialog.h"
+#include "game/engine/EffectDefinitionStore.h"
+#include "game/engine/EffectDefinitions.h"
 #include "game/engine/FoleyManager.h"
 #include "game/modes/GameMusic.h"
+#include "game/objects/Plant.h"
+#include "game/objects/ZombieType.h"
+#include "game/screens/almanac/AlmanacDialog.h"
 #include "game/screens/award/AwardScreen.h"
 #include "game/screens/credits/CreditScreen.h"
 #include "game/screens/menu/GameSelector.h"
@@ -136,6 +141,29 @@ void FenkApp::BeginGameOrResume(GameMode mode, bool offerContinue) {
     KillGameSelector();
     mGameMode = mode;
     BeginGameOrResume(offerContinue);
+}
+
+AlmanacDialog* FenkApp::OpenAlmanac(int32_t seedType, int32_t zombieType, AlmanacListener* listener,
+                                    bool fromMainMenu) {
+    if (!IsGameResourceGroupLoaded("SeedPackets")) LoadGameResourceGroup("SeedPackets");
+    LoadGameResourceGroup("Almanac");
+    // The boss's rigs are loaded afresh: a level may have left them half in use.
+    ReanimDefinition::Free(ReanimationType::ZOMBIE_BOSS);
+    ReanimDefinition::Free(ReanimationType::ZOMBIE_BOSS_DRIVER);
+    ReanimEnsureDefinitionLoaded(ReanimationType::ZOMBIE_BOSS, true);
+    ReanimEnsureDefinitionLoaded(ReanimationType::ZOMBIE_BOSS_DRIVER, true);
+    LoadGameResourceGroup("Boss");
+
+    auto* almanac = new AlmanacDialog(this, listener, fromMainMenu);
+    almanac->Resize(0, 0, mWidth, mHeight);
+    AddDialog(FenkDialog::kAlmanacDialogId, almanac);
+    if (mWidgetManager != nullptr) mWidgetManager->SetFocus(almanac);
+    if (seedType != -1) {
+        almanac->ShowPlant(static_cast<SeedType>(seedType));
+    } else if (zombieType != -1) {
+        almanac->ShowZombie(ZombieTypeOf(zombieType));
+    }
+    return almanac;
 }
 
 void FenkApp::OpenCredits() {

@@ -223,6 +223,10 @@ void NewOptionsDialog::ButtonDepress(int32_t id) {
         case kLegalId:
             if (mFromMenu) app->OpenLegalDialog();
             return;
+        case kAlmanacId:
+            // The options stay open below the almanac.
+            app->OpenAlmanac(-1, -1, nullptr, false);
+            return;
         default:
             return;
     }

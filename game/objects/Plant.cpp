@@ -211,10 +211,13 @@ void Plant::SetUp(int32_t atColumn, int32_t atRow, SeedType type, SeedType imita
     if (definition.reanimationType != -1) {
         yOffset = PlantYOffset(board, this, type, atColumn, atRow);
         if (IsZenGarden(app)) yOffset -= static_cast<float>(kZenGardenBodyLift);
-        Reanimation* body = board != nullptr
-                                ? board->AddReanimation(0.0f, yOffset, renderOrder + 1,
-                                                        static_cast<ReanimationType>(definition.reanimationType), true)
-                                : nullptr;
+        const auto bodyType = static_cast<ReanimationType>(definition.reanimationType);
+        // A plant outside a level (the almanac's) takes its body straight from the effect system.
+        EffectSystem* effects = EffectSystem::Current();
+        Reanimation* body = board != nullptr     ? board->AddReanimation(0.0f, yOffset, renderOrder + 1, bodyType, true)
+                            : effects != nullptr ? effects->mReanimationHolder.AllocReanimation(
+                                                       0.0f, ScaleByArtScaleF(yOffset), renderOrder + 1, bodyType)
+                                                 : nullptr;
         if (body != nullptr) {
             body->mLoopType = ReanimLoopType::Loop;
             body->mAnimRate = RandomFloatRange(10.0f, 15.0f);

@@ -13,6 +13,7 @@
 #include "game/modes/challenge/Challenge.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Zombie.h"
+#include "game/screens/almanac/AlmanacDialog.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -959,7 +960,7 @@ void Zombie::UpdateMowered() {
 
 void Zombie::DropLoot() {
     if (!IsOnBoard() || board == nullptr) return;
-    // The almanac's seen marks come with the almanac.
+    AlmanacDialog::MarkZombieKilled(ZombieTypeNumber(zombieType));
     if (zombieType == ZOMBIE_YETI) board->state.yetiKilled = true;
     DropLevelAward();
     if (lootDropped || board->IsLevelEnding() || !board->CanDropCoins()) return;

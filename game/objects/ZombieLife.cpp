@@ -631,8 +631,12 @@ void Zombie::SetUpType(Zombie* parent) {
 // ---- The body reanimation ----
 
 void Zombie::LoadReanim(int32_t reanimationType) {
-    if (board == nullptr) return;
-    Reanimation* body = board->AddReanimation(0.0f, 0.0f, 0, static_cast<ReanimationType>(reanimationType), true);
+    const auto type = static_cast<ReanimationType>(reanimationType);
+    // A zombie outside a level (the almanac's) takes its body straight from the effect system.
+    EffectSystem* effects = EffectSystem::Current();
+    Reanimation* body = board != nullptr     ? board->AddReanimation(0.0f, 0.0f, 0, type, true)
+                        : effects != nullptr ? effects->mReanimationHolder.AllocReanimation(0.0f, 0.0f, 0, type)
+                                             : nullptr;
     if (body == nullptr) return;
     bodyReanimId = EffectIdOf(body);
     body->mEventCounter = 1;

@@ -33,6 +33,7 @@
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
 #include "game/screens/GameButton.h"
+#include "game/screens/almanac/AlmanacDialog.h"
 #include "game/screens/award/AwardScreen.h"
 #include "game/screens/credits/CreditScreen.h"
 #include "game/screens/menu/GameSelector.h"
@@ -179,6 +180,15 @@ std::string GridState(FenkApp& app) {
     return "{\"category\":" + std::to_string(grid.category) + ",\"tiles\":" + tiles +
            "],\"state\":" + std::to_string(static_cast<int32_t>(grid.state)) +
            ",\"revealTarget\":" + std::to_string(grid.revealTarget) + "}";
+}
+
+/// The almanac while it is open: its page and the plant and zombie it shows.
+std::string AlmanacState(FenkApp& app) {
+    const auto* almanac = dynamic_cast<AlmanacDialog*>(app.GetDialog(FenkDialog::kAlmanacDialogId));
+    if (almanac == nullptr) return "null";
+    return "{\"page\":" + std::to_string(static_cast<int32_t>(almanac->mPage)) +
+           ",\"seed\":" + std::to_string(static_cast<int32_t>(almanac->mSelectedSeed)) +
+           ",\"zombie\":" + std::to_string(static_cast<int32_t>(almanac->mSelectedZombie)) + "}";
 }
 
 /// The credits while they show: the count of entries read and the list's scroll.
@@ -401,6 +411,7 @@ std::vector<StateKey>& StateContributors() {
         {"menu", MenuState},
         {"award", AwardState},
         {"credits", CreditsState},
+        {"almanac", AlmanacState},
         {"grid", GridState},
         {"chooser", ChooserState},
         {"dialog", DialogState},

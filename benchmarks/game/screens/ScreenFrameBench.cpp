@@ -1,8 +1,9 @@
 // One main-menu tick and a draw of its whole canvas (its buttons, the sign, gnome and tombstones, the overlay) on
 // the do-nothing device, beside Dear ImGui laying out as many image buttons with labels into a draw list that
 // nothing draws; and the award screen's tick and draw with a list of 48 achievements beside ImGui's 48 rows of a
-// picture and two lines of text. The game runs on the headless host without GL; the benchmarks run on its loop
-// once loading has finished.
+// picture and two lines of text; the mini-game list's strip of 22 tiles and the almanac's plants page (49 packets
+// in two passes) beside as many of ImGui's image buttons with labels. The game runs on the headless host without GL;
+// the benchmarks run on its loop once loading has finished.
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -16,8 +17,12 @@
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
+#include "game/garden/GamePacks.h"
+#include "game/screens/almanac/AlmanacDialog.h"
 #include "game/screens/award/AwardScreen.h"
 #include "game/screens/menu/GameSelector.h"
+#include "game/screens/menu/MenuTypes.h"
+#include "game/screens/quickplay/QuickPlayWidget.h"
 #include "host/headless/HeadlessHost.h"
 
 namespace {
@@ -26,6 +31,8 @@ constexpr int32_t kCanvasWidth = 4096;
 constexpr int32_t kCanvasHeight = 1536;
 constexpr float kFrameSeconds = 1.0f / 100.0f;
 constexpr int kAwardRows = 48;
+constexpr int kMiniGameTiles = 22;
+constexpr int kAlmanacPackets = 49;
 
 /// A destination of the canvas's size whose pixels nothing reads.
 struct Canvas : Kavo::Image {
@@ -140,11 +147,76 @@ void AwardFrame_peer(benchmark::State& state) {
     ImGui::DestroyContext();
 }
 
+/// A finished player who owns both mini-game packs and every upgrade: the longest mini-game list, every packet.
+void OwnEverything(PlayerProfile& player) {
+    player.adventureCompletions = 1;
+    player.purchases.fill(1);
+}
+
+void MiniGameStrip_ours(benchmark::State& state) {
+    FenkApp& app = *gFenkApp;
+    OwnEverything(*app.mPlayerInfo);
+    app.OpenMainMenu();
+    GameSelector* menu = app.mGameSelector;
+    menu->mSelectedList = ButtonId(MenuButton::MiniGameList);
+    menu->mCurrentPage = MenuPage::ModeList;
+    menu->mTargetPage = MenuPage::ModeList;
+    menu->FillModeList();
+    Kavo::QuickPlayWidget* grid = menu->mQuickPlayWidget;
+    if (static_cast<int>(grid->entries.size()) != kMiniGameTiles)
+        state.SkipWithError("the list does not hold 22 tiles");
+    Canvas canvas;
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        grid->Update();
+        Kavo::Graphics g(&canvas);
+        drawn += DrawTree(g, grid);
+    }
+    benchmark::DoNotOptimize(drawn);
+    state.counters["goal"] = 0.5;
+}
+
+void MiniGameStrip_peer(benchmark::State& state) {
+    StartImGui();
+    for (auto _ : state) ImGuiFrame(kMiniGameTiles, false);
+    ImGui::DestroyContext();
+}
+
+void AlmanacPlants_ours(benchmark::State& state) {
+    FenkApp& app = *gFenkApp;
+    OwnEverything(*app.mPlayerInfo);
+    app.KillGameSelector();
+    AlmanacDialog* almanac = app.OpenAlmanac(0, -1, nullptr, false);
+    int owned = 0;
+    for (int32_t seed = 0; seed < kAlmanacPackets; ++seed) owned += app.HasSeedType(seed) ? 1 : 0;
+    if (owned != kAlmanacPackets) state.SkipWithError("not every packet is owned");
+    Canvas canvas;
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        almanac->Update();
+        Kavo::Graphics g(&canvas);
+        drawn += DrawTree(g, almanac);
+    }
+    benchmark::DoNotOptimize(drawn);
+    app.KillDialog(FenkDialog::kAlmanacDialogId);
+    state.counters["goal"] = 0.5;
+}
+
+void AlmanacPlants_peer(benchmark::State& state) {
+    StartImGui();
+    for (auto _ : state) ImGuiFrame(kAlmanacPackets, false);
+    ImGui::DestroyContext();
+}
+
 }  // namespace
 
 BENCHMARK(MenuFrame_ours)->Name("MenuFrame/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MenuFrame_peer)->Name("MenuFrame/peer")->Unit(benchmark::kMicrosecond);
 BENCHMARK(AwardFrame_ours)->Name("AwardFrame/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(AwardFrame_peer)->Name("AwardFrame/peer")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MiniGameStrip_ours)->Name("MiniGameStrip/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MiniGameStrip_peer)->Name("MiniGameStrip/peer")->Unit(benchmark::kMicrosecond);
+BENCHMARK(AlmanacPlants_ours)->Name("AlmanacPlants/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(AlmanacPlants_peer)->Name("AlmanacPlants/peer")->Unit(benchmark::kMicrosecond);
 
 // The program's main is the headless application's of benchmarks/support: it runs these on the loaded game.

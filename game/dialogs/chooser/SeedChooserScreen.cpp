@@ -10,12 +10,16 @@
 #include "game/board/Board.h"
 #include "game/dialogs/chooser/ImitaterDialog.h"
 #include "game/engine/Curves.h"
+#include "game/garden/store/StoreItems.h"
+#include "game/garden/store/StoreScreen.h"
+#include "game/modes/GameMusic.h"
 #include "game/modes/bank/SeedBank.h"
 #include "game/modes/bank/SeedPacket.h"
 #include "game/modes/challenge/Challenge.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Zombie.h"
 #include "game/screens/GameButton.h"
+#include "game/screens/buttons/MenuButtons.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -23,6 +27,13 @@ namespace {
 const Kavo::Color kStartEnabledColor{255, 231, 26};
 const Kavo::Color kStartDisabledColor{64, 64, 64};
 const Kavo::Color kCloseButtonLabelColor{42, 42, 90};
+// The shop's first visit (the profile's `moreWaysState`): pending while it runs, put off once, done.
+constexpr int32_t kShopIntroPending = 1;
+constexpr int32_t kShopIntroPutOff = 2;
+// Its opening line: the fresh start, and the one for a player past level 25 or who put it off.
+constexpr int32_t kLineShopIntro = 301;
+constexpr int32_t kLineShopIntroAgain = 305;
+constexpr int32_t kShopIntroLateLevel = 25;
 
 int32_t ImageWidth(Kavo::Image* image) {
     return image != nullptr ? image->GetWidth() : 0;
@@ -391,13 +402,45 @@ void SeedChooserScreen::OnButton(int32_t buttonId) {
         mViewFieldState = 1;
         mViewFieldTime = 0;
         mMenuButton->SetDisabled(true);
+    } else if (buttonId == kAlmanacButtonId) {
+        mApp->OpenAlmanac(-1, -1, this, false);
     } else if (buttonId == kMenuButtonId) {
         mMenuButton->mOver = false;
         mMenuButton->mPressed = false;
         mApp->OpenOptionsDialog(false);
+    } else if (buttonId == kShopButtonId) {
+        OpenShop();
+        return;
     }
     if (mApp->GetSeedsAvailable() < BankSize()) return;
     if (buttonId == kStartButtonId) CheckWarningsAndStart();
+}
+
+void SeedChooserScreen::OpenShop() {
+    StoreScreen* shop = mApp->OpenStore(this, false);
+    shop->backButton->mButtonImage = IMAGE_STORE_CONTINUEBUTTON;
+    shop->backButton->mDownImage = IMAGE_STORE_CONTINUEBUTTONDOWN;
+    PlayerProfile* player = mApp->mPlayerInfo;
+    if (player == nullptr || player->moreWaysState == kShopIntroDone) return;
+    const bool later = player->level > kShopIntroLateLevel || player->moreWaysState == kShopIntroPutOff;
+    shop->SetIntroMessage(later ? kLineShopIntroAgain : kLineShopIntro, false);
+    player->moreWaysState = kShopIntroPending;
+    shop->SetStoreMode(StoreMode::Intro);
+}
+
+void SeedChooserScreen::OnStoreClosed() {
+    mApp->KillDialog(StoreScreen::kDialogId);
+    mApp->UnloadGameResourceGroup("QuickPlay_Backgrounds");
+    if (mApp->mMusic != nullptr) mApp->mMusic->ChangeTune(Tune::ChooseYourSeeds);
+    PlayerProfile* player = mApp->mPlayerInfo;
+    if (player != nullptr && player->moreWaysState == kShopIntroPending) {
+        player->moreWaysState = kShopIntroDone;
+        mApp->SaveProfileAndReport();
+    }
+}
+
+void SeedChooserScreen::OnAlmanacClosed() {
+    if (mApp->mMusic != nullptr) mApp->mMusic->ChangeTune(Tune::ChooseYourSeeds);
 }
 
 void SeedChooserScreen::OnMessageBoxButton(int32_t buttonId) {
@@ -454,8 +497,8 @@ void SeedChooserScreen::MouseDown(int32_t x, int32_t y, int32_t clickCount) {
             mBoard->FindZombieAtPoint(UnscaleByArtScale(screenX - mBoard->mX), UnscaleByArtScale(screenY - mBoard->mY));
         if (zombie != nullptr && zombie->waveIndex == static_cast<int32_t>(ZombieWave::StreetPreview) &&
             zombie->zombieType != ZombieType::REDEYED_GARGANTUAR) {
-            // The almanac opens on that zombie once the almanac exists; the tap is still taken.
             mApp->PlaySample(SOUND_TAP);
+            mApp->OpenAlmanac(-1, ZombieTypeNumber(zombie->zombieType), this, false);
             return;
         }
     }

@@ -8,7 +8,9 @@
 #include "framework/widgets/Widget.h"
 #include "game/dialogs/FenkDialog.h"
 #include "game/dialogs/chooser/SeedPacketsWidget.h"
+#include "game/modes/challenge/StoreListener.h"
 #include "game/objects/Plant.h"
+#include "game/screens/almanac/AlmanacListener.h"
 
 class Board;
 class FenkApp;
@@ -56,7 +58,11 @@ struct ChosenSeed {
 /// and the imitater's add-on. Start runs the level checks (SeedChooserChecks.cpp) and hands the packets to the
 /// bank. Its files: SeedChooserScreen.cpp (construction, picking and input), SeedChooserChecks.cpp (warnings,
 /// start, the narrator's picks and the playing-field view), SeedChooserDraw.cpp.
-class SeedChooserScreen : public Kavo::Widget, public FenkMessageBoxListener, public SeedPacketsWidgetListener {
+class SeedChooserScreen : public Kavo::Widget,
+                          public StoreListener,
+                          public AlmanacListener,
+                          public FenkMessageBoxListener,
+                          public SeedPacketsWidgetListener {
 public:
     static constexpr int32_t kRecordCount = 54;  // one per seed type; only 0 to 48 are offered
     static constexpr int32_t kOfferedTypes = 49;
@@ -95,6 +101,9 @@ public:
     using Kavo::Widget::MouseUp;
 
     void OnButton(int32_t buttonId);
+    /// The shop of button 105 closed: back to the chooser's tune, and the first visit counted done.
+    void OnStoreClosed() override;
+    void OnAlmanacClosed() override;
     void OnMessageBoxButton(int32_t buttonId) override;
     void OnSeedPacketPicked(int32_t seedType) override;
 
@@ -160,5 +169,7 @@ public:
 private:
     void PlaceChosenSeed(ChosenSeed& seed, int32_t slot, Kavo::TPoint<int32_t> position);
     void OpenImitaterDialog();
+    /// The shop over the chooser, with its continue pictures and, until the first visit is done, its introduction.
+    void OpenShop();
     void DrawPacket(Kavo::Graphics* g, const ChosenSeed& seed, int32_t x, int32_t y) const;
 };

@@ -9,6 +9,7 @@
 #include "game/app/StoreItems.h"
 #include "game/board/Board.h"
 #include "game/dialogs/DialogHelpers.h"
+#include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/engine/FormattedText.h"
 #include "game/engine/StringTable.h"
 #include "game/garden/ZenGarden.h"
@@ -262,6 +263,8 @@ void PurchaseItemDialog::CompletePurchase() {
         if (app->mBoard != nullptr && app->mBoard->seedBank != nullptr) app->mBoard->seedBank->UpdateWidth();
     }
     if (sold == FirstAidWallnut && shop != nullptr) shop->NarratorSay(kFirstAidLine, kFirstAidLineTicks, false);
+    // A slot or a plant bought over the seed chooser changes its bank and grid.
+    if (app->mSeedChooser != nullptr) app->mSeedChooser->UpdateChosenSeedPositions();
     if (sold == PackSlotMachine &&
         (player->moreWaysState == kShopIntroPending || player->moreWaysState == kShopIntroAgain)) {
         if (shop != nullptr) shop->SetStoreMode(StoreMode::IntroBought);

@@ -413,9 +413,13 @@ void AwardScreen::ContinueAdventure() {
         StartGardenIntroduction(app);
         return;
     }
-    // The almanac (level 15) comes with its screen; until then that level goes on like any other.
     PlayerProfile* player = app->mPlayerInfo;
     const int32_t level = Level();
+    if (level == kAlmanacLevel) {
+        // The screen stays below until the almanac closes.
+        app->OpenAlmanac(-1, -1, this, false);
+        return;
+    }
     if (level == kShopGiftLevel25) {
         StoreScreen* shop = app->OpenStore(this, false);
         if (player != nullptr && player->lastAwardCoinType == kShopIntroCoinType) {
@@ -440,6 +444,13 @@ void AwardScreen::ContinueAdventure() {
     }
     app->KillAwardScreen();
     app->BeginGameOrResume(GameMode::Adventure, false);
+}
+
+void AwardScreen::OnAlmanacClosed() {
+    FenkApp* app = mApp;
+    app->KillAwardScreen();
+    app->BeginGameOrResume(GameMode::Adventure, false);
+    app->CleanSharedImages();
 }
 
 void AwardScreen::OnStoreClosed() {

@@ -7,6 +7,7 @@
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
 #include "game/modes/challenge/StoreListener.h"
+#include "game/screens/almanac/AlmanacListener.h"
 
 class FenkApp;
 class GameButton;
@@ -36,7 +37,7 @@ struct EarnedAchievementRow {
 /// The screen between a won level and what follows: the new plant, item, note or trophy, and before it the
 /// achievements earned since they were last announced. One screen serves the whole run: the application keeps it
 /// and every opening rebuilds it (`Build`). AwardScreen.cpp builds it and answers it, AwardScreenDraw.cpp draws it.
-class AwardScreen : public Kavo::Widget, public Kavo::ButtonListener, public StoreListener {
+class AwardScreen : public Kavo::Widget, public AlmanacListener, public Kavo::ButtonListener, public StoreListener {
 public:
     static constexpr int32_t kContinueId = 100;
     static constexpr int32_t kMenuId = 101;
@@ -66,6 +67,8 @@ public:
     virtual void ContinuePressed();
     void ListContinuePressed();
     /// The shop the award opened is left: the first visit is done, and the adventure goes on.
+    /// The almanac of level 15 closed: that level starts.
+    void OnAlmanacClosed() override;
     void OnStoreClosed() override;
     /// The notes (types 1 and 2, adventure levels 10 to 50 by tens) fade in from black; the rest from white.
     bool IsNoteAward() const;

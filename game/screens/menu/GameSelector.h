@@ -8,6 +8,7 @@
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
 #include "game/modes/challenge/StoreListener.h"
+#include "game/screens/almanac/AlmanacListener.h"
 #include "game/screens/menu/MainMenuStyle.h"
 #include "game/screens/menu/MenuTypes.h"
 #include "game/screens/quickplay/QuickPlayWidget.h"
@@ -29,6 +30,7 @@ class ScrollWidget;
 class GameSelector : public Kavo::Widget,
                      public Kavo::ButtonListener,
                      public StoreListener,
+                     public AlmanacListener,
                      public Kavo::QuickPlayWidgetListener {
 public:
     /// Ticks of a move (to the more-games or achievements page and back) and of the fade from black.
@@ -79,6 +81,8 @@ public:
     /// The first visit of the shop, when a locked mode is asked for before the shop's introduction is done.
     void OpenStoreForLockedMode();
     void OnStoreClosed() override;
+    /// Back from the almanac: the menu's tune, and the pictures only the almanac used go.
+    void OnAlmanacClosed() override;
     /// A tile of the mode list: the menu goes and the mode starts.
     void OnQuickPlayPicked(int32_t gameMode, int32_t category) override;
     /// Fills the quick-play grid for the selected list and places its scroller.

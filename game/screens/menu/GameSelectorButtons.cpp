@@ -18,6 +18,7 @@
 #include "game/garden/ZenGarden.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
+#include "game/screens/almanac/AlmanacDialog.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
 #include "generated/resources/ResourceHandles.h"
@@ -93,6 +94,7 @@ void GameSelector::SyncProfile(bool reload) {
         mReloading = true;
         mReloading = false;
     }
+    AlmanacDialog::ResetZombieKills();
     PlayerProfile* player = mApp->mPlayerInfo;
     mDisplayedLevel = player != nullptr ? player->level : 1;
     mFirstVisit = true;
@@ -318,6 +320,12 @@ void GameSelector::OpenStoreForLockedMode() {
     shop->SetStoreMode(StoreMode::Intro);
 }
 
+void GameSelector::OnAlmanacClosed() {
+    if (mApp->mMusic != nullptr) mApp->mMusic->ChangeTune(Tune::Narrator);
+    mApp->UnloadGameResourceGroup("DelayLoad_Pool_Night");
+    mApp->CleanSharedImages();
+}
+
 void GameSelector::OnStoreClosed() {
     FenkApp* app = mApp;
     app->KillDialog(StoreScreen::kDialogId);
@@ -427,6 +435,9 @@ void GameSelector::ButtonDepress(int32_t id) {
                 mApp->FenkMessageBox(kLockedNoticeDialog, L"[MODE_LOCKED]", L"[SHOP_LOCKED]", L"[DIALOG_BUTTON_OK]",
                                      L"", FenkDialogButtons::Footer);
             }
+            break;
+        case MenuButton::Almanac:
+            mApp->OpenAlmanac(-1, -1, this, true);
             break;
         case MenuButton::ListBack:
             mApp->mGameMode = static_cast<GameMode>(-1);

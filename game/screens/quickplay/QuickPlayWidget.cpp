@@ -385,9 +385,10 @@ void QuickPlayWidget::DrawTexts(Graphics* g, int32_t x, const QuickPlayEntry& en
     if (entry.pack != nullptr || entry.gameMode < 1 || entry.gameMode > kGameModeMax) return;
     const auto mode = static_cast<GameMode>(entry.gameMode);
     const LastStandLevel* lastStand = app->GetLastStandLevel(mode);
-    const bool endlessSurvival = entry.gameMode >= 11 && entry.gameMode <= 15;
+    const bool endlessSurvival = mode >= GameMode::SurvivalEndlessDay && mode <= GameMode::SurvivalEndlessRoof;
     const bool endlessLastStand = lastStand != nullptr && lastStand->endless;
-    if (entry.gameMode != 59 && entry.gameMode != 69 && !endlessSurvival && !endlessLastStand) return;
+    const bool endlessPuzzle = mode == GameMode::ScaryPotterEndless || mode == GameMode::IZombieEndless;
+    if (!endlessPuzzle && !endlessSurvival && !endlessLastStand) return;
     const PlayerProfile* player = app->mPlayerInfo;
     if (player == nullptr) return;
     const int32_t streak = player->modeRecords[static_cast<size_t>(entry.gameMode - 1)];

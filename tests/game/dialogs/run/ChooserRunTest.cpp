@@ -16,9 +16,16 @@
 #include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/engine/Curves.h"
 #include "game/engine/StringTable.h"
+#include "game/garden/store/StoreItems.h"
+#include "game/garden/store/StoreScreen.h"
+#include "game/modes/GameMusic.h"
 #include "game/modes/bank/SeedBank.h"
 #include "game/modes/intro/IntroSequence.h"
+#include "game/objects/Zombie.h"
 #include "game/screens/GameButton.h"
+#include "game/screens/almanac/AlmanacDialog.h"
+#include "game/screens/buttons/MenuButtons.h"
+#include "generated/resources/ResourceHandles.h"
 #include "host/headless/HeadlessHost.h"
 #include "tests/game/support/RunningGame.h"
 
@@ -378,6 +385,76 @@ TEST_F(ChooserRun, TheImitaterCopiesAnOwnedSeedIntoTheBank) {
                   ASSERT_NE(tapImitater(), nullptr);
                   app.ButtonDepress(2000 + ImitaterDialog::kDialogId);
                   EXPECT_EQ(app.GetDialog(ImitaterDialog::kDialogId), nullptr);
+              }),
+              0);
+}
+
+TEST_F(ChooserRun, TheAlmanacButtonAndAStreetZombieOpenTheAlmanacOverTheChooser) {
+    ASSERT_EQ(RunLoaded([](FenkApp& app) {
+                  SeedChooserScreen* chooser = OpenChooser(app, GameMode::Adventure, 18);
+                  ASSERT_NE(chooser, nullptr);
+                  ASSERT_FALSE(chooser->mAlmanacButton->mHidden);
+                  chooser->OnButton(SeedChooserScreen::kAlmanacButtonId);
+                  auto* almanac = dynamic_cast<AlmanacDialog*>(app.GetDialog(FenkDialog::kAlmanacDialogId));
+                  ASSERT_NE(almanac, nullptr);
+                  EXPECT_EQ(almanac->mListener, static_cast<AlmanacListener*>(chooser));
+                  EXPECT_EQ(almanac->mPage, AlmanacDialog::Page::Index);
+                  app.mMusic->ChangeTune(Tune::Day);
+                  almanac->mCloseButton->mOver = true;
+                  almanac->MouseUp(almanac->mCloseButton->mX + 1, almanac->mCloseButton->mY + 1, 1);
+                  EXPECT_EQ(app.GetDialog(FenkDialog::kAlmanacDialogId), nullptr);
+                  EXPECT_EQ(app.mMusic->currentTune, Tune::ChooseYourSeeds);
+
+                  // A zombie waiting on the street opens its own page.
+                  app.mBoard->introSequence->PlaceStreetRivuvov();
+                  const Zombie* waiting = nullptr;
+                  for (Zombie& zombie : app.mBoard->zombies.Live()) {
+                      if (zombie.waveIndex == static_cast<int32_t>(ZombieWave::StreetPreview)) waiting = &zombie;
+                  }
+                  ASSERT_NE(waiting, nullptr);
+                  const Kavo::TRect<int32_t> rect = waiting->GetZombieRect();
+                  const int32_t x = ScaleByArtScale(rect.x + rect.width / 2) + app.mBoard->mX;
+                  const int32_t y = ScaleByArtScale(rect.y + rect.height / 2) + app.mBoard->mY;
+                  const Zombie* hit = app.mBoard->FindZombieAtPoint(UnscaleByArtScale(x - app.mBoard->mX),
+                                                                    UnscaleByArtScale(y - app.mBoard->mY));
+                  ASSERT_NE(hit, nullptr);
+                  ASSERT_EQ(hit->waveIndex, static_cast<int32_t>(ZombieWave::StreetPreview));
+                  const ZombieType type = hit->zombieType;
+                  chooser->MouseDown(x, y, 1);
+                  almanac = dynamic_cast<AlmanacDialog*>(app.GetDialog(FenkDialog::kAlmanacDialogId));
+                  ASSERT_NE(almanac, nullptr);
+                  EXPECT_EQ(almanac->mPage, AlmanacDialog::Page::Rivuvov);
+                  EXPECT_EQ(almanac->mSelectedZombie, type);
+              }),
+              0);
+}
+
+TEST_F(ChooserRun, TheShopButtonOpensTheShopWithItsIntroductionOnceAndItsCloseCountsItDone) {
+    ASSERT_EQ(RunLoaded([](FenkApp& app) {
+                  app.mPlayerInfo->moreWaysState = 0;
+                  SeedChooserScreen* chooser = OpenChooser(app, GameMode::Adventure, 28);
+                  ASSERT_NE(chooser, nullptr);
+                  chooser->OnButton(SeedChooserScreen::kShopButtonId);
+                  auto* shop = dynamic_cast<StoreScreen*>(app.GetDialog(StoreScreen::kDialogId));
+                  ASSERT_NE(shop, nullptr);
+                  EXPECT_EQ(shop->listener, static_cast<StoreListener*>(chooser));
+                  EXPECT_EQ(shop->backButton->mButtonImage, IMAGE_STORE_CONTINUEBUTTON);
+                  EXPECT_EQ(shop->backButton->mDownImage, IMAGE_STORE_CONTINUEBUTTONDOWN);
+                  // Past level 25 the introduction opens with its later line.
+                  EXPECT_EQ(shop->introMessage, 305);
+                  EXPECT_EQ(shop->storeMode, StoreMode::Intro);
+                  EXPECT_EQ(app.mPlayerInfo->moreWaysState, 1);
+                  chooser->OnStoreClosed();
+                  EXPECT_EQ(app.GetDialog(StoreScreen::kDialogId), nullptr);
+                  EXPECT_EQ(app.mPlayerInfo->moreWaysState, kShopIntroDone);
+                  EXPECT_EQ(app.mMusic->currentTune, Tune::ChooseYourSeeds);
+                  // Once done, the shop opens plainly.
+                  chooser->OnButton(SeedChooserScreen::kShopButtonId);
+                  shop = dynamic_cast<StoreScreen*>(app.GetDialog(StoreScreen::kDialogId));
+                  ASSERT_NE(shop, nullptr);
+                  EXPECT_EQ(shop->introMessage, -1);
+                  EXPECT_EQ(shop->storeMode, StoreMode::Normal);
+                  chooser->OnStoreClosed();
               }),
               0);
 }
