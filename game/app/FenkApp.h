@@ -110,7 +110,7 @@ public:
 
     /// A level can be paused: a board is shown, the narrator is off the screen, the garden is not, and no dialog
     /// is open. The seed chooser's and the level end's own tests join with them.
-    bool CanPause() const;
+    bool CanPause() const override;
 
     // ---- Levels (FenkAppBoard.cpp) ----
     /// The road into the current mode: the saved level when one is offered and loads, else (the saved file
@@ -159,7 +159,7 @@ public:
     /// Removes the main menu and queues it for deletion.
     void KillGameSelector();
     /// Leaves a level for the main menu; `toMainMenu` opens it whatever the mode.
-    void ReturnToMenu(bool toMainMenu);
+    void ReturnToMenu(bool toMainMenu) override;
     /// The main menu on the page of the current mode.
     void ShowChallengeScreen(bool fade);
     /// The menu leaves and the mode starts; `offerContinue` is for the offer to continue a saved level.
@@ -204,7 +204,7 @@ public:
     /// Back in the foreground in the garden: the clock guard, else the pet's fetching while away.
     void GardenGotFocus();
     /// The garden introduction's end: the garden is open from now on; the game goes on where it started from.
-    void FinishZenIntroduction();
+    void FinishZenIntroduction() override;
     /// The shop's night look: a profile in an unfinished adventure whose level lies in the night or fog area.
     bool IsNightProgress() const;
     /// The garden's rules, made by the loading procedure and kept for the run.
@@ -235,7 +235,7 @@ public:
     /// without a case closes dialog N.
     void ButtonDepress(int32_t id) override;
     /// Dialog 19: the game paused, with a zombie idling in it.
-    void DoPauseDialog();
+    void DoPauseDialog() override;
     /// Dialog 17 over the lost level; the mode's saved level then goes.
     void OpenGameOverDialog(const std::wstring& message) override;
     /// The saved level of the mode is erased once its level has ended.
@@ -250,7 +250,12 @@ public:
     void OpenSeedSlotOffer();
     void AnswerSeedSlotOffer(bool yes);
     /// The development aid's level jump, dialog 35.
-    void OpenLevelJumpDialog();
+    void OpenLevelJumpDialog() override;
+    void ShowMalletPurchaseDialog() override;
+    void OpenYesNoBox(int32_t id, const std::wstring& header, const std::wstring& text,
+                      FenkMessageBoxListener* listener) override;
+    void CloseDialogById(int32_t id) override { KillDialog(id); }
+    int32_t CountOpenDialogs() const override { return static_cast<int32_t>(mDialogMap.size()); }
     void LevelJumpDialogDone(bool ok);
     /// The rain of a rainy level again; the zombies' looping sounds come with their code.
     void RestartLevelSounds();
@@ -362,7 +367,7 @@ public:
     // ---- The narrator (FenkAppNarrator.cpp) ----
     void NarratorEnter();
     void NarratorLeave();
-    void NarratorDie();
+    void NarratorDie() override;
     void NarratorStopTalking();
     /// Says the line of the id.
     void NarratorTalkIndex(int32_t id);

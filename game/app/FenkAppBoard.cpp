@@ -130,6 +130,7 @@ void FenkApp::MakeBoard() {
         if (mBoard != nullptr) mBoard->SaveGame(pauseMusic);
     };
     mBoardCarry->developerKeys = mDeveloperMode;
+    mBoardCarry->is3DAccelerated = [this] { return Is3DAccelerated(); };
     mBoardCarry->makeButton = [this](BoardButtonRole role) -> std::unique_ptr<BoardButton> {
         return std::make_unique<ScreenBoardButton>(role, this);
     };
@@ -189,6 +190,7 @@ void FenkApp::DestroyBoard() {
     Board* board = mBoard;
     if (board == nullptr) return;
     KillSeedChooser();
+    board->PrepareForDestroy();
     if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(board);
     delete board;
     mBoard = nullptr;

@@ -324,3 +324,12 @@ void FenkApp::ButtonDepress(int32_t id) {
             return;
     }
 }
+
+void FenkApp::ShowMalletPurchaseDialog() {
+    ::ShowMalletPurchaseDialog(this);
+}
+
+void FenkApp::OpenYesNoBox(int32_t id, const std::wstring& header, const std::wstring& text,
+                           FenkMessageBoxListener* listener) {
+    FenkMessageBox(id, header, text, L"[DIALOG_BUTTON_YES]", L"[DIALOG_BUTTON_NO]", FenkDialogButtons::YesNo, listener);
+}

@@ -4,6 +4,7 @@
 #include "game/dialogs/DialogHelpers.h"
 #include "game/garden/ZenGarden.h"
 #include "game/garden/store/StoreScreen.h"
+#include "game/modes/GameMusic.h"
 
 namespace {
 
@@ -43,6 +44,17 @@ void FenkApp::ConnectZenGarden() {
     };
     garden.hooks.loadGroup = [this](const std::string& group) { LoadGameResourceGroup(group); };
     garden.hooks.playSample = [this](int32_t sound) { PlaySample(sound); };
+    garden.hooks.openStore = [this](StoreListener* listener, int32_t openingMessage) {
+        StoreScreen* shop = OpenStore(listener, false);
+        if (openingMessage != 0) shop->SetIntroMessage(openingMessage, false);
+        shop->SetBackLabel(L"[STORE_BACK_TO_GAME]");
+        shop->SetStoreMode(StoreMode::Normal);
+    };
+    garden.hooks.closeStore = [this] { KillDialog(StoreScreen::kDialogId); };
+    garden.hooks.playGardenTune = [this] {
+        if (mMusic != nullptr) mMusic->ChangeTune(Tune::ZenGarden);
+    };
+    garden.hooks.loadGardenResources = [this] { LoadGameResources(GameMode::ZenGarden, true); };
 }
 
 void FenkApp::FinishZenIntroduction() {

@@ -25,6 +25,7 @@ enum class NarratorState : int32_t {
 
 class Board;
 class ZenGarden;
+class FenkMessageBoxListener;
 struct ChallengeDefinition;
 class GameMusic;
 class PlayerProfile;
@@ -110,6 +111,34 @@ public:
     virtual void SkipSeedChooserTransition() {}
     /// The options dialog over the level (`fromMenu` false) or the main menu.
     virtual void OpenOptionsDialog(bool fromMenu) { (void)fromMenu; }
+    /// The pause dialog may open: a board in play, no chooser, fade, narrator or dialog; never without an
+    /// application.
+    virtual bool CanPause() const { return false; }
+    /// Plays the pause sound and opens the pause dialog.
+    virtual void DoPauseDialog() {}
+    /// The development keys' level-jump dialog.
+    virtual void OpenLevelJumpDialog() {}
+    /// Leaves the level for the menus (the main menu, or the page the mode was chosen from).
+    virtual void ReturnToMenu(bool toMainMenu) { (void)toMainMenu; }
+    /// Ends the garden's introduction.
+    virtual void FinishZenIntroduction() {}
+    /// The offer to buy mallets for coins (the purchase dialog).
+    virtual void ShowMalletPurchaseDialog() {}
+    /// A yes/no message box of the id whose answer (1000 or 1001) goes to the listener; nothing without an
+    /// application.
+    virtual void OpenYesNoBox(int32_t id, const std::wstring& header, const std::wstring& text,
+                              FenkMessageBoxListener* listener) {
+        (void)id;
+        (void)header;
+        (void)text;
+        (void)listener;
+    }
+    /// Closes the dialog of the id when it is open.
+    virtual void CloseDialogById(int32_t id) { (void)id; }
+    /// How many dialogs are open.
+    virtual int32_t CountOpenDialogs() const { return 0; }
+    /// Takes the narrator away at once.
+    virtual void NarratorDie() {}
 
     // ---- Modes ----
     bool IsAdventureMode() const { return mGameMode == GameMode::Adventure; }

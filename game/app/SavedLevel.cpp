@@ -2,25 +2,28 @@
 
 #include "game/app/FenkGameState.h"
 #include "game/app/PlayerFiles.h"
+#include "game/app/SavedEffects.h"
 #include "game/app/SavedGameSync.h"
 #include "game/board/Board.h"
 #include "game/board/BoardSaved.h"
+#include "game/engine/EffectSystem.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/SavedModes.h"
 #include "game/modes/bank/SeedBank.h"
 #include "game/objects/ObjectsSaved.h"
 
-void SyncSavedLevelBody(SavedGameSync& sync, Board& board, int32_t fileVersion) {
+bool SyncSavedLevelBody(SavedGameSync& sync, Board& board, int32_t fileVersion) {
     SyncBoardBlock(sync, board, fileVersion);
     SyncZombiePool(sync, board, fileVersion);
     SyncPlantPool(sync, board, fileVersion);
     SyncProjectilePool(sync, board, fileVersion);
     SyncCoinPool(sync, board, fileVersion);
-    // The effect parts take their places here with their records.
     SyncFenkMowerPool(sync, board, fileVersion);
     SyncGridItemPool(sync, board, fileVersion);
+    const bool effectsRead = SyncEffectParts(sync, EffectSystem::Current(), fileVersion);
     SyncMessageWidget(sync, board, fileVersion);
     SyncModeParts(sync, board, *board.app->mMusic, fileVersion);
+    return effectsRead;
 }
 
 bool WriteSavedGame(Board& board, PlayerFiles& files, const std::string& name, int32_t dataVersion) {
@@ -36,13 +39,17 @@ bool LoadSavedGame(Board& board, PlayerFiles& files, const std::string& name) {
     SavedGameSync sync(std::move(bytes));
     int32_t version = 0;
     if (!sync.SyncHeader(version)) return false;
-    SyncSavedLevelBody(sync, board, version);
+    const bool effectsRead = SyncSavedLevelBody(sync, board, version);
     sync.SyncTrailer();
     const bool failed = sync.HasFailed();
     board.FixUpAfterLoad(failed);
     board.Move(-board.GetRestCameraX(), 0);
     board.seedBank->Move(board.GetSeedBankX(), 0);
-    if (failed) return false;
+    if (failed) {
+        // What was read of a refused file's effects would otherwise play on, half linked and owned by nobody.
+        if (effectsRead) EffectSystem::Current()->FreeAll();
+        return false;
+    }
     board.app->mGameScene = GameScene::Playing;
     board.FixMalletTutorialAfterLoad();
     return true;

@@ -20,8 +20,10 @@
 #include "game/board/GridItem.h"
 #include "game/board/MessageWidget.h"
 #include "game/board/RenderList.h"
+#include "game/dialogs/FenkDialog.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/ObjectPool.h"
+#include "game/engine/Picks.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/bank/SeedBank.h"
 #include "game/modes/challenge/Challenge.h"
@@ -83,6 +85,8 @@ struct BoardCarry {
     /// Whether the current mode is the last unbeaten one of its page of the challenge list.
     std::function<bool(int32_t page)> isLastUnbeatenOfPage;
 
+    /// Whether drawing runs on graphics hardware; the award's glow needs it. Unset, it does not.
+    std::function<bool()> is3DAccelerated;
     /// Makes one of the board's buttons over the front end's button; unset, the board has none.
     std::function<std::unique_ptr<BoardButton>(BoardButtonRole role)> makeButton;
 };
@@ -270,7 +274,7 @@ struct WaveBuilder {
 /// keeps whole). Its subjects live in files of their own: BoardConstruction.cpp, BoardGrid.cpp (geometry and cell
 /// queries), BoardLevel.cpp (what a level start decides), BoardWaves.cpp (the waves' composition) and
 /// BoardSaved.cpp (its records in a saved level).
-class Board : public Kavo::Widget, public MessageWidgetListener {
+class Board : public Kavo::Widget, public MessageWidgetListener, public FenkMessageBoxListener {
 public:
     static constexpr uint32_t kZombieCapacity = 1024;
     static constexpr uint32_t kPlantCapacity = 1024;
@@ -429,6 +433,15 @@ public:
     void DrawTopBar(Kavo::Graphics* g);
     void DrawShovelBank(Kavo::Graphics* g);
     void DrawToolButtons(Kavo::Graphics* g);
+
+    // ---- The zen garden's tool bank and pet (BoardZenGarden.cpp) ----
+    /// The bank rectangle of a tool slot: the slots before it that show push it right.
+    Kavo::TRect<int32_t> GetToolBankRect(int32_t toolIndex) const;
+    Kavo::TRect<int32_t> GetZenToolBankSize() const;
+    /// The garden's part of the hit test: the pet, then the tool bank's slots.
+    bool ZenGardenHitTest(int32_t x, int32_t y, HitResult& result);
+    void DrawZenToolBank(Kavo::Graphics* g);
+    void DrawZenWheelbarrow(Kavo::Graphics* g, int32_t yOffset);
     /// The extra and view-zombies buttons, which belong to the interface layer in the last-stand modes.
     void DrawModeButtons(Kavo::Graphics* g);
     void DrawCoinBank(Kavo::Graphics* g);
@@ -463,6 +476,21 @@ public:
     void AnnounceWave() { StartNextWaveEffects(); }
     int32_t GetWaveHealth(int32_t wave) const;
     void SpawnRivuvovFromGraves();
+
+    // ---- Risers and drops (BoardRisers.cpp) ----
+    /// The cells of columns 4..8 a sky zombie may be dropped on, with their weights.
+    using BungeeTargets = std::array<WeightedRecord, 45>;
+    /// A plain, cone or bucket zombie by weight, as the level admits them.
+    ZombieType PickRiserZombieType() const;
+    static bool IsWaterOnlyZombie(ZombieType type);
+    void SpawnRivuvovFromPool();
+    void SpawnRivuvovFromSky();
+    void FillBungeeTargets(BungeeTargets& targets) const;
+    /// A bungee lowers a zombie of the type onto a cell picked by weight; the zombie, or null when either could not
+    /// be added.
+    Zombie* BungeeDropZombie(BungeeTargets& targets, ZombieType type);
+    /// Removes the hypnotised zombies that walked off to the right.
+    void RemoveHypnotisedRivuvovOffScreen();
     bool IsFinalSurvivalStage() const;
     bool IsFinalOnslaught() const;
     bool HasNextSurvivalStage() const;
@@ -519,9 +547,24 @@ public:
     void UpdateTutorial();
     void OnMessageFinished() override;
     void ShowZeroMalletsTutorial();
+    /// The tutorials' pointer on a seed packet of the bank.
+    void PointAtPacket(int32_t index);
     /// Lets the sunflower reminder show once more in this run.
     static void ResetTutorialFlag() { sSunflowerReminderShown = false; }
     static bool sSunflowerReminderShown;
+
+    // ---- Around the board's life (BoardLifecycle.cpp) ----
+    /// The pointer effect that shows a tutorial's target at the point (board pixels); the previous one goes.
+    void ShowSeedPacketPickEffect(int32_t x, int32_t y);
+    void ClearSeedPacketPickEffect();
+    /// Pauses or resumes the looping background effects: the grave busters' dust, the pool's sparkle and the
+    /// sleeping plants' z's.
+    void SetAmbientEffectsPaused(bool paused);
+    /// At the end of the intro: the mallet button shows in survival and on last-stand levels once the player's
+    /// first mallet lesson has begun.
+    void DisableSideButton();
+    /// The last steps before the application deletes the board: sounds, narrator and effects stop.
+    void PrepareForDestroy();
 
     // ---- Game over (BoardGameOver.cpp) ----
     /// Ends a lost level; `winner` is the zombie at the house, or null when the mode's rules end it.
@@ -626,6 +669,10 @@ public:
     bool IsHoldingShovel() const;
     /// What lies under the point (board pixels), in the fixed order of priority; false when nothing.
     bool MouseHitTest(int32_t x, int32_t y, HitResult& result);
+    /// The board's button of the role is there and takes a touch at the point.
+    bool IsButtonUnder(BoardButtonRole role, int32_t x, int32_t y) const;
+    /// The shovel is shown, the board takes touches and its button holds the point.
+    bool ShovelButtonHit(int32_t x, int32_t y) const;
     /// The slot machine takes the screen point: idle, in its rectangle, the level going on.
     bool SlotMachineHit(int32_t x, int32_t y) const;
     bool PlantHitTest(int32_t x, int32_t y, HitResult& result) const;
@@ -720,6 +767,26 @@ public:
     /// Gives a carried pick-up back to the ground.
     void ReleaseHeldItem(HeldItemCursor& cursor);
     void FireCobCannonAt(int32_t x, int32_t y, int32_t flag);
+    /// The touch-down sounds of the menu, shop and start buttons.
+    void PlayButtonTouchSounds(int32_t x, int32_t y);
+    /// A release on the menu button: the options over the level, or in the garden back to the menus.
+    void PressMenuButton();
+    /// A release on the extra button: the garden's shop, or the onslaught's start on the last-stand levels.
+    void PressExtraButton();
+    /// A release on the mallet button: a mallet used, its purchase offered, or a buzz while it cools down.
+    void PressMalletButton();
+    void ShowMalletPurchaseDialog();
+    /// Asks whether a worn nut of the last stand is to be sold; the answer comes to `OnMessageBoxResult`.
+    bool ShowLastStandSellDialog();
+    void OnMessageBoxButton(int32_t buttonId) override;
+    /// The sell box's answer: yes digs the plant awaiting it, either answer forgets it.
+    void OnMessageBoxResult(int32_t buttonId);
+    /// Digs the plant up: the dig sound, the count, and under a cattail in a pumpkin a lily pad again.
+    void DigUpPlant(Plant& plant);
+    /// The last stand's digging refund: a collected sun coin per 25 of the plant's cost.
+    void RefundPlant(const Plant& plant);
+    /// The nuts the last stand offers to sell instead of digging when they are worn.
+    static bool IsSellableNut(SeedType type);
 
     // ---- Coins (BoardCoins.cpp) ----
     /// A new coin; none when the pool holds its 1024.
@@ -793,7 +860,7 @@ public:
     bool forceSlotMachineDiamonds = false;  // the developer's switch: every reel shows a diamond
     bool lastStandSeedChooserShown = false;
     int32_t buttonPressStep = 1;
-    Plant* plantAwaitingDig = nullptr;
+    PoolId plantAwaitingDig = 0;  // the plant the sell box asks about
     std::array<uint32_t, 2> highlightedCells{};
     BoardState state;
     /// The counts of the wave being composed; used only while the waves are set up.

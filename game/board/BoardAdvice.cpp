@@ -1,4 +1,5 @@
 #include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 
@@ -8,6 +9,16 @@ namespace {
 
 using enum TutorialState;
 constexpr int32_t kSunflowerReminderAdvice = 67;
+/// The reminder comes from this wave on, while fewer sunflowers than these stand and were planted.
+constexpr int32_t kSunflowerReminderWave = 5;
+constexpr int32_t kSunflowerReminderStanding = 3;
+constexpr int32_t kSunflowerReminderPlanted = 5;
+constexpr int32_t kSunflowerReminderTimer = 500;
+/// Where the tutorials' pointer stands on a packet, and on the shovel button, in layout units.
+constexpr int32_t kPacketPointerX = 10;
+constexpr int32_t kPacketPointerY = 24;
+constexpr int32_t kShovelPointerX = 15;
+constexpr int32_t kShovelPointerY = 50;
 constexpr int32_t kMoreSunflowersAdvice = 60;
 constexpr int32_t kSlotMachineAdvice = 40;
 constexpr int32_t kLastStandShovelTutorial = 36;
@@ -53,6 +64,7 @@ void Board::SetTutorialState(int32_t tutorialState) {
     switch (static_cast<TutorialState>(tutorialState)) {
         case Level1PickUpPeashooter:
             if (noPlant) {
+                PointAtPacket(0);
                 DisplayAdvice(L"[ADVICE_CLICK_SEED_PACKET]", MessageStyle::TutorialLevel1Stay, -1);
             } else {
                 DisplayAdvice(L"[ADVICE_ENOUGH_SUN]", MessageStyle::TutorialLevel1Stay, -1);
@@ -61,6 +73,7 @@ void Board::SetTutorialState(int32_t tutorialState) {
             break;
         case Level1PlantPeashooter:
             state.tutorialTimer = -1;
+            ClearSeedPacketPickEffect();
             if (noPlant) {
                 DisplayAdvice(L"[ADVICE_CLICK_ON_GRASS]", MessageStyle::TutorialLevel1Stay, -1);
             } else {
@@ -75,6 +88,16 @@ void Board::SetTutorialState(int32_t tutorialState) {
             DisplayAdvice(L"[ADVICE_ZOMBIE_ONSLAUGHT]", MessageStyle::TutorialLevel1, -1);
             state.zombieCountdown = 100;
             state.zombieCountdownStart = 100;
+            break;
+        case Level2PickUpSunflower:
+        case MoreSunflowersPickUp:
+            PointAtPacket(1);
+            break;
+        case Level2PlantSunflower:
+        case Level2RefreshSunflower:
+        case MoreSunflowersPlant:
+        case MoreSunflowersRefresh:
+            ClearSeedPacketPickEffect();
             break;
         case Level2Completed:
             if (state.currentWave == 0) {
@@ -92,9 +115,12 @@ void Board::SetTutorialState(int32_t tutorialState) {
                     break;
                 case 15:
                     DisplayAdvice(L"[ADVICE_CLICK_SHOVEL]", MessageStyle::HintStay, -1);
+                    ShowSeedPacketPickEffect(GetShovelButtonRect().x + ScaleByArtScale(kShovelPointerX),
+                                             ScaleByArtScale(kShovelPointerY));
                     break;
                 case 16:
                     DisplayAdvice(L"[ADVICE_CLICK_PLANT]", MessageStyle::HintStay, -1);
+                    ClearSeedPacketPickEffect();
                     break;
                 case 17:
                     DisplayAdvice(L"[ADVICE_KEEP_DIGGING]", MessageStyle::HintStay, -1);
@@ -118,6 +144,7 @@ void Board::UpdateTutorial() {
     const int32_t tutorial = state.tutorialState;
     if (tutorial == Number(Level1PickUpPeashooter) && state.tutorialTimer == 0) {
         DisplayAdvice(L"[ADVICE_CLICK_PEASHOOTER]", MessageStyle::TutorialLevel1Stay, -1);
+        PointAtPacket(0);
         state.tutorialTimer = -1;
     }
     if (tutorial >= Number(Level2PickUpSunflower) && tutorial <= Number(Level2RefreshSunflower)) {
@@ -132,8 +159,24 @@ void Board::UpdateTutorial() {
         DisplayAdvice(L"[ADVICE_PLANT_SUNFLOWER5]", MessageStyle::TutorialLater, kMoreSunflowersAdvice);
         state.tutorialTimer = -1;
     }
-    // The sunflower reminder waits for the seed packets, which tell whether the second can be picked up.
-    (void)kSunflowerReminderAdvice;
+    const int32_t level = state.level;
+    const bool reminderLevel = level == 3 || level == 4 || level == 6 || level == 7;
+    if (!app->HasFinishedAdventure() && reminderLevel && tutorial == Number(None) &&
+        state.currentWave >= kSunflowerReminderWave && !sSunflowerReminderShown && CanPickUpSecondPacket() &&
+        CountRudivuOfType(SeedType::SUNFLOWER) < kSunflowerReminderStanding &&
+        state.rudivuCreated < kSunflowerReminderPlanted) {
+        DisplayAdvice(L"[ADVICE_PLANT_SUNFLOWER4]", MessageStyle::TutorialLaterStay, kSunflowerReminderAdvice);
+        sSunflowerReminderShown = true;
+        SetTutorialState(Number(MoreSunflowersPickUp));
+        state.tutorialTimer = kSunflowerReminderTimer;
+    }
+}
+
+void Board::PointAtPacket(int32_t index) {
+    if (index < 0 || index >= SeedBank::kPacketSlots) return;
+    const SeedPacket& packet = seedBank->seedPackets[static_cast<size_t>(index)];
+    ShowSeedPacketPickEffect(seedBank->x + packet.x + ScaleByArtScale(kPacketPointerX),
+                             seedBank->y + packet.y + ScaleByArtScale(kPacketPointerY));
 }
 
 void Board::OnMessageFinished() {

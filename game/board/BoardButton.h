@@ -36,4 +36,15 @@ public:
     bool mHidden = false;
     bool mDisabled = false;
     bool mLocked = false;  // stays as it is set: the board does not enable it with play
+
+    /// The button takes a touch at the point (board coordinates): shown, enabled and holding it.
+    bool IsUnder(int32_t x, int32_t y) const {
+        return !mHidden && !mDisabled && x >= mRect.x && x < mRect.x + mRect.width && y >= mRect.y &&
+               y < mRect.y + mRect.height;
+    }
+    /// Shows or hides the button and enables or disables it together.
+    void Show(bool shown) {
+        mHidden = !shown;
+        mDisabled = !shown;
+    }
 };

@@ -1,11 +1,17 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 
+#include "framework/graphics/Image.h"
+#include "game/achievements/AchievementTable.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/Attachment.h"
+#include "game/engine/Curves.h"
+#include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
 #include "game/garden/ZenGarden.h"
@@ -42,6 +48,39 @@ constexpr int32_t kReturnedGroundLimit = 1200;
 /// The shop's chocolate item: 1000 plus the count once the first is found.
 constexpr size_t kPurchaseChocolate = 24;
 constexpr int32_t kToolStockBase = 1000;
+
+// ---- Awards ----
+/// Where a collected award's effects start, from its corner.
+constexpr float kCollectEffectOffset = 30.0f;
+/// An award glides to the middle of the screen over kAwardGlideTicks and grows to twice its size over
+/// kAwardGrowTicks.
+constexpr float kAwardCentreX = 500.0f;
+constexpr float kAwardCentreY = 275.0f;
+constexpr float kAwardGlideTicks = 350.0f;
+constexpr float kAwardGrowTicks = 400.0f;
+constexpr float kAwardStartScale = 1.01f;
+constexpr float kAwardEndScale = 2.0f;
+/// An unlock present flies to this point and shows its message once it is this near.
+constexpr float kUnlockArriveDistance = 15.0f;
+/// The unlock message is shown once per board under this advice id.
+constexpr int32_t kUnlockAdviceId = 64;
+/// The further modes' unlock state once the player has gone through them; a present leaves it so.
+constexpr int32_t kMoreWaysDone = 3;
+/// A garden-plant present rests this long before it fades.
+constexpr int32_t kGardenPresentRestTicks = 200;
+/// A spill fans its coins out at this speed; the spilling award stands still this long.
+constexpr float kSpillSpeed = 5.0f;
+constexpr int32_t kSpillStandTicks = 80;
+/// Silver and gold coins in a row that earn their achievement.
+constexpr int32_t kPennyPincherPickups = 30;
+/// The first adventure level of a diamond shower, and the adventure levels whose award taps quietly.
+constexpr int32_t kDiamondShowerLevel = 50;
+constexpr int32_t kShovelAwardLevel = 4;
+constexpr std::array<int32_t, 3> kQuietAwardLevels = {24, 34, 44};
+
+/// The coin that spills and how long it still stands; the whole program has one, and every board clears it.
+PoolId sSpillSourceId = 0;
+int32_t sSpillCountdown = 0;
 
 bool IsPictureKind(CoinType type) {
     switch (type) {
@@ -242,6 +281,10 @@ void Coin::Init(Board& owner, int32_t x, int32_t y, CoinType type, CoinMotion mo
 void Coin::Update() {
     const int32_t step = app->FastForwardInt(1);
     age += step;
+    if (sSpillCountdown > 0 && sSpillSourceId != 0 && board->coins.TryGet(sSpillSourceId) == this) {
+        sSpillCountdown -= step;
+        return;
+    }
     const GameScene scene = app->mGameScene;
     if (scene != GameScene::Playing && scene != GameScene::Award) return;
     if (IsFading()) {
@@ -352,6 +395,15 @@ void Coin::UpdateCollected() {
         disappearCounter += app->FastForwardInt(1);
         return;
     }
+    if (IsLevelAward()) {
+        UpdateAwardGlide();
+        return;
+    }
+    if (coinType == GardenPresent || coinType == AwardPresent) {
+        disappearCounter += app->FastForwardInt(1);
+        if (disappearCounter >= kGardenPresentRestTicks) StartFade();
+        return;
+    }
     float targetX = 0.0f;
     float targetY = 0.0f;
     if (IsSun()) {
@@ -383,10 +435,120 @@ void Coin::UpdateCollected() {
     };
     approach(posX, targetX, dx);
     approach(posY, targetY, dy);
+    if (IsUnlockPresent() && collectionDistance < kUnlockArriveDistance) {
+        WaitForUnlockMessage();
+        return;
+    }
     if (IsSun() || IsMoney()) {
         if (collectionDistance < (IsSun() ? kSunScoreDistance : kMoneyScoreDistance)) Score();
         scale = std::clamp(collectionDistance * 0.05f, 0.5f, 1.0f) * GetBaseScale();
     }
+}
+
+void Coin::UpdateAwardGlide() {
+    disappearCounter += app->FastForwardInt(1);
+    const auto t = static_cast<float>(disappearCounter);
+    const float halfWidth = static_cast<float>(width) / 2.0f * kInverseArtScale;
+    const float halfHeight = static_cast<float>(height) / 2.0f * kInverseArtScale;
+    scale = CurveValueAtTimeF(0.0f, kAwardGrowTicks, t, kAwardStartScale, kAwardEndScale, CurveType::DoubleSmoothstep);
+    posX = CurveValueAtTimeF(0.0f, kAwardGlideTicks, t, collectX, kAwardCentreX - halfWidth, CurveType::EaseOut);
+    posY = CurveValueAtTimeF(0.0f, kAwardGlideTicks, t, collectY, kAwardCentreY - halfHeight, CurveType::EaseOut);
+}
+
+void Coin::WaitForUnlockMessage() {
+    if (!board->state.adviceShown[static_cast<size_t>(kUnlockAdviceId)]) {
+        const wchar_t* key = coinType == PresentMiniGames    ? L"[UNLOCKED_MINIGAMES]"
+                             : coinType == PresentPuzzleMode ? L"[UNLOCKED_PUZZLE_MODE]"
+                                                             : L"[UNLOCKED_MOREWAYS]";
+        board->DisplayAdvice(key, MessageStyle::BigMiddleFast, kUnlockAdviceId);
+        return;
+    }
+    if (board->state.adviceId == kUnlockAdviceId && board->messageWidget->IsBeingDisplayed()) return;
+    Die();
+}
+
+void Coin::SpillCoins(CoinType type, int32_t count) {
+    const bool bag = coinType == MoneyBag || coinType == DiamondMoneyBag;
+    const Kavo::Image* picture = bag ? IMAGE_MONEYBAG_HI_RES : IMAGE_TROPHY_HI_RES;
+    const float half = picture != nullptr ? static_cast<float>(picture->GetWidth()) / 2.0f * kInverseArtScale : 0.0f;
+    const float shift = half - (type == Silver || type == Gold ? 8.0f : 15.0f);
+    const auto x = static_cast<int32_t>(posX + shift);
+    const auto y = static_cast<int32_t>(posY);
+    for (int32_t i = 1; i <= count; ++i) {
+        const double angle = std::numbers::pi / 2.0 + std::numbers::pi * i / (count + 1);
+        Coin* spilled = board->AddCoin(x, y, type, CoinMotion::FromSpill);
+        if (spilled == nullptr) break;  // a full pool takes what fits
+        spilled->velX = kSpillSpeed * static_cast<float>(std::sin(angle));
+        spilled->velY = kSpillSpeed * static_cast<float>(std::cos(angle));
+    }
+    sSpillSourceId = board->coins.GetId(this);
+    sSpillCountdown = kSpillStandTicks;
+}
+
+void Coin::ResetSpill() {
+    sSpillSourceId = 0;
+    sSpillCountdown = 0;
+}
+
+void Coin::StartCollectParticle(ParticleType type) const {
+    board->AddParticleSystem(ScaleByArtScaleF(posX + kCollectEffectOffset),
+                             ScaleByArtScaleF(posY + kCollectEffectOffset), renderOrder + 1, type);
+}
+
+void Coin::CollectLevelAward(bool endlessAward) {
+    const bool quickPlay = app->IsQuickPlayMode();
+    const bool firstAdventure = app->IsFirstTimeAdventure();
+    const int32_t level = board->state.level;
+    const auto spillBag = [this] {
+        board->PlayCoinFoley(Foley::Coin);
+        SpillCoins(Gold, 5);
+    };
+    if (quickPlay && coinType == MoneyBag) {
+        spillBag();
+        StartFade();
+    } else if (endlessAward) {
+        if (coinType == DiamondMoneyBag) {
+            board->PlayCoinSample(SOUND_DIAMOND);
+            SpillCoins(Diamond, 1);
+            StartFade();
+        } else if (coinType == MoneyBag) {
+            spillBag();
+            StartFade();
+        }
+    } else if (app->IsScaryPotterLevel()) {
+        if (coinType == Trophy || coinType == MoneyBag) spillBag();
+    } else if (app->IsAdventureMode() && level == kDiamondShowerLevel) {
+        SpillCoins(Diamond, 3);
+    } else if (firstAdventure && level == kShovelAwardLevel) {
+        board->PlayCoinSample(SOUND_SHOVEL);
+    } else if (firstAdventure && std::ranges::find(kQuietAwardLevels, level) != kQuietAwardLevels.end()) {
+        board->PlayCoinSample(SOUND_TAP2);
+    } else if (coinType == Trophy) {
+        board->PlayCoinSample(SOUND_DIAMOND);
+        SpillCoins(Diamond, 1);
+    } else if (coinType == MoneyBag) {
+        spillBag();
+    } else {
+        board->PlayCoinSample(SOUND_TAP2);
+        board->PlayCoinSample(SOUND_SEEDLIFT);
+    }
+    StartCollectParticle(ParticleType::STARBURST);
+    board->CompleteLevel();
+    Attachment::KillParticlesOfType(attachmentId, ParticleType::SEEDPACKET, nullptr);
+    Attachment::KillParticlesOfType(attachmentId, ParticleType::AWARDPICKUPARROW, nullptr);
+    Attachment::KillParticlesOfType(attachmentId, ParticleType::COINPICKUPARROW, nullptr);
+    if (coinType == Note) {
+        StartCollectParticle(ParticleType::PRESENTPICKUP);
+        StartFade();
+    } else if (!endlessAward && !quickPlay && board->carry->is3DAccelerated && board->carry->is3DAccelerated()) {
+        const float halfWidth = static_cast<float>(width) / 2.0f;
+        const float halfHeight = static_cast<float>(height) / 2.0f;
+        ParticleSystem* glow =
+            board->AddParticleSystem(ScaleByArtScaleF(posX + halfWidth), ScaleByArtScaleF(posY + halfHeight),
+                                     renderOrder - 1, ParticleType::AWARD);
+        if (glow != nullptr) AttachParticle(attachmentId, glow, halfWidth, halfHeight);
+    }
+    disappearCounter = 0;
 }
 
 bool Coin::HitTest(int32_t x, int32_t y, HitResult& result) const {
@@ -460,7 +622,25 @@ void Coin::Collect() {
     collectX = posX;
     collectY = posY;
     isBeingCollected = true;
+    const bool endlessAward = (app->IsIZombieEndless() || app->IsScaryPotterEndless()) && IsLevelAward();
+    if (IsUnlockPresent()) {
+        StartCollectParticle(ParticleType::PRESENTPICKUP);
+        disappearCounter = 0;
+        fadeCount = 0;
+        Attachment::KillParticlesOfType(attachmentId, ParticleType::AWARDPICKUPARROW, nullptr);
+        if (PlayerProfile* player = app->mPlayerInfo) {
+            if (coinType == PresentMiniGames) {
+                player->progressWords[static_cast<size_t>(ProgressWord::MiniGamesPresent)] = 1;
+            } else if (coinType == PresentPuzzleMode) {
+                player->progressWords[static_cast<size_t>(ProgressWord::PuzzlesPresent)] = 1;
+            } else if (player->moreWaysState != kMoreWaysDone) {
+                player->moreWaysState = 1;
+            }
+        }
+        return;
+    }
     if (coinType == Chocolate || coinType == AwardChocolate) {
+        StartCollectParticle(ParticleType::PRESENTPICKUP);
         ++board->state.coinCounterB;
         if (PlayerProfile* player = app->mPlayerInfo) {
             int32_t& count = player->purchases[kPurchaseChocolate];
@@ -473,6 +653,10 @@ void Coin::Collect() {
         }
         disappearCounter = 0;
         StartFade();
+        if (endlessAward) {
+            Attachment::KillParticlesOfType(attachmentId, ParticleType::AWARDPICKUPARROW, nullptr);
+            board->CompleteLevel();
+        }
         return;
     }
     if (coinType == GardenPresent || coinType == AwardPresent) {
@@ -482,13 +666,19 @@ void Coin::Collect() {
         } else {
             ++board->state.coinCounterA;
             board->DisplayAdvice(L"[ADVICE_FOUND_PLANT]", MessageStyle::HintFast, -1);
+            StartCollectParticle(ParticleType::PRESENTPICKUP);
         }
         disappearCounter = 0;
         fadeCount = 0;
+        if (endlessAward) {
+            Attachment::KillParticlesOfType(attachmentId, ParticleType::AWARDPICKUPARROW, nullptr);
+            board->CompleteLevel();
+        }
+        return;
     }
-    if (IsLevelAward() && coinType != AwardPresent) {
-        // The award's sound, its spill of coins and its particles come with the award items.
-        board->CompleteLevel();
+    if (IsLevelAward()) {
+        CollectLevelAward(endlessAward);
+        return;
     }
     if (IsSun() || IsMoney()) {
         if (IsMoney()) board->ShowCoinBank();
@@ -524,8 +714,10 @@ void Coin::Score() {
     if (coinType == Diamond) {
         ++board->state.diamondsCollected;
     } else {
-        // The thirtieth pick-up in a row earns its achievement once the achievements' grant exists.
         ++board->state.coinPickups;
+        if (board->state.coinPickups == kPennyPincherPickups && app->mGameMode != GameMode::ZenGarden) {
+            board->GrantAchievement(static_cast<int32_t>(AchievementId::PennyPincher), true);
+        }
     }
 }
 
@@ -537,8 +729,9 @@ SeedType Coin::GetAwardSeedType() const {
 
 void Coin::FixAfterLoad() {
     if (coinType == FinalSeedPacket) usableSeedType = GetAwardSeedType();
-    // The file keeps no effects yet, so the stored attachment is another run's: the picture is made again, at its
-    // first frame and without a draw from the generator, so that a loaded level runs on as the saved one.
+    // The saved effects bring the coin's picture back as it was. A coin whose attachment is gone (a file read
+    // without an effect system) makes it again, at its first frame and without a draw from the generator.
+    if (attachmentId != 0 && Attachment::Resolve(attachmentId) != nullptr) return;
     attachmentId = 0;
     AttachPicture(false);
 }

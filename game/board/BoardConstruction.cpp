@@ -7,6 +7,7 @@
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
+#include "game/engine/EffectSystem.h"
 #include "game/engine/StringTable.h"
 #include "game/garden/ZenGarden.h"
 #include "generated/resources/ResourceHandles.h"
@@ -14,12 +15,15 @@
 Board::Board(FenkGameState& application, BoardCarry& boardCarry) : app(&application), carry(&boardCarry) {
     app->mBoard = this;
     sZombieEnteringHouse = 0;
+    Coin::ResetSpill();
     zombies.Init(kZombieCapacity, "rivuvov");
     plants.Init(kPlantCapacity, "rudivu");
     projectiles.Init(kProjectileCapacity, "projectiles");
     coins.Init(kCoinCapacity, "coins");
     mowers.Init(kMowerCapacity, "fenkmowers");
     gridItems.Init(kGridItemCapacity, "griditems");
+    // A new board starts with no effect of an earlier one.
+    if (EffectSystem* effects = EffectSystem::Current()) effects->FreeAll();
 
     // Every round of survival and of a last-stand level differs; other levels repeat from the stored seed.
     state.seed = carry->boardSeed;
@@ -123,6 +127,7 @@ Board::~Board() {
             garden->introActive = false;
         }
     }
+    messageWidget->ClearLetterEffects();
     mowers.Dispose();
     gridItems.Dispose();
     coins.Dispose();

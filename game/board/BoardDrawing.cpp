@@ -14,6 +14,7 @@
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Reanimation.h"
 #include "game/engine/Trace.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -145,14 +146,27 @@ void Board::AddBossToRenderList(const Zombie& boss) {
     int32_t rowOfPart0 = 1;
     int32_t rowOfPart1 = 3;
     int32_t rowOfPart3 = 4;
-    if (boss.IsDeadOrDying()) rowOfPart3 = 1;
+    if (boss.IsDeadOrDying()) {
+        rowOfPart3 = 1;
+    } else if (boss.phase == static_cast<ZombiePhase>(81)) {
+        // While its foot comes down on the lower rows the leg is drawn a row further down.
+        const Reanimation* body = boss.BodyReanim();
+        if (body != nullptr && body->mAnimTime > 0.25f && body->mAnimTime < 0.75f) {
+            if (boss.targetRow == 1) {
+                rowOfPart0 = 2;
+            } else if (boss.targetRow == 3) {
+                rowOfPart1 = 4;
+            }
+        }
+    }
     using render_order::kOverlay;
     AddToRenderList(RenderObjectType::BossPart, MakeRenderOrder(kOverlay, rowOfPart0, 2), 0);
     AddToRenderList(RenderObjectType::BossPart, MakeRenderOrder(kOverlay, rowOfPart1, 2), 1);
     AddToRenderList(RenderObjectType::BossPart, MakeRenderOrder(kOverlay, 4, 2), 2);
     AddToRenderList(RenderObjectType::BossPart, MakeRenderOrder(kOverlay, rowOfPart3, 3), 3);
-    // The boss's reach-down phase, which moves parts 0 and 1 a row lower, and its second reanimation (part 4) come
-    // with the boss's own code.
+    if (const Reanimation* ball = boss.bossBallReanimId != 0 ? ReanimationTryGet(boss.bossBallReanimId) : nullptr) {
+        AddToRenderList(RenderObjectType::BossPart, ball->mRenderOrder, 4);
+    }
 }
 
 int32_t Board::GetTopBarRenderOrder() const {
@@ -377,8 +391,22 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
             if (gridItem->gridItemType != GridItemType::GraveStone) gridItem->Draw(g);
             break;
         }
-        // The boss, the garden overlays and the placement previews draw through their own code, which comes
-        // with it.
+        case RenderObjectType::GardenPlantOverlay:
+            if (ZenGarden* garden = app->GetZenGarden())
+                garden->DrawPlantNeed(g, *static_cast<const Plant*>(item.object));
+            break;
+        case RenderObjectType::ZenItemOverlay:
+            if (ZenGarden* garden = app->GetZenGarden())
+                garden->DrawPetChocolateHint(g, *static_cast<const GridItem*>(item.object));
+            break;
+        case RenderObjectType::BossPart:
+            if (Zombie* boss = GetBossZombie()) {
+                Kavo::Graphics at(*g);
+                at.Translate(ScaleByArtScale(boss->x), ScaleByArtScale(boss->y));
+                boss->DrawBossPart(&at, item.number);
+            }
+            break;
+        // The placement previews draw through their own code, which comes with it.
         default:
             break;
     }

@@ -7,6 +7,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
+#include "game/garden/ZenGarden.h"
 #include "generated/resources/ResourceHandles.h"
 
 // The keys: the player's (pause, escape, the typed code words) always act; the development keys of KeyChar act
@@ -17,6 +18,10 @@ namespace {
 /// Zombie types past the table's end wrap to its start; the boss never comes from a key.
 constexpr int32_t kZombieTypeRows = 33;
 constexpr int32_t kDebugZombiesPerPress = 5;
+/// The debug zombies go to the row of their type modulo this, moved left by up to the spread.
+constexpr int32_t kDebugZombieRows = 5;
+constexpr int32_t kDebugZombieSpread = 400;
+constexpr int32_t kFootballKeyRow = 2;
 constexpr int32_t kSunLimitByKey = 9990;
 constexpr int32_t kBobsledIceTicks = 3000;
 constexpr int32_t kFogBlownByKey = 2200;
@@ -61,7 +66,20 @@ bool IsKeyWord(CodeWord word, std::initializer_list<CodeWord> words) {
 
 void Board::KeyDown(Kavo::KeyCode key) {
     HandleTypedCode(static_cast<int32_t>(key));
-    // The narrator's advance on space and return and the pause dialog come with the narrator.
+    // In the garden a key moves the talking narrator on.
+    if (app->mGameMode == GameMode::ZenGarden) {
+        if (ZenGarden* garden = app->GetZenGarden()) garden->AdvanceIntroduction();
+    }
+    if (key == Kavo::KeyCode::Space || key == Kavo::KeyCode::Enter) {
+        // The narrator's line takes the key: the vase stage's closing words, or the garden's introduction.
+        if (IsVaseModeFadingOut() && app->IsNarratorTalking()) return;
+        if (app->mGameMode == GameMode::ZenGarden) return;
+    }
+    if (key == Kavo::KeyCode::Space && app->CanPause()) {
+        PlaySample(SOUND_PAUSE);
+        app->DoPauseDialog();
+        return;
+    }
     if (key != Kavo::KeyCode::Escape) return;
     if (HeldItemCursor* cursor = ActiveCursor(); cursor != nullptr && cursor->cursorType != CursorType::Normal) {
         ClearCursorAndRelease();
@@ -114,7 +132,9 @@ void Board::SetFuturisticLook(bool on) {
 
 void Board::KeyChar(wchar_t key) {
     if (!carry->developerKeys) return;
-    // The zen garden's own keys come with the garden; they fall through to the table below.
+    if (app->mGameMode == GameMode::ZenGarden) {
+        if (ZenGarden* garden = app->GetZenGarden(); garden != nullptr && garden->DevKey(key)) return;
+    }
     if (EveryModeKey(key)) return;
     if (app->mGameScene == GameScene::Playing) PlayingKey(key);
 }
@@ -123,7 +143,7 @@ bool Board::EveryModeKey(wchar_t key) {
     const GameMode mode = app->mGameMode;
     switch (key) {
         case L'l':
-            // The level-jump dialog comes with the dialogs.
+            app->OpenLevelJumpDialog();
             return true;
         case L'#': {
             const bool endless = app->IsSurvivalMode() || mode == GameMode::VaseBreakerEndless ||
@@ -155,10 +175,10 @@ bool Board::EveryModeKey(wchar_t key) {
             for (int32_t i = 0; i < kDebugZombiesPerPress; ++i) {
                 const int32_t type = (debugZombieType + i) % kZombieTypeRows;
                 if (type == static_cast<int32_t>(ZombieType::BOSS)) continue;
-                // Each in row (type mod 5), moved left; the row placement comes with the zombies' own set-up.
-                if (Zombie* zombie =
-                        AddZombie(static_cast<ZombieType>(type), static_cast<int32_t>(ZombieWave::OutsideWaves)))
-                    zombie->posX -= static_cast<float>(Kavo::RandomInt(400));
+                if (Zombie* zombie = AddZombieInRow(static_cast<ZombieType>(type), type % kDebugZombieRows,
+                                                    static_cast<int32_t>(ZombieWave::OutsideWaves))) {
+                    zombie->posX -= static_cast<float>(Kavo::RandomInt(kDebugZombieSpread));
+                }
             }
             debugZombieType = (debugZombieType + kDebugZombiesPerPress) % kZombieTypeRows;
             return true;
@@ -241,7 +261,31 @@ void Board::FillFieldByKey() {
 
 void Board::PlayingKey(wchar_t key) {
     const GameMode mode = app->mGameMode;
-    // The boss's keys (b, u, s, h, r, D) come with the boss.
+    if (Zombie* boss = GetBossZombie(); boss != nullptr && !boss->IsDeadOrDying()) {
+        switch (key) {
+            case L'b':
+                boss->bossBungeeCountdown = 0;
+                return;
+            case L'u':
+                boss->specialCountdown = 0;
+                return;
+            case L's':
+                boss->bossStampCountdown = 0;
+                return;
+            case L'h':
+                boss->bossHeadCountdown = 0;
+                return;
+            case L'r':
+                boss->BossStartVan();
+                boss->targetRow = Kavo::RandomInt(3);
+                return;
+            case L'D':
+                boss->TakeDamage(10000, 0);
+                return;
+            default:
+                break;
+        }
+    }
     if (std::ranges::find(kWarAndPeasModes, ModeNumber(mode)) != kWarAndPeasModes.end()) {
         for (const ZombieKey& entry : kPlantHeadKeys) {
             if (entry.key == key) {
@@ -336,7 +380,14 @@ void Board::PlayingKey(wchar_t key) {
             AddZombie(ZombieType::DANCING_ZOMBIE, static_cast<int32_t>(ZombieWave::OutsideWaves));
             return;
         case L'o':
-            AddZombie(ZombieType::FOOTBALL_ZOMBIE, static_cast<int32_t>(ZombieWave::OutsideWaves));
+            AddZombieInRow(ZombieType::FOOTBALL_ZOMBIE, kFootballKeyRow,
+                           static_cast<int32_t>(ZombieWave::OutsideWaves));
+            return;
+        case L' ':
+            if (app->CanPause()) {
+                PlaySample(SOUND_PAUSE);
+                app->DoPauseDialog();
+            }
             return;
         case L'H':
             for (int32_t i = 0; i < 5; ++i)

@@ -243,7 +243,7 @@ void Board::UpdateNextStageCountdown() {
         ClearAdvice(-1);
     } else {
         state.levelDone = true;
-        // Hypnotised zombies that walked off the screen go with the zombies' own code.
+        RemoveHypnotisedRivuvovOffScreen();
     }
 }
 

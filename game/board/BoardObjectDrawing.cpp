@@ -15,6 +15,7 @@
 #include "game/engine/FormattedText.h"
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Reanimation.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/bank/SeedPacket.h"
 #include "game/objects/PictureDrawer.h"
 #include "generated/resources/ResourceHandles.h"
@@ -133,7 +134,10 @@ void MessageWidget::Draw(Kavo::Graphics* g) {
     int32_t textY = static_cast<int32_t>(Scaled(static_cast<float>(kMessageYBase + look.textY)));
     Board* board = app != nullptr ? app->mBoard : nullptr;
     // The letter-by-letter style draws only through its letters' animations.
-    if (style == MessageStyle::HugeWave) return;
+    if (style == MessageStyle::HugeWave) {
+        DrawLetterEffects(g, font, look.color, textY);
+        return;
+    }
     Kavo::Color color = look.color;
     if (board != nullptr && look.pulseLowAlpha != 255) {
         color.mAlpha =
@@ -395,7 +399,7 @@ void GridItem::Draw(Kavo::Graphics* g) {
             DrawBrain(g);
             break;
         case GridItemType::ZenPet:
-            // The pet and its trail draw with the garden.
+            if (ZenGarden* garden = app != nullptr ? app->GetZenGarden() : nullptr) garden->DrawPet(g, *this);
             return;
         default:
             break;

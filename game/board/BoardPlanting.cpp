@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/achievements/AchievementTable.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
@@ -13,6 +14,8 @@ using enum PlacementCode;
 
 constexpr int32_t kSunFlashTicks = 70;
 constexpr int32_t kSunLimit = 9990;
+/// Sun held at once that earns its achievement.
+constexpr int32_t kSunnyDaysSun = 8000;
 constexpr int32_t kEndlessUpgradeSurcharge = 50;
 constexpr int32_t kMoreSunflowersDoneAdvice = 60;
 
@@ -299,6 +302,9 @@ bool Board::TakeSunMoney(int32_t amount) {
 
 void Board::AddSun(int32_t amount) {
     state.sun = std::min(state.sun + amount, kSunLimit);
+    if (state.sun >= kSunnyDaysSun && app->mGameMode != GameMode::Divadorazivu) {
+        GrantAchievement(static_cast<int32_t>(AchievementId::SunnyDays), true);
+    }
 }
 
 void Board::RecordPlanting(SeedType seedType, SeedType imitaterType) {

@@ -140,9 +140,15 @@ void Board::FixUpAfterLoad(bool failed) {
         mower.board = this;
     }
     // A failed read leaves a board its caller discards: no zombie of it may start a looping sound, and no coin
-    // makes its picture. The zombies' sounds restart with their own code.
+    // makes its picture.
     if (!failed) {
         for (Coin& coin : coins.Allocated()) coin.FixAfterLoad();
+        // A saved zombie's looping sound was playing; it starts again as it first did.
+        for (Zombie& zombie : zombies.Live()) {
+            if (!zombie.loopSoundOn) continue;
+            zombie.loopSoundOn = false;
+            zombie.StartRivuvoVound();
+        }
     }
     ClearCursorAndRelease();
     // The vase breaker's solved-puzzle repair comes with the mode rules.

@@ -139,7 +139,21 @@ void Board::SpawnZombieWave() {
     challenge->PrepareWave();
     const int32_t wave = state.currentWave;
     const auto& list = state.waveRivuvov[static_cast<size_t>(wave)];
+    if (app->IsBungeeBlitzLevel()) {
+        BungeeTargets targets{};
+        FillBungeeTargets(targets);
+        for (const int32_t type : list) {
+            if (type == -1) break;
+            const ZombieType kind = ZombieTypeOf(type);
+            if (kind == ZombieType::BUNGEE_ZOMBIE || kind == ZombieType::ZOMBONI) {
+                AddZombie(kind, wave);
+            } else {
+                BungeeDropZombie(targets, kind);
+            }
+        }
+    }
     for (int32_t type : list) {
+        if (app->IsBungeeBlitzLevel()) break;
         if (type == -1) break;
         if (type == ZombieTypeNumber(ZombieType::ZOMBIE_BOBSLED_TEAM)) {
             // Without ice far enough left a bobsled team comes as four plain zombies; ice comes with the zomboni.
@@ -193,11 +207,15 @@ int32_t Board::GetWaveHealth(int32_t wave) const {
 
 void Board::SpawnRivuvovFromGraves() {
     if (ModeIn(app->mGameMode, {16, 32})) return;
-    // The riser kinds, the sky and the pool come with the waves' riser table; a grave with no zombie to send stops
-    // the rise.
+    if (StageHasPool()) {
+        SpawnRivuvovFromPool();
+        return;
+    }
+    if (StageHasRoof()) SpawnRivuvovFromSky();
+    // A grave with no zombie to send stops the rise.
     for (GridItem& stone : gridItems.Live()) {
         if (stone.gridItemType != GridItemType::GraveStone || stone.gridItemCounter < 100) continue;
-        Zombie* riser = AddZombie(ZombieType::ZOMBIE, state.currentWave);
+        Zombie* riser = AddZombie(PickRiserZombieType(), state.currentWave);
         if (riser == nullptr) return;
         riser->RiseFromGrave(stone.gridX, stone.gridY);
     }

@@ -72,8 +72,12 @@ void Board::DrawTopBar(Kavo::Graphics* g) {
 }
 
 void Board::DrawShovelBank(Kavo::Graphics* g) {
-    // In the zen garden the tool bank takes the shovel bank's place; it comes with the garden.
-    if (app->mGameMode == GameMode::ZenGarden || !state.shovelShown) return;
+    // In the zen garden the tool bank takes the shovel bank's place.
+    if (app->mGameMode == GameMode::ZenGarden) {
+        DrawZenToolBank(g);
+        return;
+    }
+    if (!state.shovelShown) return;
     const Kavo::TRect<int32_t> rect = GetShovelButtonRect();
     if (IMAGE_SHOVELBANK != nullptr) g->DrawImage(IMAGE_SHOVELBANK, rect.x + ScaleByArtScale(-8), rect.y);
     if (state.tutorialState == kTutorialShovelPickUp || state.tutorialState == kTutorialShovelAgain ||

@@ -1,11 +1,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/foundation/Random.h"
+#include "framework/widgets/Dialog.h"
+
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/garden/ZenGarden.h"
+#include "game/modes/GameMusic.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -15,11 +19,14 @@ constexpr int32_t kShovelTutorialPickUp = 15;
 constexpr int32_t kShovelTutorialDig = 16;
 constexpr int32_t kShovelTutorialDigMore = 17;
 constexpr int32_t kShovelTutorialDone = 18;
+/// The garden's lesson: take the can, then water a plant.
+constexpr int32_t kZenPickUpCan = 22;
+constexpr int32_t kZenWaterPlant = 23;
 
 /// The shop's item numbers that hold the garden's consumable tools, 1000 plus the count once bought.
 constexpr size_t kPurchaseFertilizer = 21;
 constexpr size_t kPurchaseBugSpray = 22;
-constexpr size_t kPurchaseChocolate = 24;
+constexpr size_t kPurchaseChocolate = 29;
 constexpr int32_t kToolStockBase = 1000;
 /// A second tap within this distance of the aim point while the cob cannon's aim delay runs is ignored.
 constexpr int32_t kCobAimSlack = 50;
@@ -27,6 +34,17 @@ constexpr int32_t kCobAimSlack = 50;
 constexpr int32_t kRulesBusy = 8;
 /// The last stand's camera state while the zombie view runs.
 constexpr int32_t kZombieViewStep = 5;
+/// The developer's tap sets the next-stage and ice countdowns to this.
+constexpr int32_t kDeveloperStageWait = 2;
+/// The garden's introduction step whose menu tap ends it.
+constexpr int32_t kZenTutorialLeave = 27;
+/// The first wave of a started onslaught comes after this many ticks.
+constexpr int32_t kOnslaughtFirstWave = 10;
+/// The mallet phase in which it is being used.
+constexpr int32_t kMalletInUse = 2;
+/// A dug plant's refund: a sun coin per piece of its cost, scattered around it.
+constexpr int32_t kRefundPiece = 25;
+constexpr int32_t kRefundSpread = 70;
 
 /// The planting refusals a dropped item takes off the banner.
 constexpr std::array<int32_t, 12> kHeldItemAdvice = {5, 6, 7, 8, 9, 10, 11, 23, 24, 25, 26, 28};
@@ -34,9 +52,8 @@ constexpr std::array<int32_t, 12> kHeldItemAdvice = {5, 6, 7, 8, 9, 10, 11, 23, 
 }  // namespace
 
 bool Board::CanInteract() const {
-    // Open dialogs and a speaking narrator also stop the touches once they exist.
-    return !state.paused && state.levelFadeCountdown < 0 &&
-           static_cast<int32_t>(challenge->challengeState) != kRulesBusy;
+    return !state.paused && app->CountOpenDialogs() < 1 && state.levelFadeCountdown < 0 &&
+           static_cast<int32_t>(challenge->challengeState) != kRulesBusy && !app->IsNarratorTalking();
 }
 
 bool Board::IsInField(int32_t x, int32_t y) {
@@ -60,6 +77,19 @@ void Board::TouchesCanceled(const Kavo::Touch& /*touch*/) {
 }
 
 void Board::OnTouchDown(const Kavo::Touch& touch) {
+    // In the garden a tap on the slot of a held tool puts it back.
+    if (app->mGameMode == GameMode::ZenGarden) {
+        for (const BoardTouch& held : touches) {
+            const int32_t tool = GetToolForCursor(static_cast<int32_t>(held.cursor.cursorType));
+            if (tool == 0) continue;
+            const Kavo::TRect<int32_t> rect = GetToolBankRect(tool);
+            if (touch.mX >= rect.x && touch.mX < rect.x + rect.width && touch.mY >= rect.y &&
+                touch.mY < rect.y + rect.height) {
+                ClearCursor(false);
+                return;
+            }
+        }
+    }
     BoardTouch* slot = AddTouch(touch);
     if (slot == nullptr) return;  // no slot: the touch is ignored whole
     activeTouch = slot;
@@ -74,6 +104,7 @@ void Board::OnTouchDown(const Kavo::Touch& touch) {
     HitResult hit;
     MouseHitTest(touch.mX, touch.mY, hit);
     if (challenge->TouchDown(touch.mX, touch.mY, 1, hit)) return;
+    PlayButtonTouchSounds(touch.mX, touch.mY);
     if (app->IsLastStandLevelMode() && buttonPressStep == kZombieViewStep) challenge->SkipTutorialWait();
     if (app->mGameScene == GameScene::SeedChoice) app->SkipSeedChooserTransition();
     if (app->mGameScene == GameScene::ZombiesWon) {
@@ -81,6 +112,11 @@ void Board::OnTouchDown(const Kavo::Touch& touch) {
         return;
     }
     if (app->mGameScene == GameScene::SeedChoice) introSequence->OnTap();
+    if (carry->developerKeys && !app->IsScaryPotterLevel() && state.nextStageCountdown > 0) {
+        // The developer's tap cuts the wait for the next stage short.
+        state.nextStageCountdown = kDeveloperStageWait;
+        for (int32_t& ice : state.iceCountdown) ice = std::min(ice, kDeveloperStageWait);
+    }
     switch (hit.kind) {
         case HitKind::Coin: {
             if (app->HasSeedPacketPickups()) {
@@ -123,9 +159,27 @@ void Board::OnTouchDown(const Kavo::Touch& touch) {
             ClearCursorAndRelease();
             hit.packet->MouseDown();
             break;
+        case HitKind::NextGarden:
+            ClearCursorAndRelease();
+            if (ZenGarden* garden = app->GetZenGarden()) garden->SwitchGarden();
+            slot->consumed = true;
+            break;
         default:
             // Rudivu and the garden's sign answer with the plants and the garden.
             break;
+    }
+}
+
+void Board::PlayButtonTouchSounds(int32_t x, int32_t y) {
+    if (!CanInteract()) return;
+    const bool overExtra = IsButtonUnder(BoardButtonRole::Extra, x, y);
+    if (IsButtonUnder(BoardButtonRole::Menu, x, y)) {
+        PlaySample(SOUND_GRAVEBUTTON);
+    } else if (app->mGameMode == GameMode::ZenGarden && overExtra) {
+        PlaySample(SOUND_TAP);
+    }
+    if ((app->mGameMode == GameMode::LastStand || app->IsLastStandLevelMode()) && overExtra) {
+        PlaySample(SOUND_GRAVEBUTTON);
     }
 }
 
@@ -173,6 +227,10 @@ void Board::HandleTouchRelease(const Kavo::Touch& touch) {
     const int32_t y = slot->y;
     const bool inField = IsInField(x, y);
     const CursorType held = slot->cursor.cursorType;
+    if (IsButtonUnder(BoardButtonRole::Menu, x, y) && CanInteract()) {
+        PressMenuButton();
+        return;
+    }
     if (inField && IsHoldingPlant()) {
         TryPlantHeldSeed(x, y, 1);
         if (slot->cursor.cursorType == CursorType::Mallet) slot->cursor.Clear();
@@ -186,9 +244,11 @@ void Board::HandleTouchRelease(const Kavo::Touch& touch) {
     }
     if (held == CursorType::Shovel) {
         // Over the seed bank and the shovel's own button the shovel stays in hand.
-        if (inField || (x < ScaleByArtScale(kBoardFieldLeft) && y >= ScaleByArtScale(kBoardFieldTop))) {
-            UseToolAt(x, y, 1, CursorType::Shovel);
-        }
+        const Kavo::TRect<int32_t> button = GetShovelButtonRect();
+        const bool onButton =
+            x >= button.x && x < button.x + button.width && y >= button.y && y < button.y + button.height;
+        const bool leftOfField = x < ScaleByArtScale(kBoardFieldLeft) && y >= ScaleByArtScale(kBoardFieldTop);
+        if ((inField || leftOfField) && !onButton) UseToolAt(x, y, 1, CursorType::Shovel);
         return;
     }
     if (held == CursorType::CobCannonTarget) {
@@ -202,8 +262,106 @@ void Board::HandleTouchRelease(const Kavo::Touch& touch) {
         return;
     }
     if (challenge->TouchUp(x, y)) return;
+    if (app->IsLastStandLevelMode() && IsButtonUnder(BoardButtonRole::ViewRivuvov, x, y) && CanInteract()) {
+        buttonPressStep = kZombieViewStep;
+    }
+    if (const BoardButton* extra = GetButton(BoardButtonRole::Extra);
+        extra != nullptr && !extra->mLocked && extra->IsUnder(x, y) && CanInteract()) {
+        PressExtraButton();
+    }
+    if (IsButtonUnder(BoardButtonRole::Side, x, y) && CanInteract()) PressMalletButton();
     slot->x = -1;
     slot->y = -1;
+}
+
+void Board::PressMenuButton() {
+    if (app->IsDialogOpen(kGameOverDialogId) || app->IsDialogOpen(kLevelUpDialogId) ||
+        buttonPressStep == kZombieViewStep) {
+        return;
+    }
+    DropShovelAndMallet();
+    DropCobCannonTargets();
+    if (state.tutorialState == kZenTutorialLeave) {
+        app->FinishZenIntroduction();
+    } else if (app->mGameMode == GameMode::ZenGarden) {
+        app->mLevelExitReason = LevelExitReason::ToMenu;
+        app->ReturnToMenu(false);
+    } else {
+        PlaySample(SOUND_PAUSE);
+        app->OpenOptionsDialog(false);
+    }
+}
+
+void Board::PressExtraButton() {
+    if (app->mGameMode == GameMode::ZenGarden) {
+        // The shop's trip from the garden comes with the garden's shop.
+        ClearAdviceImmediately();
+        return;
+    }
+    const bool lastStandLevel = app->IsLastStandLevelMode();
+    if (app->mGameMode != GameMode::LastStand && !(lastStandLevel && buttonPressStep != kZombieViewStep)) return;
+    BoardButton* start = GetButton(BoardButtonRole::Extra);
+    challenge->challengeState = ChallengeState::LastStandOnslaught;
+    challenge->malletCooldown = 0;
+    start->mLocked = true;
+    start->Show(false);
+    state.zombieCountdown = kOnslaughtFirstWave;
+    state.zombieCountdownStart = kOnslaughtFirstWave;
+    if (!lastStandLevel) return;
+    challenge->LastStandSpawnGraves();
+    if (BoardButton* view = GetButton(BoardButtonRole::ViewRivuvov)) {
+        view->mLocked = true;
+        view->Show(false);
+    }
+    RemovePreviewRivuvov();
+    if (app->mMusic != nullptr) app->mMusic->StartLevelMusic();
+}
+
+void Board::PressMalletButton() {
+    if (challenge->CanUseMallet()) {
+        challenge->UseMallet();
+        return;
+    }
+    if (!IsSideButtonShown() || challenge->malletPhase == kMalletInUse || state.levelAwarded) return;
+    if (challenge->malletCooldown > 0) {
+        PlaySample(SOUND_BUZZER);
+        return;
+    }
+    if (challenge->MalletStock() <= 0) ShowMalletPurchaseDialog();
+}
+
+void Board::ShowMalletPurchaseDialog() {
+    app->ShowMalletPurchaseDialog();
+    ShowZeroMalletsTutorial();
+}
+
+bool Board::ShowLastStandSellDialog() {
+    app->OpenYesNoBox(kLastStandSellDialogId, L"[LASTSTAND_SELL_RUDIVU_TITLE]", L"[LASTSTAND_SELL_RUDIVU_MSG]", this);
+    return false;
+}
+
+void Board::OnMessageBoxButton(int32_t buttonId) {
+    OnMessageBoxResult(buttonId);
+}
+
+void Board::OnMessageBoxResult(int32_t buttonId) {
+    if (buttonId != Kavo::Dialog::kYesButtonId && buttonId != Kavo::Dialog::kNoButtonId) return;
+    Plant* plant = plants.TryGet(plantAwaitingDig);
+    plantAwaitingDig = 0;
+    if (buttonId != Kavo::Dialog::kYesButtonId || plant == nullptr) return;
+    DigUpPlant(*plant);
+}
+
+void Board::DigUpPlant(Plant& plant) {
+    PlayFoley(Foley::Dig);
+    ++state.digUps;
+    const bool cattail = plant.seedType == SeedType::CATTAIL;
+    const int32_t column = plant.column;
+    const int32_t row = plant.row;
+    plant.Kill();
+    if (cattail && GetTopPlantAt(column, row, TopPlant::OnlyPumpkin) != nullptr) {
+        NewPlant(column, row, SeedType::LILYPAD, SeedType::None);
+    }
 }
 
 void Board::OnTouchCancel() {
@@ -254,11 +412,17 @@ void Board::PickUpTool(HitKind kind) {
             break;
         }
         case HitKind::WateringCan:
+            if (ZenGarden* garden = app->GetZenGarden(); garden != nullptr && garden->tutorialStep == kZenPickUpCan) {
+                garden->tutorialStep = kZenWaterPlant;
+                DisplayAdvice(L"[ADVICE_ZEN_GARDEN_WATER_PLANT]", MessageStyle::ZenGarden, -1);
+                ClearSeedPacketPickEffect();
+                garden->canPointerShown = false;
+            }
+            [[fallthrough]];
         case HitKind::Phonograph:
         case HitKind::Glove:
         case HitKind::MoneySign:
         case HitKind::Wheelbarrow:
-            // The garden's watering lesson (state 22) moves on with the garden's tutorial.
             cursor->cursorType = static_cast<CursorType>(static_cast<int32_t>(kind) + 3);
             PlayFoley(Foley::Tap2);
             break;
@@ -284,15 +448,42 @@ void Board::UseToolAt(int32_t x, int32_t y, int32_t tapCount, CursorType cursorT
         return;
     }
     if (cursorType == CursorType::Shovel) {
-        // The last stand's sell-or-refund step and the dug plant's removal come with the plants' cost and kill.
-        PlayFoley(Foley::Dig);
-        ++state.digUps;
+        Plant& plant = *hit.plant;
+        if (app->IsLastStandLevelMode() && challenge->challengeState != ChallengeState::LastStandOnslaught) {
+            if (IsSellableNut(plant.seedType) && plant.health <= (plant.maxHealth / 3) * 2) {
+                ShowLastStandSellDialog();
+                plantAwaitingDig = plants.GetId(&plant);
+                ClearCursor(false);
+                return;
+            }
+            RefundPlant(plant);
+        }
+        DigUpPlant(plant);
         if (state.tutorialState == kShovelTutorialDig || state.tutorialState == kShovelTutorialDigMore) {
             SetTutorialState(CountRudivuOfType(SeedType::PEASHOOTER) == 0 ? kShovelTutorialDone
                                                                           : kShovelTutorialDigMore);
         }
     }
     ClearCursor(false);
+}
+
+bool Board::IsSellableNut(SeedType type) {
+    return type == SeedType::WALLNUT || type == SeedType::TALLNUT || type == SeedType::SPIKEROCK ||
+           type == SeedType::GARLIC || type == SeedType::PUMPKINSHELL;
+}
+
+void Board::RefundPlant(const Plant& plant) {
+    const int32_t cost = Plant::GetCost(*app, plant.EffectiveType(), SeedType::None);
+    for (int32_t paid = 0; paid < cost; paid += kRefundPiece) {
+        const int32_t dx = Kavo::RandomInt(kRefundSpread) - kRefundSpread / 2;
+        const int32_t dy = Kavo::RandomInt(kRefundSpread) - kRefundSpread / 2;
+        Coin* sun = AddCoin(plant.x + dx, plant.y + dy, CoinType::Sun, CoinMotion::FromPlant);
+        if (sun == nullptr) {
+            AddSun(kRefundPiece);  // a full pool still pays the piece
+            continue;
+        }
+        sun->Collect();
+    }
 }
 
 void Board::ClearHeldItemAdvice() {

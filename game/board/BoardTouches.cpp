@@ -78,10 +78,29 @@ int32_t Board::TouchIndex(const BoardTouch* touch) const {
     return -1;
 }
 
+bool Board::IsButtonUnder(BoardButtonRole role, int32_t x, int32_t y) const {
+    const BoardButton* button = GetButton(role);
+    return button != nullptr && button->IsUnder(x, y);
+}
+
+bool Board::ShovelButtonHit(int32_t x, int32_t y) const {
+    if (!state.shovelShown || !CanInteract()) return false;
+    const Kavo::TRect<int32_t> rect = GetShovelButtonRect();
+    return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+}
+
 bool Board::MouseHitTest(int32_t x, int32_t y, HitResult& result) {
-    if (state.levelFadeCountdown >= 0) {
+    if (state.levelFadeCountdown >= 0 || IsVaseModeFadingOut()) {
         result = HitResult{};
         return false;
+    }
+    if (IsButtonUnder(BoardButtonRole::Menu, x, y) && CanInteract()) {
+        result.Set(HitKind::MenuButton);
+        return true;
+    }
+    if (IsButtonUnder(BoardButtonRole::Extra, x, y) && CanInteract()) {
+        result.Set(HitKind::ExtraButton);
+        return true;
     }
     if (SlotMachineHit(x, y)) {
         result = HitResult{};
@@ -108,7 +127,12 @@ bool Board::MouseHitTest(int32_t x, int32_t y, HitResult& result) {
             }
         }
     }
+    if (ShovelButtonHit(x, y)) {
+        result.Set(HitKind::Shovel);
+        return true;
+    }
     if (CoinHitTest(x, y, result) != nullptr) return true;
+    if (ZenGardenHitTest(x, y, result)) return true;
     if (PlantHitTest(x, y, result)) return true;
     if (onPacket) {
         const CursorType held = ActiveCursorType();
@@ -117,7 +141,12 @@ bool Board::MouseHitTest(int32_t x, int32_t y, HitResult& result) {
             return true;
         }
     }
-    if (app->IsScaryPotterLevel() && app->mGameScene == GameScene::Playing) {
+    if (ShovelButtonHit(x, y)) {
+        result.Set(HitKind::Shovel);
+        return true;
+    }
+    if (app->IsScaryPotterLevel() && app->mGameScene == GameScene::Playing && !app->IsDialogOpen(kGameOverDialogId) &&
+        !app->IsDialogOpen(kContinueDialogId)) {
         const int32_t ux = UnscaleByArtScale(x);
         const int32_t uy = UnscaleByArtScale(y);
         GridItem* vase = GetVaseAt(PixelToGridX(ux, uy), PixelToGridY(ux, uy));

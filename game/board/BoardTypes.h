@@ -74,3 +74,9 @@ inline constexpr int32_t kTutorialStateLast = 36;
 /// Render orders of the board's screen-wide effects.
 inline constexpr int32_t kRenderOrderFinalWave = 800000;
 inline constexpr int32_t kRenderOrderZombiesWon = 900000;
+
+/// The application's dialogs the board asks about or opens, by their ids.
+inline constexpr int32_t kGameOverDialogId = 17;
+inline constexpr int32_t kLevelUpDialogId = 18;
+inline constexpr int32_t kContinueDialogId = 37;
+inline constexpr int32_t kLastStandSellDialogId = 69;

@@ -4,6 +4,7 @@
 
 #include "framework/foundation/ValueTypes.h"
 #include "game/app/PlayerProfile.h"
+#include "game/engine/EffectTypes.h"
 #include "game/engine/ObjectPool.h"
 #include "game/objects/Plant.h"
 
@@ -151,6 +152,11 @@ struct Coin {
     void NotifyPacketsMadeAffordable() const;
     int32_t GetCoinValue() const;
 
+    /// Spills `count` coins of the type out of this award, fanned upward; it then stands still for 80 ticks.
+    void SpillCoins(CoinType type, int32_t count);
+    /// Forgets the spilling coin; every new board starts without one.
+    static void ResetSpill();
+
     static constexpr int32_t kFadeTicks = 15;
 
 private:
@@ -158,4 +164,11 @@ private:
     void UpdateFade();
     void UpdateCollected();
     bool IsFading() const;
+    /// A collected award glides to the middle of the screen and grows to twice its size.
+    void UpdateAwardGlide();
+    /// An unlock present that has arrived shows its message once per board, then waits for it to go.
+    void WaitForUnlockMessage();
+    /// The collected level award's sound, spill and effects, then the level's completion.
+    void CollectLevelAward(bool endlessAward);
+    void StartCollectParticle(ParticleType type) const;
 };

@@ -93,6 +93,15 @@ void GridItem::UpdateRake() {
     }
 }
 
+void GridItem::PlayGraveRiseEffect() {
+    if (gridItemCounter >= 0 || board == nullptr) return;
+    const auto& jitter = board->state.cellJitter[static_cast<size_t>(gridX)][static_cast<size_t>(gridY)];
+    const float px = static_cast<float>(board->GridToPixelX(gridX, gridY) + jitter[0] + 14);
+    const float py = static_cast<float>(board->GridToPixelY(gridX, gridY) + jitter[1] + 78);
+    board->AddParticleSystem(px, py, renderOrder + 1, ParticleType::GRAVESTONERISE);
+    board->PlayFoley(Foley::DirtRise);
+}
+
 void GridItem::Die() {
     mDead = true;
     gridItemReanimID = 0;

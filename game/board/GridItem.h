@@ -88,6 +88,8 @@ struct GridItem {
     /// From the render list, at the item's own place times the art scale; gravestones draw under everything.
     void Draw(Kavo::Graphics* g);
     void Die();
+    /// The dust and rumble of a gravestone that has not started to rise yet.
+    void PlayGraveRiseEffect();
 
 private:
     void DrawGraveStone(Kavo::Graphics* g, int32_t cellX, int32_t cellY);

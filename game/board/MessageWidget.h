@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/foundation/ValueTypes.h"
+
 class FenkGameState;
 namespace Kavo {
 class Graphics;
@@ -53,6 +55,8 @@ public:
     static constexpr int32_t kMaxTextLength = 127;  // characters, before the terminator
     static constexpr int32_t kShownUntilCleared = 10000;
     static constexpr int32_t kLetterEffectReanim = 98;
+    /// Style 15 lays out at most this many lines.
+    static constexpr size_t kMaxLetterLines = 5;
     static constexpr int32_t kLetterPhaseExtra = 100;
 
     explicit MessageWidget(FenkGameState* application);
@@ -90,6 +94,16 @@ public:
     const void* icon = nullptr;
     MessageWidgetListener* listener = nullptr;
 
+    /// Kills the letters' animations that still exist; the board does so as it goes. (The record is copied whole
+    /// when a saved level is read, so no copy may take its letters with it.)
+    void ClearLetterEffects();
+    /// Draws the letters of a style-15 text through their animations' second track, at the text's y.
+    void DrawLetterEffects(Kavo::Graphics* g, Kavo::Font* font, const Kavo::Color& color, int32_t y) const;
+
 private:
     void LayoutLetterEffects();
+    /// One tick off the text's time; at its end the listener is told and a queued text starts.
+    void CountDown();
+    /// Enters, holds and leaves the letters with the text's remaining time.
+    void UpdateLetterEffects();
 };

@@ -4,6 +4,7 @@
 #include "framework/widgets/DialogButton.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
+#include "game/board/Board.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -28,6 +29,13 @@ GameOverDialog::GameOverDialog(FenkApp* app, const std::wstring& message)
     mMenuButton->mTranslateY = -1;
     const int32_t screenWidth = app != nullptr ? app->mWidth : LayoutWidth;
     mMenuButton->Resize(screenWidth - pictureWidth - kCornerInset - mX, kCornerInset - mY, pictureWidth, pictureHeight);
+
+    // The dialog's own menu button stands in for the board's, which no touch reaches while the dialog is up.
+    if (BoardButton* boardMenu =
+            app != nullptr && app->mBoard != nullptr ? app->mBoard->GetButton(BoardButtonRole::Menu) : nullptr) {
+        boardMenu->mLocked = true;
+        boardMenu->Show(false);
+    }
 }
 
 GameOverDialog::~GameOverDialog() {

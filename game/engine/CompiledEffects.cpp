@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kMagic[4] = {'F', 'K', 'F', 'X'};
 
-constexpr int32_t kMaxFrames = 4096;
+constexpr int32_t kMaxFrames = kCompiledMaxReanimFrames;
 constexpr int32_t kMaxTracks = 256;
 constexpr int32_t kMaxImageNames = 1024;
 constexpr int32_t kMaxFontNames = 16;

@@ -18,6 +18,8 @@ enum class CompiledKind : uint16_t { Reanimation = 1, ParticleEffect = 2, Trail 
 constexpr uint16_t kCompiledVersion = 1;
 constexpr size_t kCompiledHeaderSize = 20;
 constexpr uint32_t kCompiledMaxBody = 16u << 20;
+/// The most frames a compiled reanimation holds.
+constexpr int32_t kCompiledMaxReanimFrames = 4096;
 
 /// "compiled/" + the file + ".compiled": the extension of the source stays
 /// ("compiled/particles/peasplat.xml.compiled").

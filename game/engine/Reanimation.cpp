@@ -70,6 +70,23 @@ void Reanimation::InitializeType(float x, float y, ReanimationType type) {
     mTrackInstances.assign(definition->tracks.size(), ReanimatorTrackInstance{});
 }
 
+bool Reanimation::BindDefinitionAfterLoad(ReanimationType type) {
+    mReanimationType = type;
+    mDefinition = type == ReanimationType::NONE ? ReanimDefinitionRef() : ReanimDefinitionRef(type);
+    const ReanimDefinition* definition = mDefinition.Get();
+    if (definition == nullptr) {
+        mTrackInstances.clear();
+        return false;
+    }
+    mTrackInstances.assign(definition->tracks.size(), ReanimatorTrackInstance{});
+    return true;
+}
+
+void Reanimation::ClearDefinitionAfterLoad() {
+    mDefinition = ReanimDefinitionRef();
+    mTrackInstances.clear();
+}
+
 void Reanimation::LogMissing(const char* what, const char* name) const {
     const std::string type = std::to_string(static_cast<int32_t>(mReanimationType));
     LogContentErrorOnce(std::string("reanimation ") + what, type + "/" + name,

@@ -62,6 +62,13 @@ public:
     /// frames of its definition as the label, as the effect system does for a new one; also for one made outside
     /// the pools for a single draw.
     void InitializeType(float x, float y, ReanimationType type);
+    /// Gives a reanimation read back from a saved level its type's definition (loaded on first use) and one fresh
+    /// track instance per track, leaving its playing state as it was read. False when the type is none or its
+    /// definition cannot load.
+    bool BindDefinitionAfterLoad(ReanimationType type);
+    /// A reanimation read back as one whose definition did not load when it was made: it keeps its type, holds no
+    /// definition and no tracks, and plays as nothing, as it did.
+    void ClearDefinitionAfterLoad();
 
     // ---- playing ----------------------------------------------------------------------------------------------------
     void PlayAnim(ReanimTrackId label, ReanimLoopType loopType, int32_t blendFrames, float rate);

@@ -3,11 +3,15 @@
 
 #include "framework/foundation/Log.h"
 #include "framework/graphics/Graphics.h"
+#include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
+#include "game/board/Board.h"
+#include "game/engine/Drawing.h"
 #include "game/garden/ZenGarden.h"
 #include "game/objects/PictureDrawer.h"
 #include "game/objects/Plant.h"
+#include "generated/resources/ResourceHandles.h"
 
 namespace {
 
@@ -155,4 +159,94 @@ void ZenGarden::DrawPottedPlant(Kavo::Graphics* g, float x, float y, const Potte
         offsetY -= static_cast<float>(ScaleByResolutionFactor(kStageTwoLift));
     }
     drawer.DrawSeedPicture(&copy, x + offsetX, y + offsetY, drawn, variation, false);
+}
+
+// ---- Need bubbles and free-cell markers ----
+
+namespace {
+
+constexpr int32_t kAlmanacDialogId = 3;
+constexpr int32_t kBubbleShiftX = 5;
+constexpr int32_t kBubbleRiseMain = 36;
+constexpr int32_t kBubbleRiseElsewhere = 20;
+constexpr int32_t kNeedX = 55;
+constexpr int32_t kWaterY = 10;
+constexpr std::array<int32_t, 3> kIconY = {5, 7, 7};  // fertiliser, bug spray, music
+constexpr int32_t kMarkerShiftX = 33;
+constexpr int32_t kMarkerShiftY = 13;
+constexpr float kMarkerScale = 1.7f;
+
+/// The garden tool the board's touches hold, the first one found; `CursorType::Normal` for none.
+CursorType HeldTool(const Board& board) {
+    for (const BoardTouch& slot : board.touches) {
+        if (slot.cursor.cursorType != CursorType::Normal) return slot.cursor.cursorType;
+    }
+    return CursorType::Normal;
+}
+
+/// The need a tool cursor answers, or none for anything but the four care tools.
+GardenNeed NeedAnsweredBy(CursorType tool) {
+    switch (tool) {
+        case CursorType::WateringCan:
+            return GardenNeed::Water;
+        case CursorType::Fertilizer:
+            return GardenNeed::Fertilizer;
+        case CursorType::BugSpray:
+            return GardenNeed::BugSpray;
+        case CursorType::Phonograph:
+            return GardenNeed::Music;
+        default:
+            return GardenNeed::None;
+    }
+}
+
+}  // namespace
+
+void ZenGarden::DrawPlantNeed(Kavo::Graphics* g, const Plant& plant) const {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (g == nullptr || board == nullptr) return;
+    const auto records = Records();
+    if (plant.gardenIndex < 0 || plant.gardenIndex >= static_cast<int32_t>(records.size())) return;
+    const GardenNeed need = GetPlantNeed(records[static_cast<size_t>(plant.gardenIndex)]);
+    if (need == GardenNeed::None) return;
+    const GardenNeed answered = NeedAnsweredBy(HeldTool(*board));
+    if (answered != GardenNeed::None && answered != need) return;
+    float x = ScaleByArtScaleF(static_cast<float>(plant.x));
+    float y = ScaleByArtScaleF(static_cast<float>(plant.y));
+    if (!app->IsDialogOpen(kAlmanacDialogId)) {
+        x += static_cast<float>(ScaleByArtScale(kBubbleShiftX));
+        y -= static_cast<float>(
+            ScaleByArtScale(gardenKind == GardenKind::Main ? kBubbleRiseMain : kBubbleRiseElsewhere));
+    }
+    const float needX = x + static_cast<float>(ScaleByArtScale(kNeedX));
+    if (need == GardenNeed::Water) {
+        if (IMAGE_WATERDROP != nullptr)
+            g->DrawImageF(IMAGE_WATERDROP, needX, y + static_cast<float>(ScaleByArtScale(kWaterY)));
+        return;
+    }
+    if (IMAGE_ZEN_NEED_ICONS == nullptr) return;
+    const auto cel = static_cast<size_t>(static_cast<int32_t>(need) - static_cast<int32_t>(GardenNeed::Fertilizer));
+    DrawImageCelF(g, IMAGE_ZEN_NEED_ICONS, needX, y + static_cast<float>(ScaleByArtScale(kIconY[cel])),
+                  static_cast<int32_t>(cel), 0);
+}
+
+void ZenGarden::DrawFreeSpotMarkers(Kavo::Graphics* g) const {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (g == nullptr || board == nullptr || IMAGE_RUDIVUHADOW == nullptr) return;
+    if (gardenKind != GardenKind::Mushroom && gardenKind != GardenKind::Aquarium) return;
+    for (const BoardTouch& slot : board->touches) {
+        const CursorType held = slot.cursor.cursorType;
+        if (held != CursorType::PlantFromGlove && held != CursorType::PlantFromWheelbarrow &&
+            held != CursorType::Wheelbarrow) {
+            continue;
+        }
+        for (const GardenSpot& spot : SpotsOf(gardenKind)) {
+            if (board->GetTopPlantAt(spot.column, spot.row, TopPlant::OnlyNormalPosition) != nullptr) continue;
+            DrawImageCelRowScaledF(
+                g, IMAGE_RUDIVUHADOW,
+                ScaleByArtScaleF(static_cast<float>(spot.x)) - static_cast<float>(ScaleByArtScale(kMarkerShiftX)),
+                ScaleByArtScaleF(static_cast<float>(spot.y)) + static_cast<float>(ScaleByArtScale(kMarkerShiftY)), 0, 0,
+                kMarkerScale, kMarkerScale);
+        }
+    }
 }

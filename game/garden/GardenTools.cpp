@@ -9,6 +9,7 @@
 #include "game/engine/Reanimation.h"
 #include "game/garden/GamePacks.h"
 #include "game/garden/ZenGarden.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/objects/Plant.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -197,13 +198,13 @@ void ZenGarden::UseToolAt(int32_t x, int32_t y, CursorType tool) {
 }
 
 void ZenGarden::UpdateToolItem(GridItem& item) {
+    // A tool whose animation could not be made, or has no frames to play, acts at once.
     Reanimation* reanim = item.gridItemReanimID != 0 ? ReanimationTryGet(item.gridItemReanimID) : nullptr;
-    if (reanim == nullptr) return;
     const int32_t loops = item.gridItemState == static_cast<int32_t>(GardenToolState::Phonograph) ? 2 : 1;
-    if (reanim->mLoopCount < loops) return;
+    if (reanim != nullptr && reanim->mFrameCount > 0 && reanim->mLoopCount < loops) return;
     ApplyToolEffect(static_cast<int32_t>(item.posX), static_cast<int32_t>(item.posY),
                     static_cast<GardenToolState>(item.gridItemState));
-    reanim->Die();
+    if (reanim != nullptr) reanim->Die();
     item.gridItemReanimID = 0;
     item.Die();
 }
@@ -241,6 +242,8 @@ void ZenGarden::ApplyToolEffect(int32_t x, int32_t y, GardenToolState toolState)
         tutorialStep = kIntroContinueStep;
         board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_CONTINUE_ADVENTURE]", MessageStyle::HintLow, -1);
         ShowButton(board, BoardButtonRole::Menu, true);
+        board->ClearSeedPacketPickEffect();
+        fertilizerPointerShown = false;
     } else if (Stock(*player, StoreItemType::FertilizerPack) == kStockBase) {
         Stock(*player, StoreItemType::FertilizerPack) = kIntroFertilizerRefill;
         board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_NEED_MORE_FERTILIZER]", MessageStyle::BigMiddle, -1);
@@ -278,6 +281,10 @@ constexpr int32_t kGiftMarigolds = 2;
 constexpr int32_t kMarigoldFirstColour = 2;
 constexpr int32_t kMarigoldLastColour = 12;
 constexpr int32_t kGiftWaterNeeded = 3;
+constexpr int32_t kPointerInset = 29;  // the pointer stands this far into a tool's bank slot
+constexpr int32_t kShopOpeningLine = 2600;
+constexpr int32_t kIdleHintState = 8;  // the mode rules' state while the idle hint shows
+constexpr int32_t kIdleHintTicks = 3000;
 
 void ShowButton(Board* board, BoardButtonRole role, bool shown) {
     if (BoardButton* button = board->GetButton(role)) {
@@ -331,6 +338,9 @@ void ZenGarden::AdvanceIntroduction() {
 void ZenGarden::ShowPickUpWaterHint() {
     Board* board = app != nullptr ? app->mBoard : nullptr;
     if (board == nullptr) return;
+    const Kavo::TRect<int32_t> can = board->GetToolBankRect(static_cast<int32_t>(HitKind::WateringCan));
+    board->ShowSeedPacketPickEffect(can.x + ScaleByArtScale(kPointerInset), can.y + ScaleByArtScale(kPointerInset));
+    canPointerShown = true;
     board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_PICK_UP_WATER]", MessageStyle::ZenGarden, -1);
     tutorialStep = kIntroPickUpWaterStep;
 }
@@ -346,16 +356,249 @@ void ZenGarden::UpdateIntroductionShopHint() {
 bool ZenGarden::OnGardenTouch(int32_t x, int32_t y) {
     Board* board = app != nullptr ? app->mBoard : nullptr;
     if (board == nullptr) return false;
+    Challenge& rules = *board->challenge;
+    if (static_cast<int32_t>(rules.challengeState) == kIdleHintState) {
+        rules.challengeState = ChallengeState::Normal;
+        rules.challengeStateCounter = kIdleHintTicks;
+    }
     HitResult hit;
     board->MouseHitTest(x, y, hit);
-    const HeldItemCursor* held = board->ActiveCursor();
-    if (hit.kind == HitKind::GardenPet && (held == nullptr || held->cursorType == CursorType::Normal)) {
+    HeldItemCursor* held = board->ActiveCursor();
+    const CursorType heldType = held != nullptr ? held->cursorType : CursorType::Normal;
+    if (hit.kind == HitKind::GardenPet && heldType == CursorType::Normal) {
         WakePet();
         return true;
+    }
+    const auto wheelbarrowAt = [&] {
+        if (!board->IsZenToolAvailable(static_cast<int32_t>(HitKind::Wheelbarrow))) return false;
+        const Kavo::TRect<int32_t> rect = board->GetToolBankRect(static_cast<int32_t>(HitKind::Wheelbarrow));
+        return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+    };
+    if (heldType == CursorType::Glove && wheelbarrowAt()) {
+        if (const PottedPlant* carried = GetWheelbarrowPlant()) {
+            held->Clear();
+            held->cursorType = CursorType::PlantFromWheelbarrow;
+            held->seedType = static_cast<SeedType>(carried->seedType);
+            held->imitaterType = SeedType::None;
+            return true;
+        }
+    } else if (heldType == CursorType::PlantFromGlove && wheelbarrowAt()) {
+        Plant* plant = board->plants.TryGet(held->gardenPlantId);
+        if (plant != nullptr && !plant->mDead && GetWheelbarrowPlant() == nullptr) {
+            LoadWheelbarrow(plant);
+            held->Clear();
+            return true;
+        }
     }
     if (app->IsNarratorTalking()) {
         AdvanceIntroduction();
         return true;
     }
     return false;
+}
+
+void ZenGarden::UpdateHover() {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board == nullptr || app->mGameMode != GameMode::ZenGarden) return;
+    for (Plant& plant : board->plants.Live()) plant.highlighted = false;
+    const BoardTouch* touch = board->activeTouch;
+    if (touch == nullptr) {
+        for (const BoardTouch& slot : board->touches) {
+            if (slot.touchId != 0) {
+                touch = &slot;
+                break;
+            }
+        }
+    }
+    GridItem* pet = FindPet();
+    if (pet != nullptr) pet->highlighted = false;
+    if (touch == nullptr || touch->x < 0 || touch->y < 0) return;
+    const int32_t x = touch->x;
+    const int32_t y = touch->y;
+    HitResult hit;
+    board->MouseHitTest(x, y, hit);
+    if (pet != nullptr) pet->highlighted = hit.kind == HitKind::GardenPet;
+    const CursorType held = touch->cursor.cursorType;
+    if (held == CursorType::WateringCan && IsGoldenCanOwned()) {
+        for (Plant& plant : board->plants.Live()) {
+            if (!board->IsPointNearPlant(x, y, &plant)) continue;
+            plant.highlighted = true;
+            if (Plant* pot = PotUnder(plant)) pot->highlighted = true;
+        }
+        return;
+    }
+    const auto type = static_cast<int32_t>(held);
+    const bool tool = held == CursorType::Shovel ||
+                      (type >= static_cast<int32_t>(CursorType::WateringCan) &&
+                       type <= static_cast<int32_t>(CursorType::MoneySign)) ||
+                      (held == CursorType::Wheelbarrow && GetWheelbarrowPlant() == nullptr);
+    if (tool) board->HighlightPlantAt(x, y);
+}
+
+// ---- The shop trip ----
+
+void ZenGarden::OpenStoreFromGarden() {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board == nullptr || app->IsDialogOpen(kShopDialogId)) return;
+    for (BoardTouch& slot : board->touches) slot.cursor.Clear();
+    LeaveGarden(false);
+    const bool introVisit = tutorialStep == kIntroVisitShopStep;
+    if (introVisit) {
+        if (PlayerProfile* player = app->mPlayerInfo)
+            Stock(*player, StoreItemType::FertilizerPack) = kIntroFertilizerRefill;
+    }
+    if (hooks.openStore) hooks.openStore(this, introVisit ? kShopOpeningLine : 0);
+}
+
+void ZenGarden::OnStoreClosed() {
+    if (hooks.closeStore) hooks.closeStore();
+    if (hooks.playGardenTune) hooks.playGardenTune();
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    if (board != nullptr && tutorialStep == kIntroVisitShopStep) {
+        const Kavo::TRect<int32_t> bag = board->GetToolBankRect(static_cast<int32_t>(HitKind::Fertilizer));
+        board->ShowSeedPacketPickEffect(bag.x + ScaleByArtScale(kPointerInset), bag.y + ScaleByArtScale(kPointerInset));
+        fertilizerPointerShown = true;
+        board->DisplayAdvice(L"[ADVICE_ZEN_GARDEN_FERTILIZE]", MessageStyle::ZenGarden, -1);
+        tutorialStep = kIntroFertilizeStep;
+    }
+    if (hooks.loadGardenResources) hooks.loadGardenResources();
+    PlacePet();
+    CollectPetCoinsWhileAway();
+}
+
+// ---- Development keys ----
+
+namespace {
+
+constexpr int32_t kChocolateFirst = 1001;
+constexpr int32_t kDevPlantKinds = 40;  // seed types 0..39
+constexpr int32_t kFullBoardPlants = 32;
+
+}  // namespace
+
+bool ZenGarden::DevKey(wchar_t key) {
+    Board* board = app != nullptr ? app->mBoard : nullptr;
+    PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
+    if (board == nullptr || player == nullptr) return false;
+    const auto clearAll = [&] {
+        for (Plant& plant : board->plants.Live()) {
+            if (plant.gardenIndex != -1) RemovePlantFromBoard(&plant);
+        }
+        player->pottedPlantCount = 0;
+    };
+    const auto addKind = [&](int32_t seed, int32_t stage) {
+        PottedPlant plant;
+        player->ResetZenPlant(plant, seed);
+        plant.stage = stage;
+        return AddPottedPlant(plant);
+    };
+    switch (key) {
+        case L'!':
+            tutorialStep = 0;
+            introActive = false;
+            canPointerShown = false;
+            fertilizerPointerShown = false;
+            player->gardenOpened = true;
+            board->ClearSeedPacketPickEffect();
+            board->ClearAdvice(-1);
+            ShowButton(board, BoardButtonRole::Menu, true);
+            ShowButton(board, BoardButtonRole::Extra, true);
+            if (hooks.narratorLeave) hooks.narratorLeave();
+            return true;
+        case L'm':
+            if (!IsGardenFull(true)) {
+                PottedPlant marigold;
+                player->ResetZenPlant(marigold, SeedNumber(SeedType::MARIGOLD));
+                marigold.drawVariation = RandomIntRange(kMarigoldFirstColour, kMarigoldLastColour);
+                AddPottedPlant(marigold);
+            }
+            return true;
+        case L'B':
+            if (gardenKind != GardenKind::Main) return true;
+            clearAll();
+            for (int32_t i = 0; i < kFullBoardPlants; ++i) {
+                PottedPlant plant;
+                player->ResetZenPlant(plant, i);
+                AddPottedPlantAt(plant, i % kMainColumns, i / kMainColumns, GardenKind::Main);
+            }
+            return true;
+        case L'b': {
+            // Placing adds to the pool being walked, so the plants are taken off first.
+            std::array<int32_t, kMainGardenCapacity> shown{};
+            size_t count = 0;
+            for (Plant& plant : board->plants.Live()) {
+                PottedPlant* record = RecordOf(plant);
+                if (record == nullptr || count == shown.size()) continue;
+                record->stage = record->stage % 3 + 1;
+                shown[count++] = plant.gardenIndex;
+                RemovePlantFromBoard(&plant);
+                plant.gardenIndex = -1;
+            }
+            for (size_t i = 0; i < count; ++i) PlacePottedPlant(shown[i], false);
+            return true;
+        }
+        case L'+':
+            if (!IsGardenFull(true)) addKind(PickNewPlantType(0), 0);
+            return true;
+        case L'a':
+            for (int32_t seed = 0; seed < kDevPlantKinds && !IsGardenFull(true); ++seed) {
+                if (seed == SeedNumber(SeedType::FLOWERPOT)) continue;
+                const auto records = Records();
+                const bool owned = std::any_of(records.begin(), records.end(),
+                                               [seed](const PottedPlant& plant) { return plant.seedType == seed; });
+                if (!owned) addKind(seed, 1);
+            }
+            return true;
+        case L'F':
+            for (Plant& plant : board->plants.Live()) {
+                const PottedPlant* record = RecordOf(plant);
+                if (record == nullptr) continue;
+                switch (GetPlantNeed(*record)) {
+                    case GardenNeed::Water:
+                        WaterPlant(&plant);
+                        break;
+                    case GardenNeed::Fertilizer:
+                        FertilizePlant(&plant);
+                        break;
+                    case GardenNeed::BugSpray:
+                    case GardenNeed::Music:
+                        FulfilPlantWant(&plant);
+                        break;
+                    default:
+                        break;
+                }
+            }
+            return true;
+        case L'z':
+            clearAll();
+            return true;
+        case L'r':
+            for (Plant& plant : board->plants.Live()) {
+                if (PottedPlant* record = RecordOf(plant)) RestartPlantTimes(*record);
+            }
+            return true;
+        case L's':
+            // The pet falls asleep when awake and wakes when asleep.
+            if (FindPet() != nullptr) {
+                if (IsPetAwake()) {
+                    ResetPetClock();
+                } else {
+                    WakePet();
+                }
+            }
+            return true;
+        case L'c': {
+            int32_t& chocolate = Stock(*player, StoreItemType::Chocolate);
+            chocolate = chocolate < kStockBase ? kChocolateFirst : chocolate + 1;
+            return true;
+        }
+        case L']':
+            if (PottedPlant* carried = GetWheelbarrowPlant()) {
+                carried->seedType = (carried->seedType + 1) % kDevPlantKinds;
+                if (carried->seedType == SeedNumber(SeedType::FLOWERPOT)) ++carried->seedType;
+            }
+            return true;
+        default:
+            return false;
+    }
 }

@@ -11,10 +11,12 @@
 #include "game/board/Coin.h"
 #include "game/board/GridItem.h"
 #include "game/engine/EffectSystem.h"
+#include "game/engine/ParticleSystem.h"
 #include "game/engine/Reanimation.h"
 #include "game/engine/StringTable.h"
 #include "game/garden/GamePacks.h"
 #include "game/garden/ZenGarden.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/objects/Plant.h"
 
 // The garden's places: putting the records of the place shown on the board, entering, leaving and switching
@@ -33,6 +35,8 @@ constexpr int32_t kFullGrown = 3;
 constexpr int32_t kAdviceNeedWheelbarrow = 65;
 constexpr int32_t kShopDialogId = 4;
 constexpr int32_t kIdleHintTicks = 3000;
+/// The mode rules' state while the idle hint shows.
+constexpr int32_t kIdleHintState = 8;
 constexpr int32_t kSellMessageId = 1700;
 constexpr int32_t kSellPriceShown = 10;  // the offer names ten times the coins
 /// The daily purchase entries a clock jump sets to today, in this order.
@@ -65,6 +69,12 @@ const char* GroupOf(GardenKind kind) {
         default:
             return "DelayLoad_GreenHouseGarden";
     }
+}
+
+/// Any touch holds a tool or a plant of the garden.
+bool IsHoldingTool(const Board& board) {
+    return std::ranges::any_of(board.touches,
+                               [](const BoardTouch& slot) { return slot.cursor.cursorType != CursorType::Normal; });
 }
 
 int64_t AbsDiff(int64_t a, int64_t b) {
@@ -308,6 +318,7 @@ void ZenGarden::EnterGarden(bool fromSwitch) {
     }
     if (fromSwitch || !CheckClockJump()) CollectPetCoinsWhileAway();
     board->challenge->challengeStateCounter = kIdleHintTicks;
+    PlacePet();
 }
 
 void ZenGarden::LeaveGarden(bool switching) {
@@ -321,6 +332,14 @@ void ZenGarden::LeaveGarden(bool switching) {
                                 static_cast<GardenToolState>(item.gridItemState));
                 item.Die();
             } else if (item.gridItemType == GridItemType::ZenPet) {
+                if (Reanimation* reanim =
+                        item.gridItemReanimID != 0 ? ReanimationTryGet(item.gridItemReanimID) : nullptr) {
+                    reanim->Die();
+                }
+                if (ParticleSystem* arrow =
+                        item.gridItemParticleID != 0 ? ParticleSystemTryGet(item.gridItemParticleID) : nullptr) {
+                    arrow->Die();
+                }
                 if (player != nullptr) {
                     player->progressWords[kPetXWord] = static_cast<int32_t>(item.posX);
                     player->progressWords[kPetYWord] = static_cast<int32_t>(item.posY);
@@ -383,6 +402,13 @@ void ZenGarden::Update() {
     Board* board = app != nullptr ? app->mBoard : nullptr;
     if (board == nullptr || app->IsDialogOpen(kShopDialogId)) return;
     if (hooks.updateNarrator) hooks.updateNarrator();
+    Challenge& rules = *board->challenge;
+    if (IsHoldingTool(*board)) {
+        rules.challengeStateCounter = kIdleHintTicks;
+        if (static_cast<int32_t>(rules.challengeState) == kIdleHintState) rules.challengeState = ChallengeState::Normal;
+    } else if (tutorialStep == 0 && rules.challengeStateCounter > 0) {
+        --rules.challengeStateCounter;
+    }
     RenewAllWants();
     CheckAllPlantsAchievement();
     CheckTenGrownAchievement();
@@ -390,9 +416,12 @@ void ZenGarden::Update() {
         if (plant.gardenIndex != -1) UpdatePlant(&plant);
     }
     for (GridItem& item : board->gridItems.Live()) {
+        if (item.mDead) continue;
         if (item.gridItemType == GridItemType::ZenTool) UpdateToolItem(item);
+        if (item.gridItemType == GridItemType::ZenPet) UpdatePet(item);
     }
     UpdateIntroductionShopHint();
+    UpdateHover();
 }
 
 int32_t ZenGarden::GetPlantSellPrice(const Plant& plant) const {

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "game/modes/challenge/StoreListener.h"
+
 namespace Kavo {
 class Graphics;
 }
@@ -36,6 +38,17 @@ enum class GardenNeed : int32_t {
 };
 
 /// What a tool animation does at its end: its grid item's state.
+/// The pet's states: its grid item's state.
+enum class PetState : int32_t {
+    CrawlLeft = 19,
+    TurnLeft = 20,
+    CrawlRight = 21,  // drawn mirrored
+    TurnRight = 22,
+    Asleep = 23,
+    Withdrawing = 24,
+    Emerging = 25,
+};
+
 enum class GardenToolState : int32_t {
     WateringCan = 14,
     Fertilizer = 15,
@@ -71,6 +84,13 @@ struct GardenHooks {
     std::function<bool()> narratorTalkNext;
     /// The line being said, -1 none.
     std::function<int32_t()> narratorMessage;
+    /// Opens the shop over the garden, telling the listener when it closes; its keeper opens with the line of that
+    /// id (0: his own), its back button leads to the game and its mode is the normal one.
+    std::function<void(StoreListener* listener, int32_t openingMessage)> openStore;
+    std::function<void()> closeStore;
+    std::function<void()> playGardenTune;
+    /// Loads the garden mode's resource groups.
+    std::function<void()> loadGardenResources;
 };
 
 /// One cell of a garden place: its top-left corner in layout pixels (not scaled: callers scale) and its place in
@@ -85,7 +105,7 @@ struct GardenSpot {
 /// The zen garden's rules, one object for the whole run. The plant records live in the current player's profile
 /// (`pottedRudivu`, in order of insertion); this object adds, finds and draws them. The garden as a board mode
 /// (placing records on the board, care, the pet, tools) builds on it.
-class ZenGarden {
+class ZenGarden : public StoreListener {
 public:
     static constexpr int32_t kMainGardenCapacity = 32;
     static constexpr int32_t kMainColumns = 8;
@@ -95,6 +115,9 @@ public:
     static constexpr int32_t kRandomPlantKinds = 40;  // seed types 0..39 may be garden plants
 
     explicit ZenGarden(FenkGameState* app);
+    virtual ~ZenGarden() = default;
+    ZenGarden(const ZenGarden&) = delete;
+    ZenGarden& operator=(const ZenGarden&) = delete;
 
     PottedPlant* PottedPlantAt(int32_t index);
     /// The main garden holds 32 or more, counting, with `countAwardCoins` and a board, the garden-plant award coins
@@ -131,6 +154,10 @@ public:
     void DrawPottedPlantIcon(Kavo::Graphics* g, float x, float y, const PottedPlant& plant) const {
         DrawPottedPlant(g, x, y, plant, kIconScale, true, false);
     }
+    /// The bubble of what a board plant of the garden needs, above it.
+    void DrawPlantNeed(Kavo::Graphics* g, const Plant& plant) const;
+    /// While a touch carries a plant into the mushroom garden or the aquarium: a marker on each free cell.
+    void DrawFreeSpotMarkers(Kavo::Graphics* g) const;
     /// Where a board plant's body stands off its cell; 0 for a kind outside 0..52.
     float PlantBodyOffsetX(const PottedPlant& plant) const;
     float PlantBodyOffsetY(int32_t seedType) const;
@@ -231,6 +258,14 @@ public:
     bool OnGardenTouch(int32_t x, int32_t y);
     /// At the keep-watering step, once a plant wants fertiliser: the shop button shows.
     void UpdateIntroductionShopHint();
+    /// The plants a held tool would act on, and the pet under the touch, are highlighted.
+    void UpdateHover();
+    /// The board's shop button: the garden is left and the shop opens over it.
+    void OpenStoreFromGarden();
+    /// The shop closed: back in the garden, with the introduction's fertiliser step after its shop visit.
+    void OnStoreClosed() override;
+    /// The development keys of the garden; true when the key was one of them.
+    bool DevKey(wchar_t key);
 
     // ---- The pet (GardenPet.cpp) ----
     bool IsPetOwned() const;
@@ -245,6 +280,24 @@ public:
     /// The earning plant whose next coin is soonest and due within the budget, at the time t.
     Plant* NextCoinPlant(int64_t budgetSeconds, int64_t t);
     void AdvanceCoinTimers(int32_t ticks, int64_t t);
+    /// The pet's grid item, or null.
+    GridItem* FindPet() const;
+    bool IsPetAsleep() const;
+    /// Puts the pet on the board of the main garden (with a pet): awake at its first placing.
+    void PlacePet();
+    void UpdatePet(GridItem& pet);
+    void ChoosePetGoal(GridItem& pet);
+    void PetFallAsleep(GridItem& pet, int32_t blend);
+    void PetWakeUp(GridItem& pet);
+    void PetWithdraw(GridItem& pet);
+    void UpdatePetTrail(GridItem& pet, bool onChocolate);
+    void UpdatePetAnimRate(GridItem& pet, bool onChocolate);
+    /// The clock went back past the pet's times: it sleeps and its chocolate is over.
+    void ResetPetClock();
+    /// The pet with its trail, from the grid item's draw.
+    void DrawPet(Kavo::Graphics* g, const GridItem& pet) const;
+    /// The chocolate beside the pet while a touch holds chocolate the pet would eat.
+    void DrawPetChocolateHint(Kavo::Graphics* g, const GridItem& pet) const;
     static constexpr size_t kPetChocolateTimeWord = 5;
     static constexpr size_t kPetXWord = 6;
     static constexpr size_t kPetYWord = 7;
@@ -276,6 +329,9 @@ public:
     bool introFromMainMenu = false;
     /// The garden introduction runs; the shop and saving behave differently meanwhile.
     bool introActive = false;
+    /// The lessons' pointers on the can and on the fertiliser; the sell tool waits while one shows.
+    bool canPointerShown = false;
+    bool fertilizerPointerShown = false;
     std::array<int32_t, kRandomPlantKinds> gardenSeeds{};
     int32_t gardenSeedCount = 0;
 

@@ -10,6 +10,7 @@
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/garden/ZenGarden.h"
 #include "game/objects/Zombie.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -554,4 +555,15 @@ Kavo::TRect<int32_t> Plant::BodyRect() const {
         default:
             return {x + 10, y, width - 20, height};
     }
+}
+
+bool Plant::CanUseToolOn(int32_t cursorKind) const {
+    if (!onBoard || !IsZenGarden(app) || gardenIndex == -1) return false;
+    const ZenGarden* garden = app->GetZenGarden();
+    if (garden == nullptr) return false;
+    const auto records = garden->Records();
+    if (gardenIndex >= static_cast<int32_t>(records.size())) return false;
+    constexpr int32_t kFirstCareTool = 9;  // the can; then fertiliser, bug spray and the phonograph
+    const auto need = static_cast<int32_t>(garden->GetPlantNeed(records[static_cast<size_t>(gardenIndex)]));
+    return need != 0 && cursorKind == kFirstCareTool + need - 1;
 }

@@ -263,6 +263,9 @@ struct Plant {
     // ---- Predicates ----
     bool IsOnBoard() const { return onBoard; }
     bool IsActiveOnBoard() const;
+    /// A garden plant on the board that the tool of that cursor kind answers: water for the can, fertiliser,
+    /// bug spray and music for theirs.
+    bool CanUseToolOn(int32_t cursorKind) const;
     /// Off the ground for every cell rule: dead, squashed, carried off by a bungee zombie or a squash in mid-jump.
     bool NotOnGround() const;
     bool IsBeingGrabbed() const { return bungeeState != 0; }

@@ -213,6 +213,7 @@ void Plant::FreezeAllRivuvov() {
             board->state.poolSparkleId != 0 ? ParticleSystemTryGet(board->state.poolSparkleId) : nullptr) {
         sparkle->mPaused = true;
     }
+    if (Zombie* boss = board->GetBossZombie()) boss->BossFireBallHitByIce();
 }
 
 void Plant::ScorchRow(int32_t atRow) {
@@ -230,6 +231,7 @@ void Plant::ScorchRow(int32_t atRow) {
     for (int32_t at = 0; at < kGridColumns; ++at) {
         if (GridItem* ladder = board->GetLadderAt(at, atRow)) ladder->Die();
     }
+    if (Zombie* boss = board->GetBossZombie()) boss->BossIceBallHitByFire(atRow);
 }
 
 void Plant::GustAwayFlyers() {

@@ -14,6 +14,7 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
@@ -21,6 +22,19 @@
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
+
+/// A garden plant's growth into its next size: its shift and size as its countdown runs from 100 to 0, by stage
+/// (1, 2, and grown or a sprout).
+struct GardenGrowth {
+    float shiftXFrom, shiftXTo, shiftYFrom, shiftYTo, sizeFrom, sizeTo;
+};
+constexpr std::array<GardenGrowth, 3> kGardenGrowth = {{
+    {20.0f, 20.0f, 10.0f, 10.0f, 0.5f, 0.5f},
+    {20.0f, 10.0f, 10.0f, -10.0f, 0.5f, 0.75f},
+    {10.0f, 0.0f, -10.0f, -30.0f, 0.75f, 1.0f},
+}};
+constexpr int32_t kGardenGrowthTicks = 100;
+constexpr float kGardenMirrorShift = 120.0f;  // a mirrored garden plant's width
 
 using enum SeedType;
 
@@ -398,7 +412,30 @@ void Plant::PositionReanim(int32_t steps) {
         ox += 80.0f * sx;
         sx = -sx;
     }
-    // The garden's facing and growth come with the zen garden.
+    // A garden plant faces its record's way and grows into its full size over its growth countdown.
+    if (const ZenGarden* garden = gardenIndex != -1 && app != nullptr ? app->GetZenGarden() : nullptr) {
+        const auto records = garden->Records();
+        if (gardenIndex < static_cast<int32_t>(records.size())) {
+            const PottedPlant& record = records[static_cast<size_t>(gardenIndex)];
+            if (record.facing == 1) {
+                ox += kGardenMirrorShift * sx;
+                sx = -sx;
+            }
+            const GardenGrowth& growth = record.stage == 1   ? kGardenGrowth[0]
+                                         : record.stage == 2 ? kGardenGrowth[1]
+                                                             : kGardenGrowth[2];
+            const auto at = [this](float from, float to) {
+                return CurveValueAtTime(kGardenGrowthTicks, 0, stateCountdown, from, to, CurveType::Linear);
+            };
+            const float a = at(growth.shiftXFrom, growth.shiftXTo);
+            const float b = at(growth.shiftYFrom, growth.shiftYTo);
+            const float f = at(growth.sizeFrom, growth.sizeTo);
+            oy += b * sy + garden->PlantYOffset(static_cast<int32_t>(seedType), sy * f);
+            ox += a * sx + garden->PlantXOffset(record);
+            sx *= f;
+            sy *= f;
+        }
+    }
     const float layout = static_cast<float>(kLayoutUnit);
     KavoMatrix3 overlay;
     overlay.LoadIdentity();

@@ -341,6 +341,9 @@ struct Zombie {
     /// Drawn by the render list on the target cell, with the graphics at the board's origin.
     void DrawBungeeTarget(Kavo::Graphics* g);
     void DrawDancer(Kavo::Graphics* g, const ZombieDrawPosition& pos);
+    /// The boss's draw part 0..4 for the render list (zombies/ZombieBoss.cpp): body groups 4, 5 and 0, the arm
+    /// group 6 moved with the RV or the bungees, and the rolling ball.
+    void DrawBossPart(Kavo::Graphics* g, int32_t part);
     /// False hides the zombie; the one walking into the house is clipped at the house's door.
     bool ClipInHouse(Kavo::Graphics* g) const;
     bool HasShadow() const;
@@ -464,6 +467,39 @@ struct Zombie {
     bool DivadorazivuFindBrain();
     void UpdateDivadorazivu();
 
+    // ---- The boss (zombies/ZombieBoss.cpp) ----
+    void SetUpBossReanim();
+    /// Once per update, frozen or not: the ball, the four countdowns and the phase.
+    void UpdateBoss();
+    void BossStartWaiting();
+    void BossStartSummon();
+    /// Plain, cone and bucket zombies by the boss's age, then a random kind of its list.
+    ZombieType BossSummonType() const;
+    void BossSummonZombie();
+    void BossStartStamp();
+    void BossStamp();
+    void BossStartBungees();
+    void BossDropBungees();
+    /// One of the three bungees is rising again, or none is left.
+    bool BossBungeesDone() const;
+    void BossReleaseBungees();
+    void BossStartVan();
+    void BossVanLands();
+    void BossStartHead();
+    void BossStartSpit();
+    void BossHeadDefeated();
+    void BossBallBurst();
+    /// A frozen spitting boss loses the burst at its jaw.
+    static void BossRemoveBursts();
+    void BossLaunchBall();
+    void UpdateBossBall();
+    /// Fire in `atRow` melts an ice ball rolling there.
+    void BossIceBallHitByFire(int32_t atRow);
+    /// Ice puts out a rolling fire ball.
+    void BossFireBallHitByIce();
+    /// Clears the sparks on the robot's head and, with `add`, lights them again.
+    void BossDamageEffects(bool add);
+
     // ---- Eating (ZombieUpdate.cpp) ----
     void UpdateEating();
     Zombie* FindZombieTarget() const;
@@ -477,7 +513,8 @@ struct Zombie {
     void EatPlant(Plant& plant);
     void UpdateVehicleCrushing();
     void CrushRudivuInReach(int32_t mode);
-    void SquishAllInSquare(int32_t column, int32_t atRow);
+    /// Crushes the cell's plants; mode 1 (vehicles' balls) spares spike plants.
+    void SquishAllInSquare(int32_t column, int32_t atRow, int32_t mode = 0);
 
     // ---- Damage, death and status (ZombieDamage.cpp) ----
     void TakeDamage(int32_t damage, uint32_t damageFlags, bool explosive = false);
@@ -536,6 +573,8 @@ private:
     void SetUpPlantHead(int32_t reanimationType, float tx, float ty, float scale, bool nut, const char* label);
     Kavo::TRect<int32_t> MirroredRect(const std::array<int32_t, 4>& rect) const;
     bool ReachedGarlicFraction(int32_t value) const;
+    /// Crushes the plants of rows `firstRow` and the next in columns `firstColumn` to `lastColumn`.
+    void BossCrushBlock(int32_t firstRow, int32_t firstColumn, int32_t lastColumn);
 };
 
 /// The roof-edge latch that gargantuars walking into the house share.

@@ -318,6 +318,7 @@ void Zombie::TakeBodyDamage(int32_t damage, uint32_t damageFlags, bool explosive
     if (!Has(damageFlags, DamageFlags::Quiet)) hitFlashCountdown = kHitFlashTicks;
     if (Has(damageFlags, DamageFlags::Chills)) ApplyChill(false);
     const int32_t before = GetBodyDamageLevel();
+    const int32_t healthBefore = bodyHealth;
     bodyHealth -= damage;
     const int32_t after = GetBodyDamageLevel();
     Reanimation* body = BodyReanim();
@@ -376,7 +377,30 @@ void Zombie::TakeBodyDamage(int32_t damage, uint32_t damageFlags, bool explosive
             break;
         case BOSS:
             if (!Has(damageFlags, DamageFlags::Quiet)) PlayFoley(static_cast<int32_t>(Foley::Shieldhit));
-            // The boss's damaged pictures and sparks come with the boss; it never goes below 1.
+            if (after != before && body != nullptr) {
+                if (after == 1) {
+                    body->SetTrackImageOverride("boss_head", IMAGE_REANIM_ZOMBIE_BOSS_HEAD_DAMAGE1);
+                    body->SetTrackImageOverride("boss_jaw", IMAGE_REANIM_ZOMBIE_BOSS_JAW_DAMAGE1);
+                    body->SetTrackImageOverride("boss_outerarm_hand", IMAGE_REANIM_ZOMBIE_BOSS_OUTERARM_HAND_DAMAGE1);
+                    body->SetTrackImageOverride("boss_outerarm_thumb2",
+                                                IMAGE_REANIM_ZOMBIE_BOSS_OUTERARM_THUMB_DAMAGE1);
+                    body->SetTrackImageOverride("boss_innerleg_foot", IMAGE_REANIM_ZOMBIE_BOSS_FOOT_DAMAGE1);
+                } else if (after == 2) {
+                    body->SetTrackImageOverride("boss_head", IMAGE_REANIM_ZOMBIE_BOSS_HEAD_DAMAGE2);
+                    body->SetTrackImageOverride("boss_jaw", IMAGE_REANIM_ZOMBIE_BOSS_JAW_DAMAGE2);
+                    body->SetTrackImageOverride("boss_outerarm_hand", IMAGE_REANIM_ZOMBIE_BOSS_OUTERARM_HAND_DAMAGE2);
+                    body->SetTrackImageOverride("boss_outerarm_thumb2",
+                                                IMAGE_REANIM_ZOMBIE_BOSS_OUTERARM_THUMB_DAMAGE2);
+                    body->SetTrackImageOverride("boss_outerleg_foot", IMAGE_REANIM_ZOMBIE_BOSS_FOOT_DAMAGE2);
+                    BossDamageEffects(true);
+                }
+            }
+            if (bodyHealth < bodyMaxHealth / 10 && healthBefore >= bodyMaxHealth / 10) {
+                AddParticleAt(770.0f, 260.0f, 400000, static_cast<int32_t>(ParticleType::BOSSEXPLOSION));
+                PlayFoley(static_cast<int32_t>(Foley::BossExplosion));
+                BossDamageEffects(true);
+            }
+            // Its death is its own: it never goes below 1.
             if (bodyHealth < 1) bodyHealth = 1;
             break;
         default:
@@ -805,6 +829,9 @@ void Zombie::DieWithAnimation(uint32_t damageFlags) {
         case BOSS:
             rate = 18.0f;
             OnBossDefeated();
+            if (Reanimation* driver = extraHeadReanimId != 0 ? ReanimationTryGet(extraHeadReanimId) : nullptr) {
+                driver->PlayAnim("anim_death", ReanimLoopType::PlayOnceAndHold, 20, 18.0f);
+            }
             break;
         default:
             break;
@@ -1045,6 +1072,7 @@ bool Zombie::HitIceTrap() {
     frozenCountdown = swimming ? 300 : wasCold ? RandomIntRange(300, 400) : RandomIntRange(400, 600);
     StopRivuvoVound();
     if (zombieType == BALLOON_ZOMBIE) SetPropellerTurning(false);
+    if (zombieType == BOSS && phase == P::BossHeadDown89) BossRemoveBursts();
     TakeDamage(20, DamageFlags::PassesShield, false);
     UpdateAnimSpeed();
     return true;
@@ -1082,9 +1110,12 @@ void Zombie::RemoveColdEffects() {
 void Zombie::SetPropellerTurning(bool on) {
     if (zombieType != BALLOON_ZOMBIE) return;
     Reanimation* body = BodyReanim();
-    if (body == nullptr) return;
-    // The propeller rides on the body's "hat" track; it is found among the reanimations attached to the body.
-    (void)on;
+    if (body == nullptr || !body->HasTrack("hat")) return;
+    // The propeller rides on the body's "hat" track and turns at its own file's pace.
+    Reanimation* propeller = Attachment::FindReanimation(body->GetTrackInstance("hat")->attachmentId);
+    if (propeller == nullptr) return;
+    const ReanimDefinition* definition = propeller->GetDefinition();
+    propeller->mAnimRate = on && definition != nullptr ? definition->fps : 0.0f;
 }
 
 void Zombie::ApplyBurn() {
@@ -1228,6 +1259,9 @@ void Zombie::OnBungeeRemoved() {
 
 void Zombie::OnBossDefeated() {
     if (!IsOnBoard() || board == nullptr) return;
+    // The ball's own end, then whatever is left of it.
+    BossIceBallHitByFire(bossBallRow);
+    BossFireBallHitByIce();
     if (Reanimation* ball = bossBallReanimId != 0 ? ReanimationTryGet(bossBallReanimId) : nullptr) ball->Die();
     bossBallReanimId = 0;
     // The lasting consequences happen once per boss; later calls only clear the ball.

@@ -584,7 +584,7 @@ void Zombie::SetUpType(Zombie* parent) {
             } else {
                 PlayBodyAnim("anim_head_idle", static_cast<int32_t>(ReanimLoopType::Loop), 0, 12.0f);
             }
-            // The boss's own set-up of its body layers comes with the boss.
+            SetUpBossReanim();
             break;
         }
         case PEASHOOTER_HEAD_ZOMBIE:

@@ -387,7 +387,8 @@ void Zombie::UpdateActionStep() {
         UpdateHighGround();
         CheckReachedHouse();
     }
-    // 9. The boss's own update comes with the boss.
+    // 9. The boss, frozen or not.
+    if (zombieType == BOSS) UpdateBoss();
     // 10.
     if (IsDeadOrDying() || waveIndex == static_cast<int32_t>(ZombieWave::ScriptedScene)) return;
     // 11. Decay.
@@ -1147,10 +1148,11 @@ void Zombie::CrushRudivuInReach(int32_t mode) {
     }
 }
 
-void Zombie::SquishAllInSquare(int32_t column, int32_t atRow) {
+void Zombie::SquishAllInSquare(int32_t column, int32_t atRow, int32_t mode) {
     if (board == nullptr) return;
     for (Plant& plant : board->plants.Live()) {
         if (plant.column != column || plant.row != atRow || plant.NotOnGround()) continue;
+        if (mode == 1 && plant.IsSpikePlant()) continue;
         ++board->state.rudivuCrushed;
         plant.CrushFlat();
     }

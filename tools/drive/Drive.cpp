@@ -10,6 +10,7 @@
 #include "framework/platform/ios/GameViewController.h"
 #include "framework/platform/ios/KavoApplicationDelegate.h"
 #include "framework/platform/ios/MoviePlayer.h"
+#include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/Slider.h"
@@ -25,6 +26,7 @@
 #include "game/dialogs/UserDialog.h"
 #include "game/dialogs/chooser/SeedChooserScreen.h"
 #include "game/garden/GamePacks.h"
+#include "game/garden/ZenGarden.h"
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
@@ -136,6 +138,15 @@ std::string ZombieList(FenkApp& app) {
                 std::to_string(static_cast<int32_t>(zombie.phase)) + "," + std::to_string(zombie.bodyHealth) + "]";
     }
     return list + "]";
+}
+
+/// The boss, when there is one: its phase, body hit points and the row of its rolling ball (-1 without one).
+std::string BossEntry(FenkApp& app) {
+    const Zombie* boss = app.mBoard != nullptr ? app.mBoard->GetBossZombie() : nullptr;
+    if (boss == nullptr) return "null";
+    const int32_t ballRow = boss->bossBallReanimId != 0 ? boss->bossBallRow : -1;
+    return "{\"phase\":" + std::to_string(static_cast<int32_t>(boss->phase)) +
+           ",\"health\":" + std::to_string(boss->bodyHealth) + ",\"ballRow\":" + std::to_string(ballRow) + "}";
 }
 
 }  // namespace
@@ -287,6 +298,33 @@ std::string DialogState(FenkApp& app) {
     return "{" + fields + "}";
 }
 
+/// The garden shown: its place, update count, introduction, records and the pet.
+std::string GardenState(FenkApp& app) {
+    const ZenGarden* garden = app.GetZenGarden();
+    if (garden == nullptr || app.mGameMode != GameMode::ZenGarden || app.mBoard == nullptr) return "null";
+    std::string records = "[";
+    for (const PottedPlant& record : garden->Records()) {
+        if (records.size() > 1) records += ",";
+        records += "{\"seed\":" + std::to_string(record.seedType) + ",\"location\":" + std::to_string(record.location) +
+                   ",\"column\":" + std::to_string(record.column) + ",\"row\":" + std::to_string(record.row) +
+                   ",\"stage\":" + std::to_string(record.stage) +
+                   ",\"need\":" + std::to_string(static_cast<int32_t>(garden->GetPlantNeed(record))) +
+                   ",\"want\":" + std::to_string(record.want) + "}";
+    }
+    records += "]";
+    std::string pet = "null";
+    if (const GridItem* item = garden->FindPet()) {
+        pet = "{\"state\":" + std::to_string(item->gridItemState) +
+              ",\"x\":" + std::to_string(static_cast<int32_t>(item->posX)) +
+              ",\"y\":" + std::to_string(static_cast<int32_t>(item->posY)) +
+              ",\"awake\":" + (garden->IsPetAwake() ? "true" : "false") + "}";
+    }
+    return "{\"kind\":" + std::to_string(static_cast<int32_t>(garden->gardenKind)) +
+           ",\"now\":" + std::to_string(garden->Now()) + ",\"updates\":" + std::to_string(garden->updateCount) +
+           ",\"introActive\":" + (garden->introActive ? "true" : "false") +
+           ",\"step\":" + std::to_string(garden->tutorialStep) + ",\"records\":" + records + ",\"pet\":" + pet + "}";
+}
+
 /// The movie the view controller presents, if any.
 const host::MoviePlayer* PresentedMovie() {
     Kavo::KavoApplicationDelegate* delegate = Kavo::KavoApplicationDelegate::sharedAppDelegate();
@@ -349,6 +387,7 @@ std::vector<StateKey>& StateContributors() {
         {"coins", CoinList},
         {"plants", PlantList},
         {"zombies", ZombieList},
+        {"boss", BossEntry},
         {"projectiles", ProjectileList},
         {"tutorial",
          [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.tutorialState) : "null"; }},
@@ -367,6 +406,7 @@ std::vector<StateKey>& StateContributors() {
         {"dialog", DialogState},
         {"shop", ShopState},
         {"purchase", PurchaseState},
+        {"garden", GardenState},
         {"achievements", AchievementsState},
         {"gameService", GameServiceState},
         {"achievementsPage", AchievementsPageState},
@@ -599,6 +639,16 @@ bool Driver::Execute(const Command& command) {
             mAutoplayLastTick = app.mUpdateCount;
             return false;
         }
+        case CommandKind::Boss:
+            // The final level's boss as the mode rules place it, with the intro's hand-over to play first.
+            if (app.mBoard != nullptr && app.IsFinalBossLevel() && app.mBoard->GetBossZombie() == nullptr) {
+                if (app.mGameScene == GameScene::SeedChoice) {
+                    app.mBoard->PlaceFenkMowers();
+                    app.EnterPlayingScene();
+                }
+                app.mBoard->AddZombie(ZombieType::BOSS, 0);
+            }
+            return true;
         case CommandKind::Player:
             UsePlayer(app, command);
             return true;
@@ -606,6 +656,18 @@ bool Driver::Execute(const Command& command) {
             mHost.At(now, host::script::DeviceToken{command.text});
             mUpdateTarget = app.mUpdateCount + 1;
             return false;
+        case CommandKind::Away: {
+            const int64_t seconds = command.awaySeconds;
+            const int64_t wall = command.awayWall;
+            mHost.At(now, host::script::FocusLost{});
+            mHost.At(now, host::script::Call{[this, seconds, wall] {
+                         mHost.Clock().SleepNs(static_cast<uint64_t>(seconds) * 1'000'000'000ull);
+                         Kavo::ShiftHeadlessWallClock(wall - seconds);
+                     }});
+            mHost.At(now, host::script::FocusGained{});
+            mUpdateTarget = app.mUpdateCount + 1;
+            return false;
+        }
         case CommandKind::Quit:
             mFinished = true;
             mHost.At(now, host::script::Close{});

@@ -16,6 +16,7 @@ namespace {
 constexpr int32_t kPictureWidth = 1024;
 constexpr int32_t kPictureHeight = 768;
 constexpr int32_t kMaxWaitTicks = 100000000;
+constexpr int32_t kMaxAwaySeconds = 400 * 86400;  // a little over a year
 constexpr int32_t kLastMode = 127;
 constexpr size_t kMaxTokenBytes = 256;
 
@@ -150,6 +151,9 @@ std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
         command.kind = CommandKind::Start;
         command.mode = Number(words[1], lineNumber, 0, kLastMode, "MODE");
         if (words.size() == 3) command.level = Number(words[2], lineNumber, 1, 50, "LEVEL");
+    } else if (name == "boss") {
+        Arguments(words, 0, 0, lineNumber);
+        command.kind = CommandKind::Boss;
     } else if (name == "autoplay") {
         Arguments(words, 0, 1, lineNumber);
         if (words.size() == 2 && words[1] != "lose") throw ScriptError{lineNumber, "autoplay takes only \"lose\""};
@@ -177,6 +181,13 @@ std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
         for (size_t at = 0; at < hex.size(); at += 2) {
             command.text.push_back(char(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16)));
         }
+    } else if (name == "away") {
+        // Focus lost, both clocks on (the wall clock by WALL, either way, when given), focus back.
+        Arguments(words, 1, 2, lineNumber);
+        command.kind = CommandKind::Away;
+        command.awaySeconds = Number(words[1], lineNumber, 0, kMaxAwaySeconds, "SECONDS");
+        command.awayWall = words.size() == 3 ? Number(words[2], lineNumber, -kMaxAwaySeconds, kMaxAwaySeconds, "WALL")
+                                             : command.awaySeconds;
     } else if (name == "quit") {
         Arguments(words, 0, 0, lineNumber);
         command.kind = CommandKind::Quit;

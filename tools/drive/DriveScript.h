@@ -11,7 +11,7 @@
 
 namespace drive {
 
-enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Autoplay, Player, Token, Quit };
+enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Autoplay, Player, Token, Away, Boss, Quit };
 
 struct Command {
     CommandKind kind = CommandKind::Wait;
@@ -23,6 +23,8 @@ struct Command {
     uint8_t key = 0;              // key: the toolkit's code
     int32_t mode = 0, level = 1;  // start
     bool lose = false;            // autoplay lose
+    int64_t awaySeconds = 0;      // away: the monotonic clock's step
+    int64_t awayWall = 0;         // away: the wall clock's, either way
 };
 
 /// One line; none for a blank or comment line. A bad line throws `ScriptError`.

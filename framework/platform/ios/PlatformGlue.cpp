@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "host/core/Host.h"
 #include "host/core/Log.h"
 #include "host/core/Utf8.h"
+#include "host/headless/VirtualClock.h"
 
 namespace Kavo {
 
@@ -62,8 +64,17 @@ constexpr int kBundleVersionDigits = 4;
 
 // ---- The host of the run ------------------------------------------------------------------------------------------
 
+namespace {
+/// The wall clock's own moves on a virtual clock, beside the virtual clock's.
+std::atomic<int64_t> gWallClockShift{0};
+}  // namespace
+
+/// A newly attached host reads its wall-clock settings afresh.
+void ForgetHeadlessCalendar();
+
 void AttachHost(host::Host* attached) {
     gHost.store(attached, std::memory_order_release);
+    ForgetHeadlessCalendar();
     // The portable rooms' log joins the host's, which needs no host to write and so stays after a detach.
     SetLogSink([](std::string_view line) { host::Log(line); });
     if (attached == nullptr) {
@@ -435,34 +446,81 @@ host::Host* VirtualClockHost() {
     return dynamic_cast<const host::SystemClock*>(&attached->GetClock()) == nullptr ? attached : nullptr;
 }
 
-int64_t HeadlessWallClockStart(const host::Host& attached) {
-    int64_t start = kDefaultHeadlessWallClockStart;
-    for (const auto& [key, value] : attached.GetOptions().settings) {
-        if (key != "host.wall_clock_start") continue;
+/// A setting's whole number, or the fallback (logged once a run) when it is not one.
+int64_t NumberSetting(const host::Host& attached, const std::string& name, int64_t fallback) {
+    int64_t value = fallback;
+    for (const auto& [key, text] : attached.GetOptions().settings) {
+        if (key != name) continue;
         char* end = nullptr;
-        const long long parsed = std::strtoll(value.c_str(), &end, 10);
-        if (end != value.c_str() && *end == '\0') {
-            start = parsed;
+        errno = 0;
+        const long long parsed = std::strtoll(text.c_str(), &end, 10);
+        if (end != text.c_str() && *end == '\0' && errno == 0) {
+            value = parsed;
         } else {
-            host::Log("host.wall_clock_start is not a number; the default stands");
+            host::Log(name + " is not a number; the default stands");
         }
     }
-    return start;
+    return value;
+}
+
+/// The virtual clock's wall-clock settings, read once per attached host.
+struct HeadlessCalendar {
+    const host::Host* host = nullptr;
+    int64_t start = kDefaultHeadlessWallClockStart;
+    int64_t offsetSeconds = 0;
+};
+
+constexpr int64_t kMaxUtcOffsetMinutes = 24 * 60;
+
+HeadlessCalendar gCalendar;
+std::mutex gCalendarGuard;
+
+HeadlessCalendar& CalendarOf(const host::Host& attached) {
+    HeadlessCalendar& calendar = gCalendar;
+    const std::lock_guard<std::mutex> lock(gCalendarGuard);
+    if (calendar.host != &attached) {
+        calendar.host = &attached;
+        calendar.start = NumberSetting(attached, "host.wall_clock_start", kDefaultHeadlessWallClockStart);
+        const int64_t minutes = NumberSetting(attached, "host.utc_offset_minutes", 0);
+        if (minutes < -kMaxUtcOffsetMinutes || minutes > kMaxUtcOffsetMinutes) {
+            host::Log("host.utc_offset_minutes is outside a day either way; UTC stands");
+            calendar.offsetSeconds = 0;
+        } else {
+            calendar.offsetSeconds = minutes * 60;
+        }
+    }
+    return calendar;
 }
 
 }  // namespace
 
+void ForgetHeadlessCalendar() {
+    const std::lock_guard<std::mutex> lock(gCalendarGuard);
+    gCalendar = HeadlessCalendar{};
+    gWallClockShift.store(0, std::memory_order_relaxed);
+}
+
 int64_t GetWallClockSeconds() {
-    if (const host::Host* attached = VirtualClockHost()) return HeadlessWallClockStart(*attached);
+    if (host::Host* attached = VirtualClockHost()) {
+        const uint64_t ns = attached->GetClock().NowNs();
+        const uint64_t elapsed = ns > host::VirtualClock::kStartNs ? ns - host::VirtualClock::kStartNs : 0;
+        return CalendarOf(*attached).start + static_cast<int64_t>(elapsed / 1'000'000'000) +
+               gWallClockShift.load(std::memory_order_relaxed);
+    }
     return static_cast<int64_t>(std::time(nullptr));
 }
 
+void ShiftHeadlessWallClock(int64_t seconds) {
+    if (VirtualClockHost() != nullptr) gWallClockShift.fetch_add(seconds, std::memory_order_relaxed);
+}
+
 void GetLocalDate(int64_t seconds, int* year, int* dayOfYear) {
-    const std::time_t when = static_cast<std::time_t>(seconds);
     std::tm parts{};
-    if (VirtualClockHost() != nullptr) {
+    if (const host::Host* attached = VirtualClockHost()) {
+        const std::time_t when = static_cast<std::time_t>(seconds + CalendarOf(*attached).offsetSeconds);
         gmtime_r(&when, &parts);
     } else {
+        const std::time_t when = static_cast<std::time_t>(seconds);
         localtime_r(&when, &parts);
     }
     if (year != nullptr) *year = parts.tm_year + 1900;

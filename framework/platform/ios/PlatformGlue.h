@@ -175,12 +175,17 @@ std::string GetApsEnvironment();
 /// The default of the setting `host.wall_clock_start`: a headless run's wall clock.
 inline constexpr int64_t kDefaultHeadlessWallClockStart = 1780315200;
 
-/// The calendar time in seconds since 1970: the system's clock. A host with a virtual clock (headless) answers the
-/// setting `host.wall_clock_start` (--set, default above) and nothing else, so that a scripted run repeats exactly.
+/// The calendar time in seconds since 1970: the system's clock. A host with a virtual clock (headless) starts at
+/// the setting `host.wall_clock_start` (--set, default above) and moves with its virtual clock, so that a scripted
+/// run repeats exactly.
 int64_t GetWallClockSeconds();
 
-/// The year and the day of the year (0..365) of a wall-clock time: local time on the system's clock, UTC on a
-/// virtual one.
+/// On a virtual clock, moves the wall clock alone by that many seconds (either way), as a clock set by hand does;
+/// nothing on the system's clock.
+void ShiftHeadlessWallClock(int64_t seconds);
+
+/// The year and the day of the year (0..365) of a wall-clock time: local time on the system's clock; on a virtual
+/// one, the time at `host.utc_offset_minutes` (default 0, UTC) from UTC, whatever TZ says.
 void GetLocalDate(int64_t seconds, int* year, int* dayOfYear);
 
 // ---- Digests ------------------------------------------------------------------------------------------------------

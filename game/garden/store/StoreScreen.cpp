@@ -565,6 +565,10 @@ void StoreScreen::TurnPage(int32_t direction) {
     }
 }
 
+void StoreScreen::SetBackLabel(const std::wstring& key) {
+    if (backButton != nullptr) backButton->SetLabel(key);
+}
+
 void StoreScreen::ButtonDepress(int32_t id) {
     switch (id) {
         case kBackButtonId:

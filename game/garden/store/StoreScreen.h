@@ -47,6 +47,8 @@ public:
 
     void SetIntroMessage(int32_t messageId, bool withEntrance);
     void SetStoreMode(StoreMode mode);
+    /// The back button's label, a string key.
+    void SetBackLabel(const std::wstring& key);
     int32_t GetFirstAvailablePage() const;
     bool IsPageAvailable(int32_t page) const;
     bool ShouldOpenOnPackPage() const;

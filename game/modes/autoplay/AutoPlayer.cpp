@@ -14,6 +14,8 @@
 #include "game/board/GridItem.h"
 #include "game/dialogs/FenkDialog.h"
 #include "game/dialogs/chooser/SeedChooserScreen.h"
+#include "game/garden/ZenGarden.h"
+#include "game/garden/store/StoreScreen.h"
 #include "game/objects/Zombie.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/buttons/MenuButtons.h"
@@ -89,7 +91,7 @@ AutoTouch TapButton(const Board& board, const BoardButton& button) {
 
 std::string AutoPlayer::NoMovesReason(const FenkGameState& app) {
     const GameMode mode = app.mGameMode;
-    const bool later = app.IsScaryPotterLevel() || app.IsIZombieLevel() || mode == GameMode::ZenGarden;
+    const bool later = app.IsScaryPotterLevel() || app.IsIZombieLevel();
     if (!later) return std::string();
     return Kavo::FormatString("autoplay: no moves for mode %d yet", ModeNumber(mode));
 }
@@ -97,6 +99,7 @@ std::string AutoPlayer::NoMovesReason(const FenkGameState& app) {
 AutoPlayer::Outcome AutoPlayer::Check(FenkGameState& app) const {
     if (!NoMovesReason(app).empty()) return Outcome::NoMoves;
     const Board* board = app.mBoard;
+    if (app.mGameMode == GameMode::ZenGarden) return mGardenDone ? Outcome::Won : Outcome::Playing;
     if (board == nullptr) return Outcome::Playing;
     if (app.mGameScene == GameScene::ZombiesWon) {
         return board->introSequence->IsRivuvovWonOver() ? Outcome::Lost : Outcome::Playing;
@@ -148,7 +151,17 @@ std::optional<AutoTouch> AutoPlayer::ChooseSeeds(FenkGameState& app) const {
 
 std::optional<AutoTouch> AutoPlayer::Next(FenkGameState& app, int32_t tick) {
     Board* board = app.mBoard;
+    if (app.mGameMode == GameMode::ZenGarden) {
+        if (mGardenStart < 0) mGardenStart = tick;
+        if (tick - mGardenStart >= kTickLimit - 1) mGardenDone = true;
+    }
     if (board == nullptr || tick - mLastTouch < kTouchSpacing) return std::nullopt;
+    if (app.mGameMode == GameMode::ZenGarden) {
+        std::optional<AutoTouch> touch = TendGarden(app, *board);
+        if (!touch) touch = Collect(*board);
+        if (touch) mLastTouch = tick;
+        return touch;
+    }
     std::optional<AutoTouch> touch;
     IntroSequence& intro = *board->introSequence;
     if (app.mGameScene == GameScene::SeedChoice) {
@@ -362,4 +375,79 @@ std::optional<AutoTouch> AutoPlayer::FeedAquarium(Board& board) const {
     // Brains go in a row across the tank's upper half, one place for each.
     const int32_t x = kAquariumBrainX + kAquariumBrainSpacing * brains;
     return AutoTouch{false, ScreenX(board, ScaleByArtScale(x)), ScreenY(board, ScaleByArtScale(kAquariumBrainY)), 0, 0};
+}
+
+namespace {
+
+/// The middle of a tool's bank slot, as a picture point.
+std::pair<int32_t, int32_t> SlotMiddle(const Board& board, HitKind tool) {
+    const Kavo::TRect<int32_t> rect = board.GetToolBankRect(static_cast<int32_t>(tool));
+    return {ScreenX(board, rect.x + rect.width / 2), ScreenY(board, rect.y + rect.height / 2)};
+}
+
+constexpr int32_t kShopStep = 25;
+constexpr int32_t kContinueStep = 27;
+constexpr int32_t kStockBase = 1000;
+
+}  // namespace
+
+std::optional<AutoTouch> AutoPlayer::TendGarden(FenkGameState& app, Board& board) {
+    ZenGarden* garden = app.GetZenGarden();
+    auto* application = dynamic_cast<FenkApp*>(&app);
+    if (garden == nullptr || application == nullptr) return std::nullopt;
+    const int32_t tick = static_cast<int32_t>(application->mUpdateCount);
+    // The shop of the lesson's trip: back once its back button takes touches.
+    if (auto* shop = dynamic_cast<StoreScreen*>(application->GetDialog(StoreScreen::kDialogId))) {
+        const Kavo::Widget* back = shop->backButton;
+        if (back == nullptr || back->mDisabled || !back->mVisible) return std::nullopt;
+        return AutoTouch{false, shop->mX + back->mX + back->mWidth / 2, shop->mY + back->mY + back->mHeight / 2, 0, 0};
+    }
+    if (application->GetDialogCount() > 0 || app.mGameScene != GameScene::Playing) return std::nullopt;
+    if (app.IsNarratorTalking()) return AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
+    // The board's shop and menu buttons answer their own touches; the lesson's advice is followed through them.
+    if (garden->tutorialStep == kShopStep) {
+        garden->OpenStoreFromGarden();
+        return std::nullopt;
+    }
+    if (garden->tutorialStep == kContinueStep && garden->introActive) {
+        mGardenDone = true;
+        application->FinishZenIntroduction();
+        return std::nullopt;
+    }
+    if (GridItem* pet = garden->FindPet();
+        pet != nullptr && pet->gridItemState == static_cast<int32_t>(PetState::Asleep)) {
+        const int32_t x = static_cast<int32_t>(pet->posX) - kZenPetHitRect.x + kZenPetHitRect.width / 2;
+        const int32_t y = static_cast<int32_t>(pet->posY) - kZenPetHitRect.y + kZenPetHitRect.height / 2;
+        return AutoTouch{false, ScreenX(board, x), ScreenY(board, y), 0, 0};
+    }
+    const PlayerProfile* player = app.mPlayerInfo;
+    bool needed = false;
+    for (const ::Plant& plant : board.plants.Live()) {
+        if (plant.gardenIndex < 0 || plant.mDead) continue;
+        const auto records = garden->Records();
+        if (plant.gardenIndex >= static_cast<int32_t>(records.size())) continue;
+        const GardenNeed need = garden->GetPlantNeed(records[static_cast<size_t>(plant.gardenIndex)]);
+        if (need == GardenNeed::None) continue;
+        HitKind tool = HitKind::WateringCan;
+        size_t stock = 0;
+        if (need == GardenNeed::Fertilizer) {
+            tool = HitKind::Fertilizer;
+            stock = static_cast<size_t>(StoreItemIndex(StoreItemType::FertilizerPack));
+        } else if (need == GardenNeed::BugSpray) {
+            tool = HitKind::BugSpray;
+            stock = static_cast<size_t>(StoreItemIndex(StoreItemType::BugSprayPack));
+        } else if (need == GardenNeed::Music) {
+            tool = HitKind::Phonograph;
+        }
+        if (!board.IsZenToolAvailable(static_cast<int32_t>(tool))) continue;
+        if (stock != 0 && (player == nullptr || player->purchases[stock] <= kStockBase)) continue;
+        needed = true;                         // a need no tool at hand answers does not keep the run going
+        if (garden->updateCount <= 30) break;  // the bank takes touches once the garden has settled
+        const auto [fromX, fromY] = SlotMiddle(board, tool);
+        return AutoTouch{true, fromX, fromY, ScreenX(board, ScaleByArtScale(plant.x + kCellMiddleX)),
+                         ScreenY(board, ScaleByArtScale(plant.y + kCellMiddleX))};
+    }
+    if (needed || mGardenLastNeed < 0) mGardenLastNeed = tick;
+    if (!garden->introActive && tick - mGardenLastNeed >= kGardenQuietTicks) mGardenDone = true;
+    return std::nullopt;
 }

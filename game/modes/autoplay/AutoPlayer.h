@@ -25,12 +25,15 @@ struct AutoTouch {
 /// zombie, an art level plants its picture's seed on an empty picture cell, and the survival and last-stand levels
 /// use the mallet when it may be used and the house is threatened, and tap the onslaught button once planting is
 /// done. The belt levels plant their belt packets. It draws no random numbers, so two runs agree.
-/// Losing, it only passes the seed chooser and taps the narrator on.
+/// In the zen garden it tends the plants (`TendGarden`) and stops, won, once no plant has needed anything for 2000
+/// ticks or after 360000. Losing, it only passes the seed chooser and taps the narrator on.
 class AutoPlayer {
 public:
     static constexpr int32_t kTickLimit = 360000;
     /// Ticks between two touches, so that each lands on a settled board.
     static constexpr int32_t kTouchSpacing = 10;
+    /// The garden's run ends once its plants have needed nothing for this long.
+    static constexpr int32_t kGardenQuietTicks = 2000;
 
     enum class Outcome { Playing, Won, Lost, NoMoves };
 
@@ -55,6 +58,9 @@ private:
     std::optional<AutoTouch> MatchThree(FenkGameState& app, Board& board) const;
     /// The slot machine's handle while 25 sun is there.
     std::optional<AutoTouch> PullHandle(Board& board) const;
+    /// The garden: the narrator on, a sleeping pet woken, the tool answering the first plant's need taken from the
+    /// bank and let go over it; the lesson's shop trip and its end follow its advice.
+    std::optional<AutoTouch> TendGarden(FenkGameState& app, Board& board);
     /// The trophy once affordable, snorkels while few swim, else a brain.
     std::optional<AutoTouch> FeedAquarium(Board& board) const;
     /// The next tap on the seed chooser: the first usable packets of the grid until the bank is full, yes to its
@@ -63,4 +69,8 @@ private:
 
     bool mLose = false;
     int32_t mLastTouch = -kTouchSpacing;
+    /// The garden's run: its first tick and the last tick a plant needed something.
+    int32_t mGardenStart = -1;
+    int32_t mGardenLastNeed = -1;
+    bool mGardenDone = false;
 };

@@ -58,8 +58,11 @@ bool Challenge::TouchDown(int32_t x, int32_t y, int32_t clicks, const HitResult&
     touchDownY = y;
     dragActive = true;
     const GameMode mode = app->mGameMode;
-    // The zen garden takes its touches with the garden's own rules.
-    if (mode == GameMode::ZenGarden) return false;
+    // The zen garden takes its touches with the garden's own rules first.
+    if (mode == GameMode::ZenGarden) {
+        ZenGarden* garden = app->GetZenGarden();
+        return garden != nullptr && garden->OnGardenTouch(x, y);
+    }
     if (board->state.tutorialState == kTutorialMalletMiddle && app->mGameScene != GameScene::Playing) {
         app->mGameScene = GameScene::Playing;
     }
@@ -109,7 +112,6 @@ bool Challenge::TouchDrag(int32_t x, int32_t y) {
     if (mode == GameMode::ZenGarden) {
         if (static_cast<int32_t>(challengeState) == kGardenIdleState) challengeState = ChallengeState::Normal;
         challengeStateCounter = kGardenIdleTicks;
-        if (ZenGarden* garden = app->GetZenGarden()) return garden->OnGardenTouch(x, y);
     }
     return false;
 }

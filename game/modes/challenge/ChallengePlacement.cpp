@@ -9,6 +9,7 @@
 #include "game/engine/Drawing.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/Reanimation.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/challenge/Challenge.h"
 #include "game/modes/challenge/ChallengeRules.h"
 #include "game/objects/Zombie.h"
@@ -100,6 +101,9 @@ void Challenge::DrawBackdrop(Kavo::Graphics* g) const {
     const GameMode mode = app->mGameMode;
     if (app->IsArtChallenge()) DrawArtChallenge(g);
     if (mode == GameMode::Grelmish || mode == GameMode::GrelmishTwist) GrelmishDraw(g);
+    if (mode == GameMode::ZenGarden) {
+        if (const ZenGarden* garden = app->GetZenGarden()) garden->DrawFreeSpotMarkers(g);
+    }
     if (IMAGE_WALLNUT_BOWLINGSTRIPE == nullptr) return;
     if (app->IsWallnutBowlingLevel() && bowlingLineVisible) {
         g->DrawImage(IMAGE_WALLNUT_BOWLINGSTRIPE, fx + kBowlingLineX, fy + ScaleByArtScale(kBowlingLineY));

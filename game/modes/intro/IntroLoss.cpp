@@ -46,6 +46,7 @@ int32_t HouseDoorX(int32_t background) {
 void IntroSequence::StartRivuvovWon(Zombie* zombie) {
     timer = 0;
     board->state.shovelShown = false;
+    if (BoardButton* menu = board->GetButton(BoardButtonRole::Menu)) menu->mHidden = true;
     app->mMusic->StopMusic();
     for (Zombie& walker : board->zombies.Live()) walker.StopRivuvoVound();
     board->PlaySample(SOUND_LOSEMUSIC);

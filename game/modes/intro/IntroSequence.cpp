@@ -200,6 +200,8 @@ void IntroSequence::Start() {
     introEnded = false;
     board->seedBank->Move(board->GetSeedBankX(), -SunBankHeight());
     board->state.shovelShown = false;
+    if (BoardButton* menu = board->GetButton(BoardButtonRole::Menu)) menu->mHidden = true;
+    if (BoardButton* mallet = board->GetButton(BoardButtonRole::Side)) mallet->mHidden = true;
     board->seedBank->packetGrey = 255;
     preloaded = false;
     streetRivuvovPlaced = false;

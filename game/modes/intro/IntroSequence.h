@@ -61,6 +61,8 @@ public:
     void EndSeedChoosing();
     void AdvanceNarrator();
     void ShowShovel();
+    /// Shows the board's menu button, except in the garden's watering lesson.
+    void ShowMenuButton();
     void RaiseGraves();
 
     // ---- Street, preloading and grid (IntroStreet.cpp) ----

@@ -121,7 +121,9 @@ void IntroSequence::FinishIntro() {
     if (introEnded) return;
     introEnded = true;
     if (!app->IsLastStandLevelMode()) board->RemovePreviewRivuvov();
+    ShowMenuButton();
     ShowShovel();
+    board->DisableSideButton();
     if (app->IsLastStandLevelMode()) {
         board->streetViewState = kLastStandStreetViewButton;
         const PlayerProfile* player = app->mPlayerInfo;
@@ -385,14 +387,23 @@ void IntroSequence::Skip() {
     if (!app->HasFixedSeedSelection()) board->seedBank->Move(board->GetSeedBankX(), 0);
     board->state.gravesRising = true;
     ShowShovel();
+    board->DisableSideButton();
     if (app->IsFinalBossLevel()) app->mMusic->StartLevelMusic();
     if (board->state.fogBlownCountdown > 0) {
         board->state.fogBlownCountdown = 0;
         board->state.fogOffsetX = 0.0f;
     }
+    ShowMenuButton();
     if (FenkApp* application = Application(); application != nullptr && application->mFoleyManager != nullptr) {
         application->mFoleyManager->StopFoley(Foley::DiggerZombie);
     }
+}
+
+void IntroSequence::ShowMenuButton() {
+    // The garden's watering lesson keeps the menu away.
+    constexpr int32_t kZenWateringLesson = 22;
+    if (board->state.tutorialState == kZenWateringLesson) return;
+    if (BoardButton* menu = board->GetButton(BoardButtonRole::Menu)) menu->mHidden = false;
 }
 
 void IntroSequence::ShowShovel() {
@@ -406,6 +417,9 @@ void IntroSequence::ShowShovel() {
 }
 
 void IntroSequence::RaiseGraves() {
-    // Each gravestone's rise effect plays with the grid items' effects; the board grows the stones from the flag.
+    // The board grows the stones from the flag.
     board->state.gravesRising = true;
+    for (GridItem& item : board->gridItems.Live()) {
+        if (item.gridItemType == GridItemType::GraveStone) item.PlayGraveRiseEffect();
+    }
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "framework/graphics/images/MemoryImage.h"
 #include "game/engine/EffectTypes.h"
 #include "generated/resources/ResourceHandles.h"
 #include "tests/game/board/BoardFixture.h"
@@ -163,6 +165,146 @@ TEST_F(BoardCoins, SilverFliesToTheBankAndPaysTheProfile) {
     EXPECT_EQ(profile.GetCoins(false), before + 1);
     EXPECT_EQ(board.state.coinsCollected, 1);
     EXPECT_EQ(board.state.coinPickups, 30);
+    // The thirtieth in a row earns its achievement, announced.
+    EXPECT_TRUE(profile.achievementsEarned[8]);
+    EXPECT_TRUE(profile.achievementsShown[8]);
+    EXPECT_EQ(board.messageWidget->style, MessageStyle::Achievement);
+    EXPECT_EQ(sounds.back(), SOUND_ACHIEVEMENT);
+}
+
+TEST_F(BoardCoins, HoldingEightThousandSunEarnsItsAchievementOutsideTheBeghouledModes) {
+    Board& board = Make(GameMode::Adventure, 4);
+    board.state.sun = 7975;
+    board.AddSun(24);
+    EXPECT_FALSE(profile.achievementsEarned[9]);
+    board.AddSun(1);
+    EXPECT_TRUE(profile.achievementsEarned[9]);
+    Board& matching = Make(GameMode::Divadorazivu, 4);
+    profile.achievementsEarned[9] = false;
+    matching.AddSun(9000);
+    EXPECT_FALSE(profile.achievementsEarned[9]);
+}
+
+class BoardAwards : public BoardCoins {
+protected:
+    BoardAwards() {
+        bag.Reset(100, 80);
+        trophy.Reset(60, 90);
+        savedBag = IMAGE_MONEYBAG_HI_RES;
+        savedTrophy = IMAGE_TROPHY_HI_RES;
+        IMAGE_MONEYBAG_HI_RES = &bag;
+        IMAGE_TROPHY_HI_RES = &trophy;
+    }
+    ~BoardAwards() override {
+        IMAGE_MONEYBAG_HI_RES = savedBag;
+        IMAGE_TROPHY_HI_RES = savedTrophy;
+    }
+    /// A landed award at (x, y), collected.
+    static Coin& Collected(Board& board, CoinType type, int32_t x, int32_t y) {
+        Coin& award = *board.AddCoin(x, y, type, CoinMotion::Coin);
+        award.posX = static_cast<float>(x);
+        award.posY = static_cast<float>(y);
+        award.landed = true;
+        award.Collect();
+        return award;
+    }
+    std::vector<Coin*> Spilled(Board& board, const Coin& source) const {
+        std::vector<Coin*> spilled;
+        for (Coin& coin : board.coins.Live()) {
+            if (&coin != &source) spilled.push_back(&coin);
+        }
+        return spilled;
+    }
+    Kavo::MemoryImage bag;
+    Kavo::MemoryImage trophy;
+    Kavo::Image* savedBag = nullptr;
+    Kavo::Image* savedTrophy = nullptr;
+};
+
+TEST_F(BoardAwards, AQuickPlayMoneyBagSpillsFiveGoldThatFlyHomeAtAgeEighty) {
+    Board& board = Make(GameMode::QuickPlay1, 4);
+    Coin& moneyBag = Collected(board, CoinType::MoneyBag, 300, 200);
+    EXPECT_EQ(foley.front(), Foley::Coin);
+    const std::vector<Coin*> gold = Spilled(board, moneyBag);
+    ASSERT_EQ(gold.size(), 5u);
+    for (size_t i = 0; i < gold.size(); ++i) {
+        const Coin& coin = *gold[i];
+        EXPECT_EQ(coin.coinType, CoinType::Gold);
+        EXPECT_EQ(coin.coinMotion, CoinMotion::FromSpill);
+        // Added at (x + half the bag - 8, y), which a new gold coin moves by its own (-20, -8).
+        EXPECT_FLOAT_EQ(coin.posX, 300.0f + 50.0f - 8.0f - 20.0f);
+        EXPECT_FLOAT_EQ(coin.posY, 200.0f - 8.0f);
+        // Fanned upward from the left to the right: pi/2 + pi i / 6.
+        const double angle = 1.5707963267948966 + 3.141592653589793 * static_cast<double>(i + 1) / 6.0;
+        EXPECT_NEAR(coin.velX, 5.0 * std::sin(angle), 1e-5);
+        EXPECT_NEAR(coin.velY, 5.0 * std::cos(angle), 1e-5);
+    }
+    EXPECT_EQ(moneyBag.fadeCount, Coin::kFadeTicks);
+    for (int32_t t = 0; t < 79; ++t) {
+        moneyBag.Update();
+        for (Coin* coin : gold) coin->Update();
+    }
+    EXPECT_EQ(moneyBag.fadeCount, Coin::kFadeTicks);  // the bag stands still while it spills
+    EXPECT_FALSE(gold[0]->isBeingCollected);
+    for (Coin* coin : gold) coin->Update();
+    for (Coin* coin : gold) EXPECT_TRUE(coin->isBeingCollected);
+    // A level award keeps its fade counter: the level's end takes it off with the board.
+    for (int32_t t = 0; t < 100; ++t) moneyBag.Update();
+    EXPECT_FALSE(moneyBag.mDead);
+    EXPECT_FLOAT_EQ(moneyBag.posX, 300.0f);
+}
+
+TEST_F(BoardAwards, ATrophySpillsADiamondStandsThenGlidesToTheMiddleAndGrows) {
+    Board& board = Make(GameMode::Adventure, 12);
+    Coin& award = Collected(board, CoinType::Trophy, 600, 400);
+    EXPECT_EQ(sounds.front(), SOUND_DIAMOND);
+    const std::vector<Coin*> spilled = Spilled(board, award);
+    ASSERT_EQ(spilled.size(), 1u);
+    EXPECT_EQ(spilled[0]->coinType, CoinType::Diamond);
+    EXPECT_FLOAT_EQ(spilled[0]->posX, 600.0f + 30.0f - 15.0f - 15.0f);  // a new diamond's own shift
+    EXPECT_GE(board.state.levelFadeCountdown, 0);                       // the level is complete
+    for (int32_t t = 0; t < 80; ++t) award.Update();
+    EXPECT_FLOAT_EQ(award.posX, 600.0f);
+    EXPECT_FLOAT_EQ(award.posY, 400.0f);
+    for (int32_t t = 0; t < 350; ++t) award.Update();
+    EXPECT_NEAR(award.posX + static_cast<float>(award.width) / 2.0f, 500.0f, 0.01f);
+    EXPECT_NEAR(award.posY + static_cast<float>(award.height) / 2.0f, 275.0f, 0.01f);
+    EXPECT_LT(award.scale, 2.0f);
+    for (int32_t t = 0; t < 50; ++t) award.Update();
+    EXPECT_FLOAT_EQ(award.scale, 2.0f);
+}
+
+TEST_F(BoardAwards, AdventureLevelFiftysAwardShowersThreeDiamonds) {
+    Board& board = Make(GameMode::Adventure, 50);
+    board.state.level = 50;
+    Coin& award = Collected(board, CoinType::FinalSeedPacket, 600, 400);
+    const std::vector<Coin*> spilled = Spilled(board, award);
+    ASSERT_EQ(spilled.size(), 3u);
+    for (const Coin* coin : spilled) EXPECT_EQ(coin->coinType, CoinType::Diamond);
+}
+
+TEST_F(BoardAwards, OnlyTheFirstUnlockPresentSpeaksAndTheOthersDieOnArrival) {
+    Board& board = Make(GameMode::Adventure, 12);
+    Coin& first = Collected(board, CoinType::PresentMiniGames, 300, 300);
+    Coin& second = Collected(board, CoinType::PresentPuzzleMode, 320, 300);
+    Coin& third = Collected(board, CoinType::PresentMoreWays, 340, 300);
+    EXPECT_EQ(profile.progressWords[static_cast<size_t>(ProgressWord::MiniGamesPresent)], 1);
+    EXPECT_EQ(profile.progressWords[static_cast<size_t>(ProgressWord::PuzzlesPresent)], 1);
+    EXPECT_EQ(profile.moreWaysState, 1);
+    for (int32_t t = 0; t < 200; ++t) {
+        for (Coin* coin : {&first, &second, &third}) {
+            if (!coin->mDead) coin->Update();
+        }
+    }
+    EXPECT_EQ(board.messageWidget->style, MessageStyle::BigMiddleFast);
+    EXPECT_EQ(board.state.adviceId, 64);
+    EXPECT_FALSE(first.mDead);  // it waits while its message shows
+    EXPECT_FALSE(second.mDead);
+    board.ClearAdviceImmediately();
+    for (Coin* coin : {&first, &second, &third}) coin->Update();
+    EXPECT_TRUE(first.mDead);
+    EXPECT_TRUE(second.mDead);
+    EXPECT_TRUE(third.mDead);
 }
 
 TEST_F(BoardCoins, TheCoinDrawnInFrontIsHitAndALaterOneWinsATie) {

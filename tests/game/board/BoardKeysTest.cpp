@@ -130,4 +130,24 @@ TEST_F(BoardKeys, TheDebugZombieCounterWrapsAtTheEndOfTheTable) {
     EXPECT_EQ(board.debugZombieType, 35 % 33);
 }
 
+TEST_F(BoardKeys, DebugZombiesGoToTheRowOfTheirTypeAndTheFootballKeyToRowTwo) {
+    carry.developerKeys = true;
+    Board& board = Play();
+    board.KeyChar(L'z');
+    int32_t added = 0;
+    for (const Zombie& zombie : board.zombies.Live()) {
+        EXPECT_EQ(zombie.row, static_cast<int32_t>(zombie.zombieType) % 5) << static_cast<int32_t>(zombie.zombieType);
+        ++added;
+    }
+    EXPECT_GT(added, 0);
+    board.KillAllRivuvov();
+    board.RemoveDeadObjects();
+    board.KeyChar(L'o');
+    ASSERT_EQ(board.zombies.LiveCount(), 1u);
+    for (const Zombie& zombie : board.zombies.Live()) {
+        EXPECT_EQ(zombie.zombieType, ZombieType::FOOTBALL_ZOMBIE);
+        EXPECT_EQ(zombie.row, 2);
+    }
+}
+
 }  // namespace

@@ -132,6 +132,7 @@ TEST_F(BoardLevelEnd, CollectingTheFirstLevelsAwardEndsItOnceWithNoMowerCashedIn
     award->Collect();
     EXPECT_EQ(board.state.levelFadeCountdown, 600);
     EXPECT_EQ(foley, std::vector<Foley>{Foley::LevelWon});
+    samples.clear();  // the award's own tap sounds
     while (!board.state.levelDone && tick < 1000) Run(board);
     EXPECT_EQ(tick, 600);
     EXPECT_EQ(FirstTickOf(SOUND_LIGHTFILL), 300);

@@ -8,8 +8,11 @@
 #include "game/app/SavedGameSync.h"
 #include "game/app/SavedLevel.h"
 #include "game/board/BoardSaved.h"
+#include "game/engine/EffectRandom.h"
+#include "game/engine/EffectSystem.h"
 #include "game/objects/ObjectsSaved.h"
 #include "tests/game/board/BoardFixture.h"
+#include "tests/game/engine/effects/EffectFixtures.h"
 
 namespace {
 
@@ -106,6 +109,71 @@ TEST_F(BoardSaveGame, ALevelSavedWhilePlayingLoadsIntoANewBoardAndRunsOnAlike) {
     EXPECT_EQ(ObjectPools(loaded), ObjectPools(board));
 }
 
+TEST_F(BoardSaveGame, ALoadedLevelShowsItsEffectsAsTheyWereAndACoinKeepsItsPicture) {
+    ReanimDefinition spin;
+    spin.fps = 12.0f;
+    spin.frameCount = 8;
+    spin.tracks.push_back(effects_test::Moving("coin", 8, 2.0f));
+    effects_test::Install(ReanimationType::COIN_GOLD, spin);
+    auto addReanimation = [](float x, float y, int32_t order, ReanimationType type, bool) {
+        return EffectSystem::Current()->mReanimationHolder.AllocReanimation(x, y, order, type);
+    };
+    EffectSystem savedEffects;
+    carry.addReanimation = addReanimation;
+    Board& board = Play(GameMode::Adventure, 12);
+    board.AddCoin(500, 300, CoinType::Gold, CoinMotion::Coin);
+    for (int32_t t = 0; t < 40; ++t) {
+        board.UpdateGameObjects();
+        savedEffects.Update();
+    }
+    const Coin& coin = *board.coins.Live().begin();
+    uint32_t savedAttachment = coin.attachmentId;
+    const Reanimation* picture = Attachment::FindReanimation(savedAttachment);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_GT(picture->mAnimTime, 0.0f);
+    board.SaveGame(true);
+
+    EffectSystem loadedEffects;
+    BoardCarry otherCarry;
+    otherCarry.addReanimation = addReanimation;
+    FenkGameState other;
+    other.mPlayerInfo = &profile;
+    other.mGameMode = GameMode::Adventure;
+    Board loaded(other, otherCarry);
+    ASSERT_TRUE(loaded.LoadGame());
+    ASSERT_EQ(loaded.coins.LiveCount(), 1u);
+    uint32_t attachment = loaded.coins.Live().begin()->attachmentId;
+    EXPECT_EQ(attachment, coin.attachmentId);
+    const Reanimation* kept = Attachment::FindReanimation(attachment);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->mReanimationType, ReanimationType::COIN_GOLD);
+    EXPECT_EQ(kept->mAnimTime, picture->mAnimTime);
+    EXPECT_EQ(kept->mAnimRate, picture->mAnimRate);
+    EXPECT_EQ(loadedEffects.mReanimationHolder.mReanimations.LiveCount(),
+              savedEffects.mReanimationHolder.mReanimations.LiveCount());
+
+    // Side by side, each board over its own effects, from the same generators: the pictures stay alike.
+    auto run = [](Board& which, EffectSystem& effects) {
+        effects.MakeCurrent();
+        ReseedEffectRandom();
+        Kavo::gRandom.Seed(99);
+        for (int32_t t = 0; t < 500; ++t) which.Update();
+    };
+    run(board, savedEffects);
+    run(loaded, loadedEffects);
+    EXPECT_EQ(ObjectPools(loaded), ObjectPools(board));
+    ASSERT_EQ(loaded.coins.LiveCount(), 1u);
+    ASSERT_EQ(board.coins.LiveCount(), 1u);
+    savedEffects.MakeCurrent();
+    picture = Attachment::FindReanimation(savedAttachment);
+    loadedEffects.MakeCurrent();
+    kept = Attachment::FindReanimation(attachment);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->mAnimTime, picture->mAnimTime);
+    EXPECT_EQ(kept->mOverlayMatrix.m12, picture->mOverlayMatrix.m12);
+}
+
 TEST_F(BoardSaveGame, OutsidePlayAndInTheUnsavableModesNothingIsWrittenAndAnOlderFileStays) {
     const std::vector<uint8_t> older = {1, 2, 3};
     struct Case {
@@ -162,13 +230,15 @@ TEST_F(BoardSaveGame, SavingAWonLevelThatFadesDeletesTheFileAndSettlesTheWinOnce
 
 TEST_F(BoardSaveGame, AVersion22FileLoadsAndLeavesTheFieldsItLacksAsConstructed) {
     // Header, the older board block (22116 bytes), the zombie, plant, projectile and coin pools with no slot used
-    // (three words and their empty block of slots each), the mower and grid item pools alike, the older banner (796
+    // (three words and their empty block of slots each), the mower and grid item pools and the six effect pools
+    // alike (so no effect links follow), the older banner (796
     // bytes), the older seed bank (888) and mode rules (728), the music with no tune and the trailer.
     fenk_test::Bytes file;
     file.Int(12).Int(static_cast<int32_t>(0xFEEDDEAD)).Int(22).Int(0);
     file.Int(22116).Ints(22116 / 4);
     file.Ints(4).Ints(4).Ints(4).Ints(4);
     file.Ints(4).Ints(4);
+    file.Ints(4).Ints(4).Ints(4).Ints(4).Ints(4).Ints(4);
     file.Int(796).Ints(796 / 4);
     file.Int(888).Ints(888 / 4);
     file.Int(728).Ints(728 / 4);
@@ -251,6 +321,26 @@ TEST_F(DamagedFile, ACutAtAnyLengthAChangedMagicOrTrailerFailsAndAChangedStampLo
     stamp[12] ^= 0xFF;
     stamp[14] ^= 0x5A;
     EXPECT_TRUE(LoadsFrom(stamp));
+}
+
+TEST_F(DamagedFile, ARefusedFileLeavesNoneOfItsEffectsPlayingAndOneRefusedBeforeThemKeepsThoseThatPlay) {
+    EffectSystem savedEffects;
+    Board& board = MidLevel();
+    ASSERT_NE(savedEffects.mReanimationHolder.AllocReanimation(10.0f, 20.0f, 1, ReanimationType::ZOMBIE), nullptr);
+    board.SaveGame(true);
+    std::vector<uint8_t> file = host.ReadBytes(kAdventureFile);
+
+    EffectSystem loaderEffects;
+    ASSERT_TRUE(LoadsFrom(file));
+    EXPECT_EQ(loaderEffects.mReanimationHolder.mReanimations.LiveCount(), 1u);
+    file.back() ^= 0x10;  // the trailer, after every effect was read
+    EXPECT_FALSE(LoadsFrom(file));
+    EXPECT_EQ(loaderEffects.mReanimationHolder.mReanimations.LiveCount(), 0u);
+
+    ASSERT_NE(loaderEffects.mReanimationHolder.AllocReanimation(0.0f, 0.0f, 1, ReanimationType::ZOMBIE), nullptr);
+    file.resize(100);  // inside the board block
+    EXPECT_FALSE(LoadsFrom(file));
+    EXPECT_EQ(loaderEffects.mReanimationHolder.mReanimations.LiveCount(), 1u);
 }
 
 TEST_F(DamagedFile, AMowerPoolUsingMoreSlotsThanItHoldsFails) {

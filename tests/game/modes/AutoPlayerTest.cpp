@@ -63,10 +63,13 @@ TEST_F(Autoplay, LosingOnlyTapsTheNarratorOn) {
 }
 
 TEST_F(Autoplay, ModesWhoseMovesComeLaterStopAtOnce) {
-    Level(GameMode::ZenGarden, 0, {});
+    Level(GameMode::IZombie1, 0, {});
     AutoPlayer player(false);
     EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::NoMoves);
-    EXPECT_EQ(AutoPlayer::NoMovesReason(state), "autoplay: no moves for mode 43 yet");
+    EXPECT_EQ(AutoPlayer::NoMovesReason(state), "autoplay: no moves for mode 60 yet");
+    // The garden is tended, and plays on until its plants rest.
+    Level(GameMode::ZenGarden, 0, {});
+    EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing);
     Level(GameMode::Grelmish, 0, {});
     EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing);
     Level(GameMode::Adventure, 4, {});

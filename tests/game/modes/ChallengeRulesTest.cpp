@@ -486,7 +486,10 @@ TEST_F(ChallengeRules, TheAwardCoinFollowsTheModeAndDamagesTheZombiesOnce) {
         Rules().DropLevelAward(2, 0);
         EXPECT_EQ(zombie->bodyHealth, health);
         for (Coin* coin = nullptr; board->IterateCoins(coin);) {
-            EXPECT_EQ(coin->isBeingCollected, mode == GameMode::Divadorazivu);
+            // A collected trophy spills its diamond, which lies to be picked up.
+            if (coin->IsLevelAward()) {
+                EXPECT_EQ(coin->isBeingCollected, mode == GameMode::Divadorazivu);
+            }
         }
     }
 }

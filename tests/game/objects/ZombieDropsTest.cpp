@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/board/GridItem.h"
+#include "game/engine/Attachment.h"
 #include "game/objects/Plant.h"
 #include "tests/game/objects/KindsFixture.h"
 
@@ -247,6 +248,32 @@ TEST_F(Drops, APoppedBalloonFallsOnLandAndDiesOverWater) {
     Zombie& wet = At(board, BALLOON_ZOMBIE, 3, 700.0f);
     wet.TakeDamage(wet.flyingHealth, 0);
     EXPECT_TRUE(wet.IsDeadOrDying() || wet.mDead);
+}
+
+TEST_F(Drops, ABalloonsPropellerStopsUnderButterAndTurnsAgainAfter) {
+    Install(ReanimationType::ZOMBIE_BALLOON, Body({"anim_idle", "propeller", "anim_pop"}, {"hat"}));
+    Board& board = Lawn();
+    Zombie& balloon = At(board, BALLOON_ZOMBIE, 2, 700.0f);
+    Reanimation* propeller = Attachment::FindReanimation(balloon.BodyReanim()->GetTrackInstance("hat")->attachmentId);
+    ASSERT_NE(propeller, nullptr);
+    const float turning = propeller->mAnimRate;
+    EXPECT_GT(turning, 0.0f);
+    balloon.SetPropellerTurning(false);
+    EXPECT_EQ(propeller->mAnimRate, 0.0f);
+    balloon.SetPropellerTurning(true);
+    EXPECT_EQ(propeller->mAnimRate, turning);
+}
+
+TEST_F(Drops, ALoadedLevelStartsTheLoopingSoundsAgainUnlessTheReadFailed) {
+    for (const bool failed : {false, true}) {
+        Board& board = Lawn();
+        Zombie& jack = At(board, JACK_IN_THE_BOX_ZOMBIE, 2, 700.0f);
+        ASSERT_TRUE(jack.loopSoundOn);
+        foley.clear();
+        board.FixUpAfterLoad(failed);
+        EXPECT_EQ(Played(Foley::Jackinthebox), !failed) << failed;
+        EXPECT_TRUE(jack.loopSoundOn);
+    }
 }
 
 }  // namespace

@@ -46,6 +46,101 @@ TEST_F(Graves, OnAPoolFieldItComesOutOfTheWaterWhateverTheRow) {
     }
 }
 
+TEST_F(Graves, RisersAreOnlyTheKindsTheLevelAdmits) {
+    Board& board = Lawn(GameMode::Adventure, 30);
+    board.state.level = 30;
+    board.state.zombieAllowed.fill(false);
+    for (int32_t i = 0; i < 200; ++i) EXPECT_EQ(board.PickRiserZombieType(), ZOMBIE);
+    board.state.zombieAllowed[static_cast<size_t>(ZombieTypeNumber(CONEHEAD_ZOMBIE))] = true;
+    board.state.zombieAllowed[static_cast<size_t>(ZombieTypeNumber(BUCKETHEAD_ZOMBIE))] = true;
+    board.state.background = 1;  // a field of graves: no buckets
+    bool cone = false;
+    for (int32_t i = 0; i < 200; ++i) {
+        const ZombieType type = board.PickRiserZombieType();
+        EXPECT_NE(type, BUCKETHEAD_ZOMBIE);
+        cone = cone || type == CONEHEAD_ZOMBIE;
+    }
+    EXPECT_TRUE(cone);
+    EXPECT_TRUE(Board::IsWaterOnlyZombie(SNORKEL_ZOMBIE));
+    EXPECT_TRUE(Board::IsWaterOnlyZombie(DOLPHIN_RIDER_ZOMBIE));
+    EXPECT_FALSE(Board::IsWaterOnlyZombie(DUCKY_TUBE_ZOMBIE));
+}
+
+TEST_F(Graves, ThePoolSendsTwoOrThreeRisersIntoDistinctWaterCells) {
+    struct Case {
+        int32_t level;
+        size_t risers;
+    };
+    for (const Case c : {Case{21, 2}, Case{24, 3}}) {
+        Board& board = Lawn(GameMode::Adventure, c.level);
+        board.state.background = 2;
+        board.state.level = c.level;
+        board.SpawnRivuvovFromPool();
+        std::vector<std::pair<int32_t, int32_t>> cells;
+        for (const Zombie& zombie : board.zombies.Live()) {
+            EXPECT_EQ(zombie.phase, P::Emerging);
+            EXPECT_TRUE(zombie.swimming);
+            EXPECT_TRUE(zombie.row == 2 || zombie.row == 3) << zombie.row;
+            cells.emplace_back(zombie.row, zombie.x);
+        }
+        EXPECT_EQ(cells.size(), c.risers) << c.level;
+        std::ranges::sort(cells);
+        EXPECT_EQ(std::ranges::adjacent_find(cells), cells.end());
+    }
+    Board& frozen = Lawn(GameMode::Adventure, 24);
+    frozen.state.background = 2;
+    frozen.state.iceTrapCountdown = 10;
+    frozen.SpawnRivuvovFromPool();
+    EXPECT_EQ(frozen.zombies.LiveCount(), 0u);
+}
+
+TEST_F(Graves, TheSkyDropsEachRiserOnABungee) {
+    Install(ReanimationType::ZOMBIE_BUNGI, Body({"anim_idle", "anim_grab", "anim_raise"}));
+    for (const int32_t level : {41, 43}) {
+        Board& board = Lawn(GameMode::Adventure, level);
+        board.state.background = 4;  // the roof
+        board.state.level = level;
+        board.SpawnRivuvovFromSky();
+        int32_t bungees = 0;
+        int32_t carried = 0;
+        for (const Zombie& zombie : board.zombies.Live()) {
+            if (zombie.zombieType != BUNGEE_ZOMBIE) continue;
+            ++bungees;
+            const Zombie* cargo = board.ZombieTryToGet(zombie.leaderZombieId);
+            carried += cargo != nullptr && cargo->zombieType != BUNGEE_ZOMBIE;
+            EXPECT_GE(zombie.targetColumn, 4);
+        }
+        EXPECT_EQ(bungees, level == 41 ? 2 : 3);
+        EXPECT_EQ(carried, bungees);
+    }
+}
+
+TEST_F(Graves, AWonLevelLetsTheHypnotisedThatWalkedOffGo) {
+    Board& board = Lawn();
+    Zombie& gone = At(board, ZOMBIE, 1, 761.0f);
+    Zombie& edge = At(board, ZOMBIE, 2, 760.0f);
+    Zombie& foe = At(board, ZOMBIE, 3, 900.0f);
+    gone.hypnotised = edge.hypnotised = true;
+    board.RemoveHypnotisedRivuvovOffScreen();
+    EXPECT_TRUE(gone.mDead);
+    EXPECT_FALSE(edge.mDead);
+    EXPECT_FALSE(foe.mDead);
+}
+
+TEST_F(Graves, AStoneThatHasNotRisenRaisesDust) {
+    Board& board = Lawn(GameMode::Adventure, 12);
+    GridItem* stone = board.AddGraveStone(6, 2);
+    ASSERT_NE(stone, nullptr);
+    stone->gridItemCounter = -1;
+    stone->PlayGraveRiseEffect();
+    EXPECT_TRUE(Emitted(ParticleType::GRAVESTONERISE));
+    EXPECT_TRUE(Played(Foley::DirtRise));
+    particles.clear();
+    stone->gridItemCounter = 0;
+    stone->PlayGraveRiseEffect();
+    EXPECT_FALSE(Emitted(ParticleType::GRAVESTONERISE));
+}
+
 TEST_F(Graves, TheMalletKnocksOutABungeeOnlyAtTheBottomAndTheBossOnlyHeadDown) {
     Board& board = Lawn();
     Zombie& zombie = ZombieIn(board, ZOMBIE, 2);

@@ -164,7 +164,8 @@ bool ReplaceFile(const std::string& path, const void* bytes, size_t length) {
     }
     written = written && WriteAll(descriptor, data, length);
     MaybeKill(ReplaceFileStep::Sync);
-    const bool synced = written && !Fault(ReplaceFileStep::Sync) && fsync(descriptor) == 0;
+    // The bytes and the size that reads them back; the times and modes fdatasync leaves are not needed for that.
+    const bool synced = written && !Fault(ReplaceFileStep::Sync) && fdatasync(descriptor) == 0;
     const bool closed = close(descriptor) == 0;
     MaybeKill(ReplaceFileStep::Rename);
     if (!synced || !closed || Fault(ReplaceFileStep::Rename) || rename(temporary.c_str(), target.c_str()) != 0) {

@@ -300,6 +300,8 @@ TEST_F(AppRun, ALevelLeftByClosingTheProgramResumesInTheNextRun) {
               0);
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
                   OnceLoaded(headless, app, 100, [&headless, &app](uint64_t now) {
+                      // Closed whatever the checks find, so that a level that does not come back fails the run.
+                      headless.At(now + 10, host::script::Close{});
                       ASSERT_NE(app->mPlayerInfo, nullptr);
                       EXPECT_EQ(app->mRestoreLocation, FenkApp::kRestoreOnBoard);
                       // The title hands over by itself once its bar is full; whichever comes first, the level is back.
@@ -310,7 +312,6 @@ TEST_F(AppRun, ALevelLeftByClosingTheProgramResumesInTheNextRun) {
                       EXPECT_EQ(app->mBoard->state.sun, 777);
                       EXPECT_EQ(app->mBoard->state.level, 5);
                       EXPECT_EQ(app->mGameScene, GameScene::Playing);
-                      headless.At(now + 10, host::script::Close{});
                   });
               }),
               0);

@@ -128,13 +128,30 @@ TEST(PlatformGlue, EachThreadHasItsOwnPoolsAndAStringMadeWithoutOneGoesWithItsTh
     DrainAutoreleasePool(mainPool);
 }
 
-TEST(PlatformGlue, AHeadlessWallClockStandsWhereTheRunSetsIt) {
+TEST(PlatformGlue, AHeadlessWallClockStartsWhereTheRunSetsItAndMovesWithTheVirtualClock) {
     {
         host::HeadlessHost headless;
         AttachHost(&headless);
         EXPECT_EQ(GetWallClockSeconds(), kDefaultHeadlessWallClockStart);
         headless.Clock().SleepNs(90'500'000'000ull);
-        EXPECT_EQ(GetWallClockSeconds(), kDefaultHeadlessWallClockStart);
+        EXPECT_EQ(GetWallClockSeconds(), kDefaultHeadlessWallClockStart + 90);
+        ShiftHeadlessWallClock(-3600);  // set back by hand: the wall clock alone moves
+        EXPECT_EQ(GetWallClockSeconds(), kDefaultHeadlessWallClockStart + 90 - 3600);
+        AttachHost(nullptr);
+    }
+    {
+        // Local dates at an hour east of UTC: 23:30 UTC on 1 January is already the 2nd.
+        host::Options options;
+        options.settings.emplace_back("host.utc_offset_minutes", "60");
+        host::HeadlessHost headless(options);
+        AttachHost(&headless);
+        EXPECT_EQ(GetWallClockSeconds(), kDefaultHeadlessWallClockStart) << "a new host starts its clock afresh";
+        int year = 0;
+        int day = -1;
+        GetLocalDate(86400 - 1800, &year, &day);
+        EXPECT_EQ(day, 1);
+        GetLocalDate(86400 - 3601, &year, &day);
+        EXPECT_EQ(day, 0);
         AttachHost(nullptr);
     }
     host::Options options;

@@ -1,0 +1,84 @@
+#include "tests/game/garden/GardenBoardFixture.h"
+
+// The introduction's shop trip and the touches the garden takes before the board: the wheelbarrow from the glove.
+
+namespace {
+
+using namespace garden_test;
+
+constexpr size_t kFertilizerEntry = 21;
+constexpr size_t kGloveEntry = 24;
+constexpr size_t kWheelbarrowEntry = 26;
+constexpr size_t kPetEntry = 27;
+
+TEST_F(GardenBoard, TheLessonsShopTripRefillsTheFertiliserAndComesBackToItsNextStep) {
+    profile.purchases[kPetEntry] = static_cast<int32_t>(kNoon);
+    const int32_t index = Add(kMarigold, 0, 0);
+    Open();
+    StoreListener* listener = nullptr;
+    int32_t opening = -1;
+    int32_t closed = 0;
+    int32_t loads = 0;
+    garden.hooks.openStore = [&](StoreListener* to, int32_t message) {
+        listener = to;
+        opening = message;
+    };
+    garden.hooks.closeStore = [&closed] { ++closed; };
+    garden.hooks.loadGardenResources = [&loads] { ++loads; };
+    garden.introActive = true;
+    garden.tutorialStep = 25;
+    ASSERT_NE(garden.FindPet(), nullptr);
+
+    garden.OpenStoreFromGarden();
+    EXPECT_EQ(listener, &garden);
+    EXPECT_EQ(opening, 2600);
+    EXPECT_EQ(profile.purchases[kFertilizerEntry], 1005);
+    EXPECT_EQ(garden.FindPet(), nullptr) << "the trip leaves the garden";
+    EXPECT_EQ(saves, 0) << "nothing is saved while the introduction runs";
+
+    listener->OnStoreClosed();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(garden.tutorialStep, 26);
+    EXPECT_TRUE(garden.fertilizerPointerShown);
+    EXPECT_NE(garden.FindPet(), nullptr) << "the pet is placed again";
+    EXPECT_NE(PlantOf(index), nullptr) << "the plants stay on the board";
+
+    // An ordinary visit opens on the keeper's own line and leaves the stock alone.
+    garden.tutorialStep = 0;
+    profile.purchases[kFertilizerEntry] = 1002;
+    garden.OpenStoreFromGarden();
+    EXPECT_EQ(opening, 0);
+    EXPECT_EQ(profile.purchases[kFertilizerEntry], 1002);
+}
+
+TEST_F(GardenBoard, TheGloveTakesThePlantOutOfTheWheelbarrowAndPutsACarriedOneIn) {
+    profile.purchases[kGloveEntry] = 1;
+    profile.purchases[kWheelbarrowEntry] = 1;
+    const int32_t index = Add(kPeashooter, 2, 1, GardenKind::Main, 3);
+    Open();
+    for (int32_t i = 0; i < 31; ++i) garden.Update();
+    const Kavo::TRect<int32_t> barrow = board->GetToolBankRect(13);
+    BoardTouch& touch = board->touches[0];
+    touch.touchId = 1;
+    board->activeTouch = &touch;
+
+    // A plant carried with the glove goes into the empty wheelbarrow.
+    touch.cursor.cursorType = CursorType::PlantFromGlove;
+    touch.cursor.gardenPlantId = board->plants.GetId(PlantOf(index));
+    EXPECT_TRUE(garden.OnGardenTouch(barrow.x + 5, barrow.y + 5));
+    EXPECT_EQ(touch.cursor.cursorType, CursorType::Normal);
+    ASSERT_NE(garden.GetWheelbarrowPlant(), nullptr);
+    EXPECT_EQ(PlantOf(index), nullptr);
+
+    // The glove on the loaded wheelbarrow takes its plant in hand.
+    touch.cursor.cursorType = CursorType::Glove;
+    EXPECT_TRUE(garden.OnGardenTouch(barrow.x + 5, barrow.y + 5));
+    EXPECT_EQ(touch.cursor.cursorType, CursorType::PlantFromWheelbarrow);
+    EXPECT_EQ(touch.cursor.seedType, SeedType::PEASHOOTER);
+    // Elsewhere the glove's touch is the board's.
+    touch.cursor.cursorType = CursorType::Glove;
+    EXPECT_FALSE(garden.OnGardenTouch(barrow.x + 5, barrow.y + barrow.height + 200));
+}
+
+}  // namespace

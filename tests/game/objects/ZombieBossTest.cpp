@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include "game/app/DataVersion.h"
+#include "game/app/SavedGameSync.h"
+#include "game/board/Coin.h"
+#include "game/board/FenkMower.h"
+#include "game/objects/ObjectsSaved.h"
+#include "game/objects/Plant.h"
+#include "tests/game/objects/KindsFixture.h"
+
+namespace {
+
+using fenk_test::KindsFixture;
+using namespace effects_test;
+using enum ZombieType;
+using P = ZombiePhase;
+
+constexpr auto kIdle = static_cast<P>(79);
+
+class Boss : public ::testing::Test, public KindsFixture {
+public:
+    Boss() {
+        Install(ReanimationType::ZOMBIE_BOSS,
+                Body({"anim_enter",          "anim_idle",          "anim_spawn_1",       "anim_spawn_2",
+                      "anim_spawn_3",        "anim_spawn_4",       "anim_spawn_5",       "anim_stomp_1",
+                      "anim_stomp_2",        "anim_stomp_3",       "anim_stomp_4",       "anim_bungee_1_enter",
+                      "anim_bungee_1_leave", "anim_rv_1",          "anim_head_enter",    "anim_head_idle",
+                      "anim_head_attack_1",  "anim_head_attack_2", "anim_head_attack_3", "anim_head_attack_4",
+                      "anim_head_attack_5",  "anim_head_leave",    "anim_death"},
+                     {"boss_jaw", "boss_head", "boss_head2", "boss_eyeglow_red", "boss_mouthglow_red"}));
+        Install(ReanimationType::ZOMBIE_BOSS_DRIVER, Body({"anim_idle", "anim_drive", "anim_laugh", "anim_death"}));
+        for (const ReanimationType ball :
+             {ReanimationType::ZOMBIE_BOSS_FIREBALL, ReanimationType::ZOMBIE_BOSS_ICEBALL}) {
+            ReanimDefinition definition = Body({"anim_form", "anim_role"}, {"additive", "superglow", "ice_highlight"});
+            // The ground runs 50 pixels a frame under the ball, which rolls left by as much.
+            definition.tracks.push_back(Moving("_ground", definition.frameCount, 50.0f));
+            Install(ball, std::move(definition));
+        }
+        Install(ReanimationType::ZOMBIE_BUNGI, Body({"anim_idle", "anim_grab", "anim_raise"}));
+    }
+    /// The boss of the last adventure level, waiting for its next move.
+    Zombie& Fight(Board*& out) {
+        Board& board = Lawn(GameMode::Adventure, 50);
+        out = &board;
+        Zombie& boss = *board.AddZombie(BOSS, 0);
+        Step(boss);
+        return boss;
+    }
+    int32_t Count(Board& board, ZombieType type) const {
+        int32_t count = 0;
+        for (const Zombie& zombie : board.zombies.Live()) count += zombie.zombieType == type && !zombie.mDead;
+        return count;
+    }
+    /// Lowers the head and lets the boss spit one ball of the kind into the row.
+    Reanimation* Spit(Zombie& boss, bool fire, int32_t row) {
+        boss.BossStartHead();
+        StepWhile(boss, static_cast<P>(86));
+        boss.phaseCountdown = 0;
+        Step(boss);
+        EXPECT_EQ(boss.phase, P::BossHeadDown89);
+        boss.bossBallIsFire = fire;
+        boss.bossBallRow = row;
+        StepWhile(boss, P::BossHeadDown89);
+        return boss.bossBallReanimId != 0 ? ReanimationTryGet(boss.bossBallReanimId) : nullptr;
+    }
+};
+
+TEST_F(Boss, ItArrivesWaitsAndAnswersEachDamageLevelOnce) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    EXPECT_EQ(boss.bodyMaxHealth, 40000);
+    EXPECT_EQ(boss.phase, kIdle);
+    EXPECT_EQ(boss.bossStampCountdown, -1);  // not running until an attack sets it
+    EXPECT_EQ(boss.bossBungeeCountdown, -1);
+
+    boss.bodyHealth = 31999;
+    boss.phaseCountdown = 0;
+    Step(boss);
+    EXPECT_EQ(boss.phase, static_cast<P>(82));  // below four fifths: the bungees
+    EXPECT_EQ(boss.bossState, 1);
+    StepWhile(boss, static_cast<P>(82));
+    EXPECT_EQ(boss.phase, static_cast<P>(83));
+    EXPECT_EQ(Count(*board, BUNGEE_ZOMBIE), 3);
+    for (size_t i = 0; i < 3; ++i) {
+        const Zombie* bungee = board->ZombieTryToGet(boss.followerZombieIds[i]);
+        ASSERT_NE(bungee, nullptr);
+        EXPECT_EQ(bungee->targetColumn, boss.targetColumn + static_cast<int32_t>(i));
+    }
+    EXPECT_FALSE(boss.BossBungeesDone());
+    board->ZombieTryToGet(boss.followerZombieIds[1])->phase = P::BungeeLift;
+    Step(boss);
+    EXPECT_EQ(boss.phase, static_cast<P>(84));
+    StepWhile(boss, static_cast<P>(84));
+    EXPECT_EQ(boss.phase, kIdle);
+
+    boss.bodyHealth = 19999;
+    boss.phaseCountdown = 0;
+    Step(boss);
+    EXPECT_EQ(boss.phase, static_cast<P>(85));  // below half: the RV
+    EXPECT_EQ(boss.bossState, 2);
+    for (int32_t i = 0; i < 200 && boss.specialCountdown != 500; ++i) Step(boss);  // the RV lands
+    EXPECT_EQ(boss.specialCountdown, 500);
+    EXPECT_EQ(boss.bossHeadCountdown, 5000);
+    EXPECT_EQ(boss.bossStampCountdown, 4000);
+    EXPECT_EQ(boss.bossBungeeCountdown, 6500);
+}
+
+TEST_F(Boss, OnlyItsLoweredHeadCanBeHit) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    for (const int32_t phase : {78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90}) {
+        boss.phase = static_cast<P>(phase);
+        EXPECT_EQ(boss.CanBeHitBy(DamageRangeFlags::Ground), phase >= 87 && phase <= 89) << phase;
+    }
+    boss.bodyHealth = 2;
+    boss.TakeDamage(500, 0);
+    EXPECT_EQ(boss.bodyHealth, 1);
+    EXPECT_FALSE(boss.mDead);
+}
+
+TEST_F(Boss, SummonsGrowWithItsAgeAndNoGargantuarComesIntoRowZero) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    struct Case {
+        int32_t age;
+        ZombieType type;
+    };
+    for (const Case c : {Case{0, ZOMBIE}, Case{3499, ZOMBIE}, Case{3500, CONEHEAD_ZOMBIE}, Case{7999, CONEHEAD_ZOMBIE},
+                         Case{8000, BUCKETHEAD_ZOMBIE}, Case{12499, BUCKETHEAD_ZOMBIE}}) {
+        boss.ageTicks = c.age;
+        EXPECT_EQ(boss.BossSummonType(), c.type) << c.age;
+    }
+    boss.ageTicks = 12500;
+    bool gargantuarElsewhere = false;
+    for (int32_t i = 0; i < 600; ++i) {
+        boss.targetRow = 0;
+        EXPECT_NE(boss.BossSummonType(), GARGANTUAR);
+        boss.targetRow = 2;
+        gargantuarElsewhere = gargantuarElsewhere || boss.BossSummonType() == GARGANTUAR;
+    }
+    EXPECT_TRUE(gargantuarElsewhere);
+
+    boss.ageTicks = 0;
+    boss.targetRow = 3;
+    boss.BossSummonZombie();
+    const Zombie* summoned = nullptr;
+    for (const Zombie& zombie : board->zombies.Live()) {
+        if (zombie.zombieType == ZOMBIE) summoned = &zombie;
+    }
+    ASSERT_NE(summoned, nullptr);
+    EXPECT_EQ(summoned->row, 3);
+    EXPECT_EQ(summoned->posX, 824.0f);
+}
+
+TEST_F(Boss, FrozenItsCountdownsStopAndChilledItsDriverSlows) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    boss.specialCountdown = 100;
+    boss.bossHeadCountdown = 100;
+    boss.frozenCountdown = 50;
+    boss.Update();
+    EXPECT_EQ(boss.specialCountdown, 100);
+    EXPECT_EQ(boss.bossHeadCountdown, 100);
+    Reanimation* driver = ReanimationTryGet(boss.extraHeadReanimId);
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->mAnimRate, 0.0f);
+    boss.frozenCountdown = 0;
+    boss.chillCountdown = 500;
+    boss.Update();
+    EXPECT_EQ(boss.specialCountdown, 99);
+    EXPECT_EQ(driver->mAnimRate, 6.0f);
+    boss.chillCountdown = 0;
+    boss.Update();
+    EXPECT_EQ(driver->mAnimRate, 6.0f);  // only a stopped driver starts again at 12
+    boss.specialCountdown = 1;
+    boss.Update();
+    EXPECT_EQ(boss.specialCountdown, 0);
+    boss.Update();
+    EXPECT_GE(boss.specialCountdown, 0);  // a countdown stops at 0
+}
+
+TEST_F(Boss, FireMeltsOnlyTheIceBallOfItsRowAndIceOnlyPutsOutTheFireBall) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    ASSERT_NE(Spit(boss, false, 2), nullptr);
+    boss.BossFireBallHitByIce();
+    boss.BossIceBallHitByFire(1);
+    EXPECT_NE(boss.bossBallReanimId, 0u);
+    boss.BossIceBallHitByFire(2);
+    EXPECT_EQ(boss.bossBallReanimId, 0u);
+    EXPECT_TRUE(Emitted(ParticleType::ICEBALLDEATH));
+
+    ASSERT_NE(Spit(boss, true, 3), nullptr);
+    boss.BossIceBallHitByFire(3);
+    EXPECT_NE(boss.bossBallReanimId, 0u);
+    boss.BossFireBallHitByIce();
+    EXPECT_EQ(boss.bossBallReanimId, 0u);
+}
+
+TEST_F(Boss, AJalapenoInTheIceBallsRowAndAnIceShroomEndTheBallsOfTheirOwnKind) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    ASSERT_NE(Spit(boss, false, 2), nullptr);
+    PlantAt(*board, SeedType::ICESHROOM, 1, 0).TriggerEffect(nullptr);
+    EXPECT_NE(boss.bossBallReanimId, 0u);  // ice does nothing to ice
+    PlantAt(*board, SeedType::JALAPENO, 1, 1).TriggerEffect(nullptr);
+    EXPECT_NE(boss.bossBallReanimId, 0u);  // another row
+    PlantAt(*board, SeedType::JALAPENO, 2, 2).TriggerEffect(nullptr);
+    EXPECT_EQ(boss.bossBallReanimId, 0u);
+
+    ASSERT_NE(Spit(boss, true, 3), nullptr);
+    PlantAt(*board, SeedType::JALAPENO, 3, 3).TriggerEffect(nullptr);
+    EXPECT_NE(boss.bossBallReanimId, 0u);  // fire does nothing to fire
+    PlantAt(*board, SeedType::ICESHROOM, 4, 0).TriggerEffect(nullptr);
+    EXPECT_EQ(boss.bossBallReanimId, 0u);
+}
+
+TEST_F(Boss, TheBallFlattensTheMowerItPassesAndSparesSpikeweed) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    board->PlaceFenkMowers();
+    Plant& pea = PlantAt(*board, SeedType::PEASHOOTER, 3, 1);
+    Plant& spikes = PlantAt(*board, SeedType::SPIKEWEED, 4, 1);
+    Reanimation* ball = Spit(boss, true, 1);
+    ASSERT_NE(ball, nullptr);
+    for (int32_t i = 0; i < 2000 && boss.bossBallReanimId != 0; ++i) boss.UpdateBossBall();
+    EXPECT_EQ(boss.bossBallReanimId, 0u);  // gone left of the board
+    EXPECT_TRUE(pea.mDead || pea.squashed);
+    EXPECT_FALSE(spikes.mDead);
+    for (const FenkMower& mower : board->mowers.Live()) {
+        EXPECT_EQ(mower.mowerState == MowerState::Squished, mower.row == 1) << mower.row;
+    }
+}
+
+TEST_F(Boss, OneVictoryCountsOnceDropsOneMoneyBagAndClearsTheField) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    Zombie& walker = At(*board, ZOMBIE, 2, 600.0f);
+    Zombie& other = At(*board, ZOMBIE, 3, 500.0f);
+    walker.TakeDamage(1800, 0);
+    EXPECT_EQ(board->coins.LiveCount(), 0u);  // no award while the boss stands
+    const int32_t before = profile.bossesDefeated;
+
+    boss.BossStartHead();
+    StepWhile(boss, static_cast<P>(86));
+    ASSERT_EQ(boss.phase, P::BossHeadDown87);
+    boss.bodyHealth = 1;
+
+    // A save and reload between the head's defeat and the death keeps the count at one.
+    Step(boss);
+    EXPECT_EQ(boss.phase, P::BossLast);
+    EXPECT_EQ(profile.bossesDefeated, before + 1);
+    EXPECT_TRUE(other.mDead || other.IsDeadOrDying());
+    SavedGameSync writer;
+    SyncZombiePool(writer, *board, CurrentDataVersion());
+    SavedGameSync reader(writer.GetBytes());
+    SyncZombiePool(reader, *board, CurrentDataVersion());
+    ASSERT_FALSE(reader.HasFailed());
+    Zombie* loaded = board->GetBossZombie();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->bossDefeatHandled);
+
+    loaded->BossHeadDefeated();  // a second path of the same boss
+    loaded->phase = kIdle;
+    loaded->phaseCountdown = 0;
+    loaded->Update();
+    EXPECT_TRUE(loaded->IsDeadOrDying());
+    loaded->DieNoLoot(true);
+    EXPECT_EQ(profile.bossesDefeated, before + 1);
+    int32_t bags = 0;
+    for (const Coin& coin : board->coins.Live()) {
+        if (coin.coinType != CoinType::MoneyBag) continue;
+        ++bags;
+        EXPECT_EQ(coin.coinMotion, CoinMotion::FromRight);
+    }
+    EXPECT_EQ(bags, 1);
+}
+
+TEST_F(Boss, AFightSavedWhileTheBungeesHoldGoesOnAfterTheReload) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    boss.BossStartBungees();
+    StepWhile(boss, static_cast<P>(82));
+    ASSERT_EQ(boss.phase, static_cast<P>(83));
+    boss.bossHeadCountdown = 1234;
+    const std::array<PoolId, 4> held = boss.followerZombieIds;
+    SavedGameSync writer;
+    SyncZombiePool(writer, *board, CurrentDataVersion());
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+
+    std::unique_ptr<Board> kept = std::move(this->board);
+    Board& second = Lawn(GameMode::Adventure, 50);
+    SavedGameSync reader(bytes);
+    SyncZombiePool(reader, second, CurrentDataVersion());
+    ASSERT_FALSE(reader.HasFailed());
+    Zombie* loaded = second.GetBossZombie();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->phase, static_cast<P>(83));
+    EXPECT_EQ(loaded->bossHeadCountdown, 1234);
+    EXPECT_EQ(loaded->followerZombieIds, held);
+    EXPECT_FALSE(loaded->BossBungeesDone());
+    // The bodies are the effect system's and come back with it; the rules go on without them.
+    second.ZombieTryToGet(held[0])->phase = P::BungeeLift;
+    loaded->Update();
+    EXPECT_EQ(loaded->phase, static_cast<P>(84));
+}
+
+TEST_F(Boss, AStaleBallOrBungeeIdIsForgottenWithoutACrash) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    boss.phase = static_cast<P>(83);
+    boss.followerZombieIds = {12345, 54321, 999, 0};
+    boss.bossBallReanimId = 0xDEAD;
+    boss.bossBallRow = 2;
+    Step(boss);
+    EXPECT_EQ(boss.bossBallReanimId, 0u);
+    EXPECT_EQ(boss.phase, static_cast<P>(84));  // no bungee is left to wait for
+}
+
+TEST_F(Boss, TheRenderListMovesTheStampingLegDownAndAddsTheBall) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    auto parts = [&] {
+        std::vector<std::pair<int32_t, int32_t>> found;  // part, render order
+        board->BuildRenderList(false);
+        for (const RenderItem& item : board->GetRenderListAsBuilt()) {
+            if (item.type == RenderObjectType::BossPart) found.emplace_back(item.number, item.order);
+        }
+        return found;
+    };
+    auto orderOf = [&](int32_t part) {
+        for (const auto& [number, order] : parts()) {
+            if (number == part) return order;
+        }
+        return -1;
+    };
+    EXPECT_EQ(orderOf(0), Board::MakeRenderOrder(307000, 1, 2));
+    EXPECT_EQ(orderOf(4), -1);
+    boss.phase = static_cast<P>(81);
+    boss.targetRow = 1;
+    boss.BodyReanim()->mAnimTime = 0.5f;
+    EXPECT_EQ(orderOf(0), Board::MakeRenderOrder(307000, 2, 2));
+    boss.targetRow = 3;
+    EXPECT_EQ(orderOf(1), Board::MakeRenderOrder(307000, 4, 2));
+    ASSERT_NE(Spit(boss, false, 0), nullptr);
+    EXPECT_NE(orderOf(4), -1);
+}
+
+}  // namespace
