@@ -74,8 +74,10 @@ void ExpectAllBaked(const fs::path& list, size_t atLeast, bool ownImageOk) {
             EXPECT_EQ(missing.count(item.name), 0u) << item.kind << " " << item.name << " is missing";
             EXPECT_EQ(reportedNames.count(item.name), 0u) << item.kind << " " << item.name << " is reported";
         } else if (item.kind == "text") {
-            // The other languages of these keys come later: only the English line counts.
-            EXPECT_EQ(reportedLines.count("text " + item.name + " - ENUS"), 0u) << item.name;
+            for (const char* language : {"DEDE", "ENUS", "ESES", "FRFR", "ITIT"}) {
+                EXPECT_EQ(reportedLines.count("text " + item.name + " - " + language), 0u)
+                    << item.name << " " << language;
+            }
         } else {
             EXPECT_EQ(reported.count(item.kind + " " + item.name), 0u) << item.kind << " " << item.name;
         }
@@ -99,7 +101,8 @@ TEST(DayLevelsContent, NothingOfTheFirstTwoLevelsIsMissingFromTheBake) {
 }
 
 TEST(FrontScreensContent, NothingOfTheTitleMenuAndAwardPanelIsMissingFromTheBake) {
-    // The menu's lettered cards overflow their leaf's page at 2048 art; the game draws those as images of their own.
+    // Four full-screen menu grounds and their gaps pass any page; the game draws the two left off as images of their
+    // own.
     ExpectAllBaked(FENK_FRONT_SCREENS, 80, true);
 }
 

@@ -139,7 +139,9 @@ private:
             }
         }
         mText += "<Resources" + Attribute("id", leaf.name) + VariantAttributes(leaf.art, leaf.language) + ">\n";
-        if (!pictures.empty() && !Page(mTable.ids[static_cast<size_t>(leaf.page)].name, pictures)) return false;
+        if (!pictures.empty() &&
+            !Page(mTable.ids[static_cast<size_t>(leaf.page)].name, PageLimitForArt(leaf.art), pictures))
+            return false;
         mText += images + others + "</Resources>\n";
         mBake->groupNames.insert(leaf.name);
         return true;
@@ -170,10 +172,10 @@ private:
 
     /// The page's record, then each picture as a record cut from it; a picture left off the page is declared as a
     /// plain image of its own.
-    bool Page(const std::string& pageId, const std::vector<PagePicture>& pictures) {
+    bool Page(const std::string& pageId, PageLimit limit, const std::vector<PagePicture>& pictures) {
         std::vector<PagePiece> pieces;
         for (const PagePicture& picture : pictures) pieces.push_back({picture.pixels.get(), picture.id});
-        std::unique_ptr<ImageLib::Image> page = PackPage(pieces);
+        std::unique_ptr<ImageLib::Image> page = PackPage(pieces, limit);
         if (page == nullptr) return Refuse(pageId + ": its pictures do not fit on one page");
         const std::string path = kPagesFolder + pageId + kPageExtension;
         mText += "<Image" + Attribute("id", pageId) + Attribute("path", path) + Attribute("atlas", "true") + "/>\n";

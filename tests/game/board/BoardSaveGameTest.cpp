@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "framework/foundation/Random.h"
@@ -262,13 +263,16 @@ protected:
         board.SaveGame(true);
         return host.ReadBytes(kAdventureFile);
     }
-    bool LoadsFrom(const std::vector<uint8_t>& bytes) {
+    /// Loads the bytes into a fresh board; `beforeLoad` runs once that board stands (its construction frees the
+    /// effects that were playing).
+    bool LoadsFrom(const std::vector<uint8_t>& bytes, const std::function<void()>& beforeLoad = {}) {
         host.WriteBytes(kAdventureFile, bytes);
         const PlayerProfile before = profile;
         FenkGameState other;
         other.mPlayerInfo = &profile;
         BoardCarry otherCarry;
         Board fresh(other, otherCarry);
+        if (beforeLoad) beforeLoad();
         const bool loaded = fresh.LoadGame();
         EXPECT_EQ(profile.coins, before.coins);
         EXPECT_EQ(profile.level, before.level);
@@ -337,9 +341,10 @@ TEST_F(DamagedFile, ARefusedFileLeavesNoneOfItsEffectsPlayingAndOneRefusedBefore
     EXPECT_FALSE(LoadsFrom(file));
     EXPECT_EQ(loaderEffects.mReanimationHolder.mReanimations.LiveCount(), 0u);
 
-    ASSERT_NE(loaderEffects.mReanimationHolder.AllocReanimation(0.0f, 0.0f, 1, ReanimationType::ZOMBIE), nullptr);
     file.resize(100);  // inside the board block
-    EXPECT_FALSE(LoadsFrom(file));
+    EXPECT_FALSE(LoadsFrom(file, [&loaderEffects] {
+        ASSERT_NE(loaderEffects.mReanimationHolder.AllocReanimation(0.0f, 0.0f, 1, ReanimationType::ZOMBIE), nullptr);
+    }));
     EXPECT_EQ(loaderEffects.mReanimationHolder.mReanimations.LiveCount(), 1u);
 }
 

@@ -328,30 +328,38 @@ TEST_F(PictureStage, BakesDoNotDependOnJobsAndAnUnchangedOneDrawsNothing) {
 }
 
 TEST_F(PictureStage, APictureTooLargeForItsPageBecomesAPlainImageAndIsReported) {
-    // 1100 units are 2200 pixels at 2048 art: past the 2048 page, though not at 1024.
+    // 1100 units are 2200 pixels at 2048 art: within the 4096 page of that art. 2100 units pass both caps (2100 at
+    // 1024 art, 4200 at 2048).
     WriteText(content / "pictures/packets.svg",
               "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
               "<g id=\"IMAGE_SEEDPACKETS\" data-box=\"0 0 1100 40\"><rect class=\"paper\" width=\"1100\" "
               "height=\"40\"/></g>\n"
-              "<g id=\"IMAGE_SEEDPACKET_SUN\" data-box=\"0 0 20 20\"><rect class=\"sun\" width=\"20\" "
+              "<g id=\"IMAGE_SEEDPACKET_SUN\" data-box=\"0 0 2100 20\"><rect class=\"sun\" width=\"2100\" "
               "height=\"20\"/></g>\n</svg>\n");
     const BakeResult result = Bake();
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     const std::string manifest = ReadString(resources / "properties/resources.xml");
-    EXPECT_NE(manifest.find("<Image id=\"IMAGE_SEEDPACKETS\" path=\"images/2048/IMAGE_SEEDPACKETS\"/>"),
-              std::string::npos);
-    EXPECT_NE(manifest.find("<Image id=\"IMAGE_SEEDPACKETS\" path=\"images/1024/IMAGE_SEEDPACKETS\" "
-                            "parent=\"ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_1024_00\""),
-              std::string::npos);
-    EXPECT_NE(manifest.find("<Image id=\"IMAGE_SEEDPACKET_SUN\" path=\"images/2048/IMAGE_SEEDPACKET_SUN\" "
-                            "parent=\"ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00\""),
-              std::string::npos);
+    for (const char* art : {"1024", "2048"}) {
+        const std::string page = std::string("ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_") + art + "_00";
+        EXPECT_NE(manifest.find(std::string("<Image id=\"IMAGE_SEEDPACKETS\" path=\"images/") + art +
+                                "/IMAGE_SEEDPACKETS\" parent=\"" + page + "\""),
+                  std::string::npos)
+            << art;
+        EXPECT_NE(manifest.find(std::string("<Image id=\"IMAGE_SEEDPACKET_SUN\" path=\"images/") + art +
+                                "/IMAGE_SEEDPACKET_SUN\"/>"),
+                  std::string::npos)
+            << art;
+    }
     const std::string report = ReadString(root / "out/resources-report.txt");
-    EXPECT_NE(report.find("outside-page IMAGE_SEEDPACKETS ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00\n"),
+    EXPECT_NE(report.find("outside-page IMAGE_SEEDPACKET_SUN ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_1024_00\n"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("pictures outside their page: 1\n"), std::string::npos);
-    EXPECT_LE(PngSize(resources / "atlases/ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00.png").w, 2048);
+    EXPECT_NE(report.find("outside-page IMAGE_SEEDPACKET_SUN ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("pictures outside their page: 2\n"), std::string::npos);
+    EXPECT_LE(PngSize(resources / "atlases/ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_1024_00.png").w, 2048);
+    EXPECT_GT(PngSize(resources / "atlases/ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00.png").w, 2048);
     // The plain image travels in the bundle as a picture of its own.
     EXPECT_TRUE(fs::exists(resources / "main.rsb"));
 }

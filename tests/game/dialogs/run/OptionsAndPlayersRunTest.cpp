@@ -254,14 +254,16 @@ TEST_F(DialogsRun, EnterClosesThroughTheAnswerEscapeOnlyKillsAndTheQuestionsRest
                       EXPECT_NE(Options(app), nullptr) << "no leaves the options open";
                       app.KillDialog(NewOptionsDialog::kDialogId);
                   }
-                  Board* before = app.mBoard;
+                  // The new board may take the old one's memory: a mark on the old one tells them apart.
+                  constexpr int32_t kOldBoardMark = 123457;
+                  app.mBoard->state.mainCounter = kOldBoardMark;
                   app.OpenOptionsDialog(false);
                   Options(app)->ButtonDepress(NewOptionsDialog::kRestartId);
                   app.ButtonDepress(kOk + 23);
                   EXPECT_EQ(app.mLevelExitReason, LevelExitReason::Restart);
                   EXPECT_EQ(Options(app), nullptr);
                   ASSERT_NE(app.mBoard, nullptr);
-                  EXPECT_NE(app.mBoard, before) << "a fresh board for the same mode";
+                  EXPECT_NE(app.mBoard->state.mainCounter, kOldBoardMark) << "a fresh board for the same mode";
 
                   // Leaving a level that can be saved asks first; yes saves it and opens the main menu.
                   app.EnterPlayingScene();

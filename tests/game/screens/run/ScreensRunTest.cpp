@@ -207,9 +207,11 @@ TEST_F(ScreensRun, TheTombstonesLabelSetsTheSlideLength) {
                   GameSelector* menu = OpenMenu(app);
                   Reanimation* tombstones = app.ReanimationTryGet(menu->mTombstonesA);
                   ASSERT_NE(tombstones, nullptr);
-                  tombstones->mFrameCount = 25;  // the slide label's length
+                  // The headstones' slide label runs 0.72 s at 30 frames a second: 23 frames, 2300 / 30 ticks.
                   menu->SetPage(MenuPage::MoreWays);
-                  EXPECT_EQ(menu->mSlideLength, 83);
+                  EXPECT_EQ(tombstones->mFrameCount, 23);
+                  EXPECT_EQ(menu->mSlideLength, 76);
+                  EXPECT_EQ(menu->mSlideRemaining, 76);
               }),
               0);
 }
