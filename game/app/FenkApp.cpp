@@ -76,6 +76,7 @@ FenkApp::~FenkApp() {
     while (!mDialogMap.empty()) Kavo::KavoAppBase::KillDialog(mDialogMap.begin()->first);
     CloseScreens();
     DestroyBoard();
+    DeleteQueuedWidgets();
     // Its sound instances belong to the sound manager, which the base deletes after this.
     mFoleyManager.reset();
     mEffectSystem.reset();

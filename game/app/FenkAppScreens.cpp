@@ -50,11 +50,7 @@ void FenkApp::CloseScreens() {
     KillAwardScreen();
     delete mAwardScreen;
     mAwardScreen = nullptr;
-    while (!mSafeDeleteList.empty()) {
-        Kavo::Widget* widget = mSafeDeleteList.front().mWidget;
-        mSafeDeleteList.pop_front();
-        delete widget;
-    }
+    DeleteQueuedWidgets();
 }
 
 void FenkApp::OnTitleScreenDone() {
