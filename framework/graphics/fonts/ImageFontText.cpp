@@ -244,15 +244,29 @@ void ImageFont::DrawStringLayered(Graphics* g, int32_t x, int32_t y, const std::
     const bool savedColorize = g->GetColorizeImages();
     g->SetColorizeImages(true);
 
+    // Each layer's colour is the same for every glyph: made once for the first layers.
+    constexpr size_t kHeldLayers = 8;
+    std::array<Color, kHeldLayers> layerColors;
+    size_t heldColors = 0;
+    for (const ActiveFontLayer& active : mActiveLayers) {
+        if (heldColors == kHeldLayers) break;
+        layerColors[heldColors++] = active.mBaseLayer->ApplyColorRule(color);
+    }
+    const bool mapped = !mFontData->mCharMap.empty();
+    const auto mapChar = [&](wchar_t c) { return mapped ? MapChar(c) : c; };
+
     int32_t pen = x;
     size_t queued = 0;
+    wchar_t next = text.empty() ? 0 : mapChar(text[0]);
     for (size_t i = 0; i < text.size() && queued < kGlyphCommandCount; ++i) {
-        const wchar_t character = MapChar(text[i]);
-        const wchar_t next = i + 1 < text.size() ? MapChar(text[i + 1]) : 0;
+        const wchar_t character = next;
+        next = i + 1 < text.size() ? mapChar(text[i + 1]) : 0;
         int32_t widest = pen;
+        size_t layerIndex = 0;
         for (ActiveFontLayer& active : mActiveLayers) {
             if (queued == kGlyphCommandCount) break;
             FontLayer& layer = *active.mBaseLayer;
+            const size_t thisLayer = layerIndex++;
             const GlyphPlacement placement = PlaceGlyph(*this, layer, character, next, pen, y);
 
             GlyphCommand& command = state.mPool[queued++];
@@ -261,7 +275,7 @@ void ImageFont::DrawStringLayered(Graphics* g, int32_t x, int32_t y, const std::
             command.mY = placement.mY;
             command.mSource = active.mGlyphRects[character];
             command.mDrawMode = layer.mDrawMode;
-            command.mColor = layer.ApplyColorRule(color);
+            command.mColor = thisLayer < heldColors ? layerColors[thisLayer] : layer.ApplyColorRule(color);
             command.mNext = nullptr;
             const int32_t bucket = BucketOf(placement.mOrder);
             state.mBuckets[static_cast<size_t>(bucket)].Append(&command);
