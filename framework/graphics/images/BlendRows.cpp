@@ -139,8 +139,15 @@ KAVO_AVX2 inline __m256i WhiteOverEight(__m256i dest, __m256i source) {
     const __m256i combined =
         _mm256_add_epi32(destAlpha, _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi32(0x8081)), 7));
     const __m256i divisor = _mm256_sub_epi32(combined, _mm256_cmpeq_epi32(combined, _mm256_setzero_si256()));
+    // alpha * 255 / combined without a division: the quotient, at most 255, times a reciprocal refined once from
+    // the estimate (relative error under 2^-21, so under 2^-13 absolute), lifted by 1/1024. An integer quotient then
+    // truncates to itself, and any other, at least 1/255 under the next integer, stays under it.
+    const __m256 d = _mm256_cvtepi32_ps(divisor);
+    const __m256 estimate = _mm256_rcp_ps(d);
+    const __m256 reciprocal = _mm256_mul_ps(estimate, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(d, estimate)));
     const __m256i weights = _mm256_cvttps_epi32(
-        _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(alpha, opaque)), _mm256_cvtepi32_ps(divisor)));
+        _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(alpha, opaque)), reciprocal),
+                      _mm256_set1_ps(1.0f / 1024.0f)));
     const __m256i mixed = MixEight(dest, source, weights, _mm256_slli_epi32(combined, 24));
     const __m256i skip = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
     return _mm256_blendv_epi8(mixed, dest, skip);
