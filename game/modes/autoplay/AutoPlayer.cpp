@@ -174,7 +174,11 @@ std::optional<AutoTouch> AutoPlayer::Next(FenkGameState& app, int32_t tick) {
     IntroSequence& intro = *board->introSequence;
     if (app.mGameScene == GameScene::SeedChoice) {
         if (intro.seedChooserShown) touch = ChooseSeeds(app);
-        if (!touch && intro.IsNarratorWindow()) touch = AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
+        // The narrator is tapped on while his window is open, and while his talk holds the intro (the first
+        // I-Zombie level's).
+        if (!touch && (intro.IsNarratorWindow() || app.IsNarratorTalking())) {
+            touch = AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
+        }
     } else if (app.mGameScene == GameScene::Playing && !mLose) {
         touch = Collect(*board);
         if (!touch) touch = ModeMove(app, *board);

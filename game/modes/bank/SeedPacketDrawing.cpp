@@ -69,10 +69,12 @@ void DrawZombiePacket(Kavo::Graphics& g, float x, float y, SeedType type) {
     g.mScaleX = scale;
     g.mScaleY = scale;
     g.PushState();
-    if (Kavo::Image* frame = IMAGE_SEEDPACKET_SHUFFLE) {
-        g.ClipRect(static_cast<int32_t>(x), static_cast<int32_t>(y), frame->GetWidth(),
-                   static_cast<int32_t>(static_cast<float>(frame->GetHeight()) * kZombiePacketWindow));
-    }
+    // The upper part of a packet, measured on the shuffle packet's picture (the packet's own size without it).
+    const Kavo::Image* frame = IMAGE_SEEDPACKET_SHUFFLE;
+    const int32_t width = frame != nullptr ? frame->GetWidth() : ScaleByArtScale(SeedPacket::kWidth);
+    const int32_t height = frame != nullptr ? frame->GetHeight() : ScaleByArtScale(SeedPacket::kHeight);
+    g.ClipRect(static_cast<int32_t>(x), static_cast<int32_t>(y), width,
+               static_cast<int32_t>(static_cast<float>(height) * kZombiePacketWindow));
     const Kavo::TPoint<int32_t> offset = ZombiePacketOffset(zombie);
     const PictureDrawer drawer;
     drawer.DrawZombiePicture(&g, x + static_cast<float>(ScaleByArtScale(offset.x)),
