@@ -620,6 +620,8 @@ public:
     bool HasLiveRivuvov() const;
     int32_t CountRivuvovOnBoard() const;
     int32_t CountGargantuars() const;
+    /// The zombie kind of an I-Zombie level's zombie packet; none (-1) for any other packet.
+    static ZombieType GetZombieTypeOfPacket(SeedType seed);
     static bool IsGargantuarType(ZombieType type) {
         return type == ZombieType::GARGANTUAR || type == ZombieType::REDEYED_GARGANTUAR;
     }

@@ -16,6 +16,7 @@
 #include "game/garden/store/StoreItems.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/bank/SeedBank.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/objects/Plant.h"
 #include "game/screens/GameButton.h"
 #include "generated/resources/ResourceHandles.h"
@@ -374,7 +375,7 @@ void BuyWhatIsOffered(FenkApp* app, PurchaseItemDialog& offer) {
     }
     if (sold == Mallet1 && app->mBoard != nullptr) {
         app->mBoard->ShowZeroMalletsTutorial();
-        // The level rules' use of the bought mallet comes with the mode rules.
+        if (app->mBoard->challenge != nullptr) app->mBoard->challenge->UseMallet();
     }
 }
 

@@ -19,6 +19,7 @@
 #include "game/garden/ZenGarden.h"
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/garden/store/StoreScreen.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/modes/challenge/StoreListener.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "tests/game/support/RunningGame.h"
@@ -414,6 +415,27 @@ TEST_F(ShopRun, ALevelsGardenPresentAddsItsPlantUnlessTheMainGardenIsFull) {
                   another->Collect();
                   EXPECT_EQ(player->pottedPlantCount, 32);
                   EXPECT_EQ(app.mBoard->messageWidget->GetText(), StringTable::Translate(L"[DIALOG_ZEN_GARDEN_FULL]"));
+                  app.DestroyBoard();
+              }),
+              0);
+}
+
+TEST_F(ShopRun, AMalletBoughtDuringALevelIsUsedAtOnce) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  PlayerProfile* player = app.mPlayerInfo;
+                  player->coins = 1000;
+                  app.mGameMode = GameMode::SurvivalDay;
+                  app.MakeBoard();
+                  ASSERT_NE(app.mBoard, nullptr);
+                  Challenge& rules = *app.mBoard->challenge;
+                  ASSERT_EQ(rules.malletPhase, 0);
+                  app.ShowMalletPurchaseDialog();
+                  ASSERT_NE(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr);
+                  app.ButtonDepress(kFirstButton + PurchaseItemDialog::kDialogId);
+                  EXPECT_EQ(rules.malletPhase, 2);
+                  EXPECT_EQ(rules.malletTimer, 500);
+                  EXPECT_EQ(player->purchases[39], 0) << "the mallet bought is the mallet used";
+                  EXPECT_LT(player->coins, 1000);
                   app.DestroyBoard();
               }),
               0);
