@@ -158,6 +158,7 @@ void Zombie::UpdateGargantuar() {
             }
             // The vase breaker's pots and the I-Zombie brains are opened and eaten by the mode rules.
             PlayFoley(static_cast<int32_t>(Foley::GargantuarThump));
+            Vibrate();
             board->ShakeBoard(0, 3);
         }
         if (AnimEnded(body)) {
