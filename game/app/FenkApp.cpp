@@ -128,6 +128,8 @@ void FenkApp::UpdateApp() {
     for (int32_t step = 0; step < steps; ++step) {
         if (auto* driver = dynamic_cast<Kavo::iPhoneOSAppDriver*>(mAppDriver)) driver->CheckOtherAudio();
         KavoApp::UpdateApp();
+        // The board's dead plants, zombies, coins and the rest leave their pools once the update is over.
+        if (mBoard != nullptr) mBoard->RemoveDeadObjects();
         CheckForGameEnd();
         if (mFoleyManager == nullptr && mSoundManager != nullptr) mFoleyManager = std::make_unique<FoleyManager>(this);
         if (mFoleyManager != nullptr) mFoleyManager->Update();
