@@ -204,6 +204,10 @@ void IntroSequence::UpdateCamera() {
     }
 }
 
+bool IntroSequence::IsPastTopBarMark() const {
+    return timer > TimeSeedBankSlideStart + narratorTime + SeedBankDelay();
+}
+
 void IntroSequence::UpdateSeedBank() {
     if (app->HasFixedSeedSelection()) return;
     const int32_t from = TimeSeedBankSlideStart + narratorTime + SeedBankDelay();
