@@ -96,6 +96,7 @@ void FenkMower::Init(Board& owner, int32_t mowerRow) {
     body->mLoopType = ReanimLoopType::Loop;
     body->mAnimRate = 0.0f;
     body->mOwnerUpdates = true;
+    body->mOwnerDraws = true;
     body->OverrideScale(kReanimScale * kArtScale, kReanimScale * kArtScale);
     if (mowerKind == MowerKind::PoolCleaner) {
         body->OverrideScale(kPoolCleanerReanimScale * kArtScale, kPoolCleanerReanimScale * kArtScale);

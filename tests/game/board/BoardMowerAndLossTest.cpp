@@ -136,6 +136,7 @@ TEST_F(AnimatedMower, AWaitingMowerStandsStillAndADrivingOneRunsItsOwnAnimation)
     Reanimation* body = mower->GetReanimation();
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(body->mOwnerUpdates);
+    EXPECT_TRUE(body->mOwnerDraws) << "the mower draws it in its own place";
     EXPECT_EQ(body->mFrameStart, 0);
     EXPECT_EQ(body->mAnimRate, 0.0f);
     EXPECT_FLOAT_EQ(body->mOverlayMatrix.m00, 0.85f);
