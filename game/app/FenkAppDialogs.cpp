@@ -238,6 +238,7 @@ void FenkApp::AnswerRestartLevel(bool yes) {
 
 void FenkApp::RestartLevelSounds() {
     EnsureRainSound();
+    if (mBoard != nullptr) mBoard->RestartZombieLoopSounds();
 }
 
 void FenkApp::ButtonDepress(int32_t id) {

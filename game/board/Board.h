@@ -376,6 +376,8 @@ public:
     /// `failed` the board is about to be discarded and nothing of it may start to play.
     void FixUpAfterLoad(bool failed);
     void FixMalletTutorialAfterLoad();
+    /// Starts again the looping sounds of the zombies that had one (after a load, or back from a pause).
+    void RestartZombieLoopSounds();
     /// "userdata/game<profile id>_<mode>.dat".
     std::string GetSavedGameName() const;
     /// Set once the win is settled on this board; the application then records nothing more. Not saved.
@@ -571,6 +573,8 @@ public:
     void GameOver(Zombie* winner);
     /// The zombie walking into the house in the zombies-won scene; cleared by every new board.
     static PoolId sZombieEnteringHouse;
+    /// The zombie walking into the house once the zombies have won; none before.
+    const Zombie* GetZombieEnteringHouse() const;
     /// The message the game-over box shows, once a loss has chosen one; the box comes with the dialogs.
     std::optional<std::string> gameOverMessage;
 

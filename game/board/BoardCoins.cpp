@@ -336,7 +336,7 @@ void Coin::UpdateFall() {
             velX = kCoinBounceSpeed + Kavo::RandomFloat(kCoinBounceRandom);
         }
     } else {
-        // The pick-up arrows are attached with the application's effect calls.
+        if (needsArrow && !hasArrow) AttachPickupArrow();
         if (!landed) {
             landed = true;
             PlayLandSound();
@@ -549,6 +549,48 @@ void Coin::CollectLevelAward(bool endlessAward) {
         if (glow != nullptr) AttachParticle(attachmentId, glow, halfWidth, halfHeight);
     }
     disappearCounter = 0;
+}
+
+void Coin::AttachPickupArrow() {
+    float ax = static_cast<float>(width) / 2.0f;
+    float ay = static_cast<float>(height) / 2.0f - static_cast<float>(kPickupArrowRaise);
+    switch (coinType) {
+        case Trophy:
+            ax += 2.0f;
+            break;
+        case MoneyBag:
+        case DiamondMoneyBag:
+            ax += static_cast<float>(width) / 2.0f - 90.0f;
+            ay += static_cast<float>(height) / 2.0f - 100.0f;
+            break;
+        case AwardPresent:
+        case PresentMiniGames:
+        case PresentPuzzleMode:
+        case PresentMoreWays:
+            ay -= 20.0f;
+            break;
+        case AwardPlainPresent:
+            ax += 20.0f;
+            ay -= 5.0f;
+            break;
+        default:
+            break;
+    }
+    if (IsMoney()) {
+        ax = 2.0f * ax + 10.0f + static_cast<float>(kPickupArrowExtraX);
+        if (coinType == Silver) {
+            ax -= 4.0f;
+            ay += 42.0f + static_cast<float>(kPickupArrowExtraY);
+        }
+    }
+    const ParticleType arrow = coinType == FinalSeedPacket ? ParticleType::SEEDPACKET
+                               : IsMoney()                 ? ParticleType::COINPICKUPARROW
+                                                           : ParticleType::AWARDPICKUPARROW;
+    if (ParticleSystem* system = board->AddParticleSystem(ScaleByArtScaleF(posX + ax), ScaleByArtScaleF(posY + ay),
+                                                          renderOrder + 1, arrow)) {
+        AttachParticle(attachmentId, system, ax, ay);
+    }
+    hasArrow = true;
 }
 
 bool Coin::HitTest(int32_t x, int32_t y, HitResult& result) const {

@@ -171,4 +171,6 @@ private:
     /// The collected level award's sound, spill and effects, then the level's completion.
     void CollectLevelAward(bool endlessAward);
     void StartCollectParticle(ParticleType type) const;
+    /// The arrow over a landed award or wanted coin that shows the player where to tap; made once.
+    void AttachPickupArrow();
 };
