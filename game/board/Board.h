@@ -422,6 +422,8 @@ public:
     /// The row and column a held item would act on, and its cell brighter.
     void DrawPlacementHighlights(Kavo::Graphics* g);
     void DrawHeldCursor(Kavo::Graphics* g, const HeldItemCursor& cursor);
+    /// The garden plant on the glove or in the carried wheelbarrow.
+    void DrawHeldGardenPlant(Kavo::Graphics* g, const HeldItemCursor& cursor);
     void DrawPlacementHighlight(Kavo::Graphics* g, const HeldItemCursor& cursor);
     /// Thins the fog around a plant (radius 4: a rounded 7 x 5 area; other radii a diamond); answers the number of
     /// cells it thinned.

@@ -7,6 +7,7 @@
 
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
+#include "game/dialogs/FenkDialog.h"
 #include "game/modes/challenge/StoreListener.h"
 #include "game/screens/almanac/AlmanacListener.h"
 #include "game/screens/menu/MainMenuStyle.h"
@@ -204,4 +205,15 @@ private:
     void ShowStartOfLevel(bool show);
     void SetBadge(MenuBadge badge, BadgeState state);
     int32_t Badge(MenuBadge badge) const;
+    /// A message box with the one button "[DIALOG_BUTTON_OK]"; keys.
+    void ShowNotice(MenuNotice id, const std::wstring& header, const std::wstring& text,
+                    FenkMessageBoxListener* listener = nullptr);
+    /// Asks the game service to sign in again, whichever button closed the refusal.
+    class GameCenterRetry : public FenkMessageBoxListener {
+    public:
+        explicit GameCenterRetry(GameSelector* owner) : menu(owner) {}
+        void OnMessageBoxButton(int32_t buttonId) override;
+        GameSelector* menu;
+    };
+    GameCenterRetry mGameCenterRetry{this};
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/foundation/Log.h"
+#include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/widgets/ScrollWidget.h"
 #include "game/achievements/AchievementsWidget.h"
 #include "game/app/FenkApp.h"
@@ -37,7 +38,8 @@ constexpr int32_t kLineDiamond35 = 601;
 constexpr int32_t kLineShopIntro = 301;
 constexpr int32_t kLineShopIntroAgain = 305;
 constexpr int32_t kShopIntroLevel = 25;
-constexpr int32_t kLockedNoticeDialog = 49;
+/// The adventure level before which the zen garden's first visit comes.
+constexpr int32_t kGardenIntroLevel = 45;
 /// The level from which more ways to play opens (through the shop) before the adventure is finished.
 constexpr int32_t kMoreWaysLevel = 25;
 /// Modes whose wins count as mini-games played, and the survival modes whose trophies count.
@@ -305,6 +307,15 @@ void GameSelector::StartAdventure() {
         openShop(kLineDiamond25);
         return;
     }
+    if (player != nullptr && !player->gardenOpened && !mApp->HasFinishedAdventure() &&
+        player->level == kGardenIntroLevel && player->pottedPlantCount == 0) {
+        // The garden's first visit comes before level 45; the narrator shows it round.
+        FenkApp* app = mApp;
+        player->Save();
+        app->BeginGameOrResume(GameMode::ZenGarden, false);
+        if (ZenGarden* garden = app->GetZenGarden()) garden->OpenFromMenu(false);
+        return;
+    }
     if (player != nullptr && (player->moreWaysState == 1 || player->moreWaysState == kMoreWaysShopDue)) {
         openShop(ShopIntroLine(*player))->SetStoreMode(StoreMode::Intro);
         return;
@@ -368,6 +379,16 @@ void GameSelector::OpenSequel() {
     }
 }
 
+void GameSelector::ShowNotice(MenuNotice id, const std::wstring& header, const std::wstring& text,
+                              FenkMessageBoxListener* listener) {
+    mApp->FenkMessageBox(static_cast<int32_t>(id), header, text, L"[DIALOG_BUTTON_OK]", L"", FenkDialogButtons::Footer,
+                         listener);
+}
+
+void GameSelector::GameCenterRetry::OnMessageBoxButton(int32_t /*buttonId*/) {
+    menu->mApp->AuthenticateGameCenter(true);
+}
+
 void GameSelector::ButtonDepress(int32_t id) {
     if (mInputBlocked || mApp->mPlayerInfo == nullptr || mMoveRemaining > 0 || IsSliding()) return;
     ReanimEnsureDefinitionLoaded(ReanimationType::FOREGROUND_TOMBSTONES, true);
@@ -386,6 +407,8 @@ void GameSelector::ButtonDepress(int32_t id) {
                 SetPage(MenuPage::MoreWays);
             } else if (player->moreWaysState != 0) {
                 OpenStoreForLockedMode();
+            } else {
+                ShowNotice(MenuNotice::Locked, L"[MODE_LOCKED]", L"[MORE_WAYS_LOCKED]");
             }
             break;
         case MenuButton::AchievementsHole:
@@ -410,7 +433,11 @@ void GameSelector::ButtonDepress(int32_t id) {
             if (player->adventureCompletions != 0) OpenSubMenu(id, ButtonId(MenuButton::SurvivalList));
             break;
         case MenuButton::QuickPlay:
-            if (!mQuickPlayLocked) OpenSubMenu(id, ButtonId(MenuButton::Day));
+            if (mQuickPlayLocked) {
+                ShowNotice(MenuNotice::Locked, L"[MODE_LOCKED]", L"[QUICKPLAY_LOCKED_MESSAGE]");
+            } else {
+                OpenSubMenu(id, ButtonId(MenuButton::Day));
+            }
             break;
         case MenuButton::IZombie:
         case MenuButton::VaseBreaker:
@@ -432,8 +459,7 @@ void GameSelector::ButtonDepress(int32_t id) {
                     shop->SetStoreMode(StoreMode::Intro);
                 }
             } else {
-                mApp->FenkMessageBox(kLockedNoticeDialog, L"[MODE_LOCKED]", L"[SHOP_LOCKED]", L"[DIALOG_BUTTON_OK]",
-                                     L"", FenkDialogButtons::Footer);
+                ShowNotice(MenuNotice::Locked, L"[MODE_LOCKED]", L"[SHOP_LOCKED]");
             }
             break;
         case MenuButton::Almanac:
@@ -473,7 +499,19 @@ void GameSelector::ButtonDepress(int32_t id) {
                 if (garden != nullptr && player != nullptr && !player->gardenOpened && player->pottedPlantCount == 0) {
                     garden->OpenFromMenu(true);
                 }
+            } else {
+                ShowNotice(MenuNotice::ZenGardenLocked, L"[MODE_LOCKED]", L"[ZEN_LOCKED_MESSAGE]");
             }
+            break;
+        case MenuButton::LeaderboardsSign:
+            // The leaderboards open for a signed-in player with their own screen; a refusal offers a new sign-in.
+            if (AtMainPage() && !Kavo::GameCenterBridge::GameCenterIsAuthenticated()) {
+                ShowNotice(MenuNotice::GameCenterRefused, L"", L"[GAMECENTER_UNABLE_LOGIN]", &mGameCenterRetry);
+            }
+            break;
+        case MenuButton::MoreGames:
+            // No catalogue client answers on this system, so the catalogue cannot be shown.
+            ShowNotice(MenuNotice::CatalogueUnreachable, L"", L"[IN_APP_UNABLE_TO_CONNCET]");
             break;
         case MenuButton::WebStoreSign:
             if (AtMainPage()) OpenWebStore();
