@@ -9,6 +9,7 @@
 #include "framework/widgets/Widget.h"
 #include "game/modes/challenge/StoreListener.h"
 #include "game/screens/almanac/AlmanacListener.h"
+#include "game/screens/menu/GameCenterRetry.h"
 #include "game/screens/menu/MainMenuStyle.h"
 #include "game/screens/menu/MenuTypes.h"
 #include "game/screens/quickplay/QuickPlayWidget.h"
@@ -117,6 +118,8 @@ public:
     uint32_t mTombstonesA = 0;
     uint32_t mTombstonesB = 0;
     std::unique_ptr<Kavo::MainMenuStyle> mStyle;
+    /// Hears the refusal of the leaderboards while the player is not signed in.
+    std::unique_ptr<GameCenterRetry> mGameCenterRetry;
     MenuPage mCurrentPage = MenuPage::Main;
     MenuPage mTargetPage = MenuPage::None;
     int32_t mSlideRemaining = 0;
@@ -200,6 +203,8 @@ private:
     bool IsButtonHeld(MenuButton id) const;
     /// Opens the web store's page with the language code, once checked.
     void OpenWebStore();
+    /// The leaderboards sign: the tower when the player is signed in to the game service, else the refusal.
+    void OpenLeaderboards();
     void OpenSequel();
     void ShowStartOfLevel(bool show);
     void SetBadge(MenuBadge badge, BadgeState state);

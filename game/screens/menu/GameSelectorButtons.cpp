@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/foundation/Log.h"
+#include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/widgets/ScrollWidget.h"
 #include "game/achievements/AchievementsWidget.h"
 #include "game/app/FenkApp.h"
@@ -38,6 +39,9 @@ constexpr int32_t kLineShopIntro = 301;
 constexpr int32_t kLineShopIntroAgain = 305;
 constexpr int32_t kShopIntroLevel = 25;
 constexpr int32_t kLockedNoticeDialog = 49;
+/// The refusal of the leaderboards while the player is not signed in to the game service.
+constexpr int32_t kGameServiceRefusalDialog = 53;
+constexpr int kGameServiceSignedIn = 1;
 /// The level from which more ways to play opens (through the shop) before the adventure is finished.
 constexpr int32_t kMoreWaysLevel = 25;
 /// Modes whose wins count as mini-games played, and the survival modes whose trophies count.
@@ -478,6 +482,9 @@ void GameSelector::ButtonDepress(int32_t id) {
         case MenuButton::WebStoreSign:
             if (AtMainPage()) OpenWebStore();
             break;
+        case MenuButton::LeaderboardsSign:
+            if (AtMainPage()) OpenLeaderboards();
+            break;
         case MenuButton::Sequel:
             OpenSequel();
             break;
@@ -562,6 +569,17 @@ void GameSelector::KeyChar(wchar_t character) {
     player->introMessageState = 36;
     SyncProfile(true);
     mApp->GetPlayerFiles().Delete(SavedGameFileName(player->id, ModeNumber(GameMode::Adventure)));
+}
+
+void GameSelector::OpenLeaderboards() {
+    if (Kavo::GameCenterBridge::GameCenterGetAuthStatus() == kGameServiceSignedIn) {
+        FenkApp* app = mApp;  // the menu goes first
+        app->KillGameSelector();
+        app->OpenLeaderboards();
+        return;
+    }
+    mApp->FenkMessageBox(kGameServiceRefusalDialog, L"", L"[GAMECENTER_UNABLE_LOGIN]", L"[DIALOG_BUTTON_OK]", L"",
+                         FenkDialogButtons::Footer, mGameCenterRetry.get());
 }
 
 void GameSelector::ResetAchievementsWidget() {
