@@ -19,6 +19,7 @@
 namespace Kavo {
 class Graphics;
 class HyperlinkWidget;
+class ScrollWidget;
 }  // namespace Kavo
 
 namespace Fenk {
@@ -33,6 +34,7 @@ class Reanimation;
 class TextStyleTable;
 class GameResourceGroups;
 class AwardScreen;
+class Leaderboard;
 enum class AwardType : int32_t;
 class GameSelector;
 class CreditScreen;
@@ -317,6 +319,16 @@ public:
     /// Names the six score categories for the service, in the player's language.
     void DescribeLeaderboards();
     bool mGameCenterLoginRequested = false;
+
+    // ---- The zombie tower (game/achievements/FenkAppLeaderboard.cpp) ----
+    /// Opens the tower at its foot, asking for a sign-in first while the service reports none.
+    void OpenLeaderboards();
+    /// Takes the tower down, queued for deletion, and releases the pictures opening it loaded.
+    void CloseLeaderboard();
+    /// The menu's pictures go and the tower's group loads.
+    void LoadLeaderboardResources();
+    Leaderboard* mLeaderboard = nullptr;                  // while the tower shows; the client of its scroller
+    Kavo::ScrollWidget* mLeaderboardScroller = nullptr;  // while the tower shows; the widget manager holds it
 
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;

@@ -46,6 +46,7 @@ void FenkApp::CloseScreens() {
         mTitleScreen = nullptr;
     }
     KillGameSelector();
+    CloseLeaderboard();
     KillCreditScreen();
     KillAwardScreen();
     delete mAwardScreen;

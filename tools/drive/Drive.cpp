@@ -12,10 +12,12 @@
 #include "framework/platform/ios/MoviePlayer.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
+#include "framework/platform/ios/gamecenter/SystemLeaderboardView.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/achievements/AchievementsWidget.h"
+#include "game/achievements/leaderboard/Leaderboard.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
@@ -158,6 +160,7 @@ std::string ScreenName(FenkApp& app) {
     if (app.mTitleScreen != nullptr) return "\"title\"";
     if (app.mCreditScreen != nullptr) return "\"credits\"";
     if (app.mGameSelector != nullptr) return "\"menu\"";
+    if (app.mLeaderboard != nullptr) return "\"leaderboard\"";
     if (app.mSeedChooser != nullptr && app.mSeedChooser->mY < app.mHeight) return "\"chooser\"";
     if (app.mAwardScreen != nullptr && app.mWidgetManager != nullptr &&
         app.mWidgetManager->HasWidget(app.mAwardScreen)) {
@@ -373,6 +376,59 @@ std::string AchievementsPageState(FenkApp& app) {
            ",\"depth\":" + std::to_string(page.Depth()) + ",\"fade\":" + std::to_string(page.StopwatchFade()) + "}";
 }
 
+/// Wide text as UTF-8 for the state line.
+std::string NarrowText(const std::wstring& text) {
+    std::string out;
+    for (const wchar_t c : text) {
+        const auto code = static_cast<uint32_t>(c);
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        } else {
+            out += char(0xF0 | ((code >> 18) & 0x07));
+            out += char(0x80 | ((code >> 12) & 0x3F));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+/// The zombie tower: its segments, its signs as drawn ("rank. name" and the score) and which sign is the player's.
+std::string LeaderboardState(FenkApp& app) {
+    const Leaderboard* tower = app.mLeaderboard;
+    if (tower == nullptr) return "null";
+    std::string rows = "[";
+    for (const LeaderboardRow& row : tower->Rows()) {
+        if (!row.valid) continue;
+        if (rows.size() > 1) rows += ",";
+        rows += "[" + JsonText(NarrowText(Leaderboard::SignLine(row.rank, row.name, nullptr))) + "," +
+                JsonText(NarrowText(row.scoreText)) + "]";
+    }
+    return "{\"segments\":" + std::to_string(tower->SegmentCount()) + ",\"rows\":" + rows +
+           "],\"localRow\":" + std::to_string(tower->LocalRow()) + ",\"depth\":" + std::to_string(tower->Depth()) +
+           "}";
+}
+
+/// The service's own leaderboard view while it is shown over the stopped game: its title and lines.
+std::string SystemViewState(FenkApp&) {
+    const Kavo::KavoApplicationDelegate* delegate = Kavo::KavoApplicationDelegate::sharedAppDelegate();
+    const Kavo::SystemLeaderboardView* view = delegate != nullptr ? delegate->leaderboardViewController() : nullptr;
+    if (view == nullptr) return "null";
+    std::string lines = "[";
+    for (const std::wstring& line : view->Lines()) {
+        if (lines.size() > 1) lines += ",";
+        lines += JsonText(NarrowText(line));
+    }
+    return "{\"title\":" + JsonText(view->Title()) + ",\"lines\":" + lines + "]}";
+}
+
 }  // namespace
 
 std::vector<StateKey>& StateContributors() {
@@ -421,6 +477,8 @@ std::vector<StateKey>& StateContributors() {
         {"achievements", AchievementsState},
         {"gameService", GameServiceState},
         {"achievementsPage", AchievementsPageState},
+        {"leaderboard", LeaderboardState},
+        {"systemView", SystemViewState},
     };
     return keys;
 }
@@ -662,6 +720,13 @@ bool Driver::Execute(const Command& command) {
             return true;
         case CommandKind::Player:
             UsePlayer(app, command);
+            return true;
+        case CommandKind::Kills:
+            // As a life of play would leave it: the count saved and reported.
+            if (app.mPlayerInfo != nullptr) {
+                app.mPlayerInfo->rivuvovKilled = command.kills;
+                app.SaveProfileAndReport();
+            }
             return true;
         case CommandKind::Token:
             mHost.At(now, host::script::DeviceToken{command.text});

@@ -11,7 +11,7 @@
 
 namespace drive {
 
-enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Autoplay, Player, Token, Away, Boss, Quit };
+enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Autoplay, Player, Token, Away, Boss, Kills, Quit };
 
 struct Command {
     CommandKind kind = CommandKind::Wait;
@@ -22,6 +22,7 @@ struct Command {
     std::string text;             // type: the text; shot: the file; player: the name; token: its bytes
     uint8_t key = 0;              // key: the toolkit's code
     int32_t mode = 0, level = 1;  // start
+    int32_t kills = 0;            // kills: the player's zombies-killed count
     bool lose = false;            // autoplay lose
     int64_t awaySeconds = 0;      // away: the monotonic clock's step
     int64_t awayWall = 0;         // away: the wall clock's, either way

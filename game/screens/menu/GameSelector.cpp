@@ -36,6 +36,7 @@ GameSelector::GameSelector(FenkApp* app) : mApp(app) {
     mSequelLinkPresent = !mApp->mSequelLink.empty();
     mMoreGamesBadgeAllowed = true;
     CreateStyleButtons();
+    mGameCenterRetry = std::make_unique<GameCenterRetry>(mApp);
 
     if (Reanimation* tombstones =
             mApp->AddReanimation(static_cast<float>(MenuTombstonesAPos.x), static_cast<float>(MenuTombstonesAPos.y), 0,

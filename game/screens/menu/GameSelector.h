@@ -10,6 +10,7 @@
 #include "game/dialogs/FenkDialog.h"
 #include "game/modes/challenge/StoreListener.h"
 #include "game/screens/almanac/AlmanacListener.h"
+#include "game/screens/menu/GameCenterRetry.h"
 #include "game/screens/menu/MainMenuStyle.h"
 #include "game/screens/menu/MenuTypes.h"
 #include "game/screens/quickplay/QuickPlayWidget.h"
@@ -118,6 +119,8 @@ public:
     uint32_t mTombstonesA = 0;
     uint32_t mTombstonesB = 0;
     std::unique_ptr<Kavo::MainMenuStyle> mStyle;
+    /// Hears the refusal of the leaderboards while the player is not signed in.
+    std::unique_ptr<GameCenterRetry> mGameCenterRetry;
     MenuPage mCurrentPage = MenuPage::Main;
     MenuPage mTargetPage = MenuPage::None;
     int32_t mSlideRemaining = 0;
@@ -201,6 +204,8 @@ private:
     bool IsButtonHeld(MenuButton id) const;
     /// Opens the web store's page with the language code, once checked.
     void OpenWebStore();
+    /// The leaderboards sign: the tower when the player is signed in to the game service, else the refusal.
+    void OpenLeaderboards();
     void OpenSequel();
     void ShowStartOfLevel(bool show);
     void SetBadge(MenuBadge badge, BadgeState state);
@@ -208,12 +213,4 @@ private:
     /// A message box with the one button "[DIALOG_BUTTON_OK]"; keys.
     void ShowNotice(MenuNotice id, const std::wstring& header, const std::wstring& text,
                     FenkMessageBoxListener* listener = nullptr);
-    /// Asks the game service to sign in again, whichever button closed the refusal.
-    class GameCenterRetry : public FenkMessageBoxListener {
-    public:
-        explicit GameCenterRetry(GameSelector* owner) : menu(owner) {}
-        void OnMessageBoxButton(int32_t buttonId) override;
-        GameSelector* menu;
-    };
-    GameCenterRetry mGameCenterRetry{this};
 };

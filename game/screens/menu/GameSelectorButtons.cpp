@@ -40,6 +40,7 @@ constexpr int32_t kLineShopIntroAgain = 305;
 constexpr int32_t kShopIntroLevel = 25;
 /// The adventure level before which the zen garden's first visit comes.
 constexpr int32_t kGardenIntroLevel = 45;
+constexpr int kGameServiceSignedIn = 1;
 /// The level from which more ways to play opens (through the shop) before the adventure is finished.
 constexpr int32_t kMoreWaysLevel = 25;
 /// Modes whose wins count as mini-games played, and the survival modes whose trophies count.
@@ -385,10 +386,6 @@ void GameSelector::ShowNotice(MenuNotice id, const std::wstring& header, const s
                          listener);
 }
 
-void GameSelector::GameCenterRetry::OnMessageBoxButton(int32_t /*buttonId*/) {
-    menu->mApp->AuthenticateGameCenter(true);
-}
-
 void GameSelector::ButtonDepress(int32_t id) {
     if (mInputBlocked || mApp->mPlayerInfo == nullptr || mMoveRemaining > 0 || IsSliding()) return;
     ReanimEnsureDefinitionLoaded(ReanimationType::FOREGROUND_TOMBSTONES, true);
@@ -504,10 +501,7 @@ void GameSelector::ButtonDepress(int32_t id) {
             }
             break;
         case MenuButton::LeaderboardsSign:
-            // The leaderboards open for a signed-in player with their own screen; a refusal offers a new sign-in.
-            if (AtMainPage() && !Kavo::GameCenterBridge::GameCenterIsAuthenticated()) {
-                ShowNotice(MenuNotice::GameCenterRefused, L"", L"[GAMECENTER_UNABLE_LOGIN]", &mGameCenterRetry);
-            }
+            if (AtMainPage()) OpenLeaderboards();
             break;
         case MenuButton::MoreGames:
             // No catalogue client answers on this system, so the catalogue cannot be shown.
@@ -515,6 +509,9 @@ void GameSelector::ButtonDepress(int32_t id) {
             break;
         case MenuButton::WebStoreSign:
             if (AtMainPage()) OpenWebStore();
+            break;
+        case MenuButton::LeaderboardsSign:
+            if (AtMainPage()) OpenLeaderboards();
             break;
         case MenuButton::Sequel:
             OpenSequel();
@@ -600,6 +597,16 @@ void GameSelector::KeyChar(wchar_t character) {
     player->introMessageState = 36;
     SyncProfile(true);
     mApp->GetPlayerFiles().Delete(SavedGameFileName(player->id, ModeNumber(GameMode::Adventure)));
+}
+
+void GameSelector::OpenLeaderboards() {
+    if (Kavo::GameCenterBridge::GameCenterGetAuthStatus() == kGameServiceSignedIn) {
+        FenkApp* app = mApp;  // the menu goes first
+        app->KillGameSelector();
+        app->OpenLeaderboards();
+        return;
+    }
+    ShowNotice(MenuNotice::GameCenterRefused, L"", L"[GAMECENTER_UNABLE_LOGIN]", mGameCenterRetry.get());
 }
 
 void GameSelector::ResetAchievementsWidget() {
