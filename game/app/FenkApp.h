@@ -23,6 +23,7 @@ class HyperlinkWidget;
 
 namespace Fenk {
 class MoreInfoManager;
+class MoreGamesManager;
 }  // namespace Fenk
 
 class EffectSystem;
@@ -195,6 +196,7 @@ public:
     std::string mSequelLink;
     /// The news feed client; made at start-up.
     std::unique_ptr<Fenk::MoreInfoManager> mMoreInfoManager;
+    std::unique_ptr<Fenk::MoreGamesManager> mMoreGamesManager;
     /// The main menu's development keys work only in a development run.
     bool mDevKeys = false;
     /// Toggled by the main menu's development key "a"; cleared when a player is created.
