@@ -357,8 +357,14 @@ void MoreGamesManager::OnImage(int32_t width, int32_t height, const uint32_t* ar
 }
 
 void MoreGamesManager::OnServiceData(Kavo::Buffer* body, int32_t id) {
+    auto found = mRequests.find(id);
+    if (found == mRequests.end()) return;
+    // A catalogue that came as bytes of no document (a portal's page) is not a catalogue.
+    if (found->second->mKind == MoreGamesRequestKind::Catalogue) {
+        OnFailure(id);
+        return;
+    }
     std::unique_ptr<MoreGamesRequest> record = TakeRequest(id);
-    if (record == nullptr) return;
     if (record->mItem != nullptr) std::erase(record->mItem->mPendingRequests, id);
     // Network bytes never reach the terminal as they are.
     std::cerr << "MOREGAMES: raw body of " << (body != nullptr ? body->GetDataLen() : 0) << " bytes for '"
