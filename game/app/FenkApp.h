@@ -197,6 +197,7 @@ public:
     /// The news feed client; made at start-up.
     std::unique_ptr<Fenk::MoreInfoManager> mMoreInfoManager;
     std::unique_ptr<Fenk::MoreGamesManager> mMoreGamesManager;
+    bool mMoreGamesOpen = false;  // the cross-promotion page is open
     /// The main menu's development keys work only in a development run.
     bool mDevKeys = false;
     /// Toggled by the main menu's development key "a"; cleared when a player is created.

@@ -104,13 +104,24 @@ bool MoreGamesManager::IsNetworkAvailable() const {
 }
 
 bool MoreGamesManager::CanShowMoreGames() const {
-    return IsNetworkAvailable() && !Kavo::GetOnlineSetting(Kavo::OnlineSetting::MoreGamesPageUrl).empty();
+    const std::string page = Kavo::GetOnlineSetting(Kavo::OnlineSetting::MoreGamesPageUrl);
+    if (page.empty()) return false;
+    if (Kavo::StringToLower(page.substr(0, 8)) != "https://") {
+        Kavo::LogOnce("moregames.page_not_https", "MOREGAMES: the games page's address is not https; it never opens");
+        return false;
+    }
+    return IsNetworkAvailable();
 }
 
 int64_t MoreGamesManager::GetUpdateTime() const {
-    Kavo::Buffer marker;
-    if (!MoreGamesStore().LoadFile(kFinishMarkerName, &marker, true, "en")) return 0;
-    return ReadFinishMarker(marker).value_or(0);
+    if (!mUpdateTimeRead) {
+        Kavo::Buffer marker;
+        mUpdateTime = 0;
+        if (MoreGamesStore().LoadFile(kFinishMarkerName, &marker, true, "en"))
+            mUpdateTime = ReadFinishMarker(marker).value_or(0);
+        mUpdateTimeRead = true;
+    }
+    return mUpdateTime;
 }
 
 std::string MoreGamesManager::GetDeviceName() const {
@@ -394,6 +405,7 @@ void MoreGamesManager::CheckDone() {
     WriteFinishMarker(&marker, Kavo::GetWallClockSeconds());
     MoreGamesStore().SaveFile(kFinishMarkerName, marker);
     MoreGamesStore().PromoteToOffline(mOfflineSet);
+    mUpdateTimeRead = false;
     if (mApp != nullptr) mApp->RegistryWriteInteger(kCachedVersionKey, mCachedVersion);
     for (MoreGamesListener* listener : std::vector<MoreGamesListener*>(mListeners)) listener->Complete(0);
 }

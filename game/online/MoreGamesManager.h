@@ -162,6 +162,9 @@ private:
     bool mFailed = false;
     bool mHasDefaultBackground = false;
     bool mOfflineMode = false;
+    // The offline set's marker time, read once and again after each promotion (the menu asks every frame).
+    mutable int64_t mUpdateTime = 0;
+    mutable bool mUpdateTimeRead = false;
 };
 
 }  // namespace Fenk

@@ -1,6 +1,7 @@
 // The main menu's buttons: what each opens, the locks and the new-mode badges, the first start of the adventure,
 // the key sequence and the development keys.
 #include <cctype>
+#include <ctime>
 #include <string>
 
 #include "framework/foundation/Log.h"
@@ -18,6 +19,8 @@
 #include "game/garden/ZenGarden.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
+#include "game/online/MoreGamesManager.h"
+#include "game/online/MoreGamesWidget.h"
 #include "game/screens/almanac/AlmanacDialog.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
@@ -38,6 +41,7 @@ constexpr int32_t kLineShopIntro = 301;
 constexpr int32_t kLineShopIntroAgain = 305;
 constexpr int32_t kShopIntroLevel = 25;
 constexpr int32_t kLockedNoticeDialog = 49;
+constexpr int32_t kMoreGamesUnavailableDialog = 58;
 /// The level from which more ways to play opens (through the shop) before the adventure is finished.
 constexpr int32_t kMoreWaysLevel = 25;
 /// Modes whose wins count as mini-games played, and the survival modes whose trophies count.
@@ -368,6 +372,43 @@ void GameSelector::OpenSequel() {
     }
 }
 
+bool GameSelector::ShowsMoreGamesBadge() const {
+    const PlayerProfile* player = mApp->mPlayerInfo;
+    if (player == nullptr || !mMoreGamesBadgeAllowed || mApp->mMoreGamesManager == nullptr) return false;
+    return int64_t(player->moreGamesSeenTime) < mApp->mMoreGamesManager->GetUpdateTime();
+}
+
+void GameSelector::OpenMoreGames() {
+    if (mApp->mMoreGamesManager == nullptr || !mApp->mMoreGamesManager->CanShowMoreGames()) {
+        mApp->FenkMessageBox(kMoreGamesUnavailableDialog, L"", L"[IN_APP_UNABLE_TO_CONNCET]", L"[DIALOG_BUTTON_OK]",
+                             L"", FenkDialogButtons::Footer);
+        return;
+    }
+    for (NewFenkButton* button : {mMoreGamesButton, mMoreGamesPole, mSequelLinkPresent ? mSequelButton : nullptr}) {
+        if (button == nullptr) continue;
+        button->SetVisible(false);
+        button->SetDisabled(true);
+    }
+    mMoreGamesWidget->Open();
+    LiftSign();
+    mApp->mPlayerInfo->moreGamesSeenTime = int32_t(std::time(nullptr));
+    mApp->mPlayerInfo->Save();
+    StartMove(0, 0);
+    if (NewFenkButton* hole = mStyleButtons[size_t(ButtonId(MenuButton::AchievementsHole))]) hole->SetDisabled(true);
+}
+
+void GameSelector::CloseMoreGames() {
+    mMoreGamesWidget->Close();
+    for (NewFenkButton* button : {mMoreGamesButton, mMoreGamesPole, mSequelLinkPresent ? mSequelButton : nullptr}) {
+        if (button == nullptr) continue;
+        button->SetVisible(true);
+        button->SetDisabled(false);
+    }
+    mMoreGamesBadgeAllowed = true;
+    StartMove(-MenuMainPageX, 0);
+    if (NewFenkButton* hole = mStyleButtons[size_t(ButtonId(MenuButton::AchievementsHole))]) hole->SetDisabled(false);
+}
+
 void GameSelector::ButtonDepress(int32_t id) {
     if (mInputBlocked || mApp->mPlayerInfo == nullptr || mMoveRemaining > 0 || IsSliding()) return;
     ReanimEnsureDefinitionLoaded(ReanimationType::FOREGROUND_TOMBSTONES, true);
@@ -480,6 +521,12 @@ void GameSelector::ButtonDepress(int32_t id) {
             break;
         case MenuButton::Sequel:
             OpenSequel();
+            break;
+        case MenuButton::MoreGames:
+            OpenMoreGames();
+            break;
+        case MenuButton::MoreGamesBack:
+            CloseMoreGames();
             break;
         case MenuButton::AchievementsBack:
             mMoreGamesBadgeAllowed = true;
