@@ -66,6 +66,7 @@ void MoreGamesWidget::Open() {
     if (overlay == nullptr) return;
     mApp->mMoreGamesOpen = true;
     overlay->setOrientation(mApp->GetOrientation());
+    overlay->setAllowedPages(Kavo::GetOnlineSetting(Kavo::OnlineSetting::MoreGamesPageUrl));
     overlay->startup(BuildPageAddress());
 }
 

@@ -7,6 +7,7 @@
 #include "framework/foundation/FileDriver.h"
 #include "framework/foundation/StringUtils.h"
 #include "framework/online/OnlineSettings.h"
+#include "host/web/WebView.h"
 
 namespace Kavo {
 
@@ -149,8 +150,7 @@ void MoreGamesDelegate::LoadRequest() {
     // The first load asks the policy like any other.
     if (!ShouldStartLoad(mMoreGamesRequest, WebNavigationType::Other)) return;
     mLoading = true;
-    const std::string allowedHost = host::AddressHost(Kavo::GetOnlineSetting(Kavo::OnlineSetting::MoreGamesPageUrl));
-    if (!host::IsAllowedPageAddress(mMoreGamesRequest, allowedHost)) {
+    if (!host::IsAllowedPageAddress(mMoreGamesRequest, mAllowedHost)) {
         DidFailLoad(-1, "The page's address is not an https address of the games host.");
         return;
     }
@@ -220,7 +220,11 @@ void MoreGamesDelegate::DidFailLoad(int32_t code, const std::string& description
 }
 
 void MoreGamesDelegate::OpenOutside(const std::string& url) const {
-    if (gAppBase != nullptr) gAppBase->OpenURL(url, false);
+    if (mOpener) {
+        mOpener(url);
+    } else if (gAppBase != nullptr) {
+        gAppBase->OpenURL(url, false);
+    }
 }
 
 }  // namespace Kavo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "host/web/WebView.h"
@@ -51,6 +52,10 @@ public:
                       int32_t yMargin);
 
     void setOrientation(int32_t orientation) { mOrientation = orientation; }
+    /// The games pages' address: the view shows https pages of its host only; none until it is set.
+    void setAllowedPages(const std::string& pagesAddress) { mAllowedHost = host::AddressHost(pagesAddress); }
+    /// Where links leaving the game go; by default the application's open-URL path.
+    void setOpener(std::function<void(const std::string&)> opener) { mOpener = std::move(opener); }
     /// Shows the overlay and, once it has grown in, loads the address. Ignored while the view is in the window.
     void startup(const std::string& address);
     /// Closes the overlay for good: at once when hidden, else after the shrink.
@@ -104,6 +109,8 @@ private:
     int32_t mYMargin;
     int32_t mOrientation = int32_t(InterfaceOrientation::LandscapeLeft);
     std::string mMoreGamesRequest;
+    std::string mAllowedHost;
+    std::function<void(const std::string&)> mOpener;
     bool mSpinnerShown = false;
     bool mLoading = false;
     // The scale animation: from, to, and its start on the host clock.

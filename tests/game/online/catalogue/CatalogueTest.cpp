@@ -16,6 +16,7 @@
 #include "framework/resources/ResourceManager.h"
 #include "game/online/CacheStore.h"
 #include "game/online/MoreGamesManager.h"
+#include "game/online/MoreGamesWidget.h"
 #include "host/headless/HeadlessHost.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
 #include "tests/host/net/support/LoopbackServer.h"
@@ -184,6 +185,31 @@ TEST_F(Catalogue, WithoutAnAddressOrANetworkNothingIsSent) {
     app->SetString("online.more_games_catalogue_url", L"");
     EXPECT_FALSE(Download());
     EXPECT_EQ(server->RequestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace Fenk
+
+namespace Fenk {
+namespace {
+
+TEST(MoreGamesPage, TheDeviceIsNamedByItsPortraitDisplay) {
+    struct Case {
+        int32_t width, height;
+        const char* machine;
+        const char* name;
+    };
+    for (const Case& c : {
+             Case{768, 1024, "x86_64", "ipad"},
+             Case{768, 1024, "iPad2,6", "ipadmini"},
+             Case{1536, 2048, "x86_64", "ipad3"},
+             Case{1536, 2048, "iPad2,7", "ipadmini"},
+             Case{640, 1136, "x86_64", "iphone5"},
+             Case{640, 960, "x86_64", "iphone4"},
+             Case{320, 480, "x86_64", "iphone3g"},
+         }) {
+        EXPECT_EQ(MoreGamesWidget::DeviceName(c.width, c.height, c.machine), c.name) << c.width << " " << c.machine;
+    }
 }
 
 }  // namespace
