@@ -24,6 +24,7 @@ class ScrollWidget;
 
 namespace Fenk {
 class MoreInfoManager;
+class MoreGamesManager;
 }  // namespace Fenk
 
 class EffectSystem;
@@ -197,6 +198,8 @@ public:
     std::string mSequelLink;
     /// The news feed client; made at start-up.
     std::unique_ptr<Fenk::MoreInfoManager> mMoreInfoManager;
+    std::unique_ptr<Fenk::MoreGamesManager> mMoreGamesManager;
+    bool mMoreGamesOpen = false;  // the cross-promotion page is open
     /// The main menu's development keys work only in a development run.
     bool mDevKeys = false;
     /// Toggled by the main menu's development key "a"; cleared when a player is created.

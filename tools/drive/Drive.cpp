@@ -34,6 +34,8 @@
 #include "game/modes/GameMusic.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
+#include "game/online/MoreGamesWidget.h"
+#include "game/online/MoreInfoManager.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/almanac/AlmanacDialog.h"
 #include "game/screens/award/AwardScreen.h"
@@ -192,6 +194,37 @@ std::string AlmanacState(FenkApp& app) {
     return "{\"page\":" + std::to_string(static_cast<int32_t>(almanac->mPage)) +
            ",\"seed\":" + std::to_string(static_cast<int32_t>(almanac->mSelectedSeed)) +
            ",\"zombie\":" + std::to_string(static_cast<int32_t>(almanac->mSelectedZombie)) + "}";
+}
+
+/// The cross-promotion page: whether it is open, its view (in the window, its layer scale), the spinner, its
+/// flags, the pages handed to the browser; and the addresses opened outside the game.
+std::string MoreGamesState(FenkApp& app) {
+    std::string opened = "[";
+    if (const auto* headless = dynamic_cast<const host::HeadlessHost*>(Kavo::GetHost())) {
+        for (const std::string& url : headless->OpenedUrls()) {
+            if (opened.size() > 1) opened += ",";
+            opened += JsonText(url);
+        }
+    }
+    opened += "]";
+    std::string overlay = "null";
+    const Fenk::MoreGamesWidget* widget =
+        app.mGameSelector != nullptr ? app.mGameSelector->GetMoreGamesWidget() : nullptr;
+    if (widget != nullptr && widget->GetOverlay() != nullptr) {
+        const Kavo::MoreGamesDelegate& o = *widget->GetOverlay();
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "%.3f", o.View().LayerScale());
+        overlay = std::string("{\"view\":") + (o.View().Shown() ? "true" : "false") + ",\"scale\":" + scale +
+                  ",\"spinner\":" + (o.SpinnerShown() ? "true" : "false") +
+                  ",\"complete\":" + (o.isComplete() ? "true" : "false") +
+                  ",\"error\":" + (o.isError() ? "true" : "false") + ",\"page\":" + JsonText(o.Request()) +
+                  ",\"handedOut\":" + std::to_string(o.PagesHandedOut()) + "}";
+    }
+    const bool news = app.mMoreInfoManager != nullptr && app.mMoreInfoManager->IsWidgetShown();
+    return std::string("{\"open\":") + (app.mMoreGamesOpen ? "true" : "false") + ",\"overlay\":" + overlay +
+           ",\"badge\":" +
+           (app.mGameSelector != nullptr && app.mGameSelector->ShowsMoreGamesBadge() ? "true" : "false") +
+           ",\"news\":" + (news ? "true" : "false") + ",\"opened\":" + opened + "}";
 }
 
 /// The credits while they show: the count of entries read and the list's scroll.
@@ -467,6 +500,7 @@ std::vector<StateKey>& StateContributors() {
         {"menu", MenuState},
         {"award", AwardState},
         {"credits", CreditsState},
+        {"moreGames", MoreGamesState},
         {"almanac", AlmanacState},
         {"grid", GridState},
         {"chooser", ChooserState},
@@ -728,6 +762,11 @@ bool Driver::Execute(const Command& command) {
                 app.SaveProfileAndReport();
             }
             return true;
+        case CommandKind::Network:
+            mHost.At(now, host::script::Reachability{command.online ? host::NetworkReach::Direct
+                                                                    : host::NetworkReach::None});
+            mUpdateTarget = app.mUpdateCount + 1;
+            return false;
         case CommandKind::Token:
             mHost.At(now, host::script::DeviceToken{command.text});
             mUpdateTarget = app.mUpdateCount + 1;

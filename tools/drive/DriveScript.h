@@ -11,7 +11,24 @@
 
 namespace drive {
 
-enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Autoplay, Player, Token, Away, Boss, Kills, Quit };
+enum class CommandKind {
+    Wait,
+    Tap,
+    Drag,
+    Type,
+    Key,
+    Shot,
+    State,
+    Start,
+    Autoplay,
+    Player,
+    Token,
+    Away,
+    Boss,
+    Kills,
+    Network,
+    Quit
+};
 
 struct Command {
     CommandKind kind = CommandKind::Wait;
@@ -26,6 +43,7 @@ struct Command {
     bool lose = false;            // autoplay lose
     int64_t awaySeconds = 0;      // away: the monotonic clock's step
     int64_t awayWall = 0;         // away: the wall clock's, either way
+    bool online = true;           // network: whether the network is up
 };
 
 /// One line; none for a blank or comment line. A bad line throws `ScriptError`.

@@ -24,6 +24,10 @@ class AchievementsWidget;
 class ScrollWidget;
 }  // namespace Kavo
 
+namespace Fenk {
+class MoreGamesWidget;
+}
+
 /// The main menu: one widget over a canvas four screens wide and two high, which moves itself so that one screen of
 /// it shows. Each screen is a page (the main page with the adventure button and the wooden signs, the more-games
 /// page to its left, the more-ways page to its right, the mode lists at the far right, the achievements below);
@@ -102,6 +106,11 @@ public:
     bool IsSliding() const;
     void SetPage(MenuPage page, bool animated = true);
     void StartMove(int32_t x, int32_t y);
+    /// Leaves the more-games page: the page closes and the main page's buttons come back.
+    void CloseMoreGames();
+    Fenk::MoreGamesWidget* GetMoreGamesWidget() const { return mMoreGamesWidget; }
+    /// Whether the more-games button shows its "updated" badge: a catalogue newer than the player last looked.
+    bool ShowsMoreGamesBadge() const;
     /// Ends the achievements page's race when the page closes.
     void ResetAchievementsWidget();
 
@@ -135,6 +144,7 @@ public:
     NewFenkButton* mMoreGamesBackButton = nullptr;
     NewFenkButton* mSequelButton = nullptr;
     NewFenkButton* mMoreGamesMoreButton = nullptr;
+    Fenk::MoreGamesWidget* mMoreGamesWidget = nullptr;  // owned
     int32_t mSelectedList = 0;
     bool mQuickPlayLocked = false;
     bool mFirstVisit = false;
@@ -207,6 +217,7 @@ private:
     /// The leaderboards sign: the tower when the player is signed in to the game service, else the refusal.
     void OpenLeaderboards();
     void OpenSequel();
+    void OpenMoreGames();
     void ShowStartOfLevel(bool show);
     void SetBadge(MenuBadge badge, BadgeState state);
     int32_t Badge(MenuBadge badge) const;

@@ -1,6 +1,7 @@
 // The main menu's buttons: what each opens, the locks and the new-mode badges, the first start of the adventure,
 // the key sequence and the development keys.
 #include <cctype>
+#include <ctime>
 #include <string>
 
 #include "framework/foundation/Log.h"
@@ -19,6 +20,8 @@
 #include "game/garden/ZenGarden.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
+#include "game/online/MoreGamesManager.h"
+#include "game/online/MoreGamesWidget.h"
 #include "game/screens/almanac/AlmanacDialog.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
@@ -386,6 +389,42 @@ void GameSelector::ShowNotice(MenuNotice id, const std::wstring& header, const s
                          listener);
 }
 
+bool GameSelector::ShowsMoreGamesBadge() const {
+    const PlayerProfile* player = mApp->mPlayerInfo;
+    if (player == nullptr || !mMoreGamesBadgeAllowed || mApp->mMoreGamesManager == nullptr) return false;
+    return int64_t(player->moreGamesSeenTime) < mApp->mMoreGamesManager->GetUpdateTime();
+}
+
+void GameSelector::OpenMoreGames() {
+    if (mApp->mMoreGamesManager == nullptr || !mApp->mMoreGamesManager->CanShowMoreGames()) {
+        ShowNotice(MenuNotice::CatalogueUnreachable, L"", L"[IN_APP_UNABLE_TO_CONNCET]");
+        return;
+    }
+    for (NewFenkButton* button : {mMoreGamesButton, mMoreGamesPole, mSequelLinkPresent ? mSequelButton : nullptr}) {
+        if (button == nullptr) continue;
+        button->SetVisible(false);
+        button->SetDisabled(true);
+    }
+    mMoreGamesWidget->Open();
+    LiftSign();
+    mApp->mPlayerInfo->moreGamesSeenTime = int32_t(std::time(nullptr));
+    mApp->mPlayerInfo->Save();
+    StartMove(0, 0);
+    if (NewFenkButton* hole = mStyleButtons[size_t(ButtonId(MenuButton::AchievementsHole))]) hole->SetDisabled(true);
+}
+
+void GameSelector::CloseMoreGames() {
+    mMoreGamesWidget->Close();
+    for (NewFenkButton* button : {mMoreGamesButton, mMoreGamesPole, mSequelLinkPresent ? mSequelButton : nullptr}) {
+        if (button == nullptr) continue;
+        button->SetVisible(true);
+        button->SetDisabled(false);
+    }
+    mMoreGamesBadgeAllowed = true;
+    StartMove(-MenuMainPageX, 0);
+    if (NewFenkButton* hole = mStyleButtons[size_t(ButtonId(MenuButton::AchievementsHole))]) hole->SetDisabled(false);
+}
+
 void GameSelector::ButtonDepress(int32_t id) {
     if (mInputBlocked || mApp->mPlayerInfo == nullptr || mMoveRemaining > 0 || IsSliding()) return;
     ReanimEnsureDefinitionLoaded(ReanimationType::FOREGROUND_TOMBSTONES, true);
@@ -503,10 +542,6 @@ void GameSelector::ButtonDepress(int32_t id) {
         case MenuButton::LeaderboardsSign:
             if (AtMainPage()) OpenLeaderboards();
             break;
-        case MenuButton::MoreGames:
-            // No catalogue client answers on this system, so the catalogue cannot be shown.
-            ShowNotice(MenuNotice::CatalogueUnreachable, L"", L"[IN_APP_UNABLE_TO_CONNCET]");
-            break;
         case MenuButton::WebStoreSign:
             if (AtMainPage()) OpenWebStore();
             break;
@@ -515,6 +550,12 @@ void GameSelector::ButtonDepress(int32_t id) {
             break;
         case MenuButton::Sequel:
             OpenSequel();
+            break;
+        case MenuButton::MoreGames:
+            OpenMoreGames();
+            break;
+        case MenuButton::MoreGamesBack:
+            CloseMoreGames();
             break;
         case MenuButton::AchievementsBack:
             mMoreGamesBadgeAllowed = true;

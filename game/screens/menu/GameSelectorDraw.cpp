@@ -263,6 +263,10 @@ void GameSelector::DrawOverlay(Kavo::Graphics* g) {
     if (IMAGE_REANIM_SELECTORSCREEN_LEAVES != nullptr) {
         g->DrawImage(IMAGE_REANIM_SELECTORSCREEN_LEAVES, MenuLeavesPos.x, MenuLeavesPos.y);
     }
+    if (IMAGE_REANIM_SELECTORSCREEN_MOREGAMES_UPDATED != nullptr && ShowsMoreGamesBadge()) {
+        g->DrawImage(IMAGE_REANIM_SELECTORSCREEN_MOREGAMES_UPDATED, mMoreGamesButton->mX,
+                     mMoreGamesButton->mY + MenuMoreGamesBadgeOffsetY);
+    }
     if (mApp->mPlayerInfo != nullptr && !mFirstVisit) DrawLevelNumber(g);
     DrawTrophyCount(g);
     DrawSurvivalTrophyCount(g);
