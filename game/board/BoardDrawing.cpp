@@ -173,8 +173,9 @@ void Board::AddBossToRenderList(const Zombie& boss) {
 int32_t Board::GetTopBarRenderOrder() const {
     if (state.gameOverCountdown >= 1) return render_order::kTopBarOutsidePlay;
     const bool inPlay = app->mGameScene == GameScene::Playing || app->mGameScene == GameScene::ZombiesWon;
-    // The intro's top-bar mark and shovel-tutorial steps join this test with the intro.
-    if (inPlay || state.adviceId == kAdviceTopBarShown) return render_order::kTopBarInPlay;
+    const bool introPastBar =
+        introSequence != nullptr && (introSequence->IsPastTopBarMark() || introSequence->IsShovelTutorial());
+    if (inPlay || introPastBar || state.adviceId == kAdviceTopBarShown) return render_order::kTopBarInPlay;
     return render_order::kTopBarOutsidePlay;
 }
 
@@ -251,11 +252,17 @@ void Board::BuildRenderList(bool dark) {
     AddToRenderList(RenderObjectType::Interface, render_order::kInterface);
     AddToRenderList(RenderObjectType::Fade, render_order::kFade);
 
-    // The house front: over the zombie that walks in once the zombies have won, over the chimney on a roof.
+    // The house front: over the zombie that walks in once the zombies have won, over the chimney on a roof. On a
+    // roof a zombie still coming down over the edge to the door is drawn under the chimney.
     const bool roof = StageHasRoof();
+    const Zombie* entering = GetZombieEnteringHouse();
+    const bool comingDownRoof =
+        entering != nullptr && entering->posY != entering->GetHouseEntryPosY() && entering->HasPassedRoofEdge();
     if (app->mGameScene == GameScene::ZombiesWon) {
-        AddToRenderList(RenderObjectType::HouseFront, MakeRenderOrder(render_order::kZombiesWonMask, 4, 2));
-    } else if (roof) {
+        AddToRenderList(RenderObjectType::HouseFront, roof && comingDownRoof
+                                                          ? MakeRenderOrder(render_order::kRoofChimney, 2, 101)
+                                                          : MakeRenderOrder(render_order::kZombiesWonMask, 4, 2));
+    } else if (roof && (entering == nullptr || comingDownRoof)) {
         AddToRenderList(RenderObjectType::HouseFront, MakeRenderOrder(render_order::kRoofChimney, 1, 101));
     }
     if (StageHasFog()) AddToRenderList(RenderObjectType::Fog, render_order::kFog);
@@ -407,7 +414,7 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
                 boss->DrawBossPart(&at, item.number);
             }
             break;
-        // The placement previews draw through their own code, which comes with it.
+        // A placement preview draws nothing.
         default:
             break;
     }
@@ -509,8 +516,11 @@ void Board::DrawHouseInterior(Kavo::Graphics* g) {
 }
 
 void Board::DrawHouseDoorMask(Kavo::Graphics* g) {
-    // Without a zombie walking in (its code comes later), the roof shows its chimney.
-    const bool enteringZombieInside = false;
+    // On a roof the house's mask covers a zombie at the door, or one not yet over the roof's edge; otherwise the
+    // chimney stands in front.
+    const Zombie* entering = GetZombieEnteringHouse();
+    const bool enteringZombieInside =
+        entering != nullptr && (entering->posY == entering->GetHouseEntryPosY() || !entering->HasPassedRoofEdge());
     switch (static_cast<BackgroundType>(state.background)) {
         case BackgroundType::Day:
             DrawImageAt(g, IMAGE_BACKGROUND1_GAMEOVER_MASK, kGameOverMaskX1, kGameOverMaskY1);

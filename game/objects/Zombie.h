@@ -419,6 +419,8 @@ struct Zombie {
     /// A basketball lobbed to land on the target (or 300 short without one) 120 ticks later.
     void CatapultFire(const Plant* target);
     void UpdateGargantuar();
+    /// A smash's part in the special modes: it opens the vase under the giant and eats a brain in reach.
+    void SmashModeObjects();
     void UpdateImp();
     void UpdateDigger();
     /// The pickaxe is taken (by a magnet): a tunnelling digger pauses and surfaces without it.

@@ -961,8 +961,8 @@ void Zombie::OnButterGone() {
 void Zombie::OnStunGone() {
     UpdateAnimSpeed();
     if (Reanimation* body = BodyReanim()) body->mAnimRate *= 0.5f;
-    // The mallet's timer comes with the mallet.
-    dazedCountdown = 0;
+    // Slowed for what is left of the mallet's use.
+    dazedCountdown = board != nullptr && board->challenge != nullptr ? board->challenge->malletTimer : 0;
 }
 
 // ---- Eating ----

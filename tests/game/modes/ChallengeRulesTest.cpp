@@ -8,6 +8,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "game/app/LastStandLevels.h"
+#include "game/app/LayoutConstants.h"
 #include "game/board/BoardButton.h"
 #include "game/board/Coin.h"
 #include "game/board/GridItem.h"
@@ -606,6 +607,52 @@ TEST_F(MalletRules, AUseSpendsOneMalletAndLasts501TicksAtMost) {
     Rules().malletHits = 51;
     Rules().MalletTick();
     EXPECT_EQ(Rules().malletPhase, 3);
+}
+
+TEST_F(MalletRules, AUseKnocksOutEveryZombieInPlayAndTheStunnedCrawlForWhatIsLeftOfIt) {
+    Zombie* plain = AddZombieAt(ZombieType::ZOMBIE, 5, 1);
+    Zombie* charmed = AddZombieAt(ZombieType::ZOMBIE, 6, 2);
+    Zombie* headless = AddZombieAt(ZombieType::ZOMBIE, 7, 3);
+    ASSERT_TRUE(plain != nullptr && charmed != nullptr && headless != nullptr);
+    charmed->hypnotised = true;
+    headless->hasHead = false;
+    Rules().UseMallet();
+    EXPECT_EQ(plain->stunCountdown, 100);
+    EXPECT_EQ(charmed->stunCountdown, 0);
+    EXPECT_EQ(headless->stunCountdown, 0);
+
+    for (int32_t tick = 0; tick < 100; ++tick) Rules().MalletTick();
+    plain->OnStunGone();
+    EXPECT_EQ(plain->dazedCountdown, 400);
+    EXPECT_EQ(plain->dazedCountdown, Rules().malletTimer);
+}
+
+TEST_F(MalletRules, TheFirstTutorialPointsAtTheButtonUntilItsMiddleTextAndAResetTakesThePointerAway) {
+    profile.malletTutorialState = 31;
+    profile.purchases[kMalletStock] = 0;
+    Rules().StartMalletTutorial();
+    const auto pointer =
+        std::ranges::find_if(particles, [](const Particle& p) { return p.type == ParticleType::SEEDPACKETPICK; });
+    ASSERT_NE(pointer, particles.end());
+    const Kavo::TRect<int32_t>& button = board->GetButton(BoardButtonRole::Side)->mRect;
+    EXPECT_FLOAT_EQ(pointer->x,
+                    static_cast<float>(UnscaleByArtScale(button.x + button.width / 2 - ScaleByResolutionFactor(20))));
+    EXPECT_FLOAT_EQ(pointer->y, static_cast<float>(UnscaleByArtScale(button.y + button.height / 2)));
+
+    // A live pointer stands for the effect, which these boards do not make.
+    board->state.pointerParticleId = 7;
+    Rules().UseMallet();
+    for (int32_t tick = 0; tick < 99; ++tick) Rules().MalletTick();
+    EXPECT_EQ(board->state.pointerParticleId, 7);
+    Rules().MalletTick();
+    EXPECT_EQ(board->state.tutorialState, 33);
+    EXPECT_EQ(board->state.pointerParticleId, 0);
+
+    Rules().StartMalletTutorial();
+    board->state.pointerParticleId = 7;
+    Rules().ResetMalletTutorial();
+    EXPECT_EQ(board->state.pointerParticleId, 0);
+    EXPECT_EQ(board->state.tutorialState, 0);
 }
 
 TEST_F(MalletRules, TheCooldownPausesOutsidePlayAndFreePlantingIgnoresTheStock) {
