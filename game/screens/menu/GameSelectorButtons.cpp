@@ -542,9 +542,6 @@ void GameSelector::ButtonDepress(int32_t id) {
         case MenuButton::WebStoreSign:
             if (AtMainPage()) OpenWebStore();
             break;
-        case MenuButton::LeaderboardsSign:
-            if (AtMainPage()) OpenLeaderboards();
-            break;
         case MenuButton::Sequel:
             OpenSequel();
             break;
