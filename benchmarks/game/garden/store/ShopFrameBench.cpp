@@ -7,31 +7,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <new>
-#include <string>
-#include <system_error>
 
 #include "benchmarks/support/GlFrameBench.h"
+#include "benchmarks/support/HeadlessAppRun.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/RenderDevice3D.h"
-#include "framework/platform/ios/entry/PlatformMain.h"
 #include "framework/render/gles/GlesEntryPoints.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
-#include "game/app/ProfileMgr.h"
 #include "game/garden/store/StoreScreen.h"
 #include "generated/resources/ResourceHandles.h"
-#include "host/headless/HeadlessHost.h"
 
 namespace {
 
@@ -54,12 +45,8 @@ void operator delete(void* block, std::size_t) noexcept {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr double kSlowestRatio = 1.5;
 constexpr int32_t kGoods = 8;
-constexpr uint64_t kFirstLookMs = 50;
-constexpr uint64_t kLookAgainMs = 10;
 
 void EndFrame(FenkApp& app);
 
@@ -151,32 +138,5 @@ int main(int argc, char** argv) {
     Register();
     host::Options options;
     options.art = 2048;
-    const fs::path userDir =
-        fs::temp_directory_path() / (fs::path(argv[0]).filename().string() + "-" + std::to_string(::getpid()));
-    options.userDir = userDir.string();
-    host::HeadlessHost headless(options, host::ProcessEnvironment, host::HeadlessGraphics::Surfaceless);
-    FenkApp* app = nullptr;
-    std::function<void(uint64_t)> whenLoaded = [&](uint64_t atMs) {
-        headless.At(atMs, host::script::Call{[&, atMs] {
-                        if (!app->mLoaded) {
-                            whenLoaded(atMs + kLookAgainMs);
-                            return;
-                        }
-                        if (app->mPlayerInfo == nullptr) app->mPlayerInfo = app->mProfileMgr->AddProfile("Bench");
-                        app->OnTitleScreenDone();
-                        benchmark::RunSpecifiedBenchmarks();
-                        headless.At(atMs + kLookAgainMs, host::script::Close{});
-                    }});
-    };
-    whenLoaded(kFirstLookMs);
-    const int code = Kavo::RunApplication(headless, [&app] {
-        auto made = std::make_unique<FenkApp>();
-        app = made.get();
-        gFenkApp = made.get();
-        return made;
-    });
-    benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(userDir, ignored);
-    return code;
+    return BenchApp::RunInGame(argv[0], options, host::HeadlessGraphics::Surfaceless);
 }
