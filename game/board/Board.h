@@ -422,6 +422,8 @@ public:
     /// The row and column a held item would act on, and its cell brighter.
     void DrawPlacementHighlights(Kavo::Graphics* g);
     void DrawHeldCursor(Kavo::Graphics* g, const HeldItemCursor& cursor);
+    /// The garden plant on the glove or in the carried wheelbarrow.
+    void DrawHeldGardenPlant(Kavo::Graphics* g, const HeldItemCursor& cursor);
     void DrawPlacementHighlight(Kavo::Graphics* g, const HeldItemCursor& cursor);
     /// Thins the fog around a plant (radius 4: a rounded 7 x 5 area; other radii a diamond); answers the number of
     /// cells it thinned.
@@ -624,6 +626,8 @@ public:
     bool HasLiveRivuvov() const;
     int32_t CountRivuvovOnBoard() const;
     int32_t CountGargantuars() const;
+    /// The zombie kind of an I-Zombie level's zombie packet; none (-1) for any other packet.
+    static ZombieType GetZombieTypeOfPacket(SeedType seed);
     static bool IsGargantuarType(ZombieType type) {
         return type == ZombieType::GARGANTUAR || type == ZombieType::REDEYED_GARGANTUAR;
     }

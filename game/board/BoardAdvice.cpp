@@ -192,5 +192,6 @@ void Board::ShowZeroMalletsTutorial() {
     if (state.tutorialState != kZeroMalletsTutorial) return;
     state.tutorialState = 0;
     state.tutorialTimer = 0;
+    ClearSeedPacketPickEffect();
     DisplayAdvice(L"[TUTORIAL_MALLET_ZERO_MALLETS_2]", MessageStyle::HintLong, -1);
 }

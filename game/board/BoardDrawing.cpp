@@ -5,6 +5,7 @@
 #include "framework/foundation/FileDriver.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "game/app/FenkApp.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
@@ -621,6 +622,29 @@ void Board::DrawFadeOut(Kavo::Graphics* g) {
     g->FillRect(kWideLeft, 0, kScreenWidth + kWideExtra, kScreenHeight);
 }
 
+namespace {
+
+/// The rope over the narrator while a zombie carries it off on the last level.
+void DrawNarratorRope(FenkGameState* app, Kavo::Graphics* g) {
+    // On the last level the narrator is caught by a zombie let down on a rope.
+    if (!app->IsFinalBossLevel() || !app->IsAdventureMode() || IMAGE_REANIM_VEDERADUR_ZOMBIE_ROPE == nullptr) return;
+    auto* application = dynamic_cast<FenkApp*>(app);
+    Reanimation* narrator = application != nullptr ? application->NarratorReanimation() : nullptr;
+    if (narrator == nullptr || narrator->mDead || !narrator->IsAnimPlaying("anim_grab")) return;
+    const int32_t head = narrator->FindTrackIndex("zombie_head1");
+    if (head < 0) return;
+    ReanimTransform transform;
+    narrator->GetCurrentTrackTransform(head, transform);
+    const int32_t step = IMAGE_REANIM_VEDERADUR_ZOMBIE_ROPE->GetHeight();
+    if (step <= 0) return;
+    const float bottom = narrator->mOverlayMatrix.m12 + transform.y + static_cast<float>(kZombieRopeOffset.y);
+    for (int32_t y = 0; static_cast<float>(y) < bottom; y += step) {
+        g->DrawImage(IMAGE_REANIM_VEDERADUR_ZOMBIE_ROPE, kZombieRopeOffset.x, y);
+    }
+}
+
+}  // namespace
+
 void Board::DrawUITop(Kavo::Graphics* g) {
     if (StageHasFog() || app->mGameMode == GameMode::ZenGarden) DrawToolButtons(g);
     if (state.gameOverCountdown >= 1) {
@@ -636,9 +660,10 @@ void Board::DrawUITop(Kavo::Graphics* g) {
     const bool narratorShown =
         app->mGameScene == GameScene::SeedChoice || app->mGameMode == GameMode::ZenGarden || IsVaseModeFadingOut();
     if (narratorShown) {
-        // The narrator stands in screen coordinates whatever the camera. The final boss's rope comes with the boss.
+        // The narrator stands in screen coordinates whatever the camera.
         Kavo::Graphics screen(*g);
         screen.Translate(-mX, -mY);
+        DrawNarratorRope(app, &screen);
         app->DrawNarrator(&screen, false);
     }
     messageWidget->Draw(g);

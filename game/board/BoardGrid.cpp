@@ -248,6 +248,10 @@ int32_t Board::CountGargantuars() const {
     });
 }
 
+ZombieType Board::GetZombieTypeOfPacket(SeedType seed) {
+    return IsZombieSeedType(seed) ? Challenge::IZombieZombieTypeOfPacket(seed) : ZombieType::None;
+}
+
 FenkMower* Board::GetFenkMowerInRow(int32_t row) const {
     for (FenkMower& mower : mowers.Live()) {
         if (mower.row == row) return &mower;

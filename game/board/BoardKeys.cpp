@@ -275,8 +275,10 @@ void Board::FillFieldByKey() {
             }
         }
     }
-    // The remaining waves of the modes that spawn their own zombies come with those modes' spawning.
-    while (state.currentWave < state.numWaves) SpawnZombieWave();
+    // Modes that spawn their own zombies keep their waves.
+    if (!challenge->UpdateRivuvoVpawning()) {
+        while (state.currentWave < state.numWaves) SpawnZombieWave();
+    }
     if (app->IsScaryPotterLevel()) {
         for (GridItem& item : gridItems.Live()) {
             if (item.gridItemType == GridItemType::Vase) challenge->ScaryPotterOpenPot(item);

@@ -8,6 +8,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/engine/Drawing.h"
+#include "game/modes/challenge/Challenge.h"
 #include "generated/resources/ResourceCatalogue.h"
 
 namespace {
@@ -93,6 +94,10 @@ void PictureDrawer::DrawZombiePicture(Kavo::Graphics* g, float x, float y, Zombi
 
 void DrawSeedOrZombiePicture(const PictureDrawer& drawer, Kavo::Graphics* g, SeedType seed, SeedType imitated,
                              int32_t variation, float x, float y, bool centred) {
+    if (IsZombieSeedType(seed)) {
+        drawer.DrawZombiePicture(g, x, y, Challenge::IZombieZombieTypeOfPacket(seed));
+        return;
+    }
     const SeedType drawn = seed == SeedType::IMITATER && IsPlantKind(imitated) ? imitated : seed;
     drawer.DrawSeedPicture(g, x, y, drawn, variation, centred);
 }

@@ -30,7 +30,7 @@ public:
     void DrawZombiePicture(Kavo::Graphics* g, float x, float y, ZombieType zombie) const;
 };
 
-/// A seed's picture outside the board: an imitater that copies a kind draws that kind, every other plant kind its
-/// own picture with the variation and placement passed through.
+/// A seed's picture outside the board: an imitater that copies a kind draws that kind, a zombie packet its zombie's
+/// picture, every other plant kind its own picture with the variation and placement passed through.
 void DrawSeedOrZombiePicture(const PictureDrawer& drawer, Kavo::Graphics* g, SeedType seed, SeedType imitated,
                              int32_t variation, float x, float y, bool centred);

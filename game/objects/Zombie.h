@@ -419,6 +419,8 @@ struct Zombie {
     /// A basketball lobbed to land on the target (or 300 short without one) 120 ticks later.
     void CatapultFire(const Plant* target);
     void UpdateGargantuar();
+    /// A smash's part in the special modes: it opens the vase under the giant and eats a brain in reach.
+    void SmashModeObjects();
     void UpdateImp();
     void UpdateDigger();
     /// The pickaxe is taken (by a magnet): a tunnelling digger pauses and surfaces without it.
@@ -560,6 +562,8 @@ struct Zombie {
     void OnBungeeRemoved();
     void OnBossDefeated();
     void MowDown();
+    /// After a mower's kill: the achievement for mowing the last zombie of the last wave.
+    void GrantLastMown(bool flattened) const;
     void DragUnder();
     void StartEnteringHouse();
 
@@ -567,6 +571,10 @@ private:
     int32_t Ticks() const;
     ParticleSystem* AddParticleAt(float px, float py, int32_t order, int32_t particleType) const;
     void PlayFoley(int32_t kind) const;
+    /// Shakes the device when the player lets it.
+    void Vibrate() const;
+    /// The boss's death throes: its explosions, its last thump, the driver's flag and at the end its loot.
+    void UpdateBossDying(Reanimation* body);
     /// The common start of a zomboni's or catapult's end: false when it simply blew up (particle `explosionParticle`).
     bool StartVehicleWreck(uint32_t damageFlags, int32_t explosionParticle);
     void SetUpType(Zombie* parent);

@@ -14,11 +14,17 @@
 #include "game/modes/GameMusic.h"
 #include "game/modes/SavedModes.h"
 
+#include "benchmarks/game/modes/AllocationCount.h"
+
 namespace {
 
 std::atomic<int64_t> gAllocations{0};
 
 }  // namespace
+
+int64_t AllocationsSoFar() {
+    return gAllocations.load();
+}
 
 // Every allocation of the program is counted, so a tick that allocates shows.
 void* operator new(std::size_t size) {

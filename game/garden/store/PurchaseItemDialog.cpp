@@ -16,8 +16,11 @@
 #include "game/garden/store/StoreItems.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/bank/SeedBank.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/objects/Plant.h"
 #include "game/screens/GameButton.h"
+#include "game/screens/menu/GameSelector.h"
+#include "game/screens/quickplay/QuickPlayWidget.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -101,8 +104,11 @@ std::wstring WithArea(const std::wstring& text, int32_t level) {
 }
 
 /// Reveals a bought pack in the quick-play grid that offered it. The grid comes with the mode lists.
+/// A pack bought from the quick-play grid unwraps there.
 void QuickPlayStep(PurchaseItemDialog& offer) {
-    (void)offer;
+    if (!offer.fromQuickPlay || offer.pack == nullptr) return;
+    GameSelector* menu = offer.mApp->mGameSelector;
+    if (menu != nullptr && menu->mQuickPlayWidget != nullptr) menu->mQuickPlayWidget->OnPackBought(offer.pack);
 }
 
 void SaveProfile(FenkApp* app) {
@@ -374,7 +380,7 @@ void BuyWhatIsOffered(FenkApp* app, PurchaseItemDialog& offer) {
     }
     if (sold == Mallet1 && app->mBoard != nullptr) {
         app->mBoard->ShowZeroMalletsTutorial();
-        // The level rules' use of the bought mallet comes with the mode rules.
+        if (app->mBoard->challenge != nullptr) app->mBoard->challenge->UseMallet();
     }
 }
 

@@ -174,11 +174,16 @@ std::optional<AutoTouch> AutoPlayer::Next(FenkGameState& app, int32_t tick) {
     IntroSequence& intro = *board->introSequence;
     if (app.mGameScene == GameScene::SeedChoice) {
         if (intro.seedChooserShown) touch = ChooseSeeds(app);
-        if (!touch && intro.IsNarratorWindow()) touch = AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
+        // The narrator is tapped on while his window is open, and while his talk holds the intro (the first
+        // I-Zombie level's).
+        if (!touch && (intro.IsNarratorWindow() || app.IsNarratorTalking())) {
+            touch = AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
+        }
     } else if (app.mGameScene == GameScene::Playing && !mLose) {
         touch = Collect(*board);
         if (!touch) touch = ModeMove(app, *board);
-        if (!touch) touch = Plant(*board);
+        // The squirrels' field is only dug up, never planted.
+        if (!touch && !app.IsSquirrelMode()) touch = Plant(*board);
     }
     if (touch) mLastTouch = tick;
     return touch;
@@ -207,6 +212,7 @@ std::optional<AutoTouch> AutoPlayer::ModeMove(FenkGameState& app, Board& board) 
     if (app.mGameMode == GameMode::Divadorazivu) return FeedAquarium(board);
     if (app.IsScaryPotterLevel()) return StrikeVase(board);
     if (app.IsIZombieLevel()) return SendZombie(app, board);
+    if (app.IsSquirrelMode()) return DigForSquirrels(board);
     if (!app.IsSurvivalMode() && !app.IsLastStandLevelMode() && app.mGameMode != GameMode::LastStand) {
         return std::nullopt;
     }
@@ -446,6 +452,23 @@ std::optional<AutoTouch> AutoPlayer::StrikeVase(Board& board) const {
     const int32_t x = board.GridToPixelX(chosen->gridX, chosen->gridY) + kCellMiddleX;
     const int32_t y = board.GridToPixelY(chosen->gridX, chosen->gridY) + kCellMiddleY;
     return AutoTouch{false, ScreenX(board, ScaleByArtScale(x)), ScreenY(board, ScaleByArtScale(y)), 0, 0};
+}
+
+std::optional<AutoTouch> AutoPlayer::DigForSquirrels(Board& board) const {
+    if (board.IsLevelEnding() || board.ActiveCursorType() != CursorType::Normal) return std::nullopt;
+    for (int32_t column = 0; column < kGridColumns; ++column) {
+        for (int32_t row = 0; row < kGridRows; ++row) {
+            if (board.GetTopPlantAt(column, row, TopPlant::EatingOrder) == nullptr) continue;
+            // The shovel dragged from its button onto the cell.
+            const Kavo::TRect<int32_t> shovel = board.GetShovelButtonRect();
+            const int32_t cellX = board.GridToPixelX(column, row) + kCellMiddleX;
+            const int32_t cellY = board.GridToPixelY(column, row) + kCellMiddleY;
+            return AutoTouch{true, ScreenX(board, shovel.x + shovel.width / 2),
+                             ScreenY(board, shovel.y + shovel.height / 2), ScreenX(board, ScaleByArtScale(cellX)),
+                             ScreenY(board, ScaleByArtScale(cellY))};
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<AutoTouch> AutoPlayer::SendZombie(FenkGameState& app, Board& board) const {

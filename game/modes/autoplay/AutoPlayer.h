@@ -28,7 +28,8 @@ struct AutoTouch {
 /// done. The belt levels plant their belt packets. It draws no random numbers, so two runs agree.
 /// The vase levels strike a vase (a leaf-marked one first, else the rightmost) while no zombie nears the house, and
 /// plant what opens; the I-Zombie levels send the cheapest zombie past the line into the row with the fewest plants;
-/// seed packets lying on the field are dragged to a free cell. A run of an endless vase or I-Zombie level ends with
+/// seed packets lying on the field are dragged to a free cell; the squirrel mode digs up its plants one cell after
+/// another with the shovel and plants nothing. A run of an endless vase or I-Zombie level ends with
 /// its stage. In the zen garden it tends the plants (`TendGarden`) and stops, won, once no plant has needed anything
 /// for 2000 ticks or after 360000. Losing, it only passes the seed chooser and taps the narrator on.
 class AutoPlayer {
@@ -70,6 +71,8 @@ private:
     std::optional<AutoTouch> FeedAquarium(Board& board) const;
     /// A tap on a vase while no zombie walks near the house: a leaf-marked one first, else the rightmost.
     std::optional<AutoTouch> StrikeVase(Board& board) const;
+    /// The shovel on the first planted cell (by column, then row), until no plant is left to hide a squirrel.
+    std::optional<AutoTouch> DigForSquirrels(Board& board) const;
     /// The cheapest zombie packet the sun covers, into the row with a brain and the fewest plants, past the line.
     std::optional<AutoTouch> SendZombie(FenkGameState& app, Board& board) const;
     /// A seed packet lying on the field, dragged to the leftmost free cell of the row in danger (else its own).

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "framework/foundation/Format.h"
@@ -11,6 +12,7 @@
 #include "game/engine/Drawing.h"
 #include "game/engine/StringTable.h"
 #include "game/modes/bank/SeedPacket.h"
+#include "game/objects/PictureDrawer.h"
 #include "generated/resources/ResourceHandles.h"
 
 // Positions here are drawing pixels: layout values go through the art scale, the reel's few fixed values do not.
@@ -35,6 +37,53 @@ constexpr int32_t kReelTop = 12;
 constexpr int32_t kReelGap = 12;
 constexpr int32_t kReelPictureDrop = 4;
 constexpr int32_t kReelNextOverlap = 3;
+
+// A zombie packet shows its zombie at half size (a gargantuar smaller still), offset per kind, within the packet's
+// upper part.
+constexpr float kZombiePacketScale = 0.5f;
+constexpr float kGargantuarPacketScale = 0.35f;
+constexpr float kZombiePacketRaise = 10.0f;
+constexpr float kZombiePacketWindow = 0.8f;  // of the packet's height
+
+/// Where each zombie kind's picture sits on its packet (layout points), for the kinds that have a picture.
+constexpr std::array<Kavo::TPoint<int32_t>, 26> kZombiePacketOffsets = {{
+    {15, 10},  {8, 12},  {15, 9}, {-13, 13}, {14, 8},    {-5, 13}, {15, 8},  {2, 11}, {12, 13},
+    {14, -12}, {16, 13}, {6, 10}, {1, 11},   {-90, -24}, {4, 0},   {14, 10}, {13, 3}, {5, 13},
+    {20, 12},  {11, 12}, {-4, 9}, {10, 14},  {4, 12},    {0, 5},   {22, 23}, {1, 15},
+}};
+
+Kavo::TPoint<int32_t> ZombiePacketOffset(ZombieType zombie) {
+    const int32_t kind = ZombieTypeNumber(zombie);
+    if (kind < 0 || kind >= static_cast<int32_t>(kZombiePacketOffsets.size())) return {0, 0};
+    return kZombiePacketOffsets[static_cast<size_t>(kind)];
+}
+
+/// An I-Zombie level's zombie packet: the blank packet with its zombie's picture in the upper part.
+void DrawZombiePacket(Kavo::Graphics& g, float x, float y, SeedType type) {
+    const ZombieType zombie = Board::GetZombieTypeOfPacket(type);
+    if (zombie == ZombieType::None) return;
+    if (Kavo::Image* blank = IMAGE_SEEDPACKET_BLANK) {
+        DrawImageF(&g, blank, static_cast<float>(static_cast<int32_t>(x)), static_cast<float>(static_cast<int32_t>(y)));
+    }
+    const float scale = zombie == ZombieType::GARGANTUAR ? kGargantuarPacketScale : kZombiePacketScale;
+    g.mScaleX = scale;
+    g.mScaleY = scale;
+    g.PushState();
+    // The upper part of a packet, measured on the shuffle packet's picture (the packet's own size without it).
+    const Kavo::Image* frame = IMAGE_SEEDPACKET_SHUFFLE;
+    const int32_t width = frame != nullptr ? frame->GetWidth() : ScaleByArtScale(SeedPacket::kWidth);
+    const int32_t height = frame != nullptr ? frame->GetHeight() : ScaleByArtScale(SeedPacket::kHeight);
+    g.ClipRect(static_cast<int32_t>(x), static_cast<int32_t>(y), width,
+               static_cast<int32_t>(static_cast<float>(height) * kZombiePacketWindow));
+    const Kavo::TPoint<int32_t> offset = ZombiePacketOffset(zombie);
+    const PictureDrawer drawer;
+    drawer.DrawZombiePicture(&g, x + static_cast<float>(ScaleByArtScale(offset.x)),
+                             y + static_cast<float>(ScaleByArtScale(offset.y)) - kZombiePacketRaise * scale, zombie);
+    g.SetColorizeImages(false);
+    g.PopState();
+    g.mScaleX = 1.0f;
+    g.mScaleY = 1.0f;
+}
 
 SeedType PictureKind(SeedType type, SeedType imitated) {
     SeedType kind = (type == SeedType::IMITATER && imitated != SeedType::None) ? imitated : type;
@@ -123,8 +172,9 @@ void DrawSeedPacket(Kavo::Graphics& g, float x, float y, SeedType type, SeedType
                 g.SetColor(color);
                 g.SetColorizeImages(colorize);
             }
+        } else if (gFenkApp != nullptr && gFenkApp->IsIZombieLevel()) {
+            DrawZombiePacket(g, x, y, type);
         }
-        // Zombie packets draw their zombie with the I-Zombie levels' pictures.
     }
 
     if (drawOverlay) {

@@ -220,7 +220,7 @@ void Challenge::AquariumBuyPacket(const SeedPacket& packet) {
     if (packet.packetType == SeedType::ZOMBIQUARIUM_SNORKEL) {
         if (board->CountRivuvovOnBoard() > kMostAquariumRivuvov) return;
         if (board->state.tutorialState == kTutorialAquariumBuySnorkel) {
-            // The pointer on the packet goes with the board's effects.
+            board->ClearSeedPacketPickEffect();
             board->ClearAdvice(kBuySnorkelAdvice);
             board->state.tutorialState = kTutorialAquariumFeed;
         }

@@ -273,7 +273,7 @@ void Challenge::ResetMalletTutorial() {
     malletPhase = malletHits = malletTimer = malletCooldown = 0;
     const int32_t tutorial = board->state.tutorialState;
     if (tutorial == kMalletTutorialUse || tutorial == kMalletTutorialMiddle) {
-        // The pointer on the seed packet goes with the board's effects.
+        if (tutorial == kMalletTutorialUse) board->ClearSeedPacketPickEffect();
         board->state.tutorialState = 0;
         board->ClearAdviceImmediately();
     }

@@ -29,6 +29,10 @@ constexpr int32_t kAlmostThereAdvice = 47;
 constexpr int32_t kTrophyAdvice = 48;
 constexpr int32_t kBuySnorkelAdvice = 51;
 
+// The bank's packets the hints point at.
+constexpr int32_t kSnorkelPacket = 0;
+constexpr int32_t kTrophyPacket = 1;
+
 }  // namespace
 
 void Challenge::DivadorazivuTick() {
@@ -46,18 +50,21 @@ void Challenge::DivadorazivuTick() {
     if (sun >= kAlmostThereSun) {
         board->DisplayAdvice(L"[ADVICE_ALMOST_THERE]", MessageStyle::BigMiddle, kAlmostThereAdvice);
     }
-    // The pointers on the packets come with the board's effects; the hints' steps and texts run already.
     if (sun >= kSnorkelHintSun && s.tutorialState == kTutorialNone) {
         s.tutorialState = kTutorialAquariumBuySnorkel;
+        board->PointAtPacket(kSnorkelPacket);
         board->DisplayAdvice(L"[ADVICE_DIVADORAZIVU_BUY_SNORKEL]", MessageStyle::BigMiddle, kBuySnorkelAdvice);
     } else if (sun < kSnorkelHintGoneSun && s.tutorialState == kTutorialAquariumBuySnorkel) {
+        board->ClearSeedPacketPickEffect();
         board->ClearAdvice(kBuySnorkelAdvice);
         s.tutorialState = kTutorialNone;
     }
     if (sun >= kGoalSun && s.tutorialState == kTutorialAquariumFeed) {
         s.tutorialState = kTutorialTrophy;
+        board->PointAtPacket(kTrophyPacket);
         board->DisplayAdvice(L"[ADVICE_DIVADORAZIVU_CLICK_TROPHY]", MessageStyle::BigMiddle, kTrophyAdvice);
     } else if (sun < kGoalSun && s.tutorialState == kTutorialTrophy) {
+        board->ClearSeedPacketPickEffect();
         board->ClearAdvice(kTrophyAdvice);
         s.tutorialState = kTutorialAquariumFeed;
     }

@@ -210,6 +210,8 @@ void Challenge::IRivuvoVetUpLevel() {
             plantAll(kEndlessSpecials[static_cast<size_t>(RandomIntRange(0, 4))]);
         }
     }
+    // Each stage starts with no mower counted as run.
+    board->state.mowersUsed = 0;
 }
 
 void Challenge::IZombiePutPlant(SeedType seed, int32_t column, int32_t row) {

@@ -33,6 +33,8 @@ constexpr int32_t kPanBackEnd = 350;
 constexpr int32_t kClickToContinueAdvice = 62;
 /// The mallet button's place right of the shovel bank (layout pixels).
 constexpr Kavo::TPoint<int32_t> kMalletButtonOffset{0, 0};
+/// The pointer on the mallet button sits this far left of its centre.
+constexpr int32_t kPointerLeftOfCentre = 20;
 
 bool InMalletModes(const FenkGameState& app) {
     return app.IsSurvivalMode() || app.IsLastStandLevelMode();
@@ -76,7 +78,11 @@ void Challenge::UseMallet() {
     malletCooldown = kMalletCooldownTicks;
     app->mGameScene = GameScene::Playing;
     ++malletUses;
-    // Every zombie in play is knocked out by `Zombie::MalletHit`, which comes with the zombies' mallet calls.
+    for (Zombie* zombie = nullptr; board->IterateRivuvov(zombie);) {
+        if (zombie->hasHead && !zombie->IsDeadOrDying() && !zombie->hypnotised && zombie->IsOnBoard()) {
+            zombie->MalletHit();
+        }
+    }
 }
 
 void Challenge::MalletTick() {
@@ -93,6 +99,7 @@ void Challenge::MalletTick() {
         board->state.tutorialState = kTutorialMalletMiddle;
         if (profile != nullptr) profile->malletTutorialState = kMalletStepMiddle;
         board->DisplayAdvice(L"[TUTORIAL_MALLET_MIDDLE]", MessageStyle::TutorialLaterStay, -1);
+        board->ClearSeedPacketPickEffect();
         app->mGameScene = GameScene::MalletTutorialPause;
         SaveProfile(*board);
     }
@@ -110,7 +117,7 @@ void Challenge::MalletTick() {
 
 namespace {
 
-/// Shows the mallet button beside the shovel bank. The pointer on it comes with the board's effects.
+/// Shows the mallet button beside the shovel bank, with the pointer on it.
 void PlaceMalletButton(Board& board) {
     BoardButton* button = board.GetButton(BoardButtonRole::Side);
     if (button == nullptr) return;
@@ -121,6 +128,9 @@ void PlaceMalletButton(Board& board) {
                                          shovel.y + ScaleByArtScale(kMalletButtonOffset.y),
                                          IMAGE_SHOVELBANK != nullptr ? IMAGE_SHOVELBANK->GetWidth() : 0,
                                          IMAGE_SHOVELBANK != nullptr ? IMAGE_SHOVELBANK->GetHeight() : 0);
+    const Kavo::TRect<int32_t>& rect = button->mRect;
+    board.ShowSeedPacketPickEffect(rect.x + rect.width / 2 - ScaleByResolutionFactor(kPointerLeftOfCentre),
+                                   rect.y + rect.height / 2);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Zombie.h"
@@ -316,7 +317,8 @@ void Zombie::BungeeLiftTarget() {
         board->GetRudivuAtCell(plant->column, plant->row).underPlant != nullptr) {
         board->NewPlant(plant->column, plant->row, SeedType::LILYPAD, SeedType::None);
     }
-    // The I-Zombie levels' sun coins for a taken sunflower come with that mode.
+    if (app != nullptr && app->IsIZombieLevel() && board->challenge != nullptr)
+        board->challenge->DropSunflowerCoins(*plant);
 }
 
 void Zombie::UpdateBungee() {
@@ -339,7 +341,7 @@ void Zombie::UpdateBungee() {
             if (leaf != nullptr) {
                 board->PlaySample(SOUND_BOING);
                 PlayFoley(static_cast<int32_t>(Foley::Throw2));
-                // The leaf's own block animation is the umbrella's work.
+                leaf->TriggerEffect(nullptr);
                 phase = P::BungeeLift;
                 renderOrder = Board::MakeRenderOrder(400000, 0, 1);
                 bouncedOffUmbrella = true;
@@ -448,7 +450,9 @@ void Zombie::UpdateJackInTheBox() {
                   static_cast<int32_t>(ParticleType::JACKEXPLODE));
     board->ShakeBoard(4, -6);
     DieNoLoot(false);
-    // The vase breaker's pots within a cell of the blast open with that mode.
+    if (app != nullptr && app->IsScaryPotterLevel() && board->challenge != nullptr) {
+        board->challenge->ScaryPotterBlastPots(cx, cy);
+    }
 }
 
 // ---- Newspaper ----

@@ -4,9 +4,11 @@
 
 #include "game/app/FenkGameState.h"
 #include "game/board/Board.h"
+#include "game/board/GridItem.h"
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/challenge/Challenge.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
 #include "game/objects/Zombie.h"
@@ -156,8 +158,9 @@ void Zombie::UpdateGargantuar() {
                     SquishAllInSquare(plant->column, plant->row);
                 }
             }
-            // The vase breaker's pots and the I-Zombie brains are opened and eaten by the mode rules.
+            SmashModeObjects();
             PlayFoley(static_cast<int32_t>(Foley::GargantuarThump));
+            Vibrate();
             board->ShakeBoard(0, 3);
         }
         if (AnimEnded(body)) {
@@ -214,10 +217,26 @@ void Zombie::UpdateGargantuar() {
     if (!smash && app != nullptr && app->IsScaryPotterLevel()) {
         smash = board->GetVaseAt(board->PixelToGridXKeepOnBoard(x + 75, y), row) != nullptr;
     }
+    if (!smash && app != nullptr && app->IsIZombieLevel() && board->challenge != nullptr) {
+        smash = board->challenge->IZombieGetBrainTarget(*this) != nullptr;
+    }
     if (smash) {
         phase = P::GiantSmash;
         PlayFoley(static_cast<int32_t>(Foley::Lowgroan));
         PlayBodyAnim("anim_smash", kOnce, 20, 16.0f);
+    }
+}
+
+void Zombie::SmashModeObjects() {
+    if (app == nullptr || board->challenge == nullptr) return;
+    Challenge& rules = *board->challenge;
+    if (app->IsScaryPotterLevel()) {
+        if (GridItem* vase = board->GetVaseAt(board->PixelToGridXKeepOnBoard(x + 75, y), row)) {
+            rules.ScaryPotterOpenPot(*vase);
+        }
+    }
+    if (app->IsIZombieLevel()) {
+        if (GridItem* brain = rules.IZombieGetBrainTarget(*this)) rules.IZombieEatBrain(*brain);
     }
 }
 

@@ -3,8 +3,12 @@
 #include <array>
 #include <utility>
 
+#include "framework/foundation/Random.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "game/app/LayoutConstants.h"
+#include "game/board/Coin.h"
 #include "game/modes/autoplay/AutoPlayer.h"
+#include "generated/resources/ResourceHandles.h"
 #include "tests/game/modes/ModesFixture.h"
 
 namespace {
@@ -75,6 +79,47 @@ TEST_F(Autoplay, ModesWhoseMovesComeLaterStopAtOnce) {
     Level(GameMode::Adventure, 4, {});
     EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing);
     EXPECT_EQ(AutoPlayer::NoMovesReason(state), "");
+}
+
+TEST_F(Autoplay, TheSquirrelModeDigsUpOnePlantedCellAfterAnotherUntilTheSeventhCatch) {
+    // The shovel's button needs a size for its touch to find it.
+    Kavo::MemoryImage shovelBank;
+    shovelBank.Reset(70, 72);
+    Kavo::Image* const saved = IMAGE_SHOVELBANK;
+    IMAGE_SHOVELBANK = &shovelBank;
+    Kavo::gRandom.Seed(5);
+    Board& board = Level(GameMode::Squirrel, 0, {});
+    board.state.rowKind.fill(static_cast<int32_t>(RowKind::Grass));
+    board.state.rowKind[5] = static_cast<int32_t>(RowKind::Dirt);
+    board.state.shovelShown = true;  // as the intro leaves it
+    board.challenge->PlantWallnutField();
+    board.challenge->SquirrelStart();
+    AutoPlayer player(false);
+    const Kavo::TRect<int32_t> shovel = board.GetShovelButtonRect();
+    uint32_t finger = 1;
+    int32_t digs = 0;
+    int32_t tick = 100;
+    for (; tick < 20000 && !board.state.levelAwarded; ++tick) {
+        board.Update();
+        board.RemoveDeadObjects();
+        const std::optional<AutoTouch> touch = player.Next(state, tick);
+        if (!touch) continue;
+        board.TouchBegan(Finger(finger, touch->x1 - board.mX, touch->y1 - board.mY));
+        if (touch->drag) {
+            // Nothing is planted: every drag takes the shovel from its button.
+            EXPECT_EQ(touch->x1, board.mX + shovel.x + shovel.width / 2);
+            ++digs;
+            board.TouchMoved(Finger(finger, touch->x2 - board.mX, touch->y2 - board.mY));
+            board.TouchEnded(Finger(finger, touch->x2 - board.mX, touch->y2 - board.mY));
+        } else {
+            board.TouchEnded(Finger(finger, touch->x1 - board.mX, touch->y1 - board.mY));
+        }
+        ++finger;
+    }
+    IMAGE_SHOVELBANK = saved;
+    EXPECT_TRUE(board.state.levelAwarded) << "after " << digs << " digs";
+    EXPECT_EQ(board.challenge->challengeScore, 7);
+    EXPECT_LE(digs, 45);
 }
 
 }  // namespace

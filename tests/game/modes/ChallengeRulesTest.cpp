@@ -8,6 +8,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "game/app/LastStandLevels.h"
+#include "game/app/LayoutConstants.h"
 #include "game/board/BoardButton.h"
 #include "game/board/Coin.h"
 #include "game/board/GridItem.h"
@@ -494,6 +495,32 @@ TEST_F(ChallengeRules, TheAwardCoinFollowsTheModeAndDamagesTheZombiesOnce) {
     }
 }
 
+TEST_F(ChallengeRules, TheLastZombieOfAStageThatGoesOnCompletesTheStage) {
+    // A survival stage ends without an award and the board counts down to the next.
+    Make(GameMode::SurvivalDay);
+    board->state.currentWave = board->state.numWaves;
+    Zombie* last = AddZombieAt(ZombieType::ZOMBIE, 6, 1);
+    ASSERT_NE(last, nullptr);
+    last->DieWithLoot();
+    EXPECT_GT(board->state.nextStageCountdown, 0);
+    for (Coin* coin = nullptr; board->IterateCoins(coin);) EXPECT_FALSE(coin->IsLevelAward());
+
+    // A last-stand stage is won: the rules congratulate and the stage's sun falls to be picked up.
+    UseLastStandFile();
+    Make(GameMode::LastStandLevel1);
+    Rules().challengeState = ChallengeState::LastStandOnslaught;
+    board->state.currentWave = board->state.numWaves;
+    last = AddZombieAt(ZombieType::ZOMBIE, 6, 1);
+    ASSERT_NE(last, nullptr);
+    last->DieWithLoot();
+    EXPECT_GT(board->state.nextStageCountdown, 0);
+    EXPECT_EQ(Rules().challengeState, ChallengeState::Normal);
+    EXPECT_EQ(Rules().stageCount, 1);
+    int32_t suns = 0;
+    for (Coin* coin = nullptr; board->IterateCoins(coin);) suns += coin->coinType == CoinType::Sun;
+    EXPECT_GT(suns, 0);
+}
+
 TEST_F(ChallengeRules, EndlessStagesDropAnAwardOnlyOnTheirAwardStages) {
     Make(GameMode::ScaryPotterEndless);
     std::vector<int32_t> awardStages;
@@ -580,6 +607,52 @@ TEST_F(MalletRules, AUseSpendsOneMalletAndLasts501TicksAtMost) {
     Rules().malletHits = 51;
     Rules().MalletTick();
     EXPECT_EQ(Rules().malletPhase, 3);
+}
+
+TEST_F(MalletRules, AUseKnocksOutEveryZombieInPlayAndTheStunnedCrawlForWhatIsLeftOfIt) {
+    Zombie* plain = AddZombieAt(ZombieType::ZOMBIE, 5, 1);
+    Zombie* charmed = AddZombieAt(ZombieType::ZOMBIE, 6, 2);
+    Zombie* headless = AddZombieAt(ZombieType::ZOMBIE, 7, 3);
+    ASSERT_TRUE(plain != nullptr && charmed != nullptr && headless != nullptr);
+    charmed->hypnotised = true;
+    headless->hasHead = false;
+    Rules().UseMallet();
+    EXPECT_EQ(plain->stunCountdown, 100);
+    EXPECT_EQ(charmed->stunCountdown, 0);
+    EXPECT_EQ(headless->stunCountdown, 0);
+
+    for (int32_t tick = 0; tick < 100; ++tick) Rules().MalletTick();
+    plain->OnStunGone();
+    EXPECT_EQ(plain->dazedCountdown, 400);
+    EXPECT_EQ(plain->dazedCountdown, Rules().malletTimer);
+}
+
+TEST_F(MalletRules, TheFirstTutorialPointsAtTheButtonUntilItsMiddleTextAndAResetTakesThePointerAway) {
+    profile.malletTutorialState = 31;
+    profile.purchases[kMalletStock] = 0;
+    Rules().StartMalletTutorial();
+    const auto pointer =
+        std::ranges::find_if(particles, [](const Particle& p) { return p.type == ParticleType::SEEDPACKETPICK; });
+    ASSERT_NE(pointer, particles.end());
+    const Kavo::TRect<int32_t>& button = board->GetButton(BoardButtonRole::Side)->mRect;
+    EXPECT_FLOAT_EQ(pointer->x,
+                    static_cast<float>(UnscaleByArtScale(button.x + button.width / 2 - ScaleByResolutionFactor(20))));
+    EXPECT_FLOAT_EQ(pointer->y, static_cast<float>(UnscaleByArtScale(button.y + button.height / 2)));
+
+    // A live pointer stands for the effect, which these boards do not make.
+    board->state.pointerParticleId = 7;
+    Rules().UseMallet();
+    for (int32_t tick = 0; tick < 99; ++tick) Rules().MalletTick();
+    EXPECT_EQ(board->state.pointerParticleId, 7);
+    Rules().MalletTick();
+    EXPECT_EQ(board->state.tutorialState, 33);
+    EXPECT_EQ(board->state.pointerParticleId, 0);
+
+    Rules().StartMalletTutorial();
+    board->state.pointerParticleId = 7;
+    Rules().ResetMalletTutorial();
+    EXPECT_EQ(board->state.pointerParticleId, 0);
+    EXPECT_EQ(board->state.tutorialState, 0);
 }
 
 TEST_F(MalletRules, TheCooldownPausesOutsidePlayAndFreePlantingIgnoresTheStock) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "game/app/LayoutConstants.h"
 #include "game/board/GridItem.h"
 #include "game/board/MessageWidget.h"
+#include "game/engine/EffectTypes.h"
+#include "game/modes/bank/SeedBank.h"
 #include "game/objects/Zombie.h"
 #include "tests/game/modes/ModesFixture.h"
 
@@ -39,6 +45,51 @@ TEST_F(Aquarium, TheSnorkelHintComesAt110AndGoesBelow100) {
     EXPECT_EQ(board->state.tutorialState, kSnorkelHint);
     TickAt(99);
     EXPECT_EQ(board->state.tutorialState, 0);
+}
+
+TEST_F(Aquarium, EachHintPointsAtItsPacketAndTakesThePointerAwayWithIt) {
+    std::vector<std::pair<float, float>> pointers;
+    carry.addParticleSystem = [&](float x, float y, int32_t /*order*/, ParticleType type) -> ParticleSystem* {
+        if (type == ParticleType::SEEDPACKETPICK) pointers.emplace_back(x, y);
+        return nullptr;
+    };
+    Play(0);
+    const SeedBank& bank = *board->seedBank;
+    auto expectAt = [&](size_t slot) {
+        ASSERT_FALSE(pointers.empty());
+        const SeedPacket& packet = Packet(slot);
+        EXPECT_FLOAT_EQ(pointers.back().first,
+                        static_cast<float>(UnscaleByArtScale(bank.x + packet.x + ScaleByArtScale(10))));
+        EXPECT_FLOAT_EQ(pointers.back().second,
+                        static_cast<float>(UnscaleByArtScale(bank.y + packet.y + ScaleByArtScale(24))));
+    };
+    TickAt(105);
+    EXPECT_TRUE(pointers.empty());
+    TickAt(110);
+    ASSERT_EQ(pointers.size(), 1u);
+    expectAt(0);
+    // The pointer is gone once the sun falls below 100; a live one stands for the effect here.
+    board->state.pointerParticleId = 7;
+    TickAt(99);
+    EXPECT_EQ(board->state.pointerParticleId, 0);
+
+    board->state.tutorialState = kSnorkelBought;
+    TickAt(1000);
+    ASSERT_EQ(pointers.size(), 2u);
+    expectAt(1);
+    board->state.pointerParticleId = 7;
+    TickAt(999);
+    EXPECT_EQ(board->state.pointerParticleId, 0);
+    EXPECT_EQ(board->state.tutorialState, kSnorkelBought);
+
+    // Buying the snorkel during its hint takes the pointer away too.
+    TickAt(0);
+    board->state.tutorialState = 0;
+    TickAt(200);
+    board->state.pointerParticleId = 7;
+    Rules().AquariumBuyPacket(Packet(0));
+    EXPECT_EQ(board->state.pointerParticleId, 0);
+    EXPECT_EQ(board->state.tutorialState, kSnorkelBought);
 }
 
 TEST_F(Aquarium, TheTrophyHintFollowsOnlyASnorkelBoughtDuringItsHint) {

@@ -242,6 +242,62 @@ TEST_F(IZombie, ASunflowerLeavesSunByItsHealth) {
     EXPECT_EQ(xs, (std::vector<int32_t>{sunflower->x, sunflower->x + 5, sunflower->x + 10, sunflower->x + 15}));
 }
 
+TEST_F(IZombie, AGiantSmashesABrainInReachAndABungeeLiftingASunflowerLeavesItsSun) {
+    Play(GameMode::IZombie1);
+    Zombie* giant = board->AddZombieInRow(ZombieType::GARGANTUAR, 2, 0);
+    ASSERT_NE(giant, nullptr);
+    giant->posX = static_cast<float>(board->GridToPixelX(0, 2) - 60);
+    giant->x = static_cast<int32_t>(giant->posX);
+    GridItem* brain = Rules().IZombieGetBrainTarget(*giant);
+    ASSERT_NE(brain, nullptr);
+    // No plant stands before it: the brain alone makes it raise its pole.
+    giant->UpdateGargantuar();
+    EXPECT_EQ(giant->phase, ZombiePhase::GiantSmash);
+    giant->SmashModeObjects();
+    EXPECT_EQ(brain->gridItemState, 29);
+    EXPECT_EQ(Rules().challengeScore, 1);
+
+    Plant* sunflower = nullptr;
+    for (Plant* plant = nullptr; board->IterateRudivu(plant);) {
+        if (plant->seedType == SUNFLOWER) sunflower = plant;
+    }
+    ASSERT_NE(sunflower, nullptr);
+    sunflower->health = 80;
+    Zombie* bungee = board->AddZombieInRow(ZombieType::BUNGEE_ZOMBIE, sunflower->row, 0);
+    ASSERT_NE(bungee, nullptr);
+    bungee->targetPlantId = board->plants.GetId(sunflower);
+    bungee->BungeeLiftTarget();
+    std::vector<int32_t> xs;
+    for (Coin* coin = nullptr; board->IterateCoins(coin);) {
+        if (coin->coinType == CoinType::Sun) xs.push_back(static_cast<int32_t>(coin->posX));
+    }
+    EXPECT_EQ(xs, (std::vector<int32_t>{sunflower->x, sunflower->x + 5, sunflower->x + 10}));
+}
+
+TEST_F(IZombie, ZombiePacketsNameTheirZombieForTheBoardAndAnyOtherPacketNone) {
+    EXPECT_EQ(Board::GetZombieTypeOfPacket(static_cast<SeedType>(74)), ZombieType::GARGANTUAR);
+    EXPECT_EQ(Board::GetZombieTypeOfPacket(kBungeePacket), ZombieType::BUNGEE_ZOMBIE);
+    EXPECT_EQ(Board::GetZombieTypeOfPacket(PEASHOOTER), ZombieType::None);
+    EXPECT_EQ(Board::GetZombieTypeOfPacket(static_cast<SeedType>(76)), ZombieType::None);
+}
+
+TEST_F(IZombie, TheFillKeySendsAFootballZombieDownEveryRowAndEachStageCountsNoMowerRun) {
+    Play(GameMode::IZombie1);
+    carry.developerKeys = true;
+    board->KeyChar(L'q');
+    std::vector<int32_t> rows;
+    for (Zombie* zombie = nullptr; board->IterateRivuvov(zombie);) {
+        EXPECT_EQ(zombie->zombieType, ZombieType::FOOTBALL_ZOMBIE);
+        rows.push_back(zombie->row);
+    }
+    std::ranges::sort(rows);
+    EXPECT_EQ(rows, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+
+    board->state.mowersUsed = 2;
+    Rules().IRivuvoVetUpLevel();
+    EXPECT_EQ(board->state.mowersUsed, 0);
+}
+
 TEST_F(IZombie, TheTintSkewIsWorkedOutFromItsAngles) {
     const KavoMatrix3 m = Challenge::IZombieTintMatrix();
     const double rad = std::numbers::pi / 180.0;

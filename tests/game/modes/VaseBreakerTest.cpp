@@ -211,6 +211,46 @@ TEST_F(VaseBreaker, AJackInTheBoxBlastOpensTheNineCellsAroundIt) {
     EXPECT_EQ(Rules().ScaryPotterPotsLeft(), 25 - 9);
 }
 
+TEST_F(VaseBreaker, ZombiesOpenVasesTooABurstingJackAroundItAndAGiantsSmashBeforeIt) {
+    Vases(GameMode::ScaryPotter1);
+    ClearVases();
+    for (int32_t column = 3; column <= 7; ++column) {
+        for (int32_t row = 0; row < 5; ++row) PutVase(column, row, 1);
+    }
+    Zombie* jack = board->AddZombieInRow(ZombieType::JACK_IN_THE_BOX_ZOMBIE, 2, 0);
+    ASSERT_NE(jack, nullptr);
+    jack->x = board->GridToPixelX(5, 2) + 40 - jack->width / 2;
+    jack->y = board->GridToPixelY(5, 2) + 50 - jack->height / 2;
+    jack->phase = ZombiePhase::JackboxBursting;
+    jack->phaseCountdown = 0;
+    jack->UpdateJackInTheBox();
+    EXPECT_TRUE(jack->mDead);
+    EXPECT_EQ(Rules().ScaryPotterPotsLeft(), 25 - 9);
+    EXPECT_EQ(board->GetVaseAt(5, 2), nullptr);
+    EXPECT_NE(board->GetVaseAt(3, 2), nullptr);
+
+    GridItem* before = board->GetVaseAt(7, 0);
+    ASSERT_NE(before, nullptr);
+    Zombie* giant = board->AddZombieInRow(ZombieType::GARGANTUAR, 0, 0);
+    ASSERT_NE(giant, nullptr);
+    giant->x = board->GridToPixelX(7, 0) - 75 + 10;
+    giant->posX = static_cast<float>(giant->x);
+    giant->SmashModeObjects();
+    EXPECT_TRUE(before->mDead);
+    EXPECT_EQ(Rules().ScaryPotterPotsLeft(), 25 - 10);
+}
+
+TEST_F(VaseBreaker, TheFillKeyOpensEveryVaseWithTheDevelopmentKeysOn) {
+    Vases(GameMode::ScaryPotter1);
+    ASSERT_GT(Rules().ScaryPotterPotsLeft(), 0);
+    board->KeyChar(L'q');
+    EXPECT_GT(Rules().ScaryPotterPotsLeft(), 0) << "a development key without the development keys";
+    carry.developerKeys = true;
+    board->KeyChar(L'q');
+    EXPECT_EQ(Rules().ScaryPotterPotsLeft(), 0);
+    EXPECT_EQ(board->state.currentWave, 0) << "the vases' own zombies are the level's only ones";
+}
+
 TEST_F(VaseBreaker, TheLastVaseOfTheLastStageDropsTheAwardAtItsCell) {
     Vases(GameMode::ScaryPotter1);
     ClearVases();
