@@ -605,6 +605,7 @@ void Zombie::PoolSplash(bool entering) {
     if (Reanimation* splash = board->AddReanimation(fx + (under ? -14.0f : 23.0f), fy + (under ? 70.0f : 78.0f),
                                                     renderOrder + 1, ReanimationType::SPLASH, true)) {
         splash->OverrideScale(0.8f, 0.8f);
+        splash->mLoopType = ReanimLoopType::PlayOnce;
     }
     AddParticleAt(fx + (under ? 23.0f : 60.0f), fy + (under ? 112.0f : 120.0f), renderOrder + 1,
                   static_cast<int32_t>(ParticleType::PLANTINGPOOL));
