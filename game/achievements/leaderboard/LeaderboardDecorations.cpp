@@ -194,7 +194,9 @@ void Leaderboard::InitDecoration(LeaderboardDecoration& decoration, int32_t inde
     } else if (band.spread) {
         int32_t top = mSegmentCount;
         if (decoration.band == 1) top = std::min(top, kBands[0].fromSegment);
-        decoration.y = random(heightOfSegment(top), heightOfSegment(band.fromSegment));
+        // A band that reaches the top of the tower fills the sky above it too.
+        const float highest = top == mSegmentCount ? 0.0f : heightOfSegment(top);
+        decoration.y = random(highest, heightOfSegment(band.fromSegment));
         decoration.x = random(-jitterX, width + jitterX);
     } else {
         decoration.y = heightOfSegment(band.fromSegment) + random(-jitterY, jitterY);
