@@ -412,8 +412,7 @@ std::string LeaderboardState(FenkApp& app) {
                 JsonText(NarrowText(row.scoreText)) + "]";
     }
     return "{\"segments\":" + std::to_string(tower->SegmentCount()) + ",\"rows\":" + rows +
-           "],\"localRow\":" + std::to_string(tower->LocalRow()) + ",\"depth\":" + std::to_string(tower->Depth()) +
-           "}";
+           "],\"localRow\":" + std::to_string(tower->LocalRow()) + ",\"depth\":" + std::to_string(tower->Depth()) + "}";
 }
 
 /// The service's own leaderboard view while it is shown over the stopped game: its title and lines.

@@ -11,7 +11,23 @@
 
 namespace drive {
 
-enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Autoplay, Player, Token, Away, Boss, Kills, Quit };
+enum class CommandKind {
+    Wait,
+    Tap,
+    Drag,
+    Type,
+    Key,
+    Shot,
+    State,
+    Start,
+    Autoplay,
+    Player,
+    Token,
+    Away,
+    Boss,
+    Kills,
+    Quit
+};
 
 struct Command {
     CommandKind kind = CommandKind::Wait;
