@@ -347,16 +347,19 @@ TEST_F(LeaderboardRun, ClosingReleasesWhatOpeningLoaded) {
                           const char* groups[] = {"Leaderboards", "Leaderboards_Leaderboard_4444",
                                                   "Leaderboards_Leaderboard_8888", "Selector_Backgrounds",
                                                   "Selector_Achievements_Hole"};
-                          std::vector<bool> before;
-                          for (const char* group : groups) before.push_back(a.mResourceManager->IsGroupLoaded(group));
-                          a.CleanSharedImages();
-                          const size_t shared = a.GetSharedImageCount();
-                          for (int round = 0; round < 10; ++round) {
+                          // Opening lets the menu's pictures go: the first round settles that, the next ten must
+                          // leave everything as it was.
+                          const auto round = [&a] {
                               a.OpenLeaderboards();
                               EXPECT_TRUE(a.mResourceManager->IsGroupLoaded("Leaderboards_Leaderboard_8888"));
                               a.CloseLeaderboard();
                               a.ProcessSafeDeleteList();
-                          }
+                          };
+                          round();
+                          std::vector<bool> before;
+                          for (const char* group : groups) before.push_back(a.mResourceManager->IsGroupLoaded(group));
+                          const size_t shared = a.GetSharedImageCount();
+                          for (int rounds = 0; rounds < 10; ++rounds) round();
                           std::vector<bool> after;
                           for (const char* group : groups) after.push_back(a.mResourceManager->IsGroupLoaded(group));
                           EXPECT_EQ(after, before);
