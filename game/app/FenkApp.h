@@ -330,7 +330,7 @@ public:
     void CloseLeaderboard();
     /// The menu's pictures go and the tower's group loads.
     void LoadLeaderboardResources();
-    Leaderboard* mLeaderboard = nullptr;                  // while the tower shows; the client of its scroller
+    Leaderboard* mLeaderboard = nullptr;                 // while the tower shows; the client of its scroller
     Kavo::ScrollWidget* mLeaderboardScroller = nullptr;  // while the tower shows; the widget manager holds it
 
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----

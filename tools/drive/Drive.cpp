@@ -445,8 +445,7 @@ std::string LeaderboardState(FenkApp& app) {
                 JsonText(NarrowText(row.scoreText)) + "]";
     }
     return "{\"segments\":" + std::to_string(tower->SegmentCount()) + ",\"rows\":" + rows +
-           "],\"localRow\":" + std::to_string(tower->LocalRow()) + ",\"depth\":" + std::to_string(tower->Depth()) +
-           "}";
+           "],\"localRow\":" + std::to_string(tower->LocalRow()) + ",\"depth\":" + std::to_string(tower->Depth()) + "}";
 }
 
 /// The service's own leaderboard view while it is shown over the stopped game: its title and lines.
@@ -561,7 +560,15 @@ void Driver::Poll() {
         return;
     }
     for (;;) {
-        if (mUpdateTarget && app->mUpdateCount < *mUpdateTarget) break;
+        if (mUpdateTarget && app->mUpdateCount < *mUpdateTarget) {
+            // While the service's leaderboard view covers the stopped game no update comes: the rest of the wait
+            // passes on the clock, a step's time for each update.
+            const Kavo::KavoApplicationDelegate* delegate = Kavo::KavoApplicationDelegate::sharedAppDelegate();
+            if (delegate == nullptr || delegate->leaderboardViewController() == nullptr) break;
+            mTimeTarget = NowMs() + (*mUpdateTarget - app->mUpdateCount) * kUpdateMs;
+            mUpdateTarget.reset();
+            break;
+        }
         if (mTimeTarget && NowMs() < *mTimeTarget) break;
         mUpdateTarget.reset();
         mTimeTarget.reset();

@@ -50,4 +50,10 @@ void TowerFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(TowerFrame)->Name("TowerFrame")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(TowerFrame)
+    ->Name("TowerFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();

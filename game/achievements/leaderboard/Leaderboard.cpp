@@ -100,8 +100,8 @@ Kavo::Image* Leaderboard::SegmentImage(int32_t index) const {
 
 int32_t Leaderboard::GetPileHeight(int32_t count, bool fromTop) const {
     int32_t height = 0;
-    const bool topper = mSegmentCount >= kMaxSegments &&
-                        ((!fromTop && count >= kMaxSegments) || (fromTop && count < 1));
+    const bool topper =
+        mSegmentCount >= kMaxSegments && ((!fromTop && count >= kMaxSegments) || (fromTop && count < 1));
     if (topper) {
         const int32_t topperHeight =
             IMAGE_LEADERBOARD_ZOMBIE_PILE_TOPPER != nullptr ? IMAGE_LEADERBOARD_ZOMBIE_PILE_TOPPER->GetHeight() : 0;

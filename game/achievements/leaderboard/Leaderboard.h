@@ -147,7 +147,7 @@ private:
 
     FenkApp* mApp;
     int32_t mSegmentCount = 0;
-    bool mDrawn = false;  // releases before the first draw are ignored
+    bool mDrawn = false;                                                  // releases before the first draw are ignored
     std::array<Kavo::ButtonWidget*, kLeaderboardTabCount> mTabButtons{};  // children; null where not made
     std::vector<LeaderboardDecoration> mDecorations;
     std::vector<LeaderboardRow> mRows;

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/graphics/Image.h"
 #include "framework/foundation/Matrices.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
 #include "game/achievements/leaderboard/Leaderboard.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
@@ -24,13 +24,13 @@ struct DecorationBand {
 // The last band takes every record from 79 on.
 constexpr int32_t kLastBandStart = 79;
 constexpr std::array kBands = {
-    DecorationBand{40, 155, true},                    // deep space: rocks, gems and sparkles
-    DecorationBand{70, 110, true},                    // the edge of space: the last clouds, the first rocks
-    DecorationBand{71, 76, false},                    // the moon
-    DecorationBand{77, 9, true},                      // balloons, spaced down the tower
-    DecorationBand{78, 6, false},                     // one cloud low by the tower
-    DecorationBand{kLastBandStart, 198, false},       // the black hole over a full tower
-    DecorationBand{INT32_MAX, 63, true},              // the star field
+    DecorationBand{40, 155, true},               // deep space: rocks, gems and sparkles
+    DecorationBand{70, 110, true},               // the edge of space: the last clouds, the first rocks
+    DecorationBand{71, 76, false},               // the moon
+    DecorationBand{77, 9, true},                 // balloons, spaced down the tower
+    DecorationBand{78, 6, false},                // one cloud low by the tower
+    DecorationBand{kLastBandStart, 198, false},  // the black hole over a full tower
+    DecorationBand{INT32_MAX, 63, true},         // the star field
 };
 constexpr size_t kLastBand = kBands.size() - 1;
 constexpr size_t kBalloonBand = 3;
@@ -39,9 +39,9 @@ constexpr int32_t kBalloonCount = 6;
 constexpr std::array kDeepSpaceKinds = {DecorationKind::Asteroid, DecorationKind::DistantAsteroid,
                                         DecorationKind::Gem,      DecorationKind::DistantGem,
                                         DecorationKind::Sparkles, DecorationKind::Star};
-constexpr std::array kEdgeKinds = {DecorationKind::Cloud,    DecorationKind::DistantCloud, DecorationKind::Sparkles,
-                                   DecorationKind::Gem,      DecorationKind::DistantGem,   DecorationKind::Asteroid,
-                                   DecorationKind::DistantAsteroid};
+constexpr std::array kEdgeKinds = {
+    DecorationKind::Cloud,      DecorationKind::DistantCloud, DecorationKind::Sparkles,       DecorationKind::Gem,
+    DecorationKind::DistantGem, DecorationKind::Asteroid,     DecorationKind::DistantAsteroid};
 
 constexpr std::array kAsteroids = {
     ResourceId::IMAGE_LEADERBOARD_ASTEROID_01, ResourceId::IMAGE_LEADERBOARD_ASTEROID_02,
@@ -137,9 +137,8 @@ void Leaderboard::CreateDecorations() {
         InitDecoration(decoration, int32_t(i));
     }
     // Slow drifters first, so the fast near ones pass in front; the star field behind everything.
-    std::stable_sort(mDecorations.begin(), mDecorations.end(), [](const auto& a, const auto& b) {
-        return std::fabs(a.speedX) < std::fabs(b.speedX);
-    });
+    std::stable_sort(mDecorations.begin(), mDecorations.end(),
+                     [](const auto& a, const auto& b) { return std::fabs(a.speedX) < std::fabs(b.speedX); });
     std::stable_partition(mDecorations.begin(), mDecorations.end(),
                           [](const auto& d) { return d.band == int32_t(kLastBand); });
 }
@@ -194,7 +193,9 @@ void Leaderboard::InitDecoration(LeaderboardDecoration& decoration, int32_t inde
     } else if (band.spread) {
         int32_t top = mSegmentCount;
         if (decoration.band == 1) top = std::min(top, kBands[0].fromSegment);
-        decoration.y = random(heightOfSegment(top), heightOfSegment(band.fromSegment));
+        // A band that reaches the top of the tower fills the sky above it too.
+        const float highest = top == mSegmentCount ? 0.0f : heightOfSegment(top);
+        decoration.y = random(highest, heightOfSegment(band.fromSegment));
         decoration.x = random(-jitterX, width + jitterX);
     } else {
         decoration.y = heightOfSegment(band.fromSegment) + random(-jitterY, jitterY);

@@ -2,10 +2,10 @@
 // cloud ring where it pierces space; then the lit tabs and the achievement notice over everything.
 #include <algorithm>
 
-#include "framework/graphics/Image.h"
 #include "framework/foundation/Matrices.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "game/achievements/leaderboard/Leaderboard.h"
 #include "game/app/FenkApp.h"

@@ -2,10 +2,10 @@
 // anew over the signs shown.
 #include <algorithm>
 
-#include "framework/graphics/Image.h"
 #include "framework/foundation/Format.h"
 #include "framework/foundation/StringUtils.h"
 #include "framework/graphics/Font.h"
+#include "framework/graphics/Image.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "game/achievements/AchievementTable.h"
 #include "game/achievements/leaderboard/Leaderboard.h"
@@ -61,8 +61,8 @@ void Leaderboard::BuildRows() {
     int32_t localIndex = GameCenterGetLocalPlayerIndex(category);
     // Only the first 30 rows of the service's list are read; a local index beyond them counts as none.
     if (localIndex < 0 || localIndex >= kRowCount) localIndex = -1;
-    const int64_t localScore = localIndex != -1 ? GameCenterGetScoreValue(category, localIndex, int(ScoreKind::Value))
-                                                : -1;
+    const int64_t localScore =
+        localIndex != -1 ? GameCenterGetScoreValue(category, localIndex, int(ScoreKind::Value)) : -1;
     const int64_t localRank =
         localIndex != -1 ? GameCenterGetScoreValue(category, localIndex, int(ScoreKind::Rank)) : -1;
     const bool fromService = GameCenterIsAuthenticated() && loaded && localIndex != -1;

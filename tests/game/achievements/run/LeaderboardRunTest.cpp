@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "framework/graphics/Font.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
 #include "framework/platform/ios/KavoApplicationDelegate.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/platform/ios/gamecenter/SystemLeaderboardView.h"
@@ -17,7 +19,6 @@
 #include "game/app/FenkApp.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/MessageWidget.h"
-#include "framework/graphics/Image.h"
 #include "generated/resources/ResourceCatalogue.h"
 #include "generated/resources/ResourceHandles.h"
 #include "host/core/GameService.h"
@@ -66,13 +67,15 @@ void AfterLoading(host::HeadlessHost& headless, App*& app, std::vector<Step<App>
     static std::function<void(uint64_t)> wait;
     wait = [&headless, &app](uint64_t at) {
         headless.At(at, host::script::Call{[&headless, &app, at] {
+                        // The loading runs as the title would start it, with no screen drawn meanwhile: every
+                        // frame here is drawn in memory.
+                        if (!app->mLoadingThreadStarted) app->StartLoadingThread();
+                        app->CloseScreens();
                         if (!app->mLoaded) {
                             wait(at + RunningGameTiming::kLookAgainMs);
                             return;
                         }
                         if (app->mPlayerInfo == nullptr) app->mPlayerInfo = app->mProfileMgr->AddProfile("Ann");
-                        // No screen but what a step opens: every frame here is drawn in memory.
-                        app->CloseScreens();
                         run(0);
                     }});
     };
@@ -105,46 +108,57 @@ void SetKills(FenkApp& app, int32_t kills) {
     EXPECT_TRUE(app.SaveProfileAndReport());
 }
 
+/// A destination of the screen's size whose pixels nothing reads.
+struct Nothing : Kavo::Image {
+    Nothing(int32_t width, int32_t height) {
+        mWidth = width;
+        mHeight = height;
+    }
+};
+
 class LeaderboardRun : public RunningGame<FenkApp> {};
 class LeaderboardFocusRun : public RunningGame<FocusCountingApp> {};
 
 TEST_F(LeaderboardRun, TheTowerHasASegmentPer150ZombiesUpTo200WithTheTopperAndItsSkyOnTop) {
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, FenkApp*& app) {
-                  AfterLoading<FenkApp>(headless, app, {[](FenkApp& a) {
-                      struct Case {
-                          int32_t kills;
-                          int32_t segments;
-                          size_t decorations;
-                      };
-                      for (const Case c : {Case{149, 0, 78}, Case{150, 1, 78}, Case{9600, 64, 118},
-                                           Case{30000, 200, 5558}, Case{2000000, 200, 5558}}) {
-                          SCOPED_TRACE(c.kills);
-                          a.mPlayerInfo->rivuvovKilled = c.kills;
-                          Leaderboard tower(&a);
-                          EXPECT_EQ(tower.SegmentCount(), c.segments);
-                          EXPECT_EQ(tower.Decorations().size(), c.decorations);
-                          ASSERT_NE(IMAGE_LEADERBOARD_ZOMBIE_PILE_TOPPER, nullptr);
-                          // The scene is the stack over the foot screen; a full stack carries the topper over a
-                          // margin of 249 pixels.
-                          int32_t stack = 0;
-                          for (int32_t i = 0; i < c.segments; ++i) {
-                              stack += GetResourceById(ResourceId::IMAGE_LEADERBOARD_ZOMBIE_PILE_1A)->GetHeight() - 162;
+                  AfterLoading<FenkApp>(
+                      headless, app, {[](FenkApp& a) {
+                          struct Case {
+                              int32_t kills;
+                              int32_t segments;
+                              size_t decorations;
+                          };
+                          for (const Case c : {Case{149, 0, 78}, Case{150, 1, 78}, Case{9600, 64, 118},
+                                               Case{30000, 200, 5558}, Case{2000000, 200, 5558}}) {
+                              SCOPED_TRACE(c.kills);
+                              a.mPlayerInfo->rivuvovKilled = c.kills;
+                              Leaderboard tower(&a);
+                              EXPECT_EQ(tower.SegmentCount(), c.segments);
+                              EXPECT_EQ(tower.Decorations().size(), c.decorations);
+                              ASSERT_NE(IMAGE_LEADERBOARD_ZOMBIE_PILE_TOPPER, nullptr);
+                              // The scene is the stack over the foot screen; a full stack carries the topper over a
+                              // margin of 249 pixels.
+                              int32_t stack = 0;
+                              for (int32_t i = 0; i < c.segments; ++i) {
+                                  stack +=
+                                      GetResourceById(ResourceId::IMAGE_LEADERBOARD_ZOMBIE_PILE_1A)->GetHeight() - 162;
+                              }
+                              if (c.segments == 200)
+                                  stack += IMAGE_LEADERBOARD_ZOMBIE_PILE_TOPPER->GetHeight() - 162 + 249;
+                              EXPECT_EQ(tower.mHeight, std::max(stack + 768 - 120, 768));
+                              if (c.segments == 200) {
+                                  // The star field, drawn first, lies behind everything else in the sky.
+                                  EXPECT_EQ(tower.Decorations().front().kind, DecorationKind::Star);
+                                  size_t active = 0;
+                                  for (const LeaderboardDecoration& d : tower.Decorations()) active += d.active ? 1 : 0;
+                                  EXPECT_EQ(active, c.decorations) << "every band shows on a full tower";
+                              }
                           }
-                          if (c.segments == 200) stack += IMAGE_LEADERBOARD_ZOMBIE_PILE_TOPPER->GetHeight() - 162 + 249;
-                          EXPECT_EQ(tower.mHeight, std::max(stack + 768 - 120, 768));
-                          if (c.segments == 200) {
-                              // The star field, drawn first, lies behind everything else in the sky.
-                              EXPECT_EQ(tower.Decorations().front().kind, DecorationKind::Star);
-                              size_t active = 0;
-                              for (const LeaderboardDecoration& d : tower.Decorations()) active += d.active ? 1 : 0;
-                              EXPECT_EQ(active, c.decorations) << "every band shows on a full tower";
-                          }
-                      }
-                      a.mPlayerInfo = nullptr;
-                      Leaderboard bare(&a);
-                      EXPECT_EQ(bare.SegmentCount(), 0);
-                      EXPECT_TRUE(Signs(bare).empty());
-                  }});
+                          a.mPlayerInfo = nullptr;
+                          Leaderboard bare(&a);
+                          EXPECT_EQ(bare.SegmentCount(), 0);
+                          EXPECT_TRUE(Signs(bare).empty());
+                      }});
               }),
               0);
 }
@@ -177,9 +191,8 @@ TEST_F(LeaderboardRun, SignsRankTheShownPlayersAnewAndHideThoseAheadUntilTheTowe
                        },
                        [](FenkApp& a) {
                            a.OpenLeaderboards();
-                           EXPECT_EQ(Signs(*a.mLeaderboard), (Signs_t{{L"1. Ann", L"30,000"},
-                                                                      {L"2. Cid", L"5,000"},
-                                                                      {L"3. Bea", L"900"}}));
+                           EXPECT_EQ(Signs(*a.mLeaderboard),
+                                     (Signs_t{{L"1. Ann", L"30,000"}, {L"2. Cid", L"5,000"}, {L"3. Bea", L"900"}}));
                            // Signs never overlap: each hangs at least a sign's height below the one above.
                            int32_t last = -1000000;
                            for (const LeaderboardRow& row : a.mLeaderboard->Rows()) {
@@ -195,17 +208,18 @@ TEST_F(LeaderboardRun, SignsRankTheShownPlayersAnewAndHideThoseAheadUntilTheTowe
 
 TEST_F(LeaderboardRun, ALongNameIsCutToItsBoxAndANameIsNeverAFormat) {
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, FenkApp*& app) {
-                  AfterLoading<FenkApp>(headless, app, {[](FenkApp& a) {
-                      Leaderboard tower(&a);  // loads the fonts' group with the tower's
-                      Kavo::Font* font = FONT_HOUSEOFTERROR16;
-                      ASSERT_NE(font, nullptr);
-                      const std::wstring cut = Leaderboard::SignLine(3, std::wstring(60, L'W'), font);
-                      ASSERT_GE(cut.size(), 3u);
-                      EXPECT_EQ(cut.substr(cut.size() - 3), L"...");
-                      EXPECT_EQ(cut.substr(0, 4), L"3. W");
-                      EXPECT_LE(float(font->StringWidth(cut.substr(0, cut.size() - 3))), 0.85f * 240.0f);
-                      EXPECT_EQ(Leaderboard::SignLine(12, L"%s%n%d", font), L"12. %s%n%d");
-                  }});
+                  AfterLoading<FenkApp>(
+                      headless, app, {[](FenkApp& a) {
+                          Leaderboard tower(&a);  // loads the fonts' group with the tower's
+                          Kavo::Font* font = FONT_HOUSEOFTERROR16;
+                          ASSERT_NE(font, nullptr);
+                          const std::wstring cut = Leaderboard::SignLine(3, std::wstring(60, L'W'), font);
+                          ASSERT_GE(cut.size(), 3u);
+                          EXPECT_EQ(cut.substr(cut.size() - 3), L"...");
+                          EXPECT_EQ(cut.substr(0, 4), L"3. W");
+                          EXPECT_LE(float(font->StringWidth(cut.substr(0, cut.size() - 3))), 0.85f * 240.0f);
+                          EXPECT_EQ(Leaderboard::SignLine(12, L"%s%n%d", font), L"12. %s%n%d");
+                      }});
               }),
               0);
 }
@@ -245,67 +259,74 @@ TEST_F(LeaderboardRun, WithoutAServiceTheServiceAndSurvivalTabsAreMissingAndOnly
 
 TEST_F(LeaderboardRun, ReleasesBeforeTheFirstDrawAreIgnoredThenBackReturnsToTheMenu) {
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, FenkApp*& app) {
-                  AfterLoading<FenkApp>(headless, app,
-                                        {[](FenkApp& a) {
-                                             a.OpenLeaderboards();
-                                             a.mLeaderboard->ButtonDepress(int(LeaderboardTabId::Back));
-                                             EXPECT_NE(a.mLeaderboard, nullptr) << "not drawn yet";
-                                         },
-                                         [](FenkApp& a) {
-                                             // Not signed in while the service needs no network: a tab asks again.
-                                             a.mGameCenterLoginRequested = false;
-                                             a.mLeaderboard->ButtonDepress(int(LeaderboardTabId::Peking));
-                                             EXPECT_TRUE(a.mGameCenterLoginRequested);
-                                             EXPECT_FALSE(a.IsDialogOpen(58));
-                                             a.mLeaderboard->ButtonDepress(int(LeaderboardTabId::Back));
-                                             EXPECT_EQ(a.mLeaderboard, nullptr);
-                                             EXPECT_NE(a.mGameSelector, nullptr);
-                                         }});
+                  AfterLoading<FenkApp>(
+                      headless, app, {[](FenkApp& a) {
+                          a.OpenLeaderboards();  // asks for the sign-in, which answers on a later turn
+                          Leaderboard& tower = *a.mLeaderboard;
+                          tower.ButtonDepress(int(LeaderboardTabId::Back));
+                          EXPECT_NE(a.mLeaderboard, nullptr) << "not drawn yet";
+                          Nothing screen(a.mWidth, a.mHeight);
+                          Kavo::Graphics g(&screen);
+                          tower.Draw(&g);
+                          // Not signed in yet while the service needs no network: a tab asks again, and says nothing.
+                          a.mGameCenterLoginRequested = false;
+                          tower.ButtonDepress(int(LeaderboardTabId::Peking));
+                          EXPECT_TRUE(a.mGameCenterLoginRequested);
+                          EXPECT_FALSE(a.IsDialogOpen(58));
+                          EXPECT_EQ(Kavo::KavoApplicationDelegate::sharedAppDelegate()->leaderboardViewController(),
+                                    nullptr);
+                          tower.ButtonDepress(int(LeaderboardTabId::Back));
+                          EXPECT_EQ(a.mLeaderboard, nullptr);
+                          EXPECT_NE(a.mGameSelector, nullptr);
+                          a.KillGameSelector();
+                      }});
               }),
               0);
 }
 
 TEST_F(LeaderboardRun, ScrollingUpIntoSpaceEarnsTheTowerAchievementOnceWithItsNotice) {
-    ASSERT_EQ(
-        RunChild([](host::HeadlessHost& headless, FenkApp*& app) {
-            AfterLoading<FenkApp>(
-                headless, app,
-                {[](FenkApp& a) { a.AuthenticateGameCenter(false); },
-                 [](FenkApp& a) {
-                     const auto space = size_t(AchievementId::UndeadSpace);
-                     // Too short a tower never reaches space, however far it is scrolled.
-                     SetKills(a, 65 * 150);
-                     a.OpenLeaderboards();
-                     a.mLeaderboardScroller->ScrollToMin(false);
-                     a.mLeaderboard->Update();
-                     EXPECT_FALSE(a.mPlayerInfo->achievementsEarned[space]);
-                     a.CloseLeaderboard();
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, FenkApp*& app) {
+                  AfterLoading<FenkApp>(headless, app,
+                                        {[](FenkApp& a) { a.AuthenticateGameCenter(false); },
+                                         [](FenkApp& a) {
+                                             const auto space = size_t(AchievementId::UndeadSpace);
+                                             // Too short a tower never reaches space, however far it is scrolled.
+                                             SetKills(a, 65 * 150);
+                                             a.OpenLeaderboards();
+                                             a.mLeaderboardScroller->ScrollToMin(false);
+                                             a.mLeaderboard->Update();
+                                             EXPECT_FALSE(a.mPlayerInfo->achievementsEarned[space]);
+                                             a.CloseLeaderboard();
 
-                     // The smallest tower whose space lies above a whole screen: 67 segments.
-                     SetKills(a, 67 * 150);
-                     a.OpenLeaderboards();
-                     Leaderboard& tower = *a.mLeaderboard;
-                     tower.Update();
-                     EXPECT_FALSE(a.mPlayerInfo->achievementsEarned[space]) << "at the foot";
-                     a.mLeaderboardScroller->ScrollToMin(false);
-                     tower.Update();
-                     EXPECT_TRUE(a.mPlayerInfo->achievementsEarned[space]);
-                     EXPECT_TRUE(a.mPlayerInfo->achievementsShown[space]);
-                     const MessageWidget* notice = tower.Notice();
-                     ASSERT_NE(notice, nullptr);
-                     EXPECT_EQ(notice->GetText(), L"Achievement: " + a.GetAchievementTitle(int32_t(space)));
-                     tower.Update();
-                     EXPECT_EQ(tower.Notice(), notice) << "granted once";
-                     EXPECT_TRUE(a.SaveProfileAndReport());
-                 },
-                 [](FenkApp& a) {
-                     // The notice goes after its 200 draws.
-                     EXPECT_EQ(a.mLeaderboard->Notice(), nullptr);
-                     a.CloseLeaderboard();
-                 }},
-                2500);
-        }),
-        0);
+                                             // The smallest tower whose space lies above a whole screen: 67 segments.
+                                             SetKills(a, 67 * 150);
+                                             a.OpenLeaderboards();
+                                             Leaderboard& tower = *a.mLeaderboard;
+                                             tower.Update();
+                                             EXPECT_FALSE(a.mPlayerInfo->achievementsEarned[space]) << "at the foot";
+                                             a.mLeaderboardScroller->ScrollToMin(false);
+                                             tower.Update();
+                                             EXPECT_TRUE(a.mPlayerInfo->achievementsEarned[space]);
+                                             EXPECT_TRUE(a.mPlayerInfo->achievementsShown[space]);
+                                             const MessageWidget* notice = tower.Notice();
+                                             ASSERT_NE(notice, nullptr);
+                                             EXPECT_EQ(notice->GetText(),
+                                                       L"Achievement: " + a.GetAchievementTitle(int32_t(space)));
+                                             tower.Update();
+                                             EXPECT_EQ(tower.Notice(), notice) << "granted once";
+                                             EXPECT_TRUE(a.SaveProfileAndReport());
+                                             // The notice goes after its 200 draws.
+                                             Nothing screen(a.mWidth, a.mHeight);
+                                             Kavo::Graphics g(&screen);
+                                             for (int draw = 0; draw < Leaderboard::kNoticeDraws; ++draw)
+                                                 tower.DrawOverlay(&g);
+                                             EXPECT_NE(tower.Notice(), nullptr);
+                                             tower.DrawOverlay(&g);
+                                             EXPECT_EQ(tower.Notice(), nullptr);
+                                             a.CloseLeaderboard();
+                                         }});
+              }),
+              0);
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, FenkApp*&) {
                   headless.At(100, host::script::Call{[&headless] {
                                   auto& service = static_cast<host::LocalGameService&>(headless.GetGameService());
@@ -320,26 +341,30 @@ TEST_F(LeaderboardRun, ScrollingUpIntoSpaceEarnsTheTowerAchievementOnceWithItsNo
 
 TEST_F(LeaderboardRun, ClosingReleasesWhatOpeningLoaded) {
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, FenkApp*& app) {
-                  AfterLoading<FenkApp>(headless, app, {[](FenkApp& a) {
-                      SetKills(a, 30000);
-                      const char* groups[] = {"Leaderboards", "Leaderboards_Leaderboard_4444",
-                                              "Leaderboards_Leaderboard_8888", "Selector_Backgrounds",
-                                              "Selector_Achievements_Hole"};
-                      std::vector<bool> before;
-                      for (const char* group : groups) before.push_back(a.mResourceManager->IsGroupLoaded(group));
-                      a.CleanSharedImages();
-                      const size_t shared = a.GetSharedImageCount();
-                      for (int round = 0; round < 10; ++round) {
-                          a.OpenLeaderboards();
-                          EXPECT_TRUE(a.mResourceManager->IsGroupLoaded("Leaderboards_Leaderboard_8888"));
-                          a.CloseLeaderboard();
-                          a.ProcessSafeDeleteList();
-                      }
-                      std::vector<bool> after;
-                      for (const char* group : groups) after.push_back(a.mResourceManager->IsGroupLoaded(group));
-                      EXPECT_EQ(after, before);
-                      EXPECT_EQ(a.GetSharedImageCount(), shared);
-                  }});
+                  AfterLoading<FenkApp>(
+                      headless, app, {[](FenkApp& a) {
+                          SetKills(a, 30000);
+                          const char* groups[] = {"Leaderboards", "Leaderboards_Leaderboard_4444",
+                                                  "Leaderboards_Leaderboard_8888", "Selector_Backgrounds",
+                                                  "Selector_Achievements_Hole"};
+                          // Opening lets the menu's pictures go: the first round settles that, the next ten must
+                          // leave everything as it was.
+                          const auto round = [&a] {
+                              a.OpenLeaderboards();
+                              EXPECT_TRUE(a.mResourceManager->IsGroupLoaded("Leaderboards_Leaderboard_8888"));
+                              a.CloseLeaderboard();
+                              a.ProcessSafeDeleteList();
+                          };
+                          round();
+                          std::vector<bool> before;
+                          for (const char* group : groups) before.push_back(a.mResourceManager->IsGroupLoaded(group));
+                          const size_t shared = a.GetSharedImageCount();
+                          for (int rounds = 0; rounds < 10; ++rounds) round();
+                          std::vector<bool> after;
+                          for (const char* group : groups) after.push_back(a.mResourceManager->IsGroupLoaded(group));
+                          EXPECT_EQ(after, before);
+                          EXPECT_EQ(a.GetSharedImageCount(), shared);
+                      }});
               }),
               0);
 }
@@ -359,7 +384,8 @@ TEST_F(LeaderboardFocusRun, ATabOpensTheServiceViewOverStoppedFramesAndATapClose
                        [](FocusCountingApp& a) {
                            FocusCountingApp::resigned = FocusCountingApp::activated = 0;
                            a.mLeaderboard->ButtonDepress(int(LeaderboardTabId::RivuvovKilled));
-                           const auto* view = Kavo::KavoApplicationDelegate::sharedAppDelegate()->leaderboardViewController();
+                           const auto* view =
+                               Kavo::KavoApplicationDelegate::sharedAppDelegate()->leaderboardViewController();
                            ASSERT_NE(view, nullptr);
                            EXPECT_EQ(view->Title(), "Zombies Felled");
                            EXPECT_EQ(view->Lines(),
