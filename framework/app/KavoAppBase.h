@@ -142,6 +142,8 @@ public:
     void SafeDeleteWidget(Widget* widget) override;
     /// Deletes every queued widget whose depth is not below the current update depth.
     void ProcessSafeDeleteList();
+    /// Deletes every queued widget whatever its depth: for an application going away, before what they reach goes.
+    void DeleteQueuedWidgets();
     void StartLoadingThread();
     virtual double GetLoadingThreadProgress();
     /// What a driver's loading thread runs: the loading procedure, then the completion flag as its last act.
@@ -505,7 +507,6 @@ private:
     void CreateDrivers();
     void DeleteDrivers();
     void DeleteDialogs();
-    void DeleteQueuedWidgets();
     void ReadSettings();
     void WriteSettings();
     SharedImage* FindOrInsertSharedImage(const std::string& file, const std::string& variant, bool* inserted);

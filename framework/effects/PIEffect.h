@@ -88,17 +88,20 @@ struct PIParticleGroup {
 };
 
 /// One particle (or, as the base of PIChildEmitter, one child emitter). The fields that the draw's walk reads and
-/// writes come first and fill the record's first two cache lines; the pools keep records on 64-byte boundaries.
+/// writes come first and fill the record's first two cache lines: the first holds all that the walk writes, the
+/// second only what it reads, so that a walked record leaves one dirty line behind. The pools keep records on 64-byte
+/// boundaries.
 struct alignas(64) PIParticle {
     PIParticle* mNext = nullptr;
-    PIParticleType* mParticleType = nullptr;  // null in a child emitter
-    PISpawnState* mSpawnState = nullptr;
     const PITextureCel* mCel = nullptr;
     TPoint<float> mPosition;  // displacement since birth
     TPoint<float> mVelocity;  // pixels per second
     float mRotation = 0.0f;   // radians
+    int32_t mAge = 0;         // fixed point, 2^31 at the end of life
+    PIMatrix mMatrix;
+    PIParticleType* mParticleType = nullptr;  // null in a child emitter
+    PISpawnState* mSpawnState = nullptr;
     int32_t mCelIndex = 0;
-    int32_t mAge = 0;  // fixed point, 2^31 at the end of life
     int32_t mAgeStep = 0;
     float mMotionRandVar = 0.0f;
     float mWeightVar = 0.0f;
@@ -109,7 +112,6 @@ struct alignas(64) PIParticle {
     float mSizeX = 1.0f;
     float mSizeY = 1.0f;
     TPoint<float> mSpawnPoint;
-    PIMatrix mMatrix;
     // The rest is read at spawning, by the full update, the scenery and the state restore.
     bool mDrawn = false;
     PIEmitterType* mEmitterType = nullptr;

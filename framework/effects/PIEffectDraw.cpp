@@ -389,32 +389,45 @@ inline void WriteQuad(TriVertex* out, const int32_t (&order)[N], const PIMatrix&
 constexpr int32_t kBatchOrder[6] = {0, 1, 2, 2, 1, 3};    // the batch's triangles 1-2-3 and 3-2-4
 constexpr int32_t kContextOrder[6] = {0, 1, 2, 1, 2, 3};  // the context's 1-2-3 and 2-3-4
 
-/// AddQuad's order, the six vertices of a mapped matrix and its cel written in place rather than copied in.
-inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PITextureCel& k, uint32_t c) {
 #if defined(__SSE2__)
+/// The second halves of a cel's four corners, (colour, 0, u, v) with the colour left 0: a quad only adds its colour.
+struct PICelHalves {
+    __m128i corner[4];
+
+    explicit PICelHalves(const PITextureCel& k) {
+        const __m128i lr = _mm_castps_si128(_mm_setr_ps(k.mLeft, k.mRight, k.mLeft, k.mRight));
+        const __m128i tb = _mm_castps_si128(_mm_setr_ps(k.mTop, k.mTop, k.mBottom, k.mBottom));
+        const __m128i uv01 = _mm_unpacklo_epi32(lr, tb);  // u0 v0 u1 v1
+        const __m128i uv23 = _mm_unpackhi_epi32(lr, tb);
+        const __m128i zero = _mm_setzero_si128();
+        corner[0] = _mm_unpacklo_epi64(zero, uv01);
+        corner[1] = _mm_unpackhi_epi64(zero, uv01);
+        corner[2] = _mm_unpacklo_epi64(zero, uv23);
+        corner[3] = _mm_unpackhi_epi64(zero, uv23);
+    }
+};
+
+/// AddQuad's order, the six vertices of a mapped matrix written in place rather than copied in. Each vertex is two
+/// four-float halves, (x, y, 0, 1) and (colour, 0, u, v), so a quad is twelve stores. The corners are the same sums
+/// as WriteQuad's, two at a time: tx + (-a) is tx - a, and a factor of -1 or 1 is exact.
+inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PICelHalves& halves, uint32_t c) {
     static_assert(sizeof(TriVertex) == 32 && offsetof(TriVertex, color) == 16);
-    // Each vertex is two four-float halves, (x, y, 0, 1) and (colour, 0, u, v), so a quad is twelve stores. The
-    // corners are the same sums as WriteQuad's: tx + (-a) is tx - a, and a factor of -1 or 1 is exact.
-    const __m128 x = _mm_add_ps(_mm_add_ps(_mm_set1_ps(q.tx), _mm_mul_ps(_mm_set1_ps(q.a), _mm_setr_ps(-1, 1, -1, 1))),
-                                _mm_mul_ps(_mm_set1_ps(q.c), _mm_setr_ps(-1, -1, 1, 1)));
-    const __m128 y = _mm_add_ps(_mm_add_ps(_mm_set1_ps(q.ty), _mm_mul_ps(_mm_set1_ps(q.b), _mm_setr_ps(-1, 1, -1, 1))),
-                                _mm_mul_ps(_mm_set1_ps(q.d), _mm_setr_ps(-1, -1, 1, 1)));
+    const __m128 t = _mm_setr_ps(q.tx, q.ty, q.tx, q.ty);
+    const __m128 ab = _mm_setr_ps(q.a, q.b, q.a, q.b);
+    const __m128 cd = _mm_setr_ps(q.c, q.d, q.c, q.d);
+    const __m128 across = _mm_add_ps(t, _mm_mul_ps(ab, _mm_setr_ps(-1, -1, 1, 1)));
+    const __m128 top = _mm_add_ps(across, _mm_mul_ps(cd, _mm_set1_ps(-1)));    // x0 y0 x1 y1
+    const __m128 bottom = _mm_add_ps(across, _mm_mul_ps(cd, _mm_set1_ps(1)));  // x2 y2 x3 y3
     const __m128 zw = _mm_setr_ps(0.0f, 1.0f, 0.0f, 1.0f);
-    const __m128 xy01 = _mm_unpacklo_ps(x, y);
-    const __m128 xy23 = _mm_unpackhi_ps(x, y);
-    const __m128 p0 = _mm_movelh_ps(xy01, zw);
-    const __m128 p1 = _mm_movehl_ps(zw, xy01);
-    const __m128 p2 = _mm_movelh_ps(xy23, zw);
-    const __m128 p3 = _mm_movehl_ps(zw, xy23);
+    const __m128 p0 = _mm_movelh_ps(top, zw);
+    const __m128 p1 = _mm_movehl_ps(zw, top);
+    const __m128 p2 = _mm_movelh_ps(bottom, zw);
+    const __m128 p3 = _mm_movehl_ps(zw, bottom);
     const __m128i colour = _mm_cvtsi32_si128(static_cast<int32_t>(c));
-    const __m128i lr = _mm_castps_si128(_mm_setr_ps(k.mLeft, k.mRight, k.mLeft, k.mRight));
-    const __m128i tb = _mm_castps_si128(_mm_setr_ps(k.mTop, k.mTop, k.mBottom, k.mBottom));
-    const __m128i uv01 = _mm_unpacklo_epi32(lr, tb);  // u0 v0 u1 v1
-    const __m128i uv23 = _mm_unpackhi_epi32(lr, tb);
-    const __m128 t0 = _mm_castsi128_ps(_mm_unpacklo_epi64(colour, uv01));
-    const __m128 t1 = _mm_castsi128_ps(_mm_unpacklo_epi64(colour, _mm_srli_si128(uv01, 8)));
-    const __m128 t2 = _mm_castsi128_ps(_mm_unpacklo_epi64(colour, uv23));
-    const __m128 t3 = _mm_castsi128_ps(_mm_unpacklo_epi64(colour, _mm_srli_si128(uv23, 8)));
+    const __m128 t0 = _mm_castsi128_ps(_mm_or_si128(halves.corner[0], colour));
+    const __m128 t1 = _mm_castsi128_ps(_mm_or_si128(halves.corner[1], colour));
+    const __m128 t2 = _mm_castsi128_ps(_mm_or_si128(halves.corner[2], colour));
+    const __m128 t3 = _mm_castsi128_ps(_mm_or_si128(halves.corner[3], colour));
     auto* f = reinterpret_cast<float*>(out);
     _mm_storeu_ps(f + 0, p0);
     _mm_storeu_ps(f + 4, t0);
@@ -428,10 +441,26 @@ inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PITextureCel
     _mm_storeu_ps(f + 36, t1);
     _mm_storeu_ps(f + 40, p3);
     _mm_storeu_ps(f + 44, t3);
-#else
-    WriteQuad(out, kBatchOrder, q, k, c);
-#endif
 }
+
+inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PITextureCel& k, uint32_t c) {
+    WriteBatchQuad(out, q, PICelHalves(k), c);
+}
+#else
+/// The cel itself stands for its corners' halves where there is no vector unit.
+struct PICelHalves {
+    const PITextureCel* cel;
+    explicit PICelHalves(const PITextureCel& k) : cel(&k) {}
+};
+
+/// AddQuad's order, the six vertices of a mapped matrix and its cel written in place rather than copied in.
+inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PITextureCel& k, uint32_t c) {
+    WriteQuad(out, kBatchOrder, q, k, c);
+}
+inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PICelHalves& halves, uint32_t c) {
+    WriteQuad(out, kBatchOrder, q, *halves.cel, c);
+}
+#endif
 
 /// AddQuad's test, then the quad.
 inline void BatchQuad(const PITextureCel& k, int32_t mode, const PIMatrix& q, uint32_t c) {
@@ -590,7 +619,8 @@ private:
 template <bool kMoves, bool kBatched>
 void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group,
                                  const PIGroupDrawSetup& setup) {
-    static_assert(offsetof(PIParticle, mDrawn) == 128, "the fields of the walk fill two cache lines");
+    static_assert(offsetof(PIParticle, mParticleType) == 64 && offsetof(PIParticle, mDrawn) == 128,
+                  "the walk writes the record's first line and reads its second");
     // Every record of a group has the group's emitter type, whose per-update values DrawLayer has just written.
     const PIEmitterType& t = *group.mHead->mEmitterType;
     const float ups = setup.ups;
@@ -617,6 +647,8 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
     const PITextureCel* cels = nullptr;
     int32_t celCount = 0;
     int32_t mode = 0;
+    const PITextureCel* halvesCel = &kNoCel;
+    PICelHalves halves(kNoCel);
     for (PIParticle* next = group.mHead; next != nullptr;) {
         PIParticle& r = *next;
         next = r.mNext;
@@ -697,12 +729,21 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
                 batch.mDrawMode = mode;
                 batch.mTexture = k.mImage;
             }
-            WriteBatchQuad(&batch.mVertices[count], m, k, c);
+            if (cel != halvesCel) {
+                halvesCel = cel;
+                halves = PICelHalves(*cel);
+            }
+            WriteBatchQuad(&batch.mVertices[count], m, halves, c);
             count += 6;
         } else {
             EmitQuad(g, false, *cel, mode, m, c);
         }
-        if (!r.mDrawn) r.mDrawn = true;  // read, not written, once set: the record's third line stays clean
+        // The drawn mark is read only by image sampling, which a group whose step the draw takes never does (its
+        // paths are fixed with its flags at load): only the plain walk keeps it. Read before it is written, it
+        // leaves the record's third line clean once set.
+        if constexpr (!kMoves) {
+            if (!r.mDrawn) r.mDrawn = true;
+        }
     }
     if constexpr (kBatched) batch.mCount = count;
     if constexpr (kMoves) {

@@ -60,7 +60,7 @@ void PutRepeated(W* writer, CharOf<W> c, int64_t count) {
 /// Writes `count` characters of a text of the writer's width in one call (the text holds no zero within them).
 template <typename W>
 void PutRun(W* writer, const CharOf<W>* text, size_t count) {
-    if (count > 0) writer->PutString(text, static_cast<int>(count));
+    if (count > 0) PutTextRun(writer, text, static_cast<int>(count));
 }
 
 template <typename W>

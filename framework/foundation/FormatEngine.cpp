@@ -83,7 +83,8 @@ public:
 
     void Play(const FormatStep<Ch>& step) {
         if (step.type == StepType::Literal) {
-            mWriter->PutString(mFormat.data() + step.begin, static_cast<int>(step.length));
+            // A literal run ends before the format's terminator, so it holds no zero.
+            if (step.length > 0) PutTextRun(mWriter, mFormat.data() + step.begin, static_cast<int>(step.length));
             return;
         }
         mCursor.Seek(mSlots[step.index]);

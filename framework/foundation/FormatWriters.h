@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 // Where formatted text goes. The engine never touches memory itself: every character it produces, and every
 // character a named conversion's handler produces, passes through one of these writers, which decide where it is
@@ -76,6 +78,17 @@ public:
         return IsFull() && copied > 0 ? copied - 1 : copied;
     }
 
+    /// PutString for a run of `count` characters (above 0) that holds no zero: the same characters are stored and
+    /// the same length reached, in one copy instead of a test per character.
+    void PutRun(const Ch* text, int count) {
+        const int32_t length = mLength;
+        int32_t room = mCapacity == 0 ? INT32_MAX - length : mCapacity - length;
+        if (room <= 0 || count <= 0) return;
+        if (count < room) room = count;
+        std::memcpy(mBuffer + length, text, static_cast<size_t>(room) * sizeof(Ch));
+        mLength = length + room;
+    }
+
     void Terminate() override {
         if (mCapacity == 0 || mLength < mCapacity) mBuffer[mLength] = 0;
     }
@@ -109,6 +122,16 @@ public:
     int GetLength() const override { return 0; }
     bool IsFull() const override { return false; }
 };
+
+/// Appends a run of `count` characters that holds no zero, as PutString would: a memory writer copies it whole.
+template <typename W, typename Ch>
+void PutTextRun(W* writer, const Ch* text, int count) {
+    if constexpr (std::is_same_v<W, TMemBufferWriter<Ch>>) {
+        writer->PutRun(text, count);
+    } else {
+        writer->PutString(text, count);
+    }
+}
 
 /// The one null writer of each width, made on first use and kept for the rest of the run. It holds no state, so
 /// every thread may share it.

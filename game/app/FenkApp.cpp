@@ -22,6 +22,7 @@
 #include "game/engine/Trace.h"
 #include "game/garden/ZenGarden.h"
 #include "game/modes/GameMusic.h"
+#include "game/online/MoreGamesManager.h"
 #include "game/online/MoreInfoManager.h"
 #include "game/online/OnlineStartup.h"
 
@@ -35,6 +36,8 @@ constexpr char kRestoreGameModeKey[] = "RestoreGameMode";
 constexpr char kRestoreLocationKey[] = "RestoreLocation";
 /// The longest sequel link the feed may set.
 constexpr size_t kMaxSequelLinkLength = 2048;
+/// The product the cross-promotion catalogue is asked for.
+constexpr const char* kMoreGamesProduct = "morvane3";
 
 }  // namespace
 
@@ -76,6 +79,10 @@ FenkApp::~FenkApp() {
     while (!mDialogMap.empty()) Kavo::KavoAppBase::KillDialog(mDialogMap.begin()->first);
     CloseScreens();
     DestroyBoard();
+    DeleteQueuedWidgets();
+    // The news widget sits in the widget manager; the online clients go while it still stands.
+    mMoreInfoManager.reset();
+    mMoreGamesManager.reset();
     // Its sound instances belong to the sound manager, which the base deletes after this.
     mFoleyManager.reset();
     mEffectSystem.reset();
@@ -111,8 +118,11 @@ void FenkApp::Init() {
     }
     // The online services start even when the game's own resources failed: they need none of them.
     Fenk::StartOnlineServices();
-    // The news comes after telemetry and push. The feed's sequel link is kept only as an https address of at most
-    // 2048 bytes, the main menu's rule for opening it.
+    // The cross-promotion catalogue, then the news, come after telemetry and push.
+    mMoreGamesManager = std::make_unique<Fenk::MoreGamesManager>(this, kMoreGamesProduct, mLanguageCode);
+    mMoreGamesManager->RequestCatalogue();
+    // The feed's sequel link is kept only as an https address of at most 2048 bytes, the main menu's rule for
+    // opening it.
     mMoreInfoManager = std::make_unique<Fenk::MoreInfoManager>();
     mMoreInfoManager->SetSequelLinkHandler([this](const std::string& link) {
         if (link.size() <= kMaxSequelLinkLength && link.rfind("https://", 0) == 0) mSequelLink = link;
@@ -127,6 +137,8 @@ void FenkApp::UpdateApp() {
     for (int32_t step = 0; step < steps; ++step) {
         if (auto* driver = dynamic_cast<Kavo::iPhoneOSAppDriver*>(mAppDriver)) driver->CheckOtherAudio();
         KavoApp::UpdateApp();
+        // The board's dead plants, zombies, coins and the rest leave their pools once the update is over.
+        if (mBoard != nullptr) mBoard->RemoveDeadObjects();
         CheckForGameEnd();
         if (mFoleyManager == nullptr && mSoundManager != nullptr) mFoleyManager = std::make_unique<FoleyManager>(this);
         if (mFoleyManager != nullptr) mFoleyManager->Update();

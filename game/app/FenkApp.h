@@ -19,10 +19,12 @@
 namespace Kavo {
 class Graphics;
 class HyperlinkWidget;
+class ScrollWidget;
 }  // namespace Kavo
 
 namespace Fenk {
 class MoreInfoManager;
+class MoreGamesManager;
 }  // namespace Fenk
 
 class EffectSystem;
@@ -33,6 +35,7 @@ class Reanimation;
 class TextStyleTable;
 class GameResourceGroups;
 class AwardScreen;
+class Leaderboard;
 enum class AwardType : int32_t;
 class GameSelector;
 class CreditScreen;
@@ -195,6 +198,8 @@ public:
     std::string mSequelLink;
     /// The news feed client; made at start-up.
     std::unique_ptr<Fenk::MoreInfoManager> mMoreInfoManager;
+    std::unique_ptr<Fenk::MoreGamesManager> mMoreGamesManager;
+    bool mMoreGamesOpen = false;  // the cross-promotion page is open
     /// The main menu's development keys work only in a development run.
     bool mDevKeys = false;
     /// Toggled by the main menu's development key "a"; cleared when a player is created.
@@ -317,6 +322,16 @@ public:
     /// Names the six score categories for the service, in the player's language.
     void DescribeLeaderboards();
     bool mGameCenterLoginRequested = false;
+
+    // ---- The zombie tower (game/achievements/FenkAppLeaderboard.cpp) ----
+    /// Opens the tower at its foot, asking for a sign-in first while the service reports none.
+    void OpenLeaderboards();
+    /// Takes the tower down, queued for deletion, and releases the pictures opening it loaded.
+    void CloseLeaderboard();
+    /// The menu's pictures go and the tower's group loads.
+    void LoadLeaderboardResources();
+    Leaderboard* mLeaderboard = nullptr;                  // while the tower shows; the client of its scroller
+    Kavo::ScrollWidget* mLeaderboardScroller = nullptr;  // while the tower shows; the widget manager holds it
 
     // ---- Sound (FenkAppSound.cpp); every call is silent while sound effects are muted ----
     void PlaySample(int soundId) override;

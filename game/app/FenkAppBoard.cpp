@@ -2,6 +2,7 @@
 #include "framework/platform/ios/GameViewController.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/app/ChallengeDefinitions.h"
 #include "game/app/FenkApp.h"
 #include "game/app/SavedLevelFiles.h"
 #include "game/board/Board.h"
@@ -131,6 +132,14 @@ void FenkApp::MakeBoard() {
     mBoardCarry->saveProfile = [this] { SaveProfileAndReport(); };
     mBoardCarry->saveLevel = [this](bool pauseMusic) {
         if (mBoard != nullptr) mBoard->SaveGame(pauseMusic);
+    };
+    mBoardCarry->modeNameKey = [this] {
+        const ChallengeDefinition* mode = GetCurrentChallengeDefinition();
+        return mode != nullptr ? std::wstring(mode->nameKey) : std::wstring();
+    };
+    mBoardCarry->countUnbeatenChallenges = [this] { return CountUnbeatenChallenges(); };
+    mBoardCarry->isLastUnbeatenOfPage = [this](int32_t page) {
+        return CountBeatenChallenges(page) >= GetChallengePageLevelCount(page) - 1;
     };
     mBoardCarry->developerKeys = mDeveloperMode;
     mBoardCarry->is3DAccelerated = [this] { return Is3DAccelerated(); };

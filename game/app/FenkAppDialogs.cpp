@@ -140,6 +140,11 @@ void FenkApp::KillSeedChooser() {
     SeedChooserScreen* chooser = mSeedChooser;
     if (chooser == nullptr) return;
     mSeedChooser = nullptr;
+    // An endless last stand offers the chooser once a run. The board is marked here, while it is alive: the chooser
+    // itself is deleted later, when the board it chose for may be gone.
+    if (IsLastStandLevelMode() && IsLastStandLevelEndless() && chooser->mBoard != nullptr) {
+        chooser->mBoard->lastStandSeedChooserShown = true;
+    }
     if (mWidgetManager != nullptr && mWidgetManager->HasWidget(chooser)) mWidgetManager->RemoveWidget(chooser);
     SafeDeleteWidget(chooser);
 }
@@ -233,6 +238,7 @@ void FenkApp::AnswerRestartLevel(bool yes) {
 
 void FenkApp::RestartLevelSounds() {
     EnsureRainSound();
+    if (mBoard != nullptr) mBoard->RestartZombieLoopSounds();
 }
 
 void FenkApp::ButtonDepress(int32_t id) {

@@ -15,6 +15,7 @@
 #include "game/modes/GameMusic.h"
 #include "game/objects/Plant.h"
 #include "game/objects/ZombieType.h"
+#include "game/online/MoreInfoManager.h"
 #include "game/screens/almanac/AlmanacDialog.h"
 #include "game/screens/award/AwardScreen.h"
 #include "game/screens/credits/CreditScreen.h"
@@ -46,15 +47,12 @@ void FenkApp::CloseScreens() {
         mTitleScreen = nullptr;
     }
     KillGameSelector();
+    CloseLeaderboard();
     KillCreditScreen();
     KillAwardScreen();
     delete mAwardScreen;
     mAwardScreen = nullptr;
-    while (!mSafeDeleteList.empty()) {
-        Kavo::Widget* widget = mSafeDeleteList.front().mWidget;
-        mSafeDeleteList.pop_front();
-        delete widget;
-    }
+    DeleteQueuedWidgets();
 }
 
 void FenkApp::OnTitleScreenDone() {
@@ -66,6 +64,7 @@ void FenkApp::OnTitleScreenDone() {
     // A player who left the game inside a level comes back to it.
     if (mRestoreLocation == kRestoreOnBoard && ResumeSavedGame()) return;
     OpenMainMenu();
+    if (mMoreInfoManager != nullptr) mMoreInfoManager->MaybeShowNews();
 }
 
 void FenkApp::OpenMainMenu() {

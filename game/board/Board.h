@@ -376,6 +376,8 @@ public:
     /// `failed` the board is about to be discarded and nothing of it may start to play.
     void FixUpAfterLoad(bool failed);
     void FixMalletTutorialAfterLoad();
+    /// Starts again the looping sounds of the zombies that had one (after a load, or back from a pause).
+    void RestartZombieLoopSounds();
     /// "userdata/game<profile id>_<mode>.dat".
     std::string GetSavedGameName() const;
     /// Set once the win is settled on this board; the application then records nothing more. Not saved.
@@ -420,6 +422,8 @@ public:
     /// The row and column a held item would act on, and its cell brighter.
     void DrawPlacementHighlights(Kavo::Graphics* g);
     void DrawHeldCursor(Kavo::Graphics* g, const HeldItemCursor& cursor);
+    /// The garden plant on the glove or in the carried wheelbarrow.
+    void DrawHeldGardenPlant(Kavo::Graphics* g, const HeldItemCursor& cursor);
     void DrawPlacementHighlight(Kavo::Graphics* g, const HeldItemCursor& cursor);
     /// Thins the fog around a plant (radius 4: a rounded 7 x 5 area; other radii a diamond); answers the number of
     /// cells it thinned.
@@ -571,6 +575,8 @@ public:
     void GameOver(Zombie* winner);
     /// The zombie walking into the house in the zombies-won scene; cleared by every new board.
     static PoolId sZombieEnteringHouse;
+    /// The zombie walking into the house once the zombies have won; none before.
+    const Zombie* GetZombieEnteringHouse() const;
     /// The message the game-over box shows, once a loss has chosen one; the box comes with the dialogs.
     std::optional<std::string> gameOverMessage;
 

@@ -11,6 +11,7 @@
 #include "game/board/Board.h"
 #include "game/engine/Attachment.h"
 #include "game/engine/Curves.h"
+#include "game/engine/EffectSystem.h"
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
@@ -48,6 +49,8 @@ constexpr int32_t kReturnedGroundLimit = 1200;
 /// The shop's chocolate item: 1000 plus the count once the first is found.
 constexpr size_t kPurchaseChocolate = 24;
 constexpr int32_t kToolStockBase = 1000;
+/// The coin shop's dialog: money flies to its coin bank while it is open.
+constexpr int32_t kShopDialogId = 4;
 
 // ---- Awards ----
 /// Where a collected award's effects start, from its corner.
@@ -186,8 +189,16 @@ int32_t Coin::GetCoinValue() const {
 }
 
 void Coin::Init(Board& owner, int32_t x, int32_t y, CoinType type, CoinMotion motion) {
-    board = &owner;
-    app = owner.app;
+    Start(*owner.app, &owner, x, y, type, motion);
+}
+
+void Coin::InitWithoutBoard(FenkGameState& owner, int32_t x, int32_t y, CoinType type, CoinMotion motion) {
+    Start(owner, nullptr, x, y, type, motion);
+}
+
+void Coin::Start(FenkGameState& owner, Board* field, int32_t x, int32_t y, CoinType type, CoinMotion motion) {
+    board = field;
+    app = &owner;
     row = 0;
     visible = true;
     mDead = false;
@@ -272,21 +283,22 @@ void Coin::Init(Board& owner, int32_t x, int32_t y, CoinType type, CoinMotion mo
     }
     posX = std::min(posX, static_cast<float>(kBoardRight) - 1.5f * static_cast<float>(width) * kArtScale);
     scale *= GetBaseScale();
-    needsArrow =
-        IsLevelAward() || IsUnlockPresent() ||
-        ((type == Silver || type == Gold) && app->IsFirstTimeAdventure() && board->state.level == kCoinAdviceLevel);
+    needsArrow = IsLevelAward() || IsUnlockPresent() ||
+                 ((type == Silver || type == Gold) && app->IsFirstTimeAdventure() && board != nullptr &&
+                  board->state.level == kCoinAdviceLevel);
     if (motion != CoinMotion::FromSpill) PlayArrivalSound();
 }
 
 void Coin::Update() {
     const int32_t step = app->FastForwardInt(1);
     age += step;
-    if (sSpillCountdown > 0 && sSpillSourceId != 0 && board->coins.TryGet(sSpillSourceId) == this) {
+    if (board != nullptr && sSpillCountdown > 0 && sSpillSourceId != 0 && board->coins.TryGet(sSpillSourceId) == this) {
         sSpillCountdown -= step;
         return;
     }
+    // A coin of the shop runs whatever scene lies below the shop.
     const GameScene scene = app->mGameScene;
-    if (scene != GameScene::Playing && scene != GameScene::Award) return;
+    if (board != nullptr && scene != GameScene::Playing && scene != GameScene::Award) return;
     if (IsFading()) {
         UpdateFade();
     } else if (isBeingCollected) {
@@ -300,8 +312,8 @@ void Coin::Update() {
 bool Coin::IsFading() const {
     const bool fading = app->IsFastForward() ? (fadeCount < 0 || fadeCount > 2) : fadeCount != 0;
     if (!fading) return false;
-    if (isBeingCollected && coinType == UsableSeedPacket && board->ActiveCursorType() != CursorType::Normal &&
-        !app->IsWhackAZombieLevel()) {
+    if (isBeingCollected && coinType == UsableSeedPacket && board != nullptr &&
+        board->ActiveCursorType() != CursorType::Normal && !app->IsWhackAZombieLevel()) {
         return false;
     }
     return true;
@@ -336,16 +348,17 @@ void Coin::UpdateFall() {
             velX = kCoinBounceSpeed + Kavo::RandomFloat(kCoinBounceRandom);
         }
     } else {
-        // The pick-up arrows are attached with the application's effect calls.
+        if (needsArrow && !hasArrow) AttachPickupArrow();
         if (!landed) {
             landed = true;
             PlayLandSound();
         }
         posY = static_cast<float>(groundY);
         posX = std::round(posX);
-        const bool endingLastStand = coinType == Sun && app->IsLastStandLevelMode() && board->IsLevelEnding();
+        const bool endingLastStand =
+            coinType == Sun && app->IsLastStandLevelMode() && board != nullptr && board->IsLevelEnding();
         // Mode 30 also holds the counter until its onslaught runs.
-        const bool heldByLastStand = app->mGameMode == GameMode::LastStand &&
+        const bool heldByLastStand = app->mGameMode == GameMode::LastStand && board != nullptr &&
                                      board->challenge->challengeState != ChallengeState::LastStandOnslaught;
         const bool counts = !IsLevelAward() && !IsUnlockPresent() && !endingLastStand && !heldByLastStand;
         if (counts) {
@@ -372,7 +385,7 @@ void Coin::UpdateFade() {
     fadeCount -= app->FastForwardInt(1);
     const bool done = app->IsFastForward() ? fadeCount >= 0 && fadeCount <= 2 : fadeCount == 0;
     if (!done) return;
-    if (coinType == Silver || coinType == Gold) board->state.coinPickups = 0;
+    if ((coinType == Silver || coinType == Gold) && board != nullptr) board->state.coinPickups = 0;
     Die();
 }
 
@@ -410,10 +423,16 @@ void Coin::UpdateCollected() {
         targetX = static_cast<float>(kSunCollectTarget.x);
         targetY = static_cast<float>(kSunCollectTarget.y);
     } else if (IsMoney()) {
-        // The shop's dialog moves the target once dialogs exist.
+        // Money flies to the shop's coin bank while the shop is open, else to the board's, which moves aside
+        // for the narrator.
         targetX = static_cast<float>(kMoneyCollectTarget.x);
         targetY = static_cast<float>(kMoneyCollectTarget.y);
-        if (app->mGameMode == GameMode::ZenGarden) targetX = static_cast<float>(kMoneyCollectTargetXNarrator);
+        if (app->IsDialogOpen(kShopDialogId)) {
+            targetX = static_cast<float>(kMoneyCollectTargetAlt.x);
+            targetY = static_cast<float>(kMoneyCollectTargetAlt.y);
+        } else if (app->mNarratorState != NarratorState::None || app->mGameMode == GameMode::ZenGarden) {
+            targetX = static_cast<float>(kMoneyCollectTargetXNarrator);
+        }
     } else if (IsUnlockPresent()) {
         targetX = static_cast<float>(kAwardCollectTarget.x);
         targetY = static_cast<float>(kAwardCollectTarget.y);
@@ -551,6 +570,48 @@ void Coin::CollectLevelAward(bool endlessAward) {
     disappearCounter = 0;
 }
 
+void Coin::AttachPickupArrow() {
+    float ax = static_cast<float>(width) / 2.0f;
+    float ay = static_cast<float>(height) / 2.0f - static_cast<float>(kPickupArrowRaise);
+    switch (coinType) {
+        case Trophy:
+            ax += 2.0f;
+            break;
+        case MoneyBag:
+        case DiamondMoneyBag:
+            ax += static_cast<float>(width) / 2.0f - 90.0f;
+            ay += static_cast<float>(height) / 2.0f - 100.0f;
+            break;
+        case AwardPresent:
+        case PresentMiniGames:
+        case PresentPuzzleMode:
+        case PresentMoreWays:
+            ay -= 20.0f;
+            break;
+        case AwardPlainPresent:
+            ax += 20.0f;
+            ay -= 5.0f;
+            break;
+        default:
+            break;
+    }
+    if (IsMoney()) {
+        ax = 2.0f * ax + 10.0f + static_cast<float>(kPickupArrowExtraX);
+        if (coinType == Silver) {
+            ax -= 4.0f;
+            ay += 42.0f + static_cast<float>(kPickupArrowExtraY);
+        }
+    }
+    const ParticleType arrow = coinType == FinalSeedPacket ? ParticleType::SEEDPACKET
+                               : IsMoney()                 ? ParticleType::COINPICKUPARROW
+                                                           : ParticleType::AWARDPICKUPARROW;
+    if (ParticleSystem* system = board->AddParticleSystem(ScaleByArtScaleF(posX + ax), ScaleByArtScaleF(posY + ay),
+                                                          renderOrder + 1, arrow)) {
+        AttachParticle(attachmentId, system, ax, ay);
+    }
+    hasArrow = true;
+}
+
 bool Coin::HitTest(int32_t x, int32_t y, HitResult& result) const {
     const CoinHitLevel level{app->IsWhackAZombieLevel(), app->HasSeedPacketPickups(),
                              board->ActiveCursorType() != CursorType::Normal};
@@ -680,6 +741,10 @@ void Coin::Collect() {
         CollectLevelAward(endlessAward);
         return;
     }
+    if ((IsSun() || IsMoney()) && board == nullptr) {
+        fadeCount = 0;
+        return;
+    }
     if (IsSun() || IsMoney()) {
         if (IsMoney()) board->ShowCoinBank();
         fadeCount = 0;
@@ -704,12 +769,13 @@ void Coin::NotifyPacketsMadeAffordable() const {
 void Coin::Score() {
     Die();
     if (IsSun()) {
-        board->AddSun(GetSunValue());
+        if (board != nullptr) board->AddSun(GetSunValue());
         return;
     }
     if (!IsMoney()) return;
     const int32_t value = GetCoinValue();
     if (app->mPlayerInfo != nullptr) app->mPlayerInfo->AddCoins(value, false);
+    if (board == nullptr) return;
     board->state.coinsCollected += value;
     if (coinType == Diamond) {
         ++board->state.diamondsCollected;
@@ -722,7 +788,7 @@ void Coin::Score() {
 }
 
 SeedType Coin::GetAwardSeedType() const {
-    if (app->IsFirstTimeAdventure() && board->state.level <= kLastAdventureLevel)
+    if (board != nullptr && app->IsFirstTimeAdventure() && board->state.level <= kLastAdventureLevel)
         return static_cast<SeedType>(FenkGameState::GetSeedsAvailableAtLevel(board->state.level));
     return usableSeedType;
 }
@@ -768,7 +834,12 @@ void Coin::AttachPicture(bool varied) {
     } else {
         return;
     }
-    Reanimation* reanimation = board->AddReanimation(0.0f, 0.0f, 0, picture, false);
+    Reanimation* reanimation = nullptr;
+    if (board != nullptr) {
+        reanimation = board->AddReanimation(0.0f, 0.0f, 0, picture, false);
+    } else if (EffectSystem* effects = EffectSystem::Current()) {
+        reanimation = effects->mReanimationHolder.AllocReanimation(0.0f, 0.0f, 0, picture);
+    }
     if (reanimation == nullptr) return;
     reanimation->mLoopType = ReanimLoopType::Loop;
     reanimation->mAnimTime = time;
@@ -800,6 +871,7 @@ void Coin::Die() {
 }
 
 void Coin::PlayCollectSound() const {
+    if (board == nullptr) return;  // the shop plays its own
     if (coinType == UsableSeedPacket) {
         board->PlayCoinSample(SOUND_SEEDLIFT);
     } else if (coinType == Silver || coinType == Gold) {
@@ -814,6 +886,7 @@ void Coin::PlayCollectSound() const {
 }
 
 void Coin::PlayArrivalSound() const {
+    if (board == nullptr) return;  // the shop plays its own
     if (coinType == Diamond || coinType == AwardPresent || coinType == Chocolate || coinType == AwardChocolate ||
         IsUnlockPresent()) {
         board->PlayCoinFoley(Foley::Chime);
@@ -821,6 +894,7 @@ void Coin::PlayArrivalSound() const {
 }
 
 void Coin::PlayLandSound() const {
+    if (board == nullptr) return;  // the shop plays its own
     if (coinType == Gold) board->PlayCoinFoley(Foley::Moneyfalls);
 }
 

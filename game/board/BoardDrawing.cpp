@@ -5,6 +5,7 @@
 #include "framework/foundation/FileDriver.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "game/app/FenkApp.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
@@ -172,8 +173,9 @@ void Board::AddBossToRenderList(const Zombie& boss) {
 int32_t Board::GetTopBarRenderOrder() const {
     if (state.gameOverCountdown >= 1) return render_order::kTopBarOutsidePlay;
     const bool inPlay = app->mGameScene == GameScene::Playing || app->mGameScene == GameScene::ZombiesWon;
-    // The intro's top-bar mark and shovel-tutorial steps join this test with the intro.
-    if (inPlay || state.adviceId == kAdviceTopBarShown) return render_order::kTopBarInPlay;
+    const bool introPastBar =
+        introSequence != nullptr && (introSequence->IsPastTopBarMark() || introSequence->IsShovelTutorial());
+    if (inPlay || introPastBar || state.adviceId == kAdviceTopBarShown) return render_order::kTopBarInPlay;
     return render_order::kTopBarOutsidePlay;
 }
 
@@ -250,11 +252,17 @@ void Board::BuildRenderList(bool dark) {
     AddToRenderList(RenderObjectType::Interface, render_order::kInterface);
     AddToRenderList(RenderObjectType::Fade, render_order::kFade);
 
-    // The house front: over the zombie that walks in once the zombies have won, over the chimney on a roof.
+    // The house front: over the zombie that walks in once the zombies have won, over the chimney on a roof. On a
+    // roof a zombie still coming down over the edge to the door is drawn under the chimney.
     const bool roof = StageHasRoof();
+    const Zombie* entering = GetZombieEnteringHouse();
+    const bool comingDownRoof =
+        entering != nullptr && entering->posY != entering->GetHouseEntryPosY() && entering->HasPassedRoofEdge();
     if (app->mGameScene == GameScene::ZombiesWon) {
-        AddToRenderList(RenderObjectType::HouseFront, MakeRenderOrder(render_order::kZombiesWonMask, 4, 2));
-    } else if (roof) {
+        AddToRenderList(RenderObjectType::HouseFront, roof && comingDownRoof
+                                                          ? MakeRenderOrder(render_order::kRoofChimney, 2, 101)
+                                                          : MakeRenderOrder(render_order::kZombiesWonMask, 4, 2));
+    } else if (roof && (entering == nullptr || comingDownRoof)) {
         AddToRenderList(RenderObjectType::HouseFront, MakeRenderOrder(render_order::kRoofChimney, 1, 101));
     }
     if (StageHasFog()) AddToRenderList(RenderObjectType::Fog, render_order::kFog);
@@ -406,7 +414,7 @@ void Board::DrawRenderItem(Kavo::Graphics* g, const RenderItem& item) {
                 boss->DrawBossPart(&at, item.number);
             }
             break;
-        // The placement previews draw through their own code, which comes with it.
+        // A placement preview draws nothing.
         default:
             break;
     }
@@ -508,8 +516,11 @@ void Board::DrawHouseInterior(Kavo::Graphics* g) {
 }
 
 void Board::DrawHouseDoorMask(Kavo::Graphics* g) {
-    // Without a zombie walking in (its code comes later), the roof shows its chimney.
-    const bool enteringZombieInside = false;
+    // On a roof the house's mask covers a zombie at the door, or one not yet over the roof's edge; otherwise the
+    // chimney stands in front.
+    const Zombie* entering = GetZombieEnteringHouse();
+    const bool enteringZombieInside =
+        entering != nullptr && (entering->posY == entering->GetHouseEntryPosY() || !entering->HasPassedRoofEdge());
     switch (static_cast<BackgroundType>(state.background)) {
         case BackgroundType::Day:
             DrawImageAt(g, IMAGE_BACKGROUND1_GAMEOVER_MASK, kGameOverMaskX1, kGameOverMaskY1);
@@ -611,6 +622,29 @@ void Board::DrawFadeOut(Kavo::Graphics* g) {
     g->FillRect(kWideLeft, 0, kScreenWidth + kWideExtra, kScreenHeight);
 }
 
+namespace {
+
+/// The rope over the narrator while a zombie carries it off on the last level.
+void DrawNarratorRope(FenkGameState* app, Kavo::Graphics* g) {
+    // On the last level the narrator is caught by a zombie let down on a rope.
+    if (!app->IsFinalBossLevel() || !app->IsAdventureMode() || IMAGE_REANIM_VEDERADUR_ZOMBIE_ROPE == nullptr) return;
+    auto* application = dynamic_cast<FenkApp*>(app);
+    Reanimation* narrator = application != nullptr ? application->NarratorReanimation() : nullptr;
+    if (narrator == nullptr || narrator->mDead || !narrator->IsAnimPlaying("anim_grab")) return;
+    const int32_t head = narrator->FindTrackIndex("zombie_head1");
+    if (head < 0) return;
+    ReanimTransform transform;
+    narrator->GetCurrentTrackTransform(head, transform);
+    const int32_t step = IMAGE_REANIM_VEDERADUR_ZOMBIE_ROPE->GetHeight();
+    if (step <= 0) return;
+    const float bottom = narrator->mOverlayMatrix.m12 + transform.y + static_cast<float>(kZombieRopeOffset.y);
+    for (int32_t y = 0; static_cast<float>(y) < bottom; y += step) {
+        g->DrawImage(IMAGE_REANIM_VEDERADUR_ZOMBIE_ROPE, kZombieRopeOffset.x, y);
+    }
+}
+
+}  // namespace
+
 void Board::DrawUITop(Kavo::Graphics* g) {
     if (StageHasFog() || app->mGameMode == GameMode::ZenGarden) DrawToolButtons(g);
     if (state.gameOverCountdown >= 1) {
@@ -626,9 +660,10 @@ void Board::DrawUITop(Kavo::Graphics* g) {
     const bool narratorShown =
         app->mGameScene == GameScene::SeedChoice || app->mGameMode == GameMode::ZenGarden || IsVaseModeFadingOut();
     if (narratorShown) {
-        // The narrator stands in screen coordinates whatever the camera. The final boss's rope comes with the boss.
+        // The narrator stands in screen coordinates whatever the camera.
         Kavo::Graphics screen(*g);
         screen.Translate(-mX, -mY);
+        DrawNarratorRope(app, &screen);
         app->DrawNarrator(&screen, false);
     }
     messageWidget->Draw(g);

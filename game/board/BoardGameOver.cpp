@@ -7,6 +7,10 @@
 
 PoolId Board::sZombieEnteringHouse = 0;
 
+const Zombie* Board::GetZombieEnteringHouse() const {
+    return sZombieEnteringHouse != 0 ? zombies.TryGet(sZombieEnteringHouse) : nullptr;
+}
+
 namespace {
 
 /// Zombies still climbing out of the ground have no place in the loss scene.

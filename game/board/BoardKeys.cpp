@@ -124,16 +124,25 @@ void Board::SetCodeToggle(CodeToggle toggle, bool on) {
     carry->codeToggles[at] = on;
 }
 
-// The zombies' whisker and head pictures and the mowers' tricked-out animation follow the flags with their own
-// drawing; the flags are what new objects read.
+// New objects read the flags when they are made; the ones already on the board are brought in line here.
 void Board::SetWhiskerLook(bool on) {
     SetCodeToggle(CodeToggle::WhiskerLook, on);
+    for (Zombie& zombie : zombies.Live()) zombie.SetupMustache(on);
 }
 void Board::SetFancyMowerLook(bool on) {
     SetCodeToggle(CodeToggle::TrickedOutMowers, on);
+    for (FenkMower& mower : mowers.Live()) {
+        if (mower.mowerState != MowerState::Ready) continue;
+        if (on) {
+            mower.SetFancyLook();
+        } else {
+            mower.SetPlainLook();
+        }
+    }
 }
 void Board::SetFuturisticLook(bool on) {
     SetCodeToggle(CodeToggle::FuturisticLook, on);
+    for (Zombie& zombie : zombies.Live()) zombie.SetupFuture(on);
 }
 
 void Board::KeyChar(wchar_t key) {

@@ -503,6 +503,8 @@ void Board::StartPlaying() {
 }
 
 void Board::StartNextStage() {
+    // The stage just survived counts before the next one's waves, types and timers are drawn from the count.
+    ++challenge->stageCount;
     state.levelDone = false;
     SetUpWaves();
     app->mGameScene = GameScene::SeedChoice;

@@ -10,6 +10,7 @@
 #include "game/board/Board.h"
 #include "game/engine/StringTable.h"
 #include "game/engine/Trace.h"
+#include "game/modes/GameMusic.h"
 #include "game/modes/challenge/Challenge.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -122,7 +123,7 @@ void Board::CompleteLevel() {
     const GameMode mode = app->mGameMode;
     const bool vaseStagesLeft = app->IsScaryPotterLevel() && !IsLastVaseStage();
     if (!vaseStagesLeft && !HasNextSurvivalStage() && !HasNextOnslaught() && mode != GameMode::IZombieEndless) {
-        // The music stops with the level flow's music.
+        if (app->mMusic != nullptr) app->mMusic->StopMusic();
         const bool finale = (mode == GameMode::Adventure && state.level == kLastAdventureLevel) ||
                             (carry->countUnbeatenChallenges && carry->countUnbeatenChallenges() == 1);
         PlayFoley(finale ? Foley::Finalfanfare : Foley::LevelWon);
@@ -186,8 +187,8 @@ void Board::CompleteSurvivalStage() {
         DisplayAdvice(L"[ADVICE_MORE_RIVUVOV_ALIVE_AND_PLANTING]", MessageStyle::HintLowLong, -1);
         PlaySample(SOUND_ACHIEVEMENT);
     } else {
-        // The music's fade over the next stage's start comes with the level flow's music.
         DisplayAdvice(L"[ADVICE_MORE_RIVUVOV]", MessageStyle::HintLowLong, -1);
+        if (app->mMusic != nullptr) app->mMusic->FadeOut(kNextStageTicks);
         PlaySample(SOUND_HUGE_WAVE);
     }
     for (int32_t& countdown : state.iceCountdown) countdown = std::min(countdown, kNextStageTicks);

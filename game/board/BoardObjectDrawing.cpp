@@ -241,10 +241,20 @@ void Coin::Draw(Kavo::Graphics* g) {
             return;
         }
         case GardenPresent:
-        case AwardPresent:
+        case AwardPresent: {
+            // Once collected the present shows the plant it carries, in its pot.
+            const ZenGarden* garden = app->GetZenGarden();
+            if (isBeingCollected && garden != nullptr) {
+                constexpr float kPresentPlantScale = 0.7f;
+                garden->DrawPottedPlant(g, Scaled(posX) + static_cast<float>(kAwardPlantOffset.x),
+                                        Scaled(posY) + static_cast<float>(kAwardPlantOffset.y), gardenPlant,
+                                        kPresentPlantScale, true, false);
+                return;
+            }
             image = IMAGE_PRESENT;
             dy = -30;
             break;
+        }
         case PresentMiniGames:
         case PresentPuzzleMode:
         case PresentMoreWays:
@@ -626,10 +636,68 @@ void Board::DrawHeldCursor(Kavo::Graphics* g, const HeldItemCursor& cursor) {
             drawer.DrawSeedPicture(&seed, 0.0f, Scaled(40.0f) * scale, shown, 0, true);
             return;
         }
+        case CursorType::PlantFromGlove:
+        case CursorType::Wheelbarrow:
+            DrawHeldGardenPlant(g, cursor);
+            return;
         default:
-            // The garden's tools draw with the garden.
+            // The garden's other tools draw with the garden.
             return;
     }
+}
+
+void Board::DrawHeldGardenPlant(Kavo::Graphics* g, const HeldItemCursor& cursor) {
+    // What the glove or the wheelbarrow carries, larger than on the ground and a little see-through.
+    constexpr float kHeldToolScale = 1.4f;
+    constexpr float kBarrowPlantScale = 0.7f;
+    ZenGarden* garden = app->GetZenGarden();
+    if (garden == nullptr) return;
+    Kavo::Graphics held(*g);
+    held.SetColorizeImages(true);
+    held.SetColor(Kavo::Color(255, 255, 255, 224));
+    auto drawBottomCentred = [&held](Kavo::Image* image) {
+        if (image == nullptr) return;
+        const float width = static_cast<float>(image->GetWidth()) * kHeldToolScale;
+        const float height = static_cast<float>(image->GetHeight()) * kHeldToolScale;
+        DrawImageScaledF(&held, image, -width / 2.0f, -height, kHeldToolScale, kHeldToolScale);
+    };
+    if (cursor.cursorType == CursorType::Wheelbarrow) {
+        drawBottomCentred(IMAGE_ZEN_WHEELBARROW);
+        const PottedPlant* plant = garden->GetWheelbarrowPlant();
+        if (plant == nullptr || IMAGE_ZEN_WHEELBARROW == nullptr) return;
+        const float sizeScale = plant->stage == 1 ? 0.4f : plant->stage == 2 ? 0.45f : 0.5f;
+        const float left = -static_cast<float>(IMAGE_ZEN_WHEELBARROW->GetWidth()) * kHeldToolScale / 2.0f;
+        const float top = -static_cast<float>(IMAGE_ZEN_WHEELBARROW->GetHeight()) * kHeldToolScale;
+        garden->DrawPottedPlant(&held, left + static_cast<float>(kCursorRudivUcaleOffset.x) * kHeldToolScale,
+                                top + static_cast<float>(kCursorRudivUcaleOffset.y) * kHeldToolScale, *plant,
+                                kHeldToolScale * kBarrowPlantScale * sizeScale, true, false);
+        return;
+    }
+    const Plant* plant = plants.TryGet(cursor.gardenPlantId);
+    const PottedPlant* record = plant != nullptr ? garden->RecordOf(*plant) : nullptr;
+    if (record == nullptr) {
+        drawBottomCentred(IMAGE_ZEN_GARDENGLOVE);
+        return;
+    }
+    // The aquarium holds no pots, and the mushroom garden pots only its water plants.
+    const auto background = static_cast<BackgroundType>(state.background);
+    const bool potted =
+        background != BackgroundType::Aquarium &&
+        (background != BackgroundType::MushroomGarden || Plant::IsAquatic(static_cast<SeedType>(record->seedType)));
+    const int32_t ux = UnscaleByArtScale(cursor.x);
+    const int32_t uy = UnscaleByArtScale(cursor.y);
+    const int32_t column = PixelToGridX(ux, uy);
+    const int32_t row = PixelToGridY(ux, uy);
+    float x = static_cast<float>(kCursorPottedPlantOffset.x);
+    float y = static_cast<float>(kCursorPottedPlantOffset.y);
+    if (column != -1 && row != -1) {
+        // Over a cell the plant shows where it would stand.
+        x = Scaled(static_cast<float>(GridToPixelX(column, row))) + static_cast<float>(kCursorPottedPlantCellOffset.x) -
+            static_cast<float>(cursor.x);
+        y = Scaled(static_cast<float>(GridToPixelY(column, row))) + static_cast<float>(kCursorPottedPlantCellOffset.y) -
+            static_cast<float>(cursor.y);
+    }
+    garden->DrawPottedPlant(&held, x, y, *record, kHeldToolScale, potted, false);
 }
 
 void Board::DrawPlacementHighlights(Kavo::Graphics* g) {

@@ -8,6 +8,7 @@
 #include "game/app/SavedLevel.h"
 #include "game/app/SavedLevelFiles.h"
 #include "game/board/Board.h"
+#include "game/modes/GameMusic.h"
 #include "game/modes/challenge/Challenge.h"
 
 // A level in progress kept across leaving it: when a board may be saved, the settlement that replaces the save of
@@ -65,7 +66,6 @@ PlayerFiles* Board::GetPlayerFiles() const {
 }
 
 void Board::SaveGame(bool pauseMusic) {
-    (void)pauseMusic;  // the music's pause comes with the level flow's music
     PlayerFiles* files = GetPlayerFiles();
     if (files == nullptr || !CanSaveGame()) return;
     const std::string name = GetSavedGameName();
@@ -74,6 +74,7 @@ void Board::SaveGame(bool pauseMusic) {
         SettleFinishedLevel();
         return;
     }
+    if (app->mMusic != nullptr) app->mMusic->SetPaused(pauseMusic);
     // The file is replaced whole, so a failed write leaves the older file as it was.
     if (!WriteSavedGame(*this, *files, name, app->mPlayerInfo->app->GetCurrentDataVersion()) && !saveFailureLogged) {
         Kavo::LogLine("The level in progress could not be saved to " + name);
@@ -148,12 +149,7 @@ void Board::FixUpAfterLoad(bool failed) {
     // makes its picture.
     if (!failed) {
         for (Coin& coin : coins.Allocated()) coin.FixAfterLoad();
-        // A saved zombie's looping sound was playing; it starts again as it first did.
-        for (Zombie& zombie : zombies.Live()) {
-            if (!zombie.loopSoundOn) continue;
-            zombie.loopSoundOn = false;
-            zombie.StartRivuvoVound();
-        }
+        RestartZombieLoopSounds();
     }
     ClearCursorAndRelease();
     // A level saved while the adventure's vase stage change had cleared the board goes back to just before it, so
@@ -165,6 +161,15 @@ void Board::FixUpAfterLoad(bool failed) {
     }
     messageWidget->SetListener(this);
     Move(-GetRestCameraX(), 0);
+}
+
+void Board::RestartZombieLoopSounds() {
+    // A zombie whose looping sound was playing starts it again as it first did.
+    for (Zombie& zombie : zombies.Live()) {
+        if (!zombie.loopSoundOn) continue;
+        zombie.loopSoundOn = false;
+        zombie.StartRivuvoVound();
+    }
 }
 
 void Board::FixMalletTutorialAfterLoad() {

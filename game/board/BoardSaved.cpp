@@ -349,8 +349,16 @@ void SyncCoinRecord(SavedGameSync& sync, Coin& c) {
     sync.SyncUInt(c.attachmentId);
     sync.SyncFloat(c.collectionDistance);
     syncEnum(c.usableSeedType);
-    // The present's garden plant: the garden keeps none on a coin yet, so its record is written empty.
-    sync.SyncPadding(kCoinGardenPlantBytes);
+    // The present's garden plant, in the profile's field order.
+    PottedPlant& plant = c.gardenPlant;
+    for (int32_t* field :
+         {&plant.seedType, &plant.location, &plant.column, &plant.row, &plant.facing, &plant.lastWateredTime,
+          &plant.drawVariation, &plant.stage, &plant.waterCount, &plant.waterNeeded, &plant.want, &plant.lastHappyTime,
+          &plant.lastFertilizedTime, &plant.lastChocolateTime, &plant.timesFulfilled, &plant.savedCoinCountdown,
+          &plant.timesRestarted}) {
+        sync.SyncInt(*field);
+    }
+    static_assert(kCoinGardenPlantBytes == 17 * sizeof(int32_t));
     sync.SyncBool(c.needsArrow);
     sync.SyncBool(c.hasArrow);
     sync.SyncBool(c.landed);
@@ -367,6 +375,9 @@ const char* BadCoinField(const Coin& c) {
     if (!InRange(static_cast<int32_t>(c.coinMotion), 0, kCoinMotionLast)) return "motion";
     if (!InRange(static_cast<int32_t>(c.usableSeedType), -1, kPlantKindCount - 1)) return "seed type";
     if (!InRange(c.timesDropped, 0, kCoinMagnitude)) return "returned count";
+    // The record a garden present gives the garden is checked as the profile checks its own.
+    const bool carriesPlant = c.coinType == CoinType::GardenPresent || c.coinType == CoinType::AwardPresent;
+    if (carriesPlant && !IsValidPottedPlant(c.gardenPlant)) return "garden plant";
     for (const float value : {c.posX, c.posY, c.velX, c.velY, c.scale, c.collectX, c.collectY, c.collectionDistance}) {
         if (!std::isfinite(value) || std::fabs(value) > static_cast<float>(kCoinMagnitude)) return "position";
     }

@@ -13,6 +13,7 @@
 #include "game/engine/FormattedText.h"
 #include "game/engine/StringTable.h"
 #include "game/modes/bank/SeedBank.h"
+#include "game/modes/challenge/Challenge.h"
 #include "generated/resources/ResourceHandles.h"
 
 // The frame of interface pieces around the field: shovel bank, buttons, coin bank, progress meter and level name.
@@ -34,6 +35,9 @@ const Kavo::Color kMalletDimColor(55, 55, 55);
 const Kavo::Color kMalletRefillColor(150, 150, 150);
 /// Ticks over which the coin bank and the level name fade out.
 constexpr int32_t kDisplayFadeTicks = 15;
+constexpr int32_t kIdleHintState = 8;  // the mode rules' state while the idle hint shows
+constexpr int32_t kNameSlideTicks = 50;
+constexpr int32_t kNameSlideDistance = 50;
 
 int32_t DisplayAlpha(int32_t countdown) {
     return std::clamp(countdown * 255 / kDisplayFadeTicks, 0, 255);
@@ -306,9 +310,14 @@ void Board::DrawLevelName(Kavo::Graphics* g) {
     if (state.coinBankFade < 1 || app->IsQuickPlayMode() || app->mGameMode == GameMode::ZenGarden) return;
     const std::wstring name = GetLevelName();
     if (name.empty()) return;
-    // The mode's slide-out phase lowers the name with it; that state comes with the mode rules.
+    // While the mode rules show their idle hint the name slides down and out with the bottom bar.
+    int32_t y = kLevelNamePos.y;
+    if (static_cast<int32_t>(challenge->challengeState) == kIdleHintState) {
+        y += CurveValueAtTimeInt(kNameSlideTicks, 0, challenge->challengeStateCounter, 0, kNameSlideDistance,
+                                 CurveType::DoubleSmoothstep);
+    }
     const int32_t alpha = DisplayAlpha(state.coinBankFade);
-    DrawStringJustified(g, name, kLevelNamePos.x, kLevelNamePos.y, FONT_HOUSEOFTERROR16,
+    DrawStringJustified(g, name, kLevelNamePos.x, y, FONT_HOUSEOFTERROR16,
                         Kavo::Color(kCounterColor.mRed, kCounterColor.mGreen, kCounterColor.mBlue, alpha),
                         TextJustify::Right);
 }

@@ -164,8 +164,11 @@ void Board::OnTouchDown(const Kavo::Touch& touch) {
             if (ZenGarden* garden = app->GetZenGarden()) garden->SwitchGarden();
             slot->consumed = true;
             break;
+        case HitKind::Plant:
+            // An armed cob cannon gives the touch its target cursor; other plants take no touch.
+            if (hit.plant->seedType == SeedType::COBCANNON) hit.plant->TakeCobCannonTouch(touch.mX, touch.mY, 1);
+            break;
         default:
-            // Rudivu and the garden's sign answer with the plants and the garden.
             break;
     }
 }

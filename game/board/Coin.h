@@ -70,7 +70,7 @@ inline constexpr int32_t kCoinMotionLast = 6;
 /// `posY`, the top left corner in layout pixels.
 struct Coin {
     FenkGameState* app;
-    Board* board;
+    Board* board;  // null for a coin of the shop
     int32_t row;
     int32_t width;
     int32_t height;
@@ -101,6 +101,9 @@ struct Coin {
     PottedPlant gardenPlant;  // what a garden-plant present gives the garden
 
     void Init(Board& owner, int32_t x, int32_t y, CoinType type, CoinMotion motion);
+    /// A coin with no field below it (the coin shop's gifts): it runs whatever the scene, makes no sound of its
+    /// own, and its money goes to the profile alone.
+    void InitWithoutBoard(FenkGameState& owner, int32_t x, int32_t y, CoinType type, CoinMotion motion);
     void Update();
     bool HitTest(int32_t x, int32_t y, HitResult& result) const;
     /// The same test with the level's answers given: x and y already in layout pixels.
@@ -160,6 +163,7 @@ struct Coin {
     static constexpr int32_t kFadeTicks = 15;
 
 private:
+    void Start(FenkGameState& owner, Board* field, int32_t x, int32_t y, CoinType type, CoinMotion motion);
     void UpdateFall();
     void UpdateFade();
     void UpdateCollected();
@@ -171,4 +175,6 @@ private:
     /// The collected level award's sound, spill and effects, then the level's completion.
     void CollectLevelAward(bool endlessAward);
     void StartCollectParticle(ParticleType type) const;
+    /// The arrow over a landed award or wanted coin that shows the player where to tap; made once.
+    void AttachPickupArrow();
 };

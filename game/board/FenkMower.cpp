@@ -5,6 +5,8 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/Curves.h"
+#include "game/engine/EffectSystem.h"
+#include "game/engine/Reanimation.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -25,6 +27,39 @@ constexpr float kDiveStep = 2.0f;
 constexpr float kDiveDepth = -28.0f;
 /// A grass mower on a water row sinks once it is this far in.
 constexpr float kSinkX = 50.0f;
+constexpr int32_t kMowerManAchievement = 21;  // more than this many zombies removed by one mower
+constexpr int32_t kMowerManCount = 9;
+// The reanimation: where it stands in the mower's picture, its size, and its speeds.
+constexpr float kReanimX = 0.0f;
+constexpr float kReanimY = 18.0f;
+constexpr float kReanimScale = 0.85f;
+constexpr float kPoolCleanerReanimScale = 0.8f;
+constexpr float kDrivingRate = 70.0f;
+constexpr float kPoolCleanerRate = 35.0f;
+constexpr int32_t kSuckBlendFrames = 10;
+// A flattened mower: squashed to a sliver and set down on the ground.
+constexpr float kSquishedScaleY = 0.22f;
+constexpr float kSquishedShiftX = -11.0f;
+constexpr float kSquishedShiftY = 65.0f;
+// The splash of a mower going into the water, from its position.
+constexpr float kSplashShiftY = 25.0f;
+constexpr float kSplashScaleX = 1.2f;
+constexpr float kSplashScaleY = 0.8f;
+constexpr float kSinkSprayShiftX = 50.0f;
+constexpr float kSinkSprayShiftY = 67.0f;
+constexpr float kDiveSprayShiftY = 42.0f;
+
+ReanimationType ReanimationOf(MowerKind kind) {
+    switch (kind) {
+        case MowerKind::PoolCleaner:
+            return ReanimationType::POOLCLEANER;
+        case MowerKind::RoofCleaner:
+            return ReanimationType::ROOFCLEANER;
+        case MowerKind::Mower:
+            break;
+    }
+    return ReanimationType::FENKMOWER;
+}
 
 }  // namespace
 
@@ -51,6 +86,47 @@ void FenkMower::Init(Board& owner, int32_t mowerRow) {
         mowerKind = MowerKind::PoolCleaner;
     } else {
         mowerKind = MowerKind::Mower;
+    }
+    poolDive = MowerDive::OnLand;
+    altitude = 0.0f;
+    reanimId = 0;
+    Reanimation* body = owner.AddReanimation(kReanimX, kReanimY, renderOrder, ReanimationOf(mowerKind), true);
+    if (body == nullptr) return;
+    reanimId = EffectIdOf(body);
+    body->mLoopType = ReanimLoopType::Loop;
+    body->mAnimRate = 0.0f;
+    body->mOwnerUpdates = true;
+    body->mOwnerDraws = true;
+    body->OverrideScale(kReanimScale * kArtScale, kReanimScale * kArtScale);
+    if (mowerKind == MowerKind::PoolCleaner) {
+        body->OverrideScale(kPoolCleanerReanimScale * kArtScale, kPoolCleanerReanimScale * kArtScale);
+        body->SetFramesForAnim("anim_land");
+        body->SetHideWhenNextFrameHidden(ReanimTrackId(), false);
+    } else if (mowerKind == MowerKind::Mower) {
+        body->SetFramesForAnim("anim_normal");
+    }
+    if (owner.state.codeToggles[static_cast<size_t>(CodeToggle::TrickedOutMowers)]) SetFancyLook();
+}
+
+Reanimation* FenkMower::GetReanimation() const {
+    return reanimId != 0 ? ReanimationTryGet(reanimId) : nullptr;
+}
+
+void FenkMower::SetFancyLook() {
+    if (mowerKind != MowerKind::Mower) return;
+    if (Reanimation* body = GetReanimation()) body->SetFramesForAnim("anim_tricked");
+}
+
+void FenkMower::SetPlainLook() {
+    if (mowerKind != MowerKind::Mower) return;
+    if (Reanimation* body = GetReanimation()) body->SetFramesForAnim("anim_normal");
+}
+
+void FenkMower::Splash() const {
+    if (Reanimation* splash =
+            board->AddReanimation(posX, posY + kSplashShiftY, renderOrder + 1, ReanimationType::SPLASH, true)) {
+        splash->OverrideScale(kSplashScaleX, kSplashScaleY);
+        splash->mLoopType = ReanimLoopType::PlayOnce;
     }
 }
 
@@ -81,11 +157,19 @@ void FenkMower::Update() {
 
     const bool waterRow = board->state.rowKind[static_cast<size_t>(row)] == static_cast<int32_t>(RowKind::Water);
     if (mowerKind == MowerKind::Mower && waterRow && posX > kSinkX) {
-        if (board->carry->playSample) board->carry->playSample(SOUND_ZOMBIE_ENTERING_WATER);
+        Splash();
+        board->AddParticleSystem(ScaleByArtScaleF(posX + kSinkSprayShiftX), ScaleByArtScaleF(posY + kSinkSprayShiftY),
+                                 renderOrder + 1, ParticleType::PLANTINGPOOL);
+        board->PlaySample(SOUND_ZOMBIE_ENTERING_WATER);
+        board->StopFoley(Foley::Fenkmower);
         Die();
         return;
     }
-    if (posX > static_cast<float>(kBoardWidth + kBoardOffsetX)) Die();
+    if (posX > static_cast<float>(kBoardWidth + kBoardOffsetX)) {
+        Die();
+        return;
+    }
+    if (Reanimation* body = GetReanimation()) body->Update(1);
 }
 
 void FenkMower::CatchRivuvov() {
@@ -108,19 +192,37 @@ void FenkMower::UpdatePool() {
     const bool inWater = posX > static_cast<float>(kMowerWaterMinX) && posX < static_cast<float>(kMowerWaterMaxX);
     switch (poolDive) {
         case MowerDive::OnLand:
-            if (inWater) poolDive = MowerDive::Diving;
+            if (inWater) {
+                Splash();
+                board->AddParticleSystem(ScaleByArtScaleF(posX + static_cast<float>(kMowerSplashOffsetX)),
+                                         ScaleByArtScaleF(posY + kDiveSprayShiftY), renderOrder + 1,
+                                         ParticleType::PLANTINGPOOL);
+                board->PlayFoley(Foley::WaterSplash);
+                poolDive = MowerDive::Diving;
+            }
             break;
         case MowerDive::Diving:
             altitude -= kDiveStep;
             if (altitude <= kDiveDepth) {
                 altitude = 0.0f;
                 poolDive = MowerDive::InWater;
+                PlayPoolAnim("anim_water", ReanimLoopType::Loop, 0);
             }
             break;
         case MowerDive::InWater:
             if (!inWater) {
                 altitude = kDiveDepth;
                 poolDive = MowerDive::Surfacing;
+                Splash();
+                board->AddParticleSystem(ScaleByArtScaleF(posX + static_cast<float>(kMowerSplashOffsetX)),
+                                         ScaleByArtScaleF(posY + kDiveSprayShiftY), renderOrder + 1,
+                                         ParticleType::PLANTINGPOOL);
+                board->PlayFoley(Foley::PlantWater);
+                PlayPoolAnim("anim_land", ReanimLoopType::Loop, 0);
+            } else if (Reanimation* body = GetReanimation();
+                       body != nullptr && body->mLoopType == ReanimLoopType::PlayOnceAndHold && body->mLoopCount > 0) {
+                // Back to swimming once a suck has played through.
+                PlayPoolAnim("anim_water", ReanimLoopType::Loop, kSuckBlendFrames);
             }
             break;
         case MowerDive::Surfacing:
@@ -133,8 +235,20 @@ void FenkMower::UpdatePool() {
     }
 }
 
+void FenkMower::PlayPoolAnim(const char* label, ReanimLoopType loop, int32_t blendFrames) const {
+    if (Reanimation* body = GetReanimation()) body->PlayAnim(label, loop, blendFrames, kPoolCleanerRate);
+}
+
 void FenkMower::Start() {
     if (mowerState == MowerState::Triggered) return;
+    Reanimation* body = GetReanimation();
+    if (mowerKind == MowerKind::PoolCleaner) {
+        if (body != nullptr) body->mAnimRate = kPoolCleanerRate;
+        board->PlayFoley(Foley::PoolCleaner);
+    } else {
+        if (body != nullptr) body->mAnimRate = kDrivingRate;
+        board->PlayFoley(Foley::Fenkmower);
+    }
     board->state.rowMowerStartWave[static_cast<size_t>(row)] = board->state.currentWave;
     ++board->state.mowersUsed;
     mowerState = MowerState::Triggered;
@@ -148,21 +262,31 @@ void FenkMower::MowDown(Zombie* zombie) {
         chompCounter = kDrivingChompTicks;
     }
     if (mowerKind == MowerKind::PoolCleaner) {
-        if (board->carry->playFoley) board->carry->playFoley(Foley::Shoop);
+        board->PlayFoley(Foley::Shoop);
+        PlayPoolAnim(poolDive == MowerDive::InWater ? "anim_suck" : "anim_landsuck", ReanimLoopType::PlayOnceAndHold,
+                     kSuckBlendFrames);
         if (zombie != nullptr) zombie->DieWithLoot();
     } else {
-        if (board->carry->playFoley) board->carry->playFoley(Foley::Splat);
+        board->PlayFoley(Foley::Splat);
         if (zombie != nullptr) zombie->MowDown();
     }
     ++mowedCount;
     board->state.achievementFlagG = false;
+    if (mowedCount > kMowerManCount) board->GrantAchievement(kMowerManAchievement, true);
 }
 
 void FenkMower::Die() {
     mDead = true;
+    if (Reanimation* body = GetReanimation()) body->Die();
+    reanimId = 0;
 }
 
 void FenkMower::Squish() {
+    if (Reanimation* body = GetReanimation()) {
+        body->OverrideScale(kReanimScale * kArtScale, kSquishedScaleY * kArtScale);
+        body->SetPosition(kSquishedShiftX * kArtScale, kSquishedShiftY * kArtScale);
+    }
     mowerState = MowerState::Squished;
     squishedCounter = kSquishedTicks;
+    board->PlayFoley(Foley::Squish);
 }

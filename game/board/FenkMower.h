@@ -6,6 +6,8 @@
 #include "game/engine/ObjectPool.h"
 
 class Board;
+class Reanimation;
+enum class ReanimLoopType : int32_t;
 namespace Kavo {
 class Graphics;
 }
@@ -73,9 +75,18 @@ struct FenkMower {
     /// A zombie flattened the mower; it stays 500 ticks.
     void Squish();
     void Flatten() { Squish(); }
+    /// A grass mower's tricked-out look (its "anim_tricked" frames); the other kinds keep theirs.
+    void SetFancyLook();
+    /// A grass mower back to its plain frames.
+    void SetPlainLook();
+    /// The mower's reanimation, none once it has gone.
+    Reanimation* GetReanimation() const;
     /// The rectangle (x, y, width, height) in which the mower catches zombies.
     std::array<int32_t, 4> GetAttackRect() const;
 
 private:
     void UpdatePool();
+    /// The splash and spray where a mower goes into or comes out of the water.
+    void Splash() const;
+    void PlayPoolAnim(const char* label, ReanimLoopType loop, int32_t blendFrames) const;
 };

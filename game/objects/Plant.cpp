@@ -27,6 +27,18 @@ constexpr int32_t kFadeTicks = 200;
 constexpr int32_t kZenGardenBodyLift = 26;
 constexpr int32_t kPlanternLightOrder = 500001;
 constexpr int32_t kSettleTicks = 100;
+// More of a kind than these on the board earns its achievement.
+constexpr int32_t kIndustriousTwins = 9;
+constexpr int32_t kDefcornCannons = 4;
+constexpr int32_t kIndustriousAchievement = 19;
+constexpr int32_t kDefcornAchievement = 23;
+constexpr int32_t kWinterComesAchievement = 27;
+
+int32_t CountOnBoard(Board& board, SeedType type) {
+    int32_t count = 0;
+    for (const Plant& plant : board.plants.Live()) count += !plant.mDead && plant.seedType == type;
+    return count;
+}
 constexpr ParticleType kParticlePlantern = static_cast<ParticleType>(46);
 
 enum Layer : int32_t { LayerUnder = 0, LayerMain = 1, LayerPumpkin = 2, LayerCoffeeBean = 3 };
@@ -446,7 +458,22 @@ void Plant::SetUpKind(float yOffset) {
 void Plant::NotePlanted() {
     if (!onBoard || board == nullptr) return;
     BoardState& s = board->state;
-    // Achievements 19, 23 and 27 are granted by the board's achievement calls once they exist.
+    if (seedType == TWINSUNFLOWER && CountOnBoard(*board, TWINSUNFLOWER) > kIndustriousTwins) {
+        board->GrantAchievement(kIndustriousAchievement, true);
+    }
+    if (seedType == COBCANNON && CountOnBoard(*board, COBCANNON) > kDefcornCannons) {
+        board->GrantAchievement(kDefcornAchievement, true);
+    }
+    if (seedType == WINTERMELON) {
+        const int32_t rows = board->StageHasPool() ? 6 : 5;
+        uint32_t covered = 0;
+        for (const Plant& plant : board->plants.Live()) {
+            if (!plant.mDead && plant.seedType == WINTERMELON && plant.row >= 0 && plant.row < rows) {
+                covered |= 1u << plant.row;
+            }
+        }
+        if (covered == (1u << rows) - 1) board->GrantAchievement(kWinterComesAchievement, true);
+    }
     if (board->StageHasFog() && (seedType == PLANTERN || seedType == BLOVER)) s.achievementFlagA = true;
     if (seedType == WALLNUT || seedType == TALLNUT || seedType == PUMPKINSHELL) s.achievementFlagB = true;
     if (board->StageHasPool() && IsAquatic(seedType)) s.achievementFlagC = true;

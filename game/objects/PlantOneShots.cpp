@@ -463,8 +463,10 @@ void Plant::UpdateSquash() {
             if (stateCountdown > 0 && CounterMet(stateCountdown, kSquashLandAt, dt)) SquashLanding();
             if (stateCountdown > 0) return;
             if (board->IsPoolCell(landColumn, row) && targetX < kFieldRightEdge) {
-                board->AddReanimation(static_cast<float>(x - 11), static_cast<float>(y + 20), renderOrder + 1,
-                                      ReanimationType::SPLASH, true);
+                if (Reanimation* splash = board->AddReanimation(static_cast<float>(x - 11), static_cast<float>(y + 20),
+                                                                renderOrder + 1, ReanimationType::SPLASH, true)) {
+                    splash->mLoopType = ReanimLoopType::PlayOnce;
+                }
                 board->PlayFoley(Foley::Splat);
                 board->PlaySample(static_cast<int32_t>(ResourceId::SOUND_RIVUVOVPLASH));
                 Kill();
@@ -691,6 +693,7 @@ void Plant::UpdateTangleKelp() {
         if (Reanimation* splash = board->AddReanimation(static_cast<float>(x - 23), static_cast<float>(y + 7), order,
                                                         ReanimationType::SPLASH, true)) {
             splash->OverrideScale(kKelpSplashScale, kKelpSplashScale);
+            splash->mLoopType = ReanimLoopType::PlayOnce;
         }
         board->AddParticleSystem(static_cast<float>(x + 31), static_cast<float>(y + 64), order,
                                  ParticleType::PLANTINGPOOL);

@@ -562,6 +562,8 @@ struct Zombie {
     void OnBungeeRemoved();
     void OnBossDefeated();
     void MowDown();
+    /// After a mower's kill: the achievement for mowing the last zombie of the last wave.
+    void GrantLastMown(bool flattened) const;
     void DragUnder();
     void StartEnteringHouse();
 
@@ -569,6 +571,10 @@ private:
     int32_t Ticks() const;
     ParticleSystem* AddParticleAt(float px, float py, int32_t order, int32_t particleType) const;
     void PlayFoley(int32_t kind) const;
+    /// Shakes the device when the player lets it.
+    void Vibrate() const;
+    /// The boss's death throes: its explosions, its last thump, the driver's flag and at the end its loot.
+    void UpdateBossDying(Reanimation* body);
     /// The common start of a zomboni's or catapult's end: false when it simply blew up (particle `explosionParticle`).
     bool StartVehicleWreck(uint32_t damageFlags, int32_t explosionParticle);
     void SetUpType(Zombie* parent);

@@ -10,6 +10,7 @@
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/GameMusic.h"
 #include "game/modes/challenge/Challenge.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Zombie.h"
@@ -25,6 +26,10 @@ constexpr int32_t kHitFlashTicks = 25;
 constexpr int32_t kShieldShakeTicks = 12;
 /// An earlier vase stage ends at the column under the zombie's x plus this.
 constexpr int32_t kVaseStageEndShift = 75;
+/// Hundredths of a second over which the fight's music fades when the boss falls.
+constexpr int32_t kBossMusicFade = 200;
+/// Granted when a mower takes the last zombie of the last wave.
+constexpr int32_t kLastMownAchievement = 17;
 
 bool Has(uint32_t flags, uint32_t bit) {
     return (flags & bit) != 0;
@@ -927,9 +932,15 @@ void Zombie::UpdateDying() {
     }
     if (fall > 0.0f && !swimming && body->ShouldTriggerTimedEvent(fall)) {
         PlayFoley(static_cast<int32_t>(Foley::ZombieFalling1));
-        if (Board::IsGargantuarType(zombieType)) PlayFoley(static_cast<int32_t>(Foley::GargantuarThump));
+        if (Board::IsGargantuarType(zombieType)) {
+            PlayFoley(static_cast<int32_t>(Foley::GargantuarThump));
+            Vibrate();
+        }
     }
-    if (zombieType == BOSS) return;  // the boss's fall comes with the boss
+    if (zombieType == BOSS) {
+        UpdateBossDying(body);
+        return;
+    }
     if (zombieType == ZOMBONI || zombieType == CATAPULT_ZOMBIE) {
         phaseCountdown -= Ticks();
         if (phaseCountdown > 0) return;
@@ -989,6 +1000,8 @@ bool Zombie::DropLevelAward() {
     } else if (!app->IsNonWaveEndingLevel() && !app->IsArtChallenge()) {
         ends = board->state.currentWave >= board->state.numWaves && !board->HasLiveRivuvov();
     }
+    // The whack level's last risers are still to come while its countdown runs.
+    if (app->IsWhackAZombieLevel() && board->state.zombieCountdown > 0) ends = false;
     if (!ends) return false;
     board->state.levelAwarded = true;
     board->carry->levelState = 1;
@@ -1020,7 +1033,7 @@ bool Zombie::DropLevelAward() {
             award = CoinType::FinalSeedPacket;
         }
     } else if (board->HasNextSurvivalStage()) {
-        // The stage's completion is the level end's.
+        board->CompleteLevel();
     } else if (app->IsQuickPlayMode()) {
         award = CoinType::MoneyBag;
         if (app->mGameMode == QuickPlayOfLevel(35) && app->mPlayerInfo != nullptr) {
@@ -1030,6 +1043,7 @@ bool Zombie::DropLevelAward() {
             award = held ? CoinType::MoneyBag : CoinType::Trophy;
         }
     } else if (board->HasNextOnslaught()) {
+        board->CompleteLevel();
         PlayFoley(static_cast<int32_t>(Foley::DropThrow));
         const LastStandLevel* lastStand = app->GetLastStandLevel();
         const int32_t n = lastStand != nullptr ? lastStand->startingSun / 25 : 10;
@@ -1277,6 +1291,7 @@ void Zombie::OnBossDefeated() {
     for (Zombie& other : board->zombies.Live()) {
         if (&other != this && !other.IsDeadOrDying()) other.DieWithLoot();
     }
+    if (app != nullptr && app->mMusic != nullptr) app->mMusic->FadeOut(kBossMusicFade);
     RemoveColdEffects();
     if (app != nullptr && app->mPlayerInfo != nullptr) ++app->mPlayerInfo->bossesDefeated;
 }
@@ -1287,6 +1302,7 @@ void Zombie::MowDown() {
         AddParticleAt(posX + 80.0f, posY + 60.0f, renderOrder + 1, zombieType == CATAPULT_ZOMBIE ? 65 : 63);
         PlayFoley(static_cast<int32_t>(Foley::Explosion));
         DieWithLoot();
+        GrantLastMown(false);
         return;
     }
     const bool flattened = !InPhases(phase, {1, 2, 12, 14, 50, 58}) && !Board::IsGargantuarType(zombieType) &&
@@ -1316,6 +1332,7 @@ void Zombie::MowDown() {
         }
         phase = P::DyingFromMower;
         DropLoot();
+        GrantLastMown(true);
         return;
     }
     if (board != nullptr) {
@@ -1334,6 +1351,21 @@ void Zombie::MowDown() {
         if (shieldType != ShieldType::None) DropShield(0);
     }
     DieWithLoot();
+    GrantLastMown(false);
+}
+
+void Zombie::GrantLastMown(bool flattened) const {
+    if (board == nullptr || app == nullptr || board->HasLiveRivuvov()) return;
+    if (board->state.currentWave != board->state.numWaves) return;
+    if (app->mGameMode == GameMode::WhackAZombie && board->challenge != nullptr) {
+        // The whack level's mower counts only once its risers are done.
+        const Challenge& rules = *board->challenge;
+        if (flattened ? rules.challengeStateCounter != 0 || waveIndex != board->state.numWaves
+                      : static_cast<int32_t>(rules.challengeState) != 0) {
+            return;
+        }
+    }
+    board->GrantAchievement(kLastMownAchievement, true);
 }
 
 void Zombie::DragUnder() {

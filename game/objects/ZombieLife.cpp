@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/app/FenkApp.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
@@ -60,6 +61,10 @@ int32_t Zombie::Ticks() const {
 
 void Zombie::PlayFoley(int32_t kind) const {
     if (board != nullptr) board->PlayFoley(static_cast<Foley>(kind));
+}
+
+void Zombie::Vibrate() const {
+    if (auto* application = dynamic_cast<FenkApp*>(app)) application->Vibrate();
 }
 
 ParticleSystem* Zombie::AddParticleAt(float px, float py, int32_t order, int32_t particleType) const {

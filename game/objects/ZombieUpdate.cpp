@@ -31,6 +31,7 @@ constexpr int32_t kPoolRightEnd = 680;
 /// A bitten brain flashes at least this many ticks.
 constexpr int32_t kBrainBiteFlash = 25;
 constexpr int32_t kBlowAwayLimit = 850;
+constexpr int32_t kDiscoAchievement = 15;  // a dancer turned to the player's side
 constexpr int32_t kSpikeOverlap = 20;
 constexpr int32_t kMessageStylePeashooterDied = 9;
 constexpr int32_t kAdvicePeashooterDied = 57;
@@ -113,7 +114,11 @@ void Zombie::UpdateReanim(int32_t steps) {
     if (!CanActNow()) return;
     Reanimation* body = BodyReanim();
     if (body == nullptr) return;
+    const float frameStart = body->mAnimTime;
+    const int32_t loopsBefore = body->mLoopCount;
     for (int32_t i = 0; i < steps; ++i) PositionReanim(true);
+    // A moment of the animation is met anywhere in the frame's advance, not only in its last step.
+    if (steps > 1 && body->mLoopCount - loopsBefore <= 1) body->mLastAnimTime = frameStart;
     body->mEventCounter = 1;
 }
 
@@ -915,7 +920,7 @@ void Zombie::Hypnotise() {
     portalLastX = -1;
     if (board != nullptr) {
         if (zombieType == DANCING_ZOMBIE) {
-            // Achievement 15 comes with the board's achievement calls.
+            board->GrantAchievement(kDiscoAchievement, true);
             followerZombieIds.fill(0);
         } else if (zombieType == BACKUP_DANCER) {
             if (Zombie* leader = board->ZombieTryToGet(leaderZombieId)) {

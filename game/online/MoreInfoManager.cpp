@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <limits>
 
 #include "framework/app/KavoAppBase.h"
 #include "framework/foundation/FileDriver.h"
@@ -14,7 +15,9 @@
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/readers/JsonReader.h"
 #include "framework/readers/JsonWriter.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/online/CacheStore.h"
+#include "game/online/MoreInfoWidget.h"
 
 namespace Fenk {
 
@@ -93,7 +96,16 @@ MoreInfoManager::MoreInfoManager() {
 }
 
 MoreInfoManager::~MoreInfoManager() {
+    DeleteWidget();
     mService.CancelAll();
+}
+
+void MoreInfoManager::DeleteWidget() {
+    if (mWidget == nullptr) return;
+    if (mWidgetShown && mApp != nullptr && mApp->mWidgetManager != nullptr)
+        mApp->mWidgetManager->RemoveWidget(mWidget.get());
+    mWidgetShown = false;
+    mWidget.reset();
 }
 
 void MoreInfoManager::BeginDownload(Kavo::KavoAppBase* app, const std::string& language) {
@@ -348,6 +360,8 @@ void MoreInfoManager::CheckDone() {
 }
 
 void MoreInfoManager::Reset() {
+    // The widget shows one of the items about to go; it goes with them rather than keep a dangling item.
+    DeleteWidget();
     mFailed = false;
     mService.CancelAll();
     mItems.clear();
@@ -371,6 +385,25 @@ void MoreInfoManager::MaybeShowNews(const std::function<bool(MoreInfoItem&)>& sh
         if (!IsNewsItemCurrent(*item, now)) continue;
         if (show && show(*item)) return;
     }
+}
+
+}  // namespace Fenk
+
+namespace Fenk {
+
+void MoreInfoManager::MaybeShowNews() {
+    MaybeShowNews([this](MoreInfoItem& item) { return ShowItem(item); });
+}
+
+bool MoreInfoManager::ShowItem(MoreInfoItem& item) {
+    if (mWidgetShown || item.mImage == nullptr || mApp == nullptr || mApp->mWidgetManager == nullptr) return false;
+    DeleteWidget();
+    mWidget = std::make_unique<MoreInfoWidget>(this, &item, mApp);
+    mWidget->SetPriority(std::numeric_limits<int32_t>::max());
+    mApp->mWidgetManager->AddWidget(mWidget.get());
+    mWidget->AddExitButton();
+    mWidgetShown = true;
+    return true;
 }
 
 }  // namespace Fenk

@@ -55,6 +55,8 @@ bool IsNewsItemCurrent(const MoreInfoItem& item, uint64_t now);
 /// The news feed client: it downloads the maker's feed of news items (a picture, a link and a validity window each)
 /// with their pictures, keeps the last complete download for offline starts, and, when the player leaves the
 /// title for the main menu, sometimes shows one current item. An empty news address leaves it idle. Main thread only.
+class MoreInfoWidget;
+
 class MoreInfoManager final : public Kavo::NetworkServiceListener {
 public:
     static constexpr int32_t kStateIdle = 1;
@@ -75,6 +77,14 @@ public:
     /// Draws a random number; every `mFrequency`-th draw (on average) offers the current items to `show` in feed
     /// order until one is taken. Nothing while there are no items.
     void MaybeShowNews(const std::function<bool(MoreInfoItem&)>& show);
+    /// The title's offer on the way to the main menu: current items go to `ShowItem`.
+    void MaybeShowNews();
+    /// Shows the item in a new news widget over everything; refused while one is shown or before its picture came.
+    bool ShowItem(MoreInfoItem& item);
+    /// Told by the widget when it closes itself.
+    void WidgetClosed() { mWidgetShown = false; }
+    bool IsWidgetShown() const { return mWidgetShown; }
+    MoreInfoWidget* GetWidget() const { return mWidget.get(); }
 
     MoreInfoItem* GetItem(int32_t index) const;
     int32_t GetItemCount() const { return int32_t(mItems.size()); }
@@ -91,6 +101,7 @@ public:
     void OnServiceError(Kavo::JsonDocument* document, int32_t id) override;
 
 private:
+    void DeleteWidget();
     bool NeedsSync() const;
     void BeginSync();
     void StartFeedRequest();
@@ -104,12 +115,14 @@ private:
     void ParseItem(const Kavo::JsonNode& object);
     void CheckDone();
 
+    bool mWidgetShown = false;
     int32_t mSyncCount = 0;
     bool mLoadingOffline = false;
     Kavo::NetworkServiceManager mService;
     std::map<int32_t, std::unique_ptr<MoreInfoRequest>> mRequests;
     Kavo::KavoAppBase* mApp = nullptr;
     std::string mLanguage = "en";
+    std::unique_ptr<MoreInfoWidget> mWidget;
     std::vector<std::unique_ptr<MoreInfoItem>> mItems;
     int32_t mNextRequestId = 0;
     int32_t mState = kStateIdle;

@@ -50,6 +50,8 @@ public:
     virtual std::string Alias(const std::string& identifier) const = 0;
     /// Forgets the local player's achievements.
     virtual void ClearAchievements() = 0;
+    /// The wall clock that stamps the reports, in Unix seconds.
+    virtual int64_t WallSeconds() const = 0;
 
     /// Writes what changed now rather than at the end of the run-loop turn.
     virtual void Flush() = 0;
@@ -108,6 +110,7 @@ public:
                                          std::optional<int64_t> sinceSeconds = std::nullopt) const override;
     std::string Alias(const std::string& identifier) const override;
     void ClearAchievements() override;
+    int64_t WallSeconds() const override { return now_(); }
     void Flush() override;
 
     const std::vector<StoredPlayer>& Players() const { return players_; }

@@ -106,4 +106,8 @@ TEST(FrontScreensContent, NothingOfTheTitleMenuAndAwardPanelIsMissingFromTheBake
     ExpectAllBaked(FENK_FRONT_SCREENS, 80, true);
 }
 
+TEST(ModesAndGardenContent, NothingOfTheVasesBrainsGardenAndFirstNewPlantsIsMissingFromTheBake) {
+    ExpectAllBaked(FENK_MODES_AND_GARDEN, 100, false);
+}
+
 }  // namespace

@@ -12,10 +12,12 @@
 #include "framework/platform/ios/MoviePlayer.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
+#include "framework/platform/ios/gamecenter/SystemLeaderboardView.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/achievements/AchievementsWidget.h"
+#include "game/achievements/leaderboard/Leaderboard.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
@@ -32,6 +34,8 @@
 #include "game/modes/GameMusic.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
+#include "game/online/MoreGamesWidget.h"
+#include "game/online/MoreInfoManager.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/almanac/AlmanacDialog.h"
 #include "game/screens/award/AwardScreen.h"
@@ -158,6 +162,7 @@ std::string ScreenName(FenkApp& app) {
     if (app.mTitleScreen != nullptr) return "\"title\"";
     if (app.mCreditScreen != nullptr) return "\"credits\"";
     if (app.mGameSelector != nullptr) return "\"menu\"";
+    if (app.mLeaderboard != nullptr) return "\"leaderboard\"";
     if (app.mSeedChooser != nullptr && app.mSeedChooser->mY < app.mHeight) return "\"chooser\"";
     if (app.mAwardScreen != nullptr && app.mWidgetManager != nullptr &&
         app.mWidgetManager->HasWidget(app.mAwardScreen)) {
@@ -189,6 +194,37 @@ std::string AlmanacState(FenkApp& app) {
     return "{\"page\":" + std::to_string(static_cast<int32_t>(almanac->mPage)) +
            ",\"seed\":" + std::to_string(static_cast<int32_t>(almanac->mSelectedSeed)) +
            ",\"zombie\":" + std::to_string(static_cast<int32_t>(almanac->mSelectedZombie)) + "}";
+}
+
+/// The cross-promotion page: whether it is open, its view (in the window, its layer scale), the spinner, its
+/// flags, the pages handed to the browser; and the addresses opened outside the game.
+std::string MoreGamesState(FenkApp& app) {
+    std::string opened = "[";
+    if (const auto* headless = dynamic_cast<const host::HeadlessHost*>(Kavo::GetHost())) {
+        for (const std::string& url : headless->OpenedUrls()) {
+            if (opened.size() > 1) opened += ",";
+            opened += JsonText(url);
+        }
+    }
+    opened += "]";
+    std::string overlay = "null";
+    const Fenk::MoreGamesWidget* widget =
+        app.mGameSelector != nullptr ? app.mGameSelector->GetMoreGamesWidget() : nullptr;
+    if (widget != nullptr && widget->GetOverlay() != nullptr) {
+        const Kavo::MoreGamesDelegate& o = *widget->GetOverlay();
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "%.3f", o.View().LayerScale());
+        overlay = std::string("{\"view\":") + (o.View().Shown() ? "true" : "false") + ",\"scale\":" + scale +
+                  ",\"spinner\":" + (o.SpinnerShown() ? "true" : "false") +
+                  ",\"complete\":" + (o.isComplete() ? "true" : "false") +
+                  ",\"error\":" + (o.isError() ? "true" : "false") + ",\"page\":" + JsonText(o.Request()) +
+                  ",\"handedOut\":" + std::to_string(o.PagesHandedOut()) + "}";
+    }
+    const bool news = app.mMoreInfoManager != nullptr && app.mMoreInfoManager->IsWidgetShown();
+    return std::string("{\"open\":") + (app.mMoreGamesOpen ? "true" : "false") + ",\"overlay\":" + overlay +
+           ",\"badge\":" +
+           (app.mGameSelector != nullptr && app.mGameSelector->ShowsMoreGamesBadge() ? "true" : "false") +
+           ",\"news\":" + (news ? "true" : "false") + ",\"opened\":" + opened + "}";
 }
 
 /// The credits while they show: the count of entries read and the list's scroll.
@@ -373,6 +409,59 @@ std::string AchievementsPageState(FenkApp& app) {
            ",\"depth\":" + std::to_string(page.Depth()) + ",\"fade\":" + std::to_string(page.StopwatchFade()) + "}";
 }
 
+/// Wide text as UTF-8 for the state line.
+std::string NarrowText(const std::wstring& text) {
+    std::string out;
+    for (const wchar_t c : text) {
+        const auto code = static_cast<uint32_t>(c);
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        } else {
+            out += char(0xF0 | ((code >> 18) & 0x07));
+            out += char(0x80 | ((code >> 12) & 0x3F));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+/// The zombie tower: its segments, its signs as drawn ("rank. name" and the score) and which sign is the player's.
+std::string LeaderboardState(FenkApp& app) {
+    const Leaderboard* tower = app.mLeaderboard;
+    if (tower == nullptr) return "null";
+    std::string rows = "[";
+    for (const LeaderboardRow& row : tower->Rows()) {
+        if (!row.valid) continue;
+        if (rows.size() > 1) rows += ",";
+        rows += "[" + JsonText(NarrowText(Leaderboard::SignLine(row.rank, row.name, nullptr))) + "," +
+                JsonText(NarrowText(row.scoreText)) + "]";
+    }
+    return "{\"segments\":" + std::to_string(tower->SegmentCount()) + ",\"rows\":" + rows +
+           "],\"localRow\":" + std::to_string(tower->LocalRow()) + ",\"depth\":" + std::to_string(tower->Depth()) +
+           "}";
+}
+
+/// The service's own leaderboard view while it is shown over the stopped game: its title and lines.
+std::string SystemViewState(FenkApp&) {
+    const Kavo::KavoApplicationDelegate* delegate = Kavo::KavoApplicationDelegate::sharedAppDelegate();
+    const Kavo::SystemLeaderboardView* view = delegate != nullptr ? delegate->leaderboardViewController() : nullptr;
+    if (view == nullptr) return "null";
+    std::string lines = "[";
+    for (const std::wstring& line : view->Lines()) {
+        if (lines.size() > 1) lines += ",";
+        lines += JsonText(NarrowText(line));
+    }
+    return "{\"title\":" + JsonText(view->Title()) + ",\"lines\":" + lines + "]}";
+}
+
 }  // namespace
 
 std::vector<StateKey>& StateContributors() {
@@ -411,6 +500,7 @@ std::vector<StateKey>& StateContributors() {
         {"menu", MenuState},
         {"award", AwardState},
         {"credits", CreditsState},
+        {"moreGames", MoreGamesState},
         {"almanac", AlmanacState},
         {"grid", GridState},
         {"chooser", ChooserState},
@@ -421,6 +511,8 @@ std::vector<StateKey>& StateContributors() {
         {"achievements", AchievementsState},
         {"gameService", GameServiceState},
         {"achievementsPage", AchievementsPageState},
+        {"leaderboard", LeaderboardState},
+        {"systemView", SystemViewState},
     };
     return keys;
 }
@@ -663,6 +755,18 @@ bool Driver::Execute(const Command& command) {
         case CommandKind::Player:
             UsePlayer(app, command);
             return true;
+        case CommandKind::Kills:
+            // As a life of play would leave it: the count saved and reported.
+            if (app.mPlayerInfo != nullptr) {
+                app.mPlayerInfo->rivuvovKilled = command.kills;
+                app.SaveProfileAndReport();
+            }
+            return true;
+        case CommandKind::Network:
+            mHost.At(now, host::script::Reachability{command.online ? host::NetworkReach::Direct
+                                                                    : host::NetworkReach::None});
+            mUpdateTarget = app.mUpdateCount + 1;
+            return false;
         case CommandKind::Token:
             mHost.At(now, host::script::DeviceToken{command.text});
             mUpdateTarget = app.mUpdateCount + 1;

@@ -151,6 +151,10 @@ std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
         command.kind = CommandKind::Start;
         command.mode = Number(words[1], lineNumber, 0, kLastMode, "MODE");
         if (words.size() == 3) command.level = Number(words[2], lineNumber, 1, 50, "LEVEL");
+    } else if (name == "kills") {
+        Arguments(words, 1, 1, lineNumber);
+        command.kind = CommandKind::Kills;
+        command.kills = Number(words[1], lineNumber, 0, INT32_MAX, "COUNT");
     } else if (name == "boss") {
         Arguments(words, 0, 0, lineNumber);
         command.kind = CommandKind::Boss;
@@ -188,6 +192,12 @@ std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
         command.awaySeconds = Number(words[1], lineNumber, 0, kMaxAwaySeconds, "SECONDS");
         command.awayWall = words.size() == 3 ? Number(words[2], lineNumber, -kMaxAwaySeconds, kMaxAwaySeconds, "WALL")
                                              : command.awaySeconds;
+    } else if (name == "network") {
+        // The network's next report: "on" reachable directly, "off" not reachable.
+        Arguments(words, 1, 1, lineNumber);
+        if (words[1] != "on" && words[1] != "off") throw ScriptError{lineNumber, "network takes on or off"};
+        command.kind = CommandKind::Network;
+        command.online = words[1] == "on";
     } else if (name == "quit") {
         Arguments(words, 0, 0, lineNumber);
         command.kind = CommandKind::Quit;

@@ -11,7 +11,24 @@
 
 namespace drive {
 
-enum class CommandKind { Wait, Tap, Drag, Type, Key, Shot, State, Start, Autoplay, Player, Token, Away, Boss, Quit };
+enum class CommandKind {
+    Wait,
+    Tap,
+    Drag,
+    Type,
+    Key,
+    Shot,
+    State,
+    Start,
+    Autoplay,
+    Player,
+    Token,
+    Away,
+    Boss,
+    Kills,
+    Network,
+    Quit
+};
 
 struct Command {
     CommandKind kind = CommandKind::Wait;
@@ -22,9 +39,11 @@ struct Command {
     std::string text;             // type: the text; shot: the file; player: the name; token: its bytes
     uint8_t key = 0;              // key: the toolkit's code
     int32_t mode = 0, level = 1;  // start
+    int32_t kills = 0;            // kills: the player's zombies-killed count
     bool lose = false;            // autoplay lose
     int64_t awaySeconds = 0;      // away: the monotonic clock's step
     int64_t awayWall = 0;         // away: the wall clock's, either way
+    bool online = true;           // network: whether the network is up
 };
 
 /// One line; none for a blank or comment line. A bad line throws `ScriptError`.

@@ -13,7 +13,8 @@ namespace Kavo {
 constexpr double kFontRoundingBias = 0.501;
 
 inline int32_t RoundFontMetric(double value) {
-    return SaturatingToInt(std::trunc(value >= 0 ? value + kFontRoundingBias : value - kFontRoundingBias));
+    // The conversion truncates toward zero itself, and saturates what lies beyond the int range either way.
+    return SaturatingToInt(value >= 0 ? value + kFontRoundingBias : value - kFontRoundingBias);
 }
 
 /// A sum or difference of font figures, worked out wide and held to the int range: glyph offsets and sizes come
@@ -24,7 +25,7 @@ inline int32_t ClampFontSum(int64_t value) {
 
 /// The integer part, toward zero, as every truncated font figure takes it.
 inline int32_t TruncateFontValue(double value) {
-    return SaturatingToInt(std::trunc(value));
+    return SaturatingToInt(value);  // the conversion truncates; a separate trunc would change no result
 }
 
 }  // namespace Kavo

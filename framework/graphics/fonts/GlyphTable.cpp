@@ -2,25 +2,9 @@
 
 namespace Kavo {
 
-namespace {
-
-constexpr uint32_t kHashSeed = 0xBEEFCAFEu;
-constexpr uint32_t kHashMultiplier = 0x5BD1E995u;
-
-}  // namespace
-
 GlyphTable::GlyphTable() : mBuckets(kHeadCount) {}
 
-uint32_t GlyphTable::Hash(uint32_t code) {
-    uint32_t h = code ^ kHashSeed;
-    h *= kHashMultiplier;
-    h ^= h >> 13;
-    h *= kHashMultiplier;
-    h ^= h >> 15;
-    return h & kHeadMask;
-}
-
-CharData* GlyphTable::Find(uint32_t code, bool create) {
+CharData* GlyphTable::FindInChain(uint32_t code, bool create) {
     if (code > kMaxCode) return create ? Scratch() : nullptr;
     int32_t index = static_cast<int32_t>(Hash(code));
     const Bucket& head = mBuckets[index];

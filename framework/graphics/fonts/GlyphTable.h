@@ -48,11 +48,25 @@ public:
     GlyphTable();
 
     /// The head index 0..1023 of a code.
-    static uint32_t Hash(uint32_t code);
+    static uint32_t Hash(uint32_t code) {
+        uint32_t h = code ^ kHashSeed;
+        h *= kHashMultiplier;
+        h ^= h >> 13;
+        h *= kHashMultiplier;
+        h ^= h >> 15;
+        return h & kHeadMask;
+    }
 
     /// The record of the code. Without create: null when the table has none. With create: a missing code gets a new
     /// zeroed record (or the scratch record, see above); never null.
-    CharData* Find(uint32_t code, bool create);
+    CharData* Find(uint32_t code, bool create) {
+        // A code at the head of its chain, as most are, is found here; the rest take the walk.
+        if (code <= kMaxCode) {
+            const Bucket& head = mBuckets[Hash(code)];
+            if (head.mCode == code && head.mRecord != kNoRecord) return &mRecords[head.mRecord];
+        }
+        return FindInChain(code, create);
+    }
 
     /// The code of a record, read back through its bucket index.
     uint16_t CodeOf(const CharData& record) const { return mBuckets[record.mBucketIndex].mCode; }
@@ -62,6 +76,10 @@ public:
     const std::vector<Bucket>& Buckets() const { return mBuckets; }
 
 private:
+    static constexpr uint32_t kHashSeed = 0xBEEFCAFEu;
+    static constexpr uint32_t kHashMultiplier = 0x5BD1E995u;
+
+    CharData* FindInChain(uint32_t code, bool create);
     bool Full() const { return mRecords.size() >= kMaxRecords; }
     /// Stores the code and a new record in the bucket entry.
     CharData* Append(int32_t bucketIndex, uint32_t code);

@@ -114,9 +114,13 @@ GlyphPlacement PlaceGlyph(const ImageFont& font, FontLayer& layer, wchar_t chara
     return placement;
 }
 
-void DrawQueuedGlyphs(Graphics* g, FontDrawingState& state) {
-    for (const OrderBucket& bucket : state.mBuckets) {
-        for (const GlyphCommand* command = bucket.mHead; command != nullptr; command = command->mNext) {
+/// Draws the buckets from `first` to `last` in order and leaves them empty, as every bucket is between calls.
+void DrawQueuedGlyphs(Graphics* g, FontDrawingState& state, int32_t first, int32_t last) {
+    for (int32_t b = first; b <= last; ++b) {
+        OrderBucket& bucket = state.mBuckets[static_cast<size_t>(b)];
+        const GlyphCommand* command = bucket.mHead;
+        bucket = OrderBucket{};
+        for (; command != nullptr; command = command->mNext) {
             const DrawMode savedMode = g->GetDrawMode();
             if (command->mDrawMode != FontLayer::kKeepDrawMode) {
                 g->SetDrawMode(static_cast<DrawMode>(command->mDrawMode));
@@ -163,11 +167,56 @@ int32_t ImageFont::CharWidth(wchar_t character) {
 }
 
 int32_t ImageFont::StringWidth(const std::wstring& text) {
+    // CharWidthKern character by character, with what it works out per call made once: the layers, their
+    // factors, and whether any character is mapped at all.
+    constexpr size_t kHeldLayers = 8;
+    Prepare();
+    std::array<FontLayer*, kHeldLayers> layers{};
+    std::array<double, kHeldLayers> factors{};
+    size_t layerCount = 0;
+    const double pointScale = mPointSize * mScale;
+    for (const ActiveFontLayer& active : mActiveLayers) {
+        if (layerCount == kHeldLayers) {
+            layerCount = kHeldLayers + 1;
+            break;
+        }
+        FontLayer& layer = *active.mBaseLayer;
+        const bool ownSize = layer.mPointSize == FontLayer::kAnySize;
+        layers[layerCount] = &layer;
+        factors[layerCount] = ownSize ? mScale : pointScale / static_cast<double>(static_cast<float>(layer.mPointSize));
+        ++layerCount;
+    }
     int64_t width = 0;
     wchar_t previous = 0;
-    for (const wchar_t character : text) {
-        width += CharWidthKern(character, previous);
-        previous = character;
+    if (layerCount > kHeldLayers) {
+        for (const wchar_t character : text) {
+            width += CharWidthKern(character, previous);
+            previous = character;
+        }
+        return ClampFontSum(width);
+    }
+    const bool mapped = !mFontData->mCharMap.empty();
+    for (const wchar_t raw : text) {
+        const wchar_t character = mapped ? MapChar(raw) : raw;
+        int32_t widest = 0;
+        for (size_t k = 0; k < layerCount; ++k) {
+            FontLayer& layer = *layers[k];
+            const double factor = factors[k];
+            int32_t charWidth = RoundFontMetric(layer.GetCharData(static_cast<uint32_t>(character)).mWidth * factor);
+            if (previous != 0) {
+                int32_t kern = layer.mSpacing;
+                const CharData& before = layer.GetCharData(static_cast<uint32_t>(previous));
+                for (const KerningEntry& entry : KerningRun(layer, before)) {
+                    if (entry.mSecond == static_cast<uint32_t>(character))
+                        kern = TruncateFontValue(kern + entry.mOffset * factor);
+                }
+                charWidth = ClampFontSum(int64_t{charWidth} + kern);
+            }
+            widest = std::max(widest, charWidth);
+        }
+        width += widest;
+        // The next character kerns against this one as mapped; a zero, mapped or not, kerns nothing.
+        previous = raw == 0 ? 0 : character;
     }
     return ClampFontSum(width);
 }
@@ -183,7 +232,9 @@ void ImageFont::DrawStringLayered(Graphics* g, int32_t x, int32_t y, const std::
                                   int32_t* widthOut) {
     FontDrawingState& state = DrawingState();
     ScopedCritSect lock(state.mLock);
-    state.mBuckets.fill(OrderBucket{});
+    // Every bucket is empty here: the last call's draw emptied those it had filled.
+    int32_t firstBucket = kOrderBucketCount;
+    int32_t lastBucket = -1;
     if (areas != nullptr) areas->clear();
     if (!mFontData->mLoaded) {
         if (widthOut != nullptr) *widthOut = 0;
@@ -193,15 +244,29 @@ void ImageFont::DrawStringLayered(Graphics* g, int32_t x, int32_t y, const std::
     const bool savedColorize = g->GetColorizeImages();
     g->SetColorizeImages(true);
 
+    // Each layer's colour is the same for every glyph: made once for the first layers.
+    constexpr size_t kHeldLayers = 8;
+    std::array<Color, kHeldLayers> layerColors;
+    size_t heldColors = 0;
+    for (const ActiveFontLayer& active : mActiveLayers) {
+        if (heldColors == kHeldLayers) break;
+        layerColors[heldColors++] = active.mBaseLayer->ApplyColorRule(color);
+    }
+    const bool mapped = !mFontData->mCharMap.empty();
+    const auto mapChar = [&](wchar_t c) { return mapped ? MapChar(c) : c; };
+
     int32_t pen = x;
     size_t queued = 0;
+    wchar_t next = text.empty() ? 0 : mapChar(text[0]);
     for (size_t i = 0; i < text.size() && queued < kGlyphCommandCount; ++i) {
-        const wchar_t character = MapChar(text[i]);
-        const wchar_t next = i + 1 < text.size() ? MapChar(text[i + 1]) : 0;
+        const wchar_t character = next;
+        next = i + 1 < text.size() ? mapChar(text[i + 1]) : 0;
         int32_t widest = pen;
+        size_t layerIndex = 0;
         for (ActiveFontLayer& active : mActiveLayers) {
             if (queued == kGlyphCommandCount) break;
             FontLayer& layer = *active.mBaseLayer;
+            const size_t thisLayer = layerIndex++;
             const GlyphPlacement placement = PlaceGlyph(*this, layer, character, next, pen, y);
 
             GlyphCommand& command = state.mPool[queued++];
@@ -210,9 +275,12 @@ void ImageFont::DrawStringLayered(Graphics* g, int32_t x, int32_t y, const std::
             command.mY = placement.mY;
             command.mSource = active.mGlyphRects[character];
             command.mDrawMode = layer.mDrawMode;
-            command.mColor = layer.ApplyColorRule(color);
+            command.mColor = thisLayer < heldColors ? layerColors[thisLayer] : layer.ApplyColorRule(color);
             command.mNext = nullptr;
-            state.mBuckets[BucketOf(placement.mOrder)].Append(&command);
+            const int32_t bucket = BucketOf(placement.mOrder);
+            state.mBuckets[static_cast<size_t>(bucket)].Append(&command);
+            firstBucket = std::min(firstBucket, bucket);
+            lastBucket = std::max(lastBucket, bucket);
             if (areas != nullptr) {
                 areas->emplace_back(placement.mX, placement.mY, command.mSource.width, command.mSource.height);
             }
@@ -223,7 +291,7 @@ void ImageFont::DrawStringLayered(Graphics* g, int32_t x, int32_t y, const std::
     if (widthOut != nullptr) *widthOut = ClampFontSum(int64_t{pen} - x);
 
     const Color savedColor = g->GetColor();
-    DrawQueuedGlyphs(g, state);
+    DrawQueuedGlyphs(g, state, firstBucket, lastBucket);
     g->SetColor(savedColor);
     g->SetColorizeImages(savedColorize);
 }

@@ -114,20 +114,17 @@ KAVO_AVX2 inline __m256i MixEight(__m256i dest, __m256i source, __m256i weights,
     return _mm256_or_si256(_mm256_or_si256(redBlue, green), alphaBytes);
 }
 
-/// MixEight of eight opaque pixels, which all land at alpha 255 with weight 255: the destination's products are its
-/// channels, and its blue, below 256, adds nothing to the sum of the floors.
+/// MixEight of eight opaque pixels, which all land at alpha 255 with weight 255. Then red is the floor of
+/// (d + 255 s) / 256, which is s less one where d < s, and green likewise; blue, the sum of the floors d / 256 and
+/// 255 s / 256, is s less one unless s is 0. No multiply is left.
 KAVO_AVX2 inline __m256i OpaqueOverEight(__m256i dest, __m256i source) {
-    const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i weight = _mm256_set1_epi16(255);
-    const __m256i redBlueDest = _mm256_and_si256(dest, pairMask);
-    const __m256i redBlueSource = _mm256_mullo_epi16(_mm256_and_si256(source, pairMask), weight);
-    const __m256i greenDest = _mm256_and_si256(_mm256_srli_epi32(dest, 8), pairMask);
-    const __m256i greenSource = _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(source, 8), pairMask), weight);
-    const __m256i redFloorOfSum = _mm256_srli_epi16(_mm256_add_epi16(redBlueDest, redBlueSource), 8);
-    const __m256i blueFloor = _mm256_srli_epi16(redBlueSource, 8);
-    const __m256i redBlue = _mm256_blend_epi16(redFloorOfSum, blueFloor, 0x55);
-    const __m256i green = _mm256_and_si256(_mm256_add_epi16(greenDest, greenSource), _mm256_set1_epi32(0xFF00));
-    return _mm256_or_si256(_mm256_or_si256(redBlue, green), _mm256_set1_epi32(static_cast<int>(kOpaqueAlpha)));
+    const __m256i ones = _mm256_set1_epi8(1);
+    const __m256i notBelow = _mm256_cmpeq_epi8(_mm256_max_epu8(dest, source), dest);  // d >= s, byte by byte
+    const __m256i redGreen = _mm256_sub_epi8(source, _mm256_andnot_si256(notBelow, ones));
+    const __m256i blue = _mm256_subs_epu8(source, ones);
+    const __m256i blueBytes = _mm256_set1_epi32(0x000000FF);
+    return _mm256_or_si256(_mm256_blendv_epi8(redGreen, blue, blueBytes),
+                           _mm256_set1_epi32(static_cast<int>(kOpaqueAlpha)));
 }
 
 KAVO_AVX2 inline __m256i WhiteOverEight(__m256i dest, __m256i source) {
@@ -139,8 +136,15 @@ KAVO_AVX2 inline __m256i WhiteOverEight(__m256i dest, __m256i source) {
     const __m256i combined =
         _mm256_add_epi32(destAlpha, _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi32(0x8081)), 7));
     const __m256i divisor = _mm256_sub_epi32(combined, _mm256_cmpeq_epi32(combined, _mm256_setzero_si256()));
+    // alpha * 255 / combined without a division: the quotient, at most 255, times a reciprocal refined once from
+    // the estimate (relative error under 2^-21, so under 2^-13 absolute), lifted by 1/1024. An integer quotient then
+    // truncates to itself, and any other, at least 1/255 under the next integer, stays under it.
+    const __m256 d = _mm256_cvtepi32_ps(divisor);
+    const __m256 estimate = _mm256_rcp_ps(d);
+    const __m256 reciprocal = _mm256_mul_ps(estimate, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(d, estimate)));
     const __m256i weights = _mm256_cvttps_epi32(
-        _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(alpha, opaque)), _mm256_cvtepi32_ps(divisor)));
+        _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(alpha, opaque)), reciprocal),
+                      _mm256_set1_ps(1.0f / 1024.0f)));
     const __m256i mixed = MixEight(dest, source, weights, _mm256_slli_epi32(combined, 24));
     const __m256i skip = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
     return _mm256_blendv_epi8(mixed, dest, skip);

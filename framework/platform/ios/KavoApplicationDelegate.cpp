@@ -9,6 +9,7 @@
 #include "framework/online/NotificationManager.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
+#include "framework/platform/ios/gamecenter/SystemLeaderboardView.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/render/gles/ESRenderer.h"
 #include "host/core/Bundle.h"
@@ -49,6 +50,9 @@ KavoApplicationDelegate::~KavoApplicationDelegate() {
     releaseTextInput();
     stopTimer();
     stopAnimating();
+    if (mLeaderboardTimer != host::TimerId::None) {
+        if (host::Host* host = GetHost()) host->GetRunLoop().RemoveTimer(mLeaderboardTimer);
+    }
     if (mView != nullptr) mView->setEventDelegate(nullptr);
     if (gSharedDelegate == this) gSharedDelegate = nullptr;
 }

@@ -20,6 +20,7 @@ namespace Kavo {
 
 class iPhoneOSAppDriver;
 class KavoAppBase;
+class SystemLeaderboardView;
 struct Touch;
 
 /// The configuration flag that asks the view for its OpenGL ES 2.0 renderer; without it the view runs ES 1.1.
@@ -129,6 +130,16 @@ public:
     /// Wheel steps under a view point; the point reaches the driver in view pixels, as touches do.
     void wheelTurned(host::ViewPoint at, int steps) override;
 
+    // ---- The service's leaderboard view (KavoApplicationDelegateLeaderboard.cpp) ----------------------------------
+
+    /// Stops the game's frames and shows the service's view of the category (empty for every category) over it,
+    /// drawn on a frame callback of the delegate's own, until a tap or Escape. Nothing without a network.
+    void showGameCenterLeaderboard(const std::wstring& category);
+    /// Takes the view down and lets the game run again, as a return to the foreground does.
+    void leaderboardViewControllerDidFinish();
+    /// The view while it is shown, else null.
+    const SystemLeaderboardView* leaderboardViewController() const { return mLeaderboardViewController.get(); }
+
     // ---- Native text field and text view (KavoApplicationDelegateText.cpp) ----------------------------------------
 
     /// Null before launch.
@@ -162,6 +173,7 @@ private:
     /// The host shows no keyboard of its own: its frame is the view's foot, without height.
     KeyboardFrame keyboardFrame() const;
     void ReportInstallAttribution();
+    void drawLeaderboardView();
     void PauseFrames();
     /// A copy to walk: a secondary delegate may add or remove delegates while it is told.
     std::vector<SecondaryAppDelegate*> SecondaryDelegates() const;
@@ -178,6 +190,8 @@ private:
     std::unique_ptr<NativeTextView> mTextView;
     host::TimerId mTimer = host::TimerId::None;
     host::DisplayLinkId mDisplayLink = host::DisplayLinkId::None;
+    std::unique_ptr<SystemLeaderboardView> mLeaderboardViewController;
+    host::TimerId mLeaderboardTimer = host::TimerId::None;  // draws the view while the game's frames are stopped
     int mSavedOrientation = 0;  // status-bar orientation kept while a modal system view is shown
     bool mApplyOrientationFix = false;
     std::vector<SecondaryAppDelegate*> mSlaveDelegates;

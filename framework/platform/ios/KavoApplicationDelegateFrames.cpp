@@ -130,18 +130,24 @@ void KavoApplicationDelegate::DeliverTouches(std::span<const host::Touch> touche
 }
 
 void KavoApplicationDelegate::touchesBegan(std::span<const host::Touch> touches) {
-    if (GetPresentedMovieController() != nullptr) return;  // a movie over the game takes every touch
+    // A movie or the leaderboard view over the game takes every touch.
+    if (GetPresentedMovieController() != nullptr || mLeaderboardViewController != nullptr) return;
     DeliverTouches(touches, false, &iPhoneOSAppDriver::TouchBegan);
 }
 
 void KavoApplicationDelegate::touchesMoved(std::span<const host::Touch> touches) {
-    if (GetPresentedMovieController() != nullptr) return;
+    if (GetPresentedMovieController() != nullptr || mLeaderboardViewController != nullptr) return;
     DeliverTouches(touches, false, &iPhoneOSAppDriver::TouchMoved);
 }
 
 void KavoApplicationDelegate::touchesEnded(std::span<const host::Touch> touches) {
     if (MovieViewController* movie = GetPresentedMovieController()) {
         movie->ViewerExit();  // a tap ends the movie
+        return;
+    }
+    if (mLeaderboardViewController != nullptr) {
+        for (const host::Touch& touch : touches) FingerId(touch.finger, true);
+        leaderboardViewControllerDidFinish();  // a tap closes the view
         return;
     }
     DeliverTouches(touches, true, &iPhoneOSAppDriver::TouchEnded);
@@ -157,11 +163,15 @@ void KavoApplicationDelegate::keyDown(host::Key key) {
         if (key == host::Key::Enter || key == host::Key::Escape) movie->ViewerExit();
         return;
     }
+    if (mLeaderboardViewController != nullptr) {
+        if (key == host::Key::Escape) leaderboardViewControllerDidFinish();
+        return;
+    }
     if (mAppDriver != nullptr) mAppDriver->KeyDown(ToolkitKeyCode(key));
 }
 
 void KavoApplicationDelegate::keyUp(host::Key key) {
-    if (GetPresentedMovieController() != nullptr) return;
+    if (GetPresentedMovieController() != nullptr || mLeaderboardViewController != nullptr) return;
     if (mAppDriver != nullptr) mAppDriver->KeyUp(ToolkitKeyCode(key));
 }
 

@@ -181,9 +181,6 @@ SeedChooserScreen::SeedChooserScreen()
 }
 
 SeedChooserScreen::~SeedChooserScreen() {
-    if (mApp->IsLastStandLevelMode() && mApp->IsLastStandLevelEndless() && mBoard != nullptr) {
-        mBoard->lastStandSeedChooserShown = true;
-    }
     if (mScrollWidget->HasWidget(mSeedPacketsWidget)) mScrollWidget->RemoveWidget(mSeedPacketsWidget);
     if (HasWidget(mScrollWidget)) RemoveWidget(mScrollWidget);
     delete mSeedPacketsWidget;

@@ -19,6 +19,8 @@
 #include "game/modes/challenge/Challenge.h"
 #include "game/objects/Plant.h"
 #include "game/screens/GameButton.h"
+#include "game/screens/menu/GameSelector.h"
+#include "game/screens/quickplay/QuickPlayWidget.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -102,8 +104,11 @@ std::wstring WithArea(const std::wstring& text, int32_t level) {
 }
 
 /// Reveals a bought pack in the quick-play grid that offered it. The grid comes with the mode lists.
+/// A pack bought from the quick-play grid unwraps there.
 void QuickPlayStep(PurchaseItemDialog& offer) {
-    (void)offer;
+    if (!offer.fromQuickPlay || offer.pack == nullptr) return;
+    GameSelector* menu = offer.mApp->mGameSelector;
+    if (menu != nullptr && menu->mQuickPlayWidget != nullptr) menu->mQuickPlayWidget->OnPackBought(offer.pack);
 }
 
 void SaveProfile(FenkApp* app) {

@@ -65,8 +65,10 @@ constexpr std::array kBlockingDialogs = {46, 25, 47, 26, 67};
 constexpr Kavo::TPoint<int32_t> kBackPos{460, 630};
 constexpr Kavo::TPoint<int32_t> kPrevPos{309, 499};
 constexpr Kavo::TPoint<int32_t> kNextPos{709, 497};
+// The gift diamonds, in the coins' own layout units (the coin draw scales them).
 constexpr Kavo::TPoint<int32_t> kDiamond34Pos{160, 440};
-constexpr Kavo::TPoint<int32_t> kDiamond24Pos{80, 520};  // plain numbers, not layout values
+constexpr Kavo::TPoint<int32_t> kDiamond24Pos{80, 520};
+constexpr float kDiamondRiseSpeed = -5.0f;
 constexpr int32_t kTopRowX = 545;
 constexpr int32_t kTopRowStep = 74;
 constexpr int32_t kTopRowY = 265;
@@ -185,6 +187,7 @@ StoreScreen::~StoreScreen() {
     app->UnloadGameResourceGroup("DelayLoad_Store");
     app->UnloadGameResourceGroup(app->IsNightProgress() ? "DelayLoad_StoreNight" : "DelayLoad_StoreDay");
     app->CleanSharedImages();
+    for (Coin& coin : coins.Live()) coin.Die();
     coins.FreeAll();
     delete backButton;
     delete prevButton;
@@ -359,7 +362,7 @@ void StoreScreen::ApplyMessageEffect(int32_t message) {
                 SaveProfile(app);
             }
             app->PlaySample(SOUND_DIAMOND);
-            AddDiamond(static_cast<float>(Scaled(kDiamond34Pos.x)), static_cast<float>(Scaled(kDiamond34Pos.y)));
+            AddDiamond(static_cast<float>(kDiamond34Pos.x), static_cast<float>(kDiamond34Pos.y));
             break;
         case kLineDiamondAfter24:
             if (player != nullptr) {
@@ -380,19 +383,17 @@ void StoreScreen::ApplyMessageEffect(int32_t message) {
 
 void StoreScreen::AddDiamond(float x, float y) {
     if (coins.IsFull()) return;
+    // The diamond spills up out of the boot, then flies to the coin bank, which is when the player has it.
     Coin* coin = coins.Alloc();
-    coin->app = app;
-    coin->board = nullptr;
-    coin->coinType = CoinType::Diamond;
-    coin->coinMotion = CoinMotion::FromSpill;
-    coin->posX = x;
-    coin->posY = y;
+    coin->InitWithoutBoard(*app, static_cast<int32_t>(x), static_cast<int32_t>(y), CoinType::Diamond,
+                           CoinMotion::FromSpill);
     coin->velX = 0.0f;
-    coin->velY = -5.0f;
-    coin->scale = 1.0f;
-    coin->visible = true;
-    // The shop has no field to collect from: the diamond is the player's as it appears.
-    if (app->mPlayerInfo != nullptr) app->mPlayerInfo->AddCoins(coin->GetCoinValue());
+    coin->velY = kDiamondRiseSpeed;
+}
+
+void StoreScreen::UpdateCoins() {
+    for (Coin& coin : coins.Live()) coin.Update();
+    coins.FreeIf([](const Coin& coin) { return coin.mDead; });
 }
 
 // ---- Update ---------------------------------------------------------------------------------------------------------
@@ -471,6 +472,7 @@ void StoreScreen::Update() {
         SaveProfile(app);
     }
     if (player != nullptr && player->malletShopStep == kMalletShopSeen && page == kGamePackPage) AdvancePulse();
+    UpdateCoins();
 
     if (IsBlockingDialogOpen()) return;
     if (app->mNarratorState == NarratorState::None) {

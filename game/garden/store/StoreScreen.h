@@ -116,6 +116,7 @@ private:
     void StartCarEntrance();
     void ApplyMessageEffect(int32_t message);
     void AddDiamond(float x, float y);
+    void UpdateCoins();
     void TurnPage(int32_t direction);
 };
 

@@ -284,5 +284,8 @@ void StoreScreen::Draw(Kavo::Graphics* g) {
 }
 
 void StoreScreen::DrawOverlay(Kavo::Graphics* g) {
-    (void)g;  // the shop's coins are drawn once the coin draw works without a board
+    for (Coin& coin : coins.Live()) {
+        Kavo::Graphics copy(*g);
+        coin.Draw(&copy);
+    }
 }

@@ -230,6 +230,9 @@ void Challenge::InitZombieWaves() {
         }
         break;
     }
+    if (app->CanSpawnYeti() && !app->IsWhackAZombieLevel() && !app->IsLittleTroubleLevel()) {
+        board->state.zombieAllowed[static_cast<size_t>(T(ZOMBIE_YETI))] = true;
+    }
 }
 
 void Challenge::AllowLastStandZombieTypes() {
@@ -362,10 +365,7 @@ void Challenge::WhackARivuvoVpawning() {
         }
         Zombie* zombie = board->AddZombie(type, wave);
         if (zombie == nullptr) break;
-        // It stands on the gravestone's cell; the rising itself comes with the zombies' grave rising.
-        zombie->SetRow(grave->gridY);
-        zombie->posX = static_cast<float>(board->GridToPixelX(grave->gridX, grave->gridY));
-        zombie->posY = zombie->GetPosYBasedOnRow(grave->gridY);
+        zombie->RiseFromGrave(grave->gridX, grave->gridY);
         zombie->phaseCountdown = kWhackRisePhaseCountdown;
         zombie->velX = RandomFloatRange(0.5f, limit);
         zombie->UpdateAnimSpeed();
@@ -408,7 +408,7 @@ void Challenge::AddRandomGrave() {
 void Challenge::PutGraveAt(int32_t column, int32_t row) {
     KillPlantsAt(*board, column, row);
     board->state.gravesRising = true;
-    board->AddGraveStone(column, row);
+    if (GridItem* grave = board->AddGraveStone(column, row)) grave->PlayGraveRiseEffect();
 }
 
 void Challenge::LastStandSpawnGraves() {

@@ -142,6 +142,7 @@ void Challenge::LastStandStageWon() {
 void Challenge::LastStandNextStage() {
     board->state.nextStageCountdown = 0;
     app->mGameScene = GameScene::SeedChoice;
+    app->OpenSeedChooser();
     board->introSequence->Start();
     board->lastStandSeedChooserShown = false;
     board->seedBank->UpdateWidth();

@@ -47,6 +47,8 @@ public:
     bool IsPastSeedChooser() const;
     bool IsNarratorWindow() const;
     bool IsShovelTutorial() const;
+    /// The seed bank has begun to slide in: from then on the top bar lies under the field's objects.
+    bool IsPastTopBarMark() const;
     /// CurveValueAtTime between t0 and t1 on the timer, double smoothstep, rounded.
     int32_t EaseAtTimer(int32_t t0, int32_t t1, int32_t from, int32_t to) const;
     /// The intro's last time: 6000 + every stage's extra time.

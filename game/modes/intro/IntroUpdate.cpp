@@ -180,9 +180,13 @@ void IntroSequence::UpdateStages() {
         TimeReadySetPlantStart + mowerTime + sodRollTime + gravesTime + p + fogTime + bossTime;
     if (readySetPlantTime > 0 && timer == readySetPlantAt) {
         if (application != nullptr) {
-            application->AddReanimation(static_cast<float>(UnscaleByArtScale(512 - kScreenMarginX)),
-                                        static_cast<float>(UnscaleByArtScale(384)), kReadySetPlantRenderOrder,
-                                        ReanimationType::READYSETPLANT, true);
+            // The words play through once and go.
+            if (Reanimation* words =
+                    application->AddReanimation(static_cast<float>(UnscaleByArtScale(512 - kScreenMarginX)),
+                                                static_cast<float>(UnscaleByArtScale(384)), kReadySetPlantRenderOrder,
+                                                ReanimationType::READYSETPLANT, true)) {
+                words->mLoopType = ReanimLoopType::PlayOnceFullLastFrame;
+            }
             application->PlaySample(SOUND_READYSETPLANT);
         } else {
             board->PlaySample(SOUND_READYSETPLANT);
@@ -202,6 +206,10 @@ void IntroSequence::UpdateCamera() {
     if (timer > TimePanLeftStart + p) {
         board->Move(-EaseAtTimer(TimePanLeftStart + p, TimePanLeftEnd + p, street, board->GetRestCameraX()), 0);
     }
+}
+
+bool IntroSequence::IsPastTopBarMark() const {
+    return timer > TimeSeedBankSlideStart + narratorTime + SeedBankDelay();
 }
 
 void IntroSequence::UpdateSeedBank() {

@@ -139,6 +139,7 @@ void Zombie::UpdateBoss() {
         if (At(body, 0.24f) || At(body, 0.79f)) {
             PlayFoley(static_cast<int32_t>(Foley::GargantuarThump));
             if (board != nullptr) board->ShakeBoard(1, 4);
+            Vibrate();
         }
         return;
     }
@@ -341,6 +342,7 @@ void Zombie::BossStamp() {
     BossCrushBlock(targetRow, 5, std::numeric_limits<int32_t>::max());
     board->ShakeBoard(1, 4);
     PlayFoley(static_cast<int32_t>(Foley::GargantuarThump));
+    Vibrate();
 }
 
 void Zombie::BossStartBungees() {
@@ -407,6 +409,7 @@ void Zombie::BossVanLands() {
     BossCrushBlock(targetRow, targetColumn, targetColumn + 2);
     board->ShakeBoard(1, 2);
     board->PlaySample(SOUND_RVTHROW);
+    Vibrate();
     specialCountdown = 500;
     bossHeadCountdown = 5000;
     if (bossState > 0) bossStampCountdown = 4000;
@@ -445,6 +448,47 @@ void Zombie::BossHeadDefeated() {
     if (board != nullptr) board->PlaySample(SOUND_BOSSEXPLOSION);
     PlayFoley(static_cast<int32_t>(Foley::Gargantudeath));
     OnBossDefeated();
+}
+
+// ---- Its death ----
+
+namespace {
+
+// The moments of the death animation at which another explosion goes off on the robot.
+constexpr std::array<float, 13> kDeathBlasts = {0.1f, 0.12f, 0.15f, 0.19f, 0.2f,  0.26f, 0.3f,
+                                                0.4f, 0.42f, 0.5f,  0.58f, 0.61f, 0.71f};
+constexpr float kDeathThump = 0.93f;
+constexpr float kDeathFlag = 0.99f;
+
+}  // namespace
+
+void Zombie::UpdateBossDying(Reanimation* body) {
+    for (const float moment : kDeathBlasts) {
+        if (!At(body, moment)) continue;
+        AddParticleAt(RandomFloatRange(600.0f, 750.0f), RandomFloatRange(50.0f, 300.0f), kLayerEffects,
+                      static_cast<int32_t>(ParticleType::BOSSEXPLOSION));
+        PlayFoley(static_cast<int32_t>(Foley::BossExplosion));
+    }
+    if (At(body, kDeathThump)) {
+        if (board != nullptr) board->ShakeBoard(1, 2);
+        PlayFoley(static_cast<int32_t>(Foley::BossExplosion));
+        PlayFoley(static_cast<int32_t>(Foley::GargantuarThump));
+        Vibrate();
+    }
+    Reanimation* driver = Live(extraHeadReanimId);
+    if (driver != nullptr) {
+        if (At(body, kDeathFlag)) {
+            driver->PlayAnim("anim_flag", ReanimLoopType::PlayOnceAndHold, 20, 30.0f);
+        } else if (driver->IsAnimPlaying("anim_flag") && driver->mLoopCount > 0) {
+            driver->PlayAnim("anim_flag_loop", ReanimLoopType::Loop, 20, 17.0f);
+        }
+    }
+    // The award falls once, when the robot lies still.
+    const bool ended = body->mLoopCount > 0 || body->mAnimTime >= 1.0f;
+    if (ended && !lootDropped) {
+        DropLoot();
+        lootDropped = true;
+    }
 }
 
 // ---- The ball ----

@@ -277,7 +277,7 @@ void Zombie::UpdateJalapenoHead() {
     if (!CounterMet(phaseCountdown, 0, n)) return;
     PlayFoley(static_cast<int32_t>(Foley::Jalapeno));
     PlayFoley(static_cast<int32_t>(Foley::Juicy));
-    // The row's flames and the zombies they burn are the board's row fire.
+    board->StartRowFire(row);
     board->ShakeBoard(3, -4);
     for (Plant& plant : board->plants.Live()) {
         if (plant.row != row || plant.NotOnGround()) continue;

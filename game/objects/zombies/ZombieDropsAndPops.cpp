@@ -341,7 +341,7 @@ void Zombie::UpdateBungee() {
             if (leaf != nullptr) {
                 board->PlaySample(SOUND_BOING);
                 PlayFoley(static_cast<int32_t>(Foley::Throw2));
-                // The leaf's own block animation is the umbrella's work.
+                leaf->TriggerEffect(nullptr);
                 phase = P::BungeeLift;
                 renderOrder = Board::MakeRenderOrder(400000, 0, 1);
                 bouncedOffUmbrella = true;

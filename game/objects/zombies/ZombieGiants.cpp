@@ -160,6 +160,7 @@ void Zombie::UpdateGargantuar() {
             }
             SmashModeObjects();
             PlayFoley(static_cast<int32_t>(Foley::GargantuarThump));
+            Vibrate();
             board->ShakeBoard(0, 3);
         }
         if (AnimEnded(body)) {

@@ -10,6 +10,7 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
 #include "game/modes/GameMusic.h"
+#include "game/online/MoreGamesWidget.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -36,6 +37,7 @@ GameSelector::GameSelector(FenkApp* app) : mApp(app) {
     mSequelLinkPresent = !mApp->mSequelLink.empty();
     mMoreGamesBadgeAllowed = true;
     CreateStyleButtons();
+    mGameCenterRetry = std::make_unique<GameCenterRetry>(mApp);
 
     if (Reanimation* tombstones =
             mApp->AddReanimation(static_cast<float>(MenuTombstonesAPos.x), static_cast<float>(MenuTombstonesAPos.y), 0,
@@ -92,6 +94,7 @@ GameSelector::GameSelector(FenkApp* app) : mApp(app) {
                               mQuickPlayWidget->mHeight + Kavo::QuickPlayWidget::kTileGap);
     mModeListScroller->ClientSizeChanged();
 
+    mMoreGamesWidget = new Fenk::MoreGamesWidget(mApp);
     mAchievementsWidget = new Kavo::AchievementsWidget(mApp);
     mAchievementsScroller = new Kavo::ScrollWidget();
     mAchievementsScroller->SetScrollMode(Kavo::AxisBit(Kavo::ScrollAxis::Vertical));
@@ -106,8 +109,9 @@ GameSelector::GameSelector(FenkApp* app) : mApp(app) {
     AddWidget(mMoreGamesButton);
     if (mSequelLinkPresent) AddWidget(mSequelButton);
     AddWidget(mModeListScroller);
-    AddWidget(mAchievementsScroller);
+    AddWidget(mMoreGamesWidget);
     AddWidget(mMoreGamesBackButton);
+    AddWidget(mAchievementsScroller);
 
     if (mApp->mMusic != nullptr) mApp->mMusic->ChangeTune(Tune::Narrator);
     mQuickPlayLocked = false;
@@ -155,6 +159,7 @@ GameSelector::~GameSelector() {
                                   mSequelButton, mMoreGamesMoreButton}) {
         delete button;
     }
+    delete mMoreGamesWidget;
     mModeListScroller->RemoveWidget(mQuickPlayWidget);
     delete mQuickPlayWidget;
     delete mModeListScroller;

@@ -7,8 +7,10 @@
 
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
+#include "game/dialogs/FenkDialog.h"
 #include "game/modes/challenge/StoreListener.h"
 #include "game/screens/almanac/AlmanacListener.h"
+#include "game/screens/menu/GameCenterRetry.h"
 #include "game/screens/menu/MainMenuStyle.h"
 #include "game/screens/menu/MenuTypes.h"
 #include "game/screens/quickplay/QuickPlayWidget.h"
@@ -21,6 +23,10 @@ namespace Kavo {
 class AchievementsWidget;
 class ScrollWidget;
 }  // namespace Kavo
+
+namespace Fenk {
+class MoreGamesWidget;
+}
 
 /// The main menu: one widget over a canvas four screens wide and two high, which moves itself so that one screen of
 /// it shows. Each screen is a page (the main page with the adventure button and the wooden signs, the more-games
@@ -100,6 +106,11 @@ public:
     bool IsSliding() const;
     void SetPage(MenuPage page, bool animated = true);
     void StartMove(int32_t x, int32_t y);
+    /// Leaves the more-games page: the page closes and the main page's buttons come back.
+    void CloseMoreGames();
+    Fenk::MoreGamesWidget* GetMoreGamesWidget() const { return mMoreGamesWidget; }
+    /// Whether the more-games button shows its "updated" badge: a catalogue newer than the player last looked.
+    bool ShowsMoreGamesBadge() const;
     /// Ends the achievements page's race when the page closes.
     void ResetAchievementsWidget();
 
@@ -117,6 +128,8 @@ public:
     uint32_t mTombstonesA = 0;
     uint32_t mTombstonesB = 0;
     std::unique_ptr<Kavo::MainMenuStyle> mStyle;
+    /// Hears the refusal of the leaderboards while the player is not signed in.
+    std::unique_ptr<GameCenterRetry> mGameCenterRetry;
     MenuPage mCurrentPage = MenuPage::Main;
     MenuPage mTargetPage = MenuPage::None;
     int32_t mSlideRemaining = 0;
@@ -131,6 +144,7 @@ public:
     NewFenkButton* mMoreGamesBackButton = nullptr;
     NewFenkButton* mSequelButton = nullptr;
     NewFenkButton* mMoreGamesMoreButton = nullptr;
+    Fenk::MoreGamesWidget* mMoreGamesWidget = nullptr;  // owned
     int32_t mSelectedList = 0;
     bool mQuickPlayLocked = false;
     bool mFirstVisit = false;
@@ -200,8 +214,14 @@ private:
     bool IsButtonHeld(MenuButton id) const;
     /// Opens the web store's page with the language code, once checked.
     void OpenWebStore();
+    /// The leaderboards sign: the tower when the player is signed in to the game service, else the refusal.
+    void OpenLeaderboards();
     void OpenSequel();
+    void OpenMoreGames();
     void ShowStartOfLevel(bool show);
     void SetBadge(MenuBadge badge, BadgeState state);
     int32_t Badge(MenuBadge badge) const;
+    /// A message box with the one button "[DIALOG_BUTTON_OK]"; keys.
+    void ShowNotice(MenuNotice id, const std::wstring& header, const std::wstring& text,
+                    FenkMessageBoxListener* listener = nullptr);
 };

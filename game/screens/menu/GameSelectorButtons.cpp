@@ -1,9 +1,11 @@
 // The main menu's buttons: what each opens, the locks and the new-mode badges, the first start of the adventure,
 // the key sequence and the development keys.
 #include <cctype>
+#include <ctime>
 #include <string>
 
 #include "framework/foundation/Log.h"
+#include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/widgets/ScrollWidget.h"
 #include "game/achievements/AchievementsWidget.h"
 #include "game/app/FenkApp.h"
@@ -18,6 +20,8 @@
 #include "game/garden/ZenGarden.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/GameMusic.h"
+#include "game/online/MoreGamesManager.h"
+#include "game/online/MoreGamesWidget.h"
 #include "game/screens/almanac/AlmanacDialog.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
@@ -37,7 +41,9 @@ constexpr int32_t kLineDiamond35 = 601;
 constexpr int32_t kLineShopIntro = 301;
 constexpr int32_t kLineShopIntroAgain = 305;
 constexpr int32_t kShopIntroLevel = 25;
-constexpr int32_t kLockedNoticeDialog = 49;
+/// The adventure level before which the zen garden's first visit comes.
+constexpr int32_t kGardenIntroLevel = 45;
+constexpr int kGameServiceSignedIn = 1;
 /// The level from which more ways to play opens (through the shop) before the adventure is finished.
 constexpr int32_t kMoreWaysLevel = 25;
 /// Modes whose wins count as mini-games played, and the survival modes whose trophies count.
@@ -305,6 +311,15 @@ void GameSelector::StartAdventure() {
         openShop(kLineDiamond25);
         return;
     }
+    if (player != nullptr && !player->gardenOpened && !mApp->HasFinishedAdventure() &&
+        player->level == kGardenIntroLevel && player->pottedPlantCount == 0) {
+        // The garden's first visit comes before level 45; the narrator shows it round.
+        FenkApp* app = mApp;
+        player->Save();
+        app->BeginGameOrResume(GameMode::ZenGarden, false);
+        if (ZenGarden* garden = app->GetZenGarden()) garden->OpenFromMenu(false);
+        return;
+    }
     if (player != nullptr && (player->moreWaysState == 1 || player->moreWaysState == kMoreWaysShopDue)) {
         openShop(ShopIntroLine(*player))->SetStoreMode(StoreMode::Intro);
         return;
@@ -368,6 +383,48 @@ void GameSelector::OpenSequel() {
     }
 }
 
+void GameSelector::ShowNotice(MenuNotice id, const std::wstring& header, const std::wstring& text,
+                              FenkMessageBoxListener* listener) {
+    mApp->FenkMessageBox(static_cast<int32_t>(id), header, text, L"[DIALOG_BUTTON_OK]", L"", FenkDialogButtons::Footer,
+                         listener);
+}
+
+bool GameSelector::ShowsMoreGamesBadge() const {
+    const PlayerProfile* player = mApp->mPlayerInfo;
+    if (player == nullptr || !mMoreGamesBadgeAllowed || mApp->mMoreGamesManager == nullptr) return false;
+    return int64_t(player->moreGamesSeenTime) < mApp->mMoreGamesManager->GetUpdateTime();
+}
+
+void GameSelector::OpenMoreGames() {
+    if (mApp->mMoreGamesManager == nullptr || !mApp->mMoreGamesManager->CanShowMoreGames()) {
+        ShowNotice(MenuNotice::CatalogueUnreachable, L"", L"[IN_APP_UNABLE_TO_CONNCET]");
+        return;
+    }
+    for (NewFenkButton* button : {mMoreGamesButton, mMoreGamesPole, mSequelLinkPresent ? mSequelButton : nullptr}) {
+        if (button == nullptr) continue;
+        button->SetVisible(false);
+        button->SetDisabled(true);
+    }
+    mMoreGamesWidget->Open();
+    LiftSign();
+    mApp->mPlayerInfo->moreGamesSeenTime = int32_t(std::time(nullptr));
+    mApp->mPlayerInfo->Save();
+    StartMove(0, 0);
+    if (NewFenkButton* hole = mStyleButtons[size_t(ButtonId(MenuButton::AchievementsHole))]) hole->SetDisabled(true);
+}
+
+void GameSelector::CloseMoreGames() {
+    mMoreGamesWidget->Close();
+    for (NewFenkButton* button : {mMoreGamesButton, mMoreGamesPole, mSequelLinkPresent ? mSequelButton : nullptr}) {
+        if (button == nullptr) continue;
+        button->SetVisible(true);
+        button->SetDisabled(false);
+    }
+    mMoreGamesBadgeAllowed = true;
+    StartMove(-MenuMainPageX, 0);
+    if (NewFenkButton* hole = mStyleButtons[size_t(ButtonId(MenuButton::AchievementsHole))]) hole->SetDisabled(false);
+}
+
 void GameSelector::ButtonDepress(int32_t id) {
     if (mInputBlocked || mApp->mPlayerInfo == nullptr || mMoveRemaining > 0 || IsSliding()) return;
     ReanimEnsureDefinitionLoaded(ReanimationType::FOREGROUND_TOMBSTONES, true);
@@ -386,6 +443,8 @@ void GameSelector::ButtonDepress(int32_t id) {
                 SetPage(MenuPage::MoreWays);
             } else if (player->moreWaysState != 0) {
                 OpenStoreForLockedMode();
+            } else {
+                ShowNotice(MenuNotice::Locked, L"[MODE_LOCKED]", L"[MORE_WAYS_LOCKED]");
             }
             break;
         case MenuButton::AchievementsHole:
@@ -410,7 +469,11 @@ void GameSelector::ButtonDepress(int32_t id) {
             if (player->adventureCompletions != 0) OpenSubMenu(id, ButtonId(MenuButton::SurvivalList));
             break;
         case MenuButton::QuickPlay:
-            if (!mQuickPlayLocked) OpenSubMenu(id, ButtonId(MenuButton::Day));
+            if (mQuickPlayLocked) {
+                ShowNotice(MenuNotice::Locked, L"[MODE_LOCKED]", L"[QUICKPLAY_LOCKED_MESSAGE]");
+            } else {
+                OpenSubMenu(id, ButtonId(MenuButton::Day));
+            }
             break;
         case MenuButton::IZombie:
         case MenuButton::VaseBreaker:
@@ -432,8 +495,7 @@ void GameSelector::ButtonDepress(int32_t id) {
                     shop->SetStoreMode(StoreMode::Intro);
                 }
             } else {
-                mApp->FenkMessageBox(kLockedNoticeDialog, L"[MODE_LOCKED]", L"[SHOP_LOCKED]", L"[DIALOG_BUTTON_OK]",
-                                     L"", FenkDialogButtons::Footer);
+                ShowNotice(MenuNotice::Locked, L"[MODE_LOCKED]", L"[SHOP_LOCKED]");
             }
             break;
         case MenuButton::Almanac:
@@ -473,13 +535,27 @@ void GameSelector::ButtonDepress(int32_t id) {
                 if (garden != nullptr && player != nullptr && !player->gardenOpened && player->pottedPlantCount == 0) {
                     garden->OpenFromMenu(true);
                 }
+            } else {
+                ShowNotice(MenuNotice::ZenGardenLocked, L"[MODE_LOCKED]", L"[ZEN_LOCKED_MESSAGE]");
             }
+            break;
+        case MenuButton::LeaderboardsSign:
+            if (AtMainPage()) OpenLeaderboards();
             break;
         case MenuButton::WebStoreSign:
             if (AtMainPage()) OpenWebStore();
             break;
+        case MenuButton::LeaderboardsSign:
+            if (AtMainPage()) OpenLeaderboards();
+            break;
         case MenuButton::Sequel:
             OpenSequel();
+            break;
+        case MenuButton::MoreGames:
+            OpenMoreGames();
+            break;
+        case MenuButton::MoreGamesBack:
+            CloseMoreGames();
             break;
         case MenuButton::AchievementsBack:
             mMoreGamesBadgeAllowed = true;
@@ -562,6 +638,16 @@ void GameSelector::KeyChar(wchar_t character) {
     player->introMessageState = 36;
     SyncProfile(true);
     mApp->GetPlayerFiles().Delete(SavedGameFileName(player->id, ModeNumber(GameMode::Adventure)));
+}
+
+void GameSelector::OpenLeaderboards() {
+    if (Kavo::GameCenterBridge::GameCenterGetAuthStatus() == kGameServiceSignedIn) {
+        FenkApp* app = mApp;  // the menu goes first
+        app->KillGameSelector();
+        app->OpenLeaderboards();
+        return;
+    }
+    ShowNotice(MenuNotice::GameCenterRefused, L"", L"[GAMECENTER_UNABLE_LOGIN]", mGameCenterRetry.get());
 }
 
 void GameSelector::ResetAchievementsWidget() {

@@ -99,9 +99,9 @@ void GameSelector::Update() {
     CheckSignFinished(true);
     if (mSignState == SignState::Hanging && mApp->mPlayerInfo != nullptr) {
         if (LabelFinished(GetReanimation(mSign)) && mApp->mPlayerInfo->gardenUpdateNotice) {
-            // The notice itself is a message box of the dialogs; the flag is spent here.
             mApp->mPlayerInfo->gardenUpdateNotice = false;
             mApp->mPlayerInfo->Save();
+            ShowNotice(MenuNotice::Locked, L"[ZEN_GARDEN_UPDATE_HEADER]", L"[ZEN_GARDEN_UPDATE_BODY]");
         }
     }
     UpdateMiniGamesLook();
@@ -142,9 +142,9 @@ bool GameSelector::UpdateHangingSign() {
     }
     auto& notice = player->progressWords[static_cast<size_t>(ProgressWord::AdventureFinishedNotice)];
     if (notice != 0) {
-        // Shown by a message box of the dialogs; the flag is spent here so it shows once.
         notice = 0;
         player->Save();
+        ShowNotice(MenuNotice::Locked, L"[ADVENTURE_COMPLETE_HEADER]", L"[ADVENTURE_COMPLETE_BODY]");
     }
     if (mApp->CheckFirstLevelAchievement()) {
         // This destroys the menu: nothing of it may run after.
@@ -262,6 +262,10 @@ void GameSelector::DrawOverlay(Kavo::Graphics* g) {
     if (mApp->mPlayerInfo != nullptr) DrawGlows(g);
     if (IMAGE_REANIM_SELECTORSCREEN_LEAVES != nullptr) {
         g->DrawImage(IMAGE_REANIM_SELECTORSCREEN_LEAVES, MenuLeavesPos.x, MenuLeavesPos.y);
+    }
+    if (IMAGE_REANIM_SELECTORSCREEN_MOREGAMES_UPDATED != nullptr && ShowsMoreGamesBadge()) {
+        g->DrawImage(IMAGE_REANIM_SELECTORSCREEN_MOREGAMES_UPDATED, mMoreGamesButton->mX,
+                     mMoreGamesButton->mY + MenuMoreGamesBadgeOffsetY);
     }
     if (mApp->mPlayerInfo != nullptr && !mFirstVisit) DrawLevelNumber(g);
     DrawTrophyCount(g);

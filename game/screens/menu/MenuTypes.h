@@ -87,3 +87,11 @@ enum class MenuBadge : int32_t {
     MiniGames = 2,
     Survival = 3,
 };
+
+/// The menu's one-button message boxes, by dialog id.
+enum class MenuNotice : int32_t {
+    Locked = 49,  // a place not yet open, and the adventure-complete and garden-update notes
+    GameCenterRefused = 53,
+    CatalogueUnreachable = 58,
+    ZenGardenLocked = 61,
+};

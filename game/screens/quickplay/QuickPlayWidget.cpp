@@ -8,6 +8,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/widgets/ScrollWidget.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/ChallengeDefinitions.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LastStandLevels.h"
@@ -17,6 +18,7 @@
 #include "game/engine/FormattedText.h"
 #include "game/engine/StringTable.h"
 #include "game/garden/GamePacks.h"
+#include "game/garden/store/PurchaseItemDialog.h"
 #include "game/objects/PictureDrawer.h"
 #include "game/objects/ZombieType.h"
 #include "game/screens/menu/GameSelector.h"
@@ -434,6 +436,18 @@ void QuickPlayWidget::DrawPriceTag(Graphics* g, int32_t x, int32_t y, int32_t pr
 
 void QuickPlayWidget::MouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*clickCount*/) {}
 
+void QuickPlayWidget::ShowBuyPrompt(const GamePackDefinition* pack) {
+    if (pack == nullptr || app == nullptr) return;
+    auto* offer =
+        new PurchaseItemDialog(app, pack, StoreItemType::None, StringTable::Translate(pack->descriptionKeys[0]), true,
+                               pack->singleDescription, L"[BUY_ITEM_HEADER]");
+    offer->Kavo::Dialog::Resize(0, 0, PurchaseDialogSize.x, PurchaseDialogSize.y);
+    offer->Resize((app->mWidth - offer->mWidth) / 2, (app->mHeight - offer->mHeight) / 2, offer->mWidth,
+                  offer->mHeight);
+    app->AddDialog(PurchaseItemDialog::kDialogId, offer);
+    if (app->mWidgetManager != nullptr) app->mWidgetManager->SetFocus(offer);
+}
+
 void QuickPlayWidget::MouseUp(int32_t x, int32_t /*y*/, int32_t /*clickCount*/) {
     if (state != State::Idle || entries.empty()) return;
     if (std::any_of(entries.begin(), entries.end(), [](const QuickPlayEntry& e) { return e.slideTimer > 0; })) {
@@ -461,7 +475,7 @@ void QuickPlayWidget::MouseUp(int32_t x, int32_t /*y*/, int32_t /*clickCount*/) 
         }
     }
     if (needsBuy && category != kAdventureCategory) {
-        // The purchase dialog comes with the shop's dialogs; until then an unbought pack waits.
+        ShowBuyPrompt(pack);
         return;
     }
     if (entry.pack != nullptr) {

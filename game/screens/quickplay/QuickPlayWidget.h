@@ -61,6 +61,8 @@ public:
     void StartReveal(bool revealFirstPosition);
     /// A pack was bought while the list shows: its tile reveals and unpacks.
     void OnPackBought(const GamePackDefinition* pack);
+    /// Offers a pack the player has not bought in the purchase dialog (dialog 63), which unwraps it here once bought.
+    void ShowBuyPrompt(const GamePackDefinition* pack);
 
     void Update() override;
     void Draw(Graphics* g) override;

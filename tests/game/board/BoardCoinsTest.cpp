@@ -307,6 +307,58 @@ TEST_F(BoardAwards, OnlyTheFirstUnlockPresentSpeaksAndTheOthersDieOnArrival) {
     EXPECT_TRUE(third.mDead);
 }
 
+TEST_F(BoardCoins, WantedCoinsShowTheirPickupArrowOnceOnLanding) {
+    struct Made {
+        float x, y;
+        ParticleType type;
+    };
+    // Where each arrow is made, from the corner of the coin at that moment.
+    std::vector<Made> made;
+    const Coin* landing = nullptr;
+    carry.addParticleSystem = [&made, &landing](float x, float y, int32_t, ParticleType type) -> ParticleSystem* {
+        made.push_back({x - landing->posX, y - landing->posY, type});
+        return nullptr;
+    };
+    struct Case {
+        CoinType type;
+        int32_t level;
+        ParticleType arrow;
+        float dx, dy;  // from the coin's corner
+    };
+    // Silver and gold want an arrow only on a first run of level 11.
+    const Case cases[] = {
+        {CoinType::Trophy, 4, ParticleType::AWARDPICKUPARROW, 32.0f, -40.0f},
+        {CoinType::MoneyBag, 4, ParticleType::AWARDPICKUPARROW, -30.0f, -110.0f},
+        {CoinType::AwardPlainPresent, 4, ParticleType::AWARDPICKUPARROW, 50.0f, -45.0f},
+        {CoinType::Silver, 11, ParticleType::COINPICKUPARROW, 66.0f, 2.0f},
+        {CoinType::Gold, 11, ParticleType::COINPICKUPARROW, 70.0f, -40.0f},
+    };
+    for (const Case& c : cases) {
+        Board& board = Make(GameMode::Adventure, c.level, 0);
+        board.state.level = c.level;
+        made.clear();
+        Coin* coin = board.AddCoin(400, 100, c.type, CoinMotion::Coin);
+        ASSERT_NE(coin, nullptr);
+        landing = coin;
+        ASSERT_TRUE(coin->needsArrow) << static_cast<int32_t>(c.type);
+        Land(*coin);
+        for (int32_t i = 0; i < 5; ++i) coin->Update();
+        ASSERT_EQ(made.size(), 1u) << static_cast<int32_t>(c.type);
+        EXPECT_EQ(made[0].type, c.arrow);
+        EXPECT_FLOAT_EQ(made[0].x, c.dx) << static_cast<int32_t>(c.type);
+        EXPECT_FLOAT_EQ(made[0].y, c.dy) << static_cast<int32_t>(c.type);
+        EXPECT_TRUE(coin->hasArrow);
+    }
+    // A sky sun wants none.
+    Board& board = Make(GameMode::Adventure, 4);
+    made.clear();
+    Coin* sun = board.AddCoin(400, 60, CoinType::Sun, CoinMotion::FromSky);
+    landing = sun;
+    Land(*sun);
+    sun->Update();
+    EXPECT_TRUE(made.empty());
+}
+
 TEST_F(BoardCoins, TheCoinDrawnInFrontIsHitAndALaterOneWinsATie) {
     Board& board = Make(GameMode::Adventure, 4);
     Coin& first = *board.AddCoin(400, 300, CoinType::Sun, CoinMotion::Coin);

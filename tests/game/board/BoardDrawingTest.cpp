@@ -88,6 +88,42 @@ TEST_F(BoardDrawing, AGardenLilyPadKeepsItsOrderAndOutsidePlayTheTopBarLiesAbove
     EXPECT_EQ(board.GetTopBarRenderOrder(), 800000);
 }
 
+TEST_F(BoardDrawing, InTheShovelLessonTheTopBarLiesUnderTheFieldBeforePlayBegins) {
+    Board& board = Start(GameMode::Adventure, 5, 1);
+    state.mGameScene = GameScene::SeedChoice;
+    EXPECT_EQ(board.GetTopBarRenderOrder(), 800000);
+    board.state.tutorialState = 15;
+    EXPECT_EQ(board.GetTopBarRenderOrder(), 100001);
+}
+
+TEST_F(BoardDrawing, OnARoofTheZombieWalkingInIsDrawnUnderTheChimneyUntilItReachesTheDoor) {
+    Board& board = Start(GameMode::Adventure, 41, 1);
+    ASSERT_TRUE(board.StageHasRoof());
+    auto houseFronts = [&board] {
+        board.BuildRenderList(false);
+        std::vector<int32_t> orders;
+        for (const RenderItem& item : board.renderList) {
+            if (item.type == RenderObjectType::HouseFront) orders.push_back(item.order);
+        }
+        return orders;
+    };
+    state.mGameScene = GameScene::Playing;
+    EXPECT_EQ(houseFronts(), std::vector<int32_t>{313101}) << "no zombie walks in: the chimney";
+
+    Zombie* winner = AddZombie(board, ZombieType::ZOMBIE, 2, 400000);
+    winner->board = &board;
+    Board::sZombieEnteringHouse = board.zombies.GetId(winner);
+    winner->posY = winner->GetHouseEntryPosY() - 40.0f;
+    EXPECT_EQ(houseFronts(), std::vector<int32_t>{313101});
+    state.mGameScene = GameScene::ZombiesWon;
+    EXPECT_EQ(houseFronts(), std::vector<int32_t>{323101}) << "still coming down the roof";
+
+    winner->posY = winner->GetHouseEntryPosY();
+    EXPECT_EQ(houseFronts(), std::vector<int32_t>{341002}) << "at the door: the house's mask";
+    state.mGameScene = GameScene::Playing;
+    EXPECT_TRUE(houseFronts().empty());
+}
+
 TEST_F(BoardDrawing, AZombieRightOfTheScreenIsLeftOutOnlyWhileTheBoardRests) {
     Board& board = Play(GameMode::Adventure, 5);
     const int32_t edge = kBoardWidth + kBoardOffsetX + kScreenMarginX;

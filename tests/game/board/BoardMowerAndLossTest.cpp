@@ -4,9 +4,11 @@
 #include <tuple>
 #include <vector>
 
+#include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
 #include "generated/resources/ResourceHandles.h"
 #include "tests/game/board/BoardFixture.h"
+#include "tests/game/engine/effects/EffectFixtures.h"
 
 namespace {
 
@@ -104,6 +106,95 @@ TEST_F(BoardMower, AFlattenedMowerIsGoneAfterFiveHundredTicks) {
     EXPECT_NE(board.GetFenkMowerInRow(1), nullptr);
     Tick(board);
     EXPECT_EQ(board.GetFenkMowerInRow(1), nullptr);
+}
+
+/// Mowers with their reanimation: a rig of the two labels, made through the board's effect hook.
+class AnimatedMower : public BoardMower {
+protected:
+    AnimatedMower() {
+        using namespace effects_test;
+        ReanimDefinition rig;
+        rig.fps = 12.0f;
+        rig.frameCount = 12;
+        rig.tracks.push_back(Label("anim_normal", rig.frameCount, 0, 6));
+        rig.tracks.push_back(Label("anim_tricked", rig.frameCount, 6, 6));
+        Install(ReanimationType::FENKMOWER, rig);
+        carry.addReanimation = [this](float x, float y, int32_t order, ReanimationType type, bool) {
+            return effects.mReanimationHolder.AllocReanimation(x, y, order, type);
+        };
+        carry.stopFoley = [this](Foley kind) { stopped.push_back(kind); };
+        carry.playFoley = [this](Foley kind) { played.push_back(kind); };
+    }
+    EffectSystem effects;
+    std::vector<Foley> played;
+    std::vector<Foley> stopped;
+};
+
+TEST_F(AnimatedMower, AWaitingMowerStandsStillAndADrivingOneRunsItsOwnAnimation) {
+    Board& board = Play(GameMode::Adventure);
+    FenkMower* mower = board.GetFenkMowerInRow(2);
+    Reanimation* body = mower->GetReanimation();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->mOwnerUpdates);
+    EXPECT_TRUE(body->mOwnerDraws) << "the mower draws it in its own place";
+    EXPECT_EQ(body->mFrameStart, 0);
+    EXPECT_EQ(body->mAnimRate, 0.0f);
+    EXPECT_FLOAT_EQ(body->mOverlayMatrix.m00, 0.85f);
+    Tick(board);
+    EXPECT_EQ(body->mAnimTime, 0.0f) << "a waiting mower does not run";
+
+    played.clear();
+    mower->MowDown(nullptr);
+    EXPECT_EQ(body->mAnimRate, 70.0f);
+    EXPECT_EQ(played.front(), Foley::Fenkmower);
+    Tick(board);
+    EXPECT_GT(body->mAnimTime, 0.0f);
+
+    // Gone past the right edge, it takes its reanimation with it.
+    const PoolId id = EffectIdOf(body);
+    for (int32_t t = 0; t < 400 && board.GetFenkMowerInRow(2) != nullptr; ++t) Tick(board);
+    effects.Update();
+    EXPECT_EQ(ReanimationTryGet(id), nullptr);
+}
+
+TEST_F(AnimatedMower, TheCodeWordDressesTheWaitingGrassMowersAndNewOnesFollowIt) {
+    Board& board = Play(GameMode::Adventure);
+    FenkMower* driving = board.GetFenkMowerInRow(0);
+    driving->MowDown(nullptr);
+    board.SetFancyMowerLook(true);
+    EXPECT_EQ(board.GetFenkMowerInRow(2)->GetReanimation()->mFrameStart, 6);
+    EXPECT_EQ(driving->GetReanimation()->mFrameStart, 0) << "only the waiting ones change";
+
+    board.PlaceFenkMowers();
+    for (const FenkMower& mower : board.mowers.Live()) {
+        if (&mower == driving) continue;
+        EXPECT_EQ(mower.GetReanimation()->mFrameStart, 6);
+    }
+    board.SetFancyMowerLook(false);
+    EXPECT_EQ(board.GetFenkMowerInRow(2)->GetReanimation()->mFrameStart, 0);
+}
+
+TEST_F(AnimatedMower, AFlattenedMowerIsSquashedOntoTheGroundAndASunkOneStopsItsEngine) {
+    Board& board = Play(GameMode::Adventure);
+    FenkMower* mower = board.GetFenkMowerInRow(1);
+    mower->Squish();
+    const Reanimation* body = mower->GetReanimation();
+    EXPECT_FLOAT_EQ(body->mOverlayMatrix.m00, 0.85f);
+    EXPECT_FLOAT_EQ(body->mOverlayMatrix.m11, 0.22f);
+    EXPECT_FLOAT_EQ(body->mOverlayMatrix.m02, -11.0f);
+    EXPECT_FLOAT_EQ(body->mOverlayMatrix.m12, 65.0f);
+    EXPECT_EQ(played.back(), Foley::Squish);
+
+    Board& pool = Play(GameMode::Adventure, 21);
+    FenkMower* swimmer = pool.GetFenkMowerInRow(2);
+    ASSERT_EQ(swimmer->mowerKind, MowerKind::Mower);
+    const PoolId id = EffectIdOf(swimmer->GetReanimation());
+    swimmer->Start();
+    pool.UpdateGameObjects();
+    EXPECT_TRUE(swimmer->mDead);
+    EXPECT_EQ(stopped, std::vector<Foley>{Foley::Fenkmower});
+    effects.Update();
+    EXPECT_EQ(ReanimationTryGet(id), nullptr);
 }
 
 TEST(RectOverlap, MeasuresTheSharedWidthOrTheGap) {

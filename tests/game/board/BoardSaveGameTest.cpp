@@ -9,6 +9,7 @@
 #include "game/app/SavedGameSync.h"
 #include "game/app/SavedLevel.h"
 #include "game/board/BoardSaved.h"
+#include "game/modes/GameMusic.h"
 #include "game/engine/EffectRandom.h"
 #include "game/engine/EffectSystem.h"
 #include "game/objects/ObjectsSaved.h"
@@ -108,6 +109,16 @@ TEST_F(BoardSaveGame, ALevelSavedWhilePlayingLoadsIntoANewBoardAndRunsOnAlike) {
     for (int32_t t = 0; t < 500; ++t) loaded.Update();
     EXPECT_EQ(BlockWithoutTimers(loaded), BlockWithoutTimers(board));
     EXPECT_EQ(ObjectPools(loaded), ObjectPools(board));
+}
+
+TEST_F(BoardSaveGame, SavingPausesOrResumesTheTuneAsItsCallerAsks) {
+    Board& board = MidLevel();
+    GameMusic& music = *state.mMusic;
+    music.currentTune = Tune::Day;
+    board.SaveGame(true);
+    EXPECT_TRUE(music.paused);
+    board.SaveGame(false);
+    EXPECT_FALSE(music.paused);
 }
 
 TEST_F(BoardSaveGame, ALoadedLevelShowsItsEffectsAsTheyWereAndACoinKeepsItsPicture) {

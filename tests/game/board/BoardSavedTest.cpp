@@ -167,6 +167,51 @@ TEST_F(BoardSaved, TheCoinPoolKeepsEachCoinAtItsPlaceAndRefusesAnUnknownKind) {
     EXPECT_EQ(log.lines, std::vector<std::string>{"saved level: coins: bad type"});
 }
 
+TEST_F(BoardSaved, AGardenPresentKeepsThePlantItCarriesAndADamagedOneIsRefused) {
+    Board& board = MidLevel();
+    Coin& present = *board.AddCoin(400, 200, CoinType::GardenPresent, CoinMotion::Coin);
+    present.gardenPlant = PottedPlant{};
+    present.gardenPlant.seedType = 5;
+    present.gardenPlant.stage = 2;
+    present.gardenPlant.facing = 1;
+    present.gardenPlant.want = 4;
+    present.gardenPlant.savedCoinCountdown = -1;
+    SavedGameSync writer;
+    SyncCoinPool(writer, board, kVersion);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    constexpr size_t kPlant = 20 + 120;  // the record, 120 bytes into the coin's
+    EXPECT_EQ(IntAt(bytes, kPlant), 5);
+    EXPECT_EQ(IntAt(bytes, kPlant + 4 * 7), 2);    // stage
+    EXPECT_EQ(IntAt(bytes, kPlant + 4 * 10), 4);   // want
+    EXPECT_EQ(IntAt(bytes, kPlant + 4 * 15), -1);  // the saved coin countdown
+
+    Board& copy = Make(GameMode::Adventure, 20, 1);
+    {
+        SavedGameSync reader(bytes);
+        SyncCoinPool(reader, copy, kVersion);
+        ASSERT_FALSE(reader.HasFailed());
+    }
+    ASSERT_EQ(copy.coins.LiveCount(), 1u);
+    const PottedPlant& read = copy.coins.Live().begin()->gardenPlant;
+    EXPECT_EQ(read.seedType, 5);
+    EXPECT_EQ(read.stage, 2);
+    EXPECT_EQ(read.facing, 1);
+    EXPECT_EQ(read.savedCoinCountdown, -1);
+
+    for (const auto& [offset, value] : std::vector<std::pair<size_t, int32_t>>{{0, 99}, {4, 7}, {4 * 7, 5}}) {
+        SCOPED_TRACE(offset);
+        std::vector<uint8_t> damaged = bytes;
+        std::memcpy(damaged.data() + kPlant + offset, &value, sizeof(value));
+        LogLines log;
+        Board& refused = Make(GameMode::Adventure, 20, 1);
+        SavedGameSync reader(damaged);
+        SyncCoinPool(reader, refused, kVersion);
+        EXPECT_TRUE(reader.HasFailed());
+        EXPECT_EQ(refused.coins.LiveCount(), 0u);
+        EXPECT_EQ(log.lines, std::vector<std::string>{"saved level: coins: bad garden plant"});
+    }
+}
+
 TEST_F(BoardSaved, AVersion22BlockKeepsTheLaterFieldsAsConstructed) {
     Board& old = MidLevel();
     old.state.achievementFlagG = false;

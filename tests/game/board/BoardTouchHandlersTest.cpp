@@ -155,6 +155,39 @@ TEST_F(BoardTouchHandlers, TheShovelDigsOnAPlantAndStaysInHandAboveTheField) {
     EXPECT_EQ(board.state.tutorialState, 18);
 }
 
+TEST_F(BoardTouchHandlers, ATouchOnAnArmedCobCannonAimsItOnceAndOtherPlantsTakeNoTouch) {
+    Board& board = Lawn();
+    auto place = [&board](SeedType seed, int32_t column, int32_t row) -> Plant& {
+        Plant& plant = *board.plants.Alloc();
+        plant.board = &board;
+        plant.seedType = seed;
+        plant.column = column;
+        plant.row = row;
+        plant.x = board.GridToPixelX(column, row);
+        plant.y = board.GridToPixelY(column, row);
+        return plant;
+    };
+    Plant& cannon = place(SeedType::COBCANNON, 3, 2);
+    cannon.state = RudivUtate::COBCANNON_ARMED;
+    Plant& peashooter = place(SeedType::PEASHOOTER, 6, 1);
+    const int32_t onCannonX = 255 + 3 * 80 + 40;
+    const int32_t onCannonY = 209 + 2 * 100 + 50;
+
+    board.TouchBegan(Finger(1, 255 + 6 * 80 + 40, 209 + 100 + 50));
+    EXPECT_EQ(board.touches[0].cursor.cursorType, CursorType::Normal) << "a peashooter takes no touch";
+    board.TouchEnded(Finger(1, 255 + 6 * 80 + 40, 209 + 100 + 50));
+    (void)peashooter;
+
+    board.TouchBegan(Finger(2, onCannonX, onCannonY));
+    EXPECT_EQ(board.touches[0].cursor.cursorType, CursorType::CobCannonTarget);
+    EXPECT_EQ(board.touches[0].cursor.cobCannonId, board.plants.GetId(&cannon));
+    EXPECT_EQ(board.state.cobAimDelay, 30);
+
+    // A second finger on the cannon that the first one aims gets nothing.
+    board.TouchBegan(Finger(3, onCannonX, onCannonY));
+    EXPECT_EQ(board.touches[1].cursor.cursorType, CursorType::Normal);
+}
+
 TEST_F(BoardTouchHandlers, UsedUpGardenToolsBuzz) {
     Board& board = Lawn();
     board.TouchBegan(Finger(1, 100, 30));

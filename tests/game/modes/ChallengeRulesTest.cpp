@@ -495,6 +495,32 @@ TEST_F(ChallengeRules, TheAwardCoinFollowsTheModeAndDamagesTheZombiesOnce) {
     }
 }
 
+TEST_F(ChallengeRules, TheLastZombieOfAStageThatGoesOnCompletesTheStage) {
+    // A survival stage ends without an award and the board counts down to the next.
+    Make(GameMode::SurvivalDay);
+    board->state.currentWave = board->state.numWaves;
+    Zombie* last = AddZombieAt(ZombieType::ZOMBIE, 6, 1);
+    ASSERT_NE(last, nullptr);
+    last->DieWithLoot();
+    EXPECT_GT(board->state.nextStageCountdown, 0);
+    for (Coin* coin = nullptr; board->IterateCoins(coin);) EXPECT_FALSE(coin->IsLevelAward());
+
+    // A last-stand stage is won: the rules congratulate and the stage's sun falls to be picked up.
+    UseLastStandFile();
+    Make(GameMode::LastStandLevel1);
+    Rules().challengeState = ChallengeState::LastStandOnslaught;
+    board->state.currentWave = board->state.numWaves;
+    last = AddZombieAt(ZombieType::ZOMBIE, 6, 1);
+    ASSERT_NE(last, nullptr);
+    last->DieWithLoot();
+    EXPECT_GT(board->state.nextStageCountdown, 0);
+    EXPECT_EQ(Rules().challengeState, ChallengeState::Normal);
+    EXPECT_EQ(Rules().stageCount, 1);
+    int32_t suns = 0;
+    for (Coin* coin = nullptr; board->IterateCoins(coin);) suns += coin->coinType == CoinType::Sun;
+    EXPECT_GT(suns, 0);
+}
+
 TEST_F(ChallengeRules, EndlessStagesDropAnAwardOnlyOnTheirAwardStages) {
     Make(GameMode::ScaryPotterEndless);
     std::vector<int32_t> awardStages;

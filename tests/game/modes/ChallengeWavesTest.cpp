@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -77,6 +78,24 @@ TEST_F(ChallengeWaves, EachModeAllowsItsRowsTypesFirstMatchFirst) {
         made.state.level = c.level;
         made.SetUpWaves();
         EXPECT_EQ(Allowed(), c.types) << "mode " << ModeNumber(c.mode);
+    }
+}
+
+TEST_F(ChallengeWaves, TheYetiJoinsEveryModeButWhackAndLittleTroubleOnceThePlayerMayMeetIt) {
+    struct Case {
+        GameMode mode;
+        int32_t finished;
+        bool yeti;
+    };
+    const std::vector<Case> cases = {
+        {GameMode::SurvivalDay, 2, true},    {GameMode::PogoOnly, 2, true},     {GameMode::WhackAZombie, 2, false},
+        {GameMode::LittleTrouble, 2, false}, {GameMode::SurvivalDay, 1, false},
+    };
+    for (const Case& c : cases) {
+        Board& made = Make(c.mode, 1, c.finished);
+        made.SetUpWaves();
+        EXPECT_EQ(made.state.zombieAllowed[static_cast<size_t>(T(ZOMBIE_YETI))], c.yeti)
+            << "mode " << ModeNumber(c.mode) << ", finished " << c.finished;
     }
 }
 
@@ -173,6 +192,16 @@ protected:
     void Tick(int32_t ticks) {
         for (int32_t i = 0; i < ticks; ++i) board->challenge->WhackARivuvoVpawning();
     }
+    /// The gravestone a riser came out of: it stands 25 left of the stone's cell, in its row.
+    GridItem* OnGrave(const Zombie& zombie) const {
+        for (GridItem* item = nullptr; board->IterateGridItems(item);) {
+            if (item->gridItemType == GridItemType::GraveStone && item->gridY == zombie.row &&
+                static_cast<int32_t>(zombie.posX) == board->GridToPixelX(item->gridX, item->gridY) - 25) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(Whack, TheFirstWaveRaisesOnePlainZombieAtATime) {
@@ -181,6 +210,11 @@ TEST_F(Whack, TheFirstWaveRaisesOnePlainZombieAtATime) {
     Tick(200);  // the wave starts and the first riser comes at once
     EXPECT_EQ(board->state.currentWave, 1);
     ASSERT_EQ(CountRisen(), 1);
+    // It climbs out of a gravestone's cell, from below the ground.
+    const Zombie& first = *Risen().front();
+    EXPECT_EQ(first.phase, ZombiePhase::Emerging);
+    EXPECT_LT(first.altitude, 0.0f);
+    EXPECT_NE(OnGrave(first), nullptr);
     Tick(200);
     for (Zombie* zombie : Risen()) {
         EXPECT_EQ(zombie->zombieType, ZOMBIE);
@@ -207,8 +241,8 @@ TEST_F(Whack, TheFinalWaveRaisesArmouredZombiesFromFreeGravesOnly) {
     for (const Zombie* zombie : risen) {
         EXPECT_TRUE(zombie->zombieType == CONEHEAD_ZOMBIE || zombie->zombieType == BUCKETHEAD_ZOMBIE);
         EXPECT_LT(zombie->velX, 2.0f);
-        EXPECT_FALSE(zombie->row == guarded->gridY &&
-                     board->PixelToGridX(static_cast<int32_t>(zombie->posX), 0) == guarded->gridX);
+        EXPECT_NE(OnGrave(*zombie), nullptr);
+        EXPECT_NE(OnGrave(*zombie), guarded);
     }
     EXPECT_EQ(board->state.zombieCountdown, 0);
     Tick(500);
@@ -228,6 +262,31 @@ TEST_F(Whack, GravesGrowBackToFiveBeforeEachLaterWave) {
     board->state.zombieCountdown = 101;
     Tick(1);
     EXPECT_EQ(board->CountGraveStones(), 6);  // never fewer than one more
+}
+
+TEST_F(Whack, NoAwardDropsWhileTheCountdownToTheLastRisersRuns) {
+    Open();
+    BoardState& s = board->state;
+    s.currentWave = s.numWaves;
+    s.zombieCountdown = 150;  // the final wave has begun, its risers not yet up
+    Zombie* early = board->AddZombie(ZOMBIE, s.currentWave);
+    ASSERT_NE(early, nullptr);
+    early->DieWithLoot();
+    EXPECT_FALSE(s.levelAwarded);
+    s.zombieCountdown = 0;
+    Zombie* last = board->AddZombie(ZOMBIE, s.currentWave);
+    ASSERT_NE(last, nullptr);
+    last->DieWithLoot();
+    EXPECT_TRUE(s.levelAwarded);
+}
+
+TEST_F(ChallengeWaves, ANewGraveRisesWithItsEffect) {
+    Board& made = Make(GameMode::SurvivalNight);
+    foley.clear();
+    made.challenge->AddRandomGrave();
+    EXPECT_EQ(made.CountGraveStones(), 1);
+    EXPECT_TRUE(made.state.gravesRising);
+    EXPECT_NE(std::ranges::find(foley, Foley::DirtRise), foley.end());
 }
 
 }  // namespace

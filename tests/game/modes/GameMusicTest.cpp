@@ -108,4 +108,19 @@ TEST_F(Music, AFadeIsGivenInHundredthsOfASecond) {
     EXPECT_EQ(interface.calls.size(), 2u);
 }
 
+TEST_F(Music, AWonLevelStopsItsTuneAndANextSurvivalStageFadesItOverFiveSeconds) {
+    GameMusic& music = *state.mMusic;
+    Board& won = Level(GameMode::Adventure, 4, {SeedType::PEASHOOTER});
+    music.PlayTune(Tune::Boss);
+    won.CompleteLevel();
+    EXPECT_EQ(interface.calls.back(), "fade 11 1 0.000000");
+    EXPECT_EQ(music.currentTune, Tune::None);
+
+    Board& survival = Level(GameMode::SurvivalNormalLast, 1, {SeedType::PEASHOOTER});
+    ASSERT_TRUE(survival.HasNextSurvivalStage());
+    music.PlayTune(Tune::Boss);
+    survival.CompleteLevel();
+    EXPECT_EQ(interface.calls.back(), "fade 11 1 5.000000");
+}
+
 }  // namespace

@@ -9,6 +9,32 @@ using enum SeedType;
 
 class Plants : public ::testing::Test, public ObjectsFixture {};
 
+TEST_F(Plants, TenTwinSunflowersFiveCobCannonsAndAWinterMelonInEveryRowEarnTheirAchievements) {
+    struct Case {
+        SeedType kind;
+        int32_t enough;  // how many earn it
+        bool everyRow;   // one in each row, else across row 0
+        size_t achievement;
+    };
+    for (const Case& c :
+         {Case{TWINSUNFLOWER, 10, false, 19}, Case{COBCANNON, 5, false, 23}, Case{WINTERMELON, 5, true, 27}}) {
+        Board& board = Lawn();
+        profile.achievementsEarned.fill(false);
+        for (int32_t i = 0; i < c.enough; ++i) {
+            EXPECT_FALSE(profile.achievementsEarned[c.achievement]) << "achievement " << c.achievement;
+            const int32_t column = c.everyRow ? 0 : i % 9;
+            const int32_t row = c.everyRow ? i : i / 9;
+            ASSERT_NE(board.NewPlant(column, row, c.kind, None), nullptr);
+        }
+        EXPECT_TRUE(profile.achievementsEarned[c.achievement]) << "achievement " << c.achievement;
+    }
+    // Melons in four rows of five are not every row.
+    Board& board = Lawn();
+    profile.achievementsEarned.fill(false);
+    for (int32_t i = 0; i < 8; ++i) ASSERT_NE(board.NewPlant(i, i % 4, WINTERMELON, None), nullptr);
+    EXPECT_FALSE(profile.achievementsEarned[27]);
+}
+
 TEST_F(Plants, BigTimeDoublesItsThreeKindsBeforeTheMaximumIsTaken) {
     Board& board = Lawn(GameMode::ScreenDoorMix);
     for (const auto& [type, health] :

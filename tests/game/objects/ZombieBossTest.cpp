@@ -276,6 +276,55 @@ TEST_F(Boss, OneVictoryCountsOnceDropsOneMoneyBagAndClearsTheField) {
     EXPECT_EQ(bags, 1);
 }
 
+TEST_F(Boss, ItsDeathThroesBlowItUpAndDropTheBagOnceItLiesStill) {
+    // A frame of one step, and the board's frame of three ticks whose moments fall anywhere in its advance.
+    for (const int32_t steps : {1, 3}) {
+        Board* board = nullptr;
+        Zombie& boss = Fight(board);
+        boss.BossStartHead();
+        StepWhile(boss, static_cast<P>(86));
+        boss.bodyHealth = 1;
+        Step(boss);  // the head is beaten and rises
+        StepWhile(boss, P::BossLast);
+        auto bags = [&] {
+            int32_t count = 0;
+            for (const Coin& coin : board->coins.Live()) count += coin.coinType == CoinType::MoneyBag;
+            return count;
+        };
+        // Waiting with one hit point left, it falls, explodes over its death animation and thumps down at its end.
+        Step(boss);
+        ASSERT_TRUE(boss.IsDeadOrDying()) << steps;
+        particles.clear();
+        foley.clear();
+        for (int32_t frame = 0; frame < 2000 && !boss.lootDropped; ++frame) {
+            for (int32_t tick = 0; tick < steps && !boss.lootDropped; ++tick) boss.Update();
+            boss.UpdateReanim(steps);
+            if (!boss.lootDropped) {
+                EXPECT_EQ(bags(), 0);
+            }
+        }
+        ASSERT_TRUE(boss.lootDropped) << steps;
+        EXPECT_TRUE(Emitted(ParticleType::BOSSEXPLOSION)) << steps;
+        EXPECT_TRUE(Played(Foley::GargantuarThump)) << steps;
+        EXPECT_EQ(bags(), 1);
+        for (int32_t i = 0; i < 200; ++i) Step(boss);
+        EXPECT_EQ(bags(), 1) << steps;
+    }
+}
+
+TEST_F(Boss, AMomentEarlyInAFrameOfSeveralStepsIsStillMet) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    Reanimation* body = boss.BodyReanim();
+    ASSERT_NE(body, nullptr);
+    const float start = body->mAnimTime;
+    boss.UpdateReanim(3);
+    const float end = body->mAnimTime;
+    ASSERT_GT(end, start);
+    // A moment inside the first of the frame's three steps.
+    EXPECT_TRUE(body->ShouldTriggerTimedEvent(start + (end - start) / 6.0f));
+}
+
 TEST_F(Boss, AFightSavedWhileTheBungeesHoldGoesOnAfterTheReload) {
     Board* board = nullptr;
     Zombie& boss = Fight(board);

@@ -84,6 +84,15 @@ TEST_F(Dancers, AtMostFourBackupsAndNoneAtOrLeftOf255) {
     }
 }
 
+TEST_F(Dancers, ADancerTurnedToThePlayersSideEarnsItsAchievement) {
+    constexpr size_t kDisco = 15;
+    Board& board = Lawn();
+    At(board, BACKUP_DANCER, 1, 600.0f).Hypnotise();
+    EXPECT_FALSE(profile.achievementsEarned[kDisco]);
+    At(board, DANCING_ZOMBIE, 2, 600.0f).Hypnotise();
+    EXPECT_TRUE(profile.achievementsEarned[kDisco]);
+}
+
 TEST_F(Dancers, AHeadlessDancerSummonsNoOne) {
     Board& board = Lawn();
     Zombie& dancer = At(board, DANCING_ZOMBIE, 2, 600.0f);
@@ -162,6 +171,7 @@ TEST_F(PlantHeads, AJalapenoHeadBurnsTheRowsPlantsAndGoes) {
     EXPECT_FALSE(other.mDead);
     EXPECT_TRUE(head.mDead);
     EXPECT_TRUE(Played(Foley::Jalapeno));
+    EXPECT_GT(board.state.rowFireCountdown, 0);  // the row's flames burn
 }
 
 TEST_F(PlantHeads, ADivadorazivuEatingABrainRegains200UpToItsMaximum) {

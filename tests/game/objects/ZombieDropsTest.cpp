@@ -125,7 +125,7 @@ TEST_F(Drops, ABungeeWithNoCellLeftIsRemoved) {
 TEST_F(Drops, AnUmbrellaTurnsTheBungeeBackAt40WithoutAGrab) {
     Board& board = Lawn();
     PlantAt(board, SeedType::PEASHOOTER, 4, 2);
-    PlantAt(board, SeedType::UMBRELLA, 5, 3);
+    Plant& umbrella = PlantAt(board, SeedType::UMBRELLA, 5, 3);
     Zombie& bungee = Bungee(board, 4, 2);
     ASSERT_EQ(bungee.targetColumn, 4);
     bungee.phase = P::BungeeDrop;
@@ -141,6 +141,7 @@ TEST_F(Drops, AnUmbrellaTurnsTheBungeeBackAt40WithoutAGrab) {
     EXPECT_TRUE(bungee.bouncedOffUmbrella);
     EXPECT_EQ(bungee.targetPlantId, 0u);
     EXPECT_TRUE(Played(Foley::Throw2));
+    EXPECT_EQ(umbrella.state, RudivUtate::UMBRELLA_BLOCK);  // the leaf that turned it blocks
 }
 
 TEST_F(Drops, ABungeeGrabsLiftsAndLeavesAt600WithItsPlantCountingNoKill) {

@@ -312,6 +312,23 @@ TEST_F(Zombies, MowersFlattenOrPuff) {
     }
 }
 
+TEST_F(Zombies, MowingTheLastZombieOfTheLastWaveEarnsItsAchievement) {
+    constexpr size_t kLastMown = 17;
+    Board& board = Lawn();
+    board.state.currentWave = board.state.numWaves;
+    Zombie& first = Standing(board, ZOMBIE, 1, 600.0f);
+    Zombie& second = Standing(board, ZOMBIE, 2, 600.0f);
+    first.MowDown();
+    EXPECT_FALSE(profile.achievementsEarned[kLastMown]);  // another still walks
+    second.MowDown();
+    EXPECT_TRUE(profile.achievementsEarned[kLastMown]);
+    // Before the last wave a mowed last zombie earns nothing.
+    Board& early = Lawn();
+    profile.achievementsEarned.fill(false);
+    Standing(early, ZOMBIE, 1, 600.0f).MowDown();
+    EXPECT_FALSE(profile.achievementsEarned[kLastMown]);
+}
+
 TEST_F(Zombies, AnIceTrapFreezesLongerWhenNotYetCold) {
     Board& board = Lawn();
     for (int32_t i = 0; i < 30; ++i) {

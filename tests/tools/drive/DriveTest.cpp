@@ -199,3 +199,54 @@ TEST(DriveScript, EachCommandIsCheckedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(DriveRun, TheMoreGamesSignGrowsThePageInHandsItOnAndTheBackButtonReturns) {
+    // The sign at the menu's left edge, then the more-games page's back button at its top right.
+    const std::string script = "network on\nplayer Ann\nwait 600\nkey Enter\nwait 300\ntap 90 530\nwait 10\nstate\n"
+                               "wait 40\nstate\nwait 100\nstate\ntap 900 100\nwait 150\nstate\nquit\n";
+    const DriveResult run = Drive(root / "m", script, "--set online.more_games_page_url=https://games.example");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    const std::string page = "https://games.example/games/en/orrindel/ios/ipad";
+    // Growing: the view is in, part way, and nothing has been asked for yet.
+    EXPECT_NE(lines[0].find("\"open\":true"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"view\":true,\"scale\":0."), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"opened\":[]"), std::string::npos) << lines[0];
+    // Grown: the page went to the browser and the spinner is gone.
+    EXPECT_NE(lines[1].find("\"scale\":1.000,\"spinner\":false"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("\"opened\":[\"" + page + "\"]"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("\"x\":0,"), std::string::npos) << "the menu stands on its more-games page";
+    // Back: the page closed and the menu returned to its main page.
+    EXPECT_NE(lines[3].find("\"open\":false,\"overlay\":{\"view\":false"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("\"x\":-1024,"), std::string::npos) << lines[3];
+
+    // Without a page address the sign only says it cannot connect.
+    const DriveResult unset = Drive(root / "n", "network on\nplayer Ann\nwait 600\nkey Enter\nwait 300\n"
+                                                "tap 90 530\nwait 10\nstate\nquit\n");
+    ASSERT_EQ(unset.exitCode, 0) << unset.err;
+    EXPECT_NE(unset.out.find("\"dialogs\":[58]"), std::string::npos) << unset.out;
+    EXPECT_NE(unset.out.find("\"open\":false"), std::string::npos) << unset.out;
+}
+
+TEST(DriveScript, TheNetworkIsOnOrOff) {
+    EXPECT_TRUE(drive::ParseLine("network on", 1)->online);
+    EXPECT_FALSE(drive::ParseLine("network off", 1)->online);
+    try {
+        drive::ParseLine("network maybe", 3);
+        ADD_FAILURE() << "accepted";
+    } catch (const drive::ScriptError& error) {
+        EXPECT_EQ(error.reason, "network takes on or off");
+    }
+}
+
+}  // namespace

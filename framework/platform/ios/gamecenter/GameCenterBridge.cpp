@@ -2,6 +2,7 @@
 
 #include "framework/foundation/StringUtils.h"
 #include "framework/online/KavoTracker.h"
+#include "framework/platform/ios/KavoApplicationDelegate.h"
 #include "framework/platform/ios/KavoDevice.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/gamecenter/KavoGameCenter.h"
@@ -19,8 +20,11 @@ KavoGameCenter& Center() {
 constexpr const char* kAuthErrorKey = "kGameCenterAuthError";
 constexpr char32_t kReplacement = 0xFFFD;
 
-/// Texts of the service are UTF-8; a byte that starts no valid sequence shows as U+FFFD.
-std::wstring WidenUtf8(const std::string& text) {
+std::string NarrowToUtf8(const std::wstring& text);
+
+}  // namespace
+
+std::wstring WidenServiceText(const std::string& text) {
     std::wstring wide;
     const char* at = text.data();
     const char* end = at + text.size();
@@ -35,6 +39,8 @@ std::wstring WidenUtf8(const std::string& text) {
     }
     return wide;
 }
+
+namespace {
 
 std::string NarrowToUtf8(const std::wstring& text) {
     std::string out;
@@ -105,7 +111,7 @@ int GameCenterGetNumLoadedScores() {
 
 std::wstring GameCenterGetScoreString(const std::string& category, int row, int kind) {
     if (!GameCenterIsAvailable()) return {};
-    return WidenUtf8(Center().getGKScoreString(category, row, kind));
+    return WidenServiceText(Center().getGKScoreString(category, row, kind));
 }
 
 int64_t GameCenterGetScoreValue(const std::string& category, int row, int kind) {
@@ -136,6 +142,13 @@ void GameCenterRemovePlayer(const std::string& identifier) {
 void GameCenterDescribeCategory(const std::string& category, const std::wstring& title, bool lowestFirst) {
     if (host::GameService* service = Center().Service()) {
         service->DescribeCategory(category, NarrowToUtf8(title), lowestFirst);
+    }
+}
+
+void GameCenterShowLeaderboard(const std::wstring& category) {
+    if (!GameCenterIsAvailable()) return;
+    if (KavoApplicationDelegate* delegate = KavoApplicationDelegate::sharedAppDelegate()) {
+        delegate->showGameCenterLeaderboard(category);
     }
 }
 

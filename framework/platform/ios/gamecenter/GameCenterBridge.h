@@ -31,6 +31,10 @@ void GameCenterSetLocalPlayer(const std::string& identifier, const std::wstring&
 void GameCenterRemovePlayer(const std::string& identifier);
 /// Names a category for the service's own views; `lowestFirst` for times.
 void GameCenterDescribeCategory(const std::string& category, const std::wstring& title, bool lowestFirst);
+/// Shows the service's own view of the category (empty for every category) over the stopped game.
+void GameCenterShowLeaderboard(const std::wstring& category);
+/// A text of the service (UTF-8) as the game's wide text; a byte that starts no valid sequence shows as U+FFFD.
+std::wstring WidenServiceText(const std::string& text);
 /// Writes the service's pending changes now (the application leaves or goes to the background).
 void GameCenterFlush();
 

@@ -41,6 +41,31 @@ TEST(FormatWriters, CapacityZeroHasNoLimitAndACountStopsPutString) {
     EXPECT_STREQ(counted.GetBuffer(), "ab");
 }
 
+TEST(FormatWriters, ARunCopiedWholeLeavesWhatPutStringLeavesAtEveryCapacity) {
+    const std::string text = "abcdefghij";
+    for (int32_t capacity = 0; capacity <= 12; ++capacity) {
+        for (int32_t before = 0; before <= 3; ++before) {
+            for (int count = 1; count <= static_cast<int>(text.size()); ++count) {
+                std::string plain(16, 'Z');
+                std::string whole(16, 'Z');
+                TMemBufferWriter<char> a(plain.data(), capacity);
+                TMemBufferWriter<char> b(whole.data(), capacity);
+                for (int32_t i = 0; i < before; ++i) {
+                    a.PutChar('.');
+                    b.PutChar('.');
+                }
+                a.PutString(text.data(), count);
+                b.PutRun(text.data(), count);
+                a.Terminate();
+                b.Terminate();
+                ASSERT_EQ(whole, plain) << capacity << " " << before << " " << count;
+                ASSERT_EQ(b.GetLength(), a.GetLength());
+                ASSERT_EQ(b.IsFull(), a.IsFull());
+            }
+        }
+    }
+}
+
 TEST(FormatWriters, TheNullWriterKeepsNothingAndIsNeverFull) {
     xprintf::TBufferWriter<char>* writer = xprintf::GetNullWriter<char>();
     EXPECT_EQ(writer, xprintf::GetNullWriter<char>());

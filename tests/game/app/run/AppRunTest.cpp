@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
+#include "game/engine/EffectSystem.h"
+#include "game/engine/Reanimation.h"
 #include "game/screens/award/AwardScreen.h"
 #include "host/core/Log.h"
 #include "host/headless/HeadlessHost.h"
@@ -233,6 +237,36 @@ TEST_F(AppRun, AWonLevelOfTheFirstAdventureEndsOnTheAwardScreen) {
                                       EXPECT_EQ(app->mGameSelector, nullptr);
                                   }});
                       headless.At(now + 8100, host::script::Close{});
+                  });
+              }),
+              0);
+}
+
+TEST_F(AppRun, TheStartWordsOfALevelPlayOnceAndGo) {
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
+                  OnceLoaded(headless, app, 100, [&headless, &app](uint64_t now) {
+                      app->mPlayerInfo = app->mProfileMgr->AddProfile("Flo");
+                      app->mPlayerInfo->level = 4;
+                      app->mPlayerInfo->adventureCompletions = 0;
+                      app->mGameMode = GameMode::Adventure;
+                      app->BeginGameOrResume(false);
+                      auto words = [&app] {
+                          int32_t live = 0;
+                          for (const Reanimation& r : app->mEffectSystem->mReanimationHolder.mReanimations.Live())
+                              live += r.mReanimationType == ReanimationType::READYSETPLANT && !r.mDead;
+                          return live;
+                      };
+                      // Looked at every half second through the intro: the words come once, then are gone for good.
+                      auto seen = std::make_shared<int32_t>(0);
+                      for (uint64_t t = 500; t <= 30000; t += 500) {
+                          headless.At(now + t, host::script::Call{[words, seen] { *seen = std::max(*seen, words()); }});
+                      }
+                      headless.At(now + 30100, host::script::Call{[&app, words, seen] {
+                                      EXPECT_EQ(app->mGameScene, GameScene::Playing);
+                                      EXPECT_EQ(*seen, 1);
+                                      EXPECT_EQ(words(), 0);
+                                  }});
+                      headless.At(now + 30200, host::script::Close{});
                   });
               }),
               0);

@@ -70,6 +70,7 @@ std::string NarratorLines() {
     for (int id = 2000; id <= 2018; ++id) line("CRAZY_DODA_" + std::to_string(id), "item " + std::to_string(id));
     for (int id = 4000; id <= 4004; ++id) line("CRAZY_DODA_" + std::to_string(id), "plants " + std::to_string(id));
     line("CRAZY_DODA_2041", "bacon");
+    for (int id = 2100; id <= 2103; ++id) line("CRAZY_DODA_" + std::to_string(id), "gift " + std::to_string(id));
     line("NOW_YOU_CAN_CHOOSE_X_SEEDS", "Now you can choose %d seeds");
     line("MINIGAME_WARNING_DESC", "Unlocks at {AREA}-{SUBAREA}");
     line("MINIGAME_PURCHASE_WARNING", "(at {AREA}-{SUBAREA})");
@@ -437,6 +438,44 @@ TEST_F(ShopRun, AMalletBoughtDuringALevelIsUsedAtOnce) {
                   EXPECT_EQ(player->purchases[39], 0) << "the mallet bought is the mallet used";
                   EXPECT_LT(player->coins, 1000);
                   app.DestroyBoard();
+              }),
+              0);
+}
+
+TEST_F(ShopRun, TheGiftDiamondRisesThenFliesToTheCoinBankAndOnlyThenCounts) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  PlayerProfile* player = app.mPlayerInfo;
+                  player->level = 25;
+                  player->moreWaysState = 3;
+                  player->levelShopNotice = 1;
+                  player->coins = 0;
+                  StoreScreen* shop = StandingShop(app);
+                  shop->SetIntroMessage(2100, false);
+                  Updates(shop, 1);
+                  for (int id = 2101; id <= 2103; ++id) shop->MouseDown(10, 10, 1);
+                  ASSERT_EQ(app.mNarratorMessage, 2103);
+                  EXPECT_EQ(player->levelShopNotice, 0);
+                  ASSERT_EQ(shop->coins.LiveCount(), 1u);
+                  Coin* diamond = nullptr;
+                  for (Coin& coin : shop->coins.Live()) diamond = &coin;
+                  EXPECT_EQ(diamond->coinType, CoinType::Diamond);
+                  EXPECT_EQ(diamond->board, nullptr);
+                  EXPECT_EQ(player->coins, 0) << "nothing is counted while the diamond is in the air";
+                  const float startY = diamond->posY;
+                  Updates(shop, 10);
+                  EXPECT_LT(diamond->posY, startY) << "it spills upward first";
+
+                  // From its 80th tick it flies to the shop's coin bank at (815, 700) and counts on arrival.
+                  Updates(shop, 75);
+                  ASSERT_EQ(shop->coins.LiveCount(), 1u);
+                  EXPECT_TRUE(diamond->isBeingCollected);
+                  const float startX = diamond->posX;
+                  Updates(shop, 5);
+                  EXPECT_GT(diamond->posX, startX);
+                  for (int tick = 0; tick < 400 && shop->coins.LiveCount() > 0; ++tick) Updates(shop, 1);
+                  EXPECT_EQ(shop->coins.LiveCount(), 0u);
+                  EXPECT_EQ(player->coins, 100);
+                  app.KillDialog(StoreScreen::kDialogId);
               }),
               0);
 }

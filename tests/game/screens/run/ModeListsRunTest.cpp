@@ -13,6 +13,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/garden/GamePacks.h"
+#include "game/garden/store/PurchaseItemDialog.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
 #include "game/screens/quickplay/QuickPlayWidget.h"
@@ -331,18 +332,40 @@ TEST_F(ScreensRun, LockedSurvivalLevelsBuzzAndTheMiniGameListOffersTwoPacks) {
                   EXPECT_EQ(grid->entries[1].pack, GetGamePackByStoreItem(StoreItemType::PackMiniGames1));
                   EXPECT_EQ(grid->entries[0].pack->price, 1000);
                   EXPECT_EQ(grid->entries[1].pack->price, 5000);
-                  // Not bought: the tap waits for the purchase dialog and starts nothing.
+                  // Not bought: the tap offers the pack in the purchase dialog and starts nothing.
                   grid->MouseUp(10, 50, 1);
                   EXPECT_NE(app.mGameSelector, nullptr);
+                  auto* offer = dynamic_cast<PurchaseItemDialog*>(app.GetDialog(PurchaseItemDialog::kDialogId));
+                  ASSERT_NE(offer, nullptr);
+                  EXPECT_TRUE(offer->fromQuickPlay);
+                  EXPECT_EQ(offer->pack, grid->entries[0].pack);
+                  EXPECT_EQ(offer->mX, (app.mWidth - offer->mWidth) / 2);
                   EXPECT_EQ(grid->state, QuickPlayWidget::State::Idle);
-                  // Bought while the list shows: the tile unpacks in place and mode -1 never starts.
-                  app.mPlayerInfo->purchases[static_cast<size_t>(StoreItemType::PackSlotMachine)] = 1;
-                  grid->MouseUp(10, 50, 1);
-                  EXPECT_NE(app.mGameSelector, nullptr);
+                  // Too few coins: the refusal, and the pack stays wrapped.
+                  app.mPlayerInfo->coins = 999;
+                  app.ButtonDepress(2000 + PurchaseItemDialog::kDialogId);
+                  ASSERT_NE(app.GetDialog(25), nullptr);
+                  app.ButtonDepress(2025);
+                  EXPECT_EQ(grid->state, QuickPlayWidget::State::Idle);
+                  EXPECT_EQ(app.mPlayerInfo->purchases[static_cast<size_t>(StoreItemType::PackSlotMachine)], 0);
+                  // Bought: the grid unwraps the pack where its tile stands.
+                  app.mPlayerInfo->coins = 1000;
+                  app.ButtonDepress(2000 + PurchaseItemDialog::kDialogId);
+                  EXPECT_EQ(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr);
+                  EXPECT_EQ(app.mPlayerInfo->coins, 0);
+                  EXPECT_EQ(app.mPlayerInfo->purchases[static_cast<size_t>(StoreItemType::PackSlotMachine)], 1);
                   EXPECT_EQ(grid->state, QuickPlayWidget::State::Revealing);
+                  EXPECT_EQ(grid->revealTarget, 0);
                   Ticks(grid, 100);
                   EXPECT_EQ(grid->entries[0].pack, nullptr);
                   EXPECT_GT(grid->entries[0].gameMode, 0);
+                  // Bought elsewhere while the list shows: a tap unpacks the tile in place and mode -1 never starts.
+                  ASSERT_NE(grid->entries[1].pack, nullptr);
+                  app.mPlayerInfo->purchases[static_cast<size_t>(StoreItemType::PackMiniGames1)] = 1;
+                  grid->MouseUp(grid->Pitch() + 10, 50, 1);
+                  EXPECT_NE(app.mGameSelector, nullptr);
+                  EXPECT_EQ(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr);
+                  EXPECT_EQ(grid->state, QuickPlayWidget::State::Revealing);
               }),
               0);
 }

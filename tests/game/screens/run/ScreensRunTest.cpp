@@ -24,6 +24,7 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
 #include "game/engine/StringTable.h"
+#include "game/garden/ZenGarden.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
 #include "game/screens/buttons/FenkHyperLinkWidget.h"
@@ -302,6 +303,82 @@ TEST_F(ScreensRun, InputWaitsForTheSignsDropAndTheAdventureButtonStartsTheOpenin
                   EXPECT_EQ(app.mGameSelector, nullptr);
                   EXPECT_EQ(app.mGameMode, GameMode::IntroScene);
                   EXPECT_NE(app.mBoard, nullptr);
+              }),
+              0);
+}
+
+TEST_F(ScreensRun, LockedPlacesAnswerWithTheirMessageBoxes) {
+    struct Refusal {
+        MenuButton button;
+        int32_t dialog;
+        const wchar_t* text;
+    };
+    const std::vector<Refusal> rows{
+        {MenuButton::MoreWays, 49, L"[MORE_WAYS_LOCKED]"},
+        {MenuButton::QuickPlay, 49, L"[QUICKPLAY_LOCKED_MESSAGE]"},
+        {MenuButton::ZenGarden, 61, L"[ZEN_LOCKED_MESSAGE]"},
+        {MenuButton::Shop, 49, L"[SHOP_LOCKED]"},
+        {MenuButton::LeaderboardsSign, 53, L"[GAMECENTER_UNABLE_LOGIN]"},
+        {MenuButton::MoreGames, 58, L"[IN_APP_UNABLE_TO_CONNCET]"},
+    };
+    ASSERT_EQ(RunLoaded([&rows](HeldApp& app) {
+                  // A player on level 2: nothing beyond the adventure is open yet.
+                  app.mPlayerInfo->level = 2;
+                  app.mPlayerInfo->moreWaysState = 0;
+                  GameSelector* menu = OpenMenu(app);
+                  menu->SyncProfile(false);
+                  menu->mInputBlocked = false;
+                  for (const Refusal& row : rows) {
+                      SCOPED_TRACE(row.dialog);
+                      menu->ButtonDepress(ButtonId(row.button));
+                      auto* box = dynamic_cast<Kavo::Dialog*>(app.GetDialog(row.dialog));
+                      ASSERT_NE(box, nullptr);
+                      EXPECT_EQ(box->mDialogLines, StringTable::Translate(row.text));
+                      EXPECT_EQ(app.mGameSelector, menu) << "a refusal leaves the menu as it is";
+                      app.KillDialog(row.dialog);
+                  }
+              }),
+              0);
+}
+
+TEST_F(ScreensRun, TheGardenNoticeTakesThePlaceOfTheAdventureNoticeWhenBothAreDue) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  PlayerProfile* player = app.mPlayerInfo;
+                  GameSelector* menu = OpenMenu(app);
+                  for (int i = 0; i < 1000 && menu->mInputBlocked; ++i) Updates(menu, 1);
+                  ASSERT_EQ(app.GetDialog(49), nullptr);
+                  // Both fall due while the sign hangs: one tick spends both flags.
+                  player->progressWords[static_cast<size_t>(ProgressWord::AdventureFinishedNotice)] = 1;
+                  player->gardenUpdateNotice = true;
+                  Updates(menu, 1);
+                  EXPECT_EQ(player->progressWords[static_cast<size_t>(ProgressWord::AdventureFinishedNotice)], 0);
+                  EXPECT_FALSE(player->gardenUpdateNotice);
+                  auto* box = dynamic_cast<Kavo::Dialog*>(app.GetDialog(49));
+                  ASSERT_NE(box, nullptr);
+                  EXPECT_EQ(box->mDialogLines, StringTable::Translate(L"[ZEN_GARDEN_UPDATE_BODY]"));
+                  app.KillDialog(49);
+                  Updates(menu, 5);
+                  EXPECT_EQ(app.GetDialog(49), nullptr) << "each notice shows once";
+              }),
+              0);
+}
+
+TEST_F(ScreensRun, TheAdventureStopsInTheGardenBeforeLevelFortyFive) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  PlayerProfile* player = app.mPlayerInfo;
+                  player->level = 45;
+                  player->moreWaysState = 3;
+                  player->gardenOpened = false;
+                  player->pottedPlantCount = 0;
+                  GameSelector* menu = OpenMenu(app);
+                  menu->SyncProfile(false);
+                  menu->mInputBlocked = false;
+                  menu->ButtonDepress(ButtonId(MenuButton::Adventure));
+                  EXPECT_EQ(app.mGameSelector, nullptr);
+                  EXPECT_EQ(app.mGameMode, GameMode::ZenGarden);
+                  ASSERT_NE(app.GetZenGarden(), nullptr);
+                  EXPECT_TRUE(app.GetZenGarden()->introActive);
+                  EXPECT_FALSE(app.GetZenGarden()->introFromMainMenu) << "the garden leads on to the level";
               }),
               0);
 }

@@ -75,6 +75,34 @@ TEST_F(FontText, WidthsAddSpacingAndKerningBetweenCharactersAndMatchWhatDrawingR
     EXPECT_EQ(mFont.CharWidthKern(L'V', L'A'), 7 + 1 - 2);
 }
 
+TEST_F(FontText, AStringMeasuresAsItsCharactersKernedOneByOneWithAnyNumberOfLayers) {
+    mFont.mFontData->mCharMap[L'a'] = L'A';
+    mFont.mFontData->mCharMap[L'z'] = 0;  // mapped to nothing: kerns nothing after it
+    const std::vector<std::wstring> texts = {L"AVAV", L"aVaV", L"zV", L"AzV", std::wstring(L"A\0V", 3), L"VVAABBZ"};
+    const auto byCharacters = [&](const std::wstring& text) {
+        int32_t width = 0;
+        wchar_t previous = 0;
+        for (const wchar_t c : text) {
+            width += mFont.CharWidthKern(c, previous);
+            previous = c;
+        }
+        return width;
+    };
+    // One layer, then more layers than the measure keeps at hand, each with its own spacing and kerning.
+    for (int32_t layers = 1; layers <= 10; layers += 9) {
+        for (int32_t k = 1; k < layers; ++k) {
+            FontLayer& extra = AddLayer(mFont, "EXTRA" + std::to_string(k), &mSheet);
+            extra.mSpacing = k % 3;
+            AddGlyphs(extra, {{L'A', {0, 0, 8, 12}, {0, 0}, 6 + k % 4}, {L'V', {16, 0, 8, 12}, {0, 0}, 7}});
+            SetKerning(extra, {{L'A', L'V', -k}});
+            mFont.mLayersValid = false;
+        }
+        for (const std::wstring& text : texts) {
+            EXPECT_EQ(mFont.StringWidth(text), byCharacters(text)) << layers << " layers, " << text.size();
+        }
+    }
+}
+
 TEST_F(FontText, GlyphsStandOnTheBaselineByAscentAndOffsetsInTheLayerColour) {
     Main().mColorMult = Color(255, 0, 0, 255);
     const Color before(1, 2, 3, 4);

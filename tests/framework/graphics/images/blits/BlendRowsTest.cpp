@@ -65,6 +65,20 @@ TEST(BlendRows, TheVectorFormsEqualThePlainOnEveryPairOfAlphas) {
     }
 }
 
+TEST(BlendRows, AnOpaqueSourceEqualsThePlainOnEveryPairOfChannelValues) {
+    // Each channel of the destination against the same channel of an opaque source, all 256 by 256 pairs, in eights
+    // of opaque pixels (the wide form's own way for them), over destination alphas of every value.
+    std::vector<uint32_t> dest(65536);
+    std::vector<uint32_t> source(65536);
+    for (uint32_t i = 0; i < 65536; ++i) {
+        const uint32_t d = i >> 8;
+        const uint32_t s = i & 0xFF;
+        dest[i] = (((d ^ s) & 0xFF) << 24) | (d << 16) | (((d + 85) & 0xFF) << 8) | ((d + 170) & 0xFF);
+        source[i] = 0xFF000000u | (s << 16) | (((s + 85) & 0xFF) << 8) | ((s + 170) & 0xFF);
+    }
+    ExpectSameRows(kForms[0], dest, source, 0, source.size(), "opaque over every channel pair");
+}
+
 TEST(BlendRows, TheVectorFormsEqualThePlainAtEveryOffsetAndLength) {
     // Lengths from none to four vectors of eight and a bit, at every start within a vector, so that each tail length
     // meets each alignment; the words on either side must stay as they were.
