@@ -14,6 +14,18 @@ struct ReportedNames {
     std::set<std::pair<std::string, std::string>, std::less<>> names;
 };
 
+/// Orders a reported pair against a pair of views, so that a name already reported is found without a copy.
+struct PairOfViews {
+    std::string_view topic;
+    std::string_view name;
+};
+bool operator<(const std::pair<std::string, std::string>& a, const PairOfViews& b) {
+    return std::pair<std::string_view, std::string_view>(a.first, a.second) < std::pair(b.topic, b.name);
+}
+bool operator<(const PairOfViews& a, const std::pair<std::string, std::string>& b) {
+    return std::pair(a.topic, a.name) < std::pair<std::string_view, std::string_view>(b.first, b.second);
+}
+
 ReportedNames& Reported() {
     static ReportedNames reported;
     return reported;
@@ -25,10 +37,18 @@ bool LogContentErrorOnce(std::string_view topic, std::string_view name, std::str
     ReportedNames& reported = Reported();
     {
         std::lock_guard lock(reported.lock);
-        if (!reported.names.emplace(std::string(topic), std::string(name)).second) return false;
+        // A gap met every frame is looked up without building its key again.
+        if (reported.names.find(PairOfViews{topic, name}) != reported.names.end()) return false;
+        reported.names.emplace(std::string(topic), std::string(name));
     }
     Kavo::LogLine(message);
     return true;
+}
+
+bool IsContentErrorLogged(std::string_view topic, std::string_view name) {
+    ReportedNames& reported = Reported();
+    std::lock_guard lock(reported.lock);
+    return reported.names.find(PairOfViews{topic, name}) != reported.names.end();
 }
 
 void ResetContentErrorLog() {

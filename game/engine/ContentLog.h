@@ -9,5 +9,9 @@
 /// Answers whether this call logged. Safe from any thread.
 bool LogContentErrorOnce(std::string_view topic, std::string_view name, std::string_view message);
 
+/// Whether `name` was already reported under `topic`; asks without allocating, for callers that would have to build
+/// the message first.
+bool IsContentErrorLogged(std::string_view topic, std::string_view name);
+
 /// Forgets every name reported so far (tests start from a clean slate).
 void ResetContentErrorLog();

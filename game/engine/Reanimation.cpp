@@ -1,8 +1,10 @@
 #include "game/engine/Reanimation.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "framework/graphics/Graphics.h"
@@ -20,6 +22,8 @@
 namespace {
 
 constexpr float kStepSeconds = 0.01f;
+/// Room for a missing track's log key built on the stack; a longer key is simply built on the heap.
+constexpr size_t kMissingKeyChars = 160;
 // Where a negative rate starts: just inside the label's end, so the first frame drawn is its last.
 constexpr float kReverseStartTime = 0.9999999f;
 
@@ -88,6 +92,18 @@ void Reanimation::ClearDefinitionAfterLoad() {
 }
 
 void Reanimation::LogMissing(const char* what, const char* name) const {
+    // A gap met every frame is logged once; asking again builds its key on the stack.
+    std::array<char, kMissingKeyChars> topicKey{};
+    std::array<char, kMissingKeyChars> nameKey{};
+    const int topicLength = std::snprintf(topicKey.data(), topicKey.size(), "reanimation %s", what);
+    const int nameLength = std::snprintf(nameKey.data(), nameKey.size(), "%d/%s",
+                                         static_cast<int32_t>(mReanimationType), name != nullptr ? name : "");
+    if (topicLength > 0 && nameLength > 0 && static_cast<size_t>(topicLength) < topicKey.size() &&
+        static_cast<size_t>(nameLength) < nameKey.size() &&
+        IsContentErrorLogged(std::string_view(topicKey.data(), static_cast<size_t>(topicLength)),
+                             std::string_view(nameKey.data(), static_cast<size_t>(nameLength)))) {
+        return;
+    }
     const std::string type = std::to_string(static_cast<int32_t>(mReanimationType));
     LogContentErrorOnce(std::string("reanimation ") + what, type + "/" + name,
                         "reanimation " + type + ": no " + what + " \"" + name + "\"");
@@ -441,11 +457,17 @@ void Reanimation::AssignRenderGroupToTrack(ReanimTrackId track, int32_t group) {
 void Reanimation::AssignRenderGroupToPrefix(const char* prefix, int32_t group) {
     const ReanimDefinition* definition = mDefinition.Get();
     if (definition == nullptr || prefix == nullptr) return;
-    std::string folded(prefix);
-    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Track names are kept folded to lower case; the prefix is compared folded, character by character.
+    const std::string_view wanted(prefix);
+    auto startsWithFolded = [wanted](std::string_view name) {
+        if (name.size() < wanted.size()) return false;
+        for (size_t c = 0; c < wanted.size(); ++c) {
+            if (name[c] != static_cast<char>(std::tolower(static_cast<unsigned char>(wanted[c])))) return false;
+        }
+        return true;
+    };
     for (size_t i = 0; i < definition->tracks.size() && i < mTrackInstances.size(); ++i) {
-        const std::string_view name = definition->tracks[i].id.Name();
-        if (name.starts_with(folded)) mTrackInstances[i].renderGroup = group;
+        if (startsWithFolded(definition->tracks[i].id.Name())) mTrackInstances[i].renderGroup = group;
     }
 }
 

@@ -373,8 +373,15 @@ void Plant::StopBlink() {
 
 void Plant::UpdateReanim(int32_t steps) {
     if (!CanActNow()) return;
+    Reanimation* before = BodyReanim();
+    const float frameStart = before != nullptr ? before->mAnimTime : 0.0f;
+    const int32_t loopsBefore = before != nullptr ? before->mLoopCount : 0;
     PositionReanim(steps);
-    if (Reanimation* body = BodyReanim()) body->mEventCounter = 1;
+    Reanimation* body = BodyReanim();
+    if (body == nullptr) return;
+    // A moment of the animation is met anywhere in the frame's advance, not only in its last step.
+    if (body == before && steps > 1 && body->mLoopCount - loopsBefore <= 1) body->mLastAnimTime = frameStart;
+    body->mEventCounter = 1;
 }
 
 void Plant::PositionReanim(int32_t steps) {

@@ -539,14 +539,8 @@ void GameSelector::ButtonDepress(int32_t id) {
                 ShowNotice(MenuNotice::ZenGardenLocked, L"[MODE_LOCKED]", L"[ZEN_LOCKED_MESSAGE]");
             }
             break;
-        case MenuButton::LeaderboardsSign:
-            if (AtMainPage()) OpenLeaderboards();
-            break;
         case MenuButton::WebStoreSign:
             if (AtMainPage()) OpenWebStore();
-            break;
-        case MenuButton::LeaderboardsSign:
-            if (AtMainPage()) OpenLeaderboards();
             break;
         case MenuButton::Sequel:
             OpenSequel();

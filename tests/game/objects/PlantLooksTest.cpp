@@ -199,4 +199,17 @@ TEST_F(Looks, AnIceShroomFreezesTheFieldFor300Ticks) {
     EXPECT_EQ(lawn.state.iceTrapCountdown, 300);
 }
 
+TEST_F(Looks, AMomentEarlyInAFrameOfSeveralStepsIsStillMet) {
+    InstallBody(PEASHOOTER, {});
+    Board& board = Lawn();
+    Plant& plant = PlantAt(board, PEASHOOTER, 2, 2);
+    Reanimation* body = plant.BodyReanim();
+    ASSERT_NE(body, nullptr);
+    const float start = body->mAnimTime;
+    plant.UpdateReanim(3);
+    const float end = body->mAnimTime;
+    ASSERT_GT(end, start);
+    EXPECT_TRUE(body->ShouldTriggerTimedEvent(start + (end - start) / 6.0f));
+}
+
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "framework/foundation/Log.h"
+#include "game/engine/ContentLog.h"
 #include "game/engine/EffectSystem.h"
 #include "tests/game/engine/effects/EffectFixtures.h"
 
@@ -228,6 +233,24 @@ TEST_F(ReanimationTest, AFreedDefinitionWaitsForItsLastReanimation) {
     EXPECT_TRUE(IsReanimDefinitionLoaded(kTen));
     effects.Update();  // reaped
     EXPECT_FALSE(IsReanimDefinitionLoaded(kTen));
+}
+
+TEST_F(ReanimationTest, AMissingTrackIsLoggedOnceAndNamesMatchWhateverTheirCase) {
+    EXPECT_EQ(ReanimTrackId("Anim_Ten"), ReanimTrackId("anim_ten"));
+    EXPECT_STREQ(ReanimTrackId("BODY").Name(), "body");
+    ResetContentErrorLog();
+    std::vector<std::string> log;
+    const Kavo::LogSink previous = Kavo::SetLogSink([&](std::string_view line) { log.emplace_back(line); });
+    Reanimation* reanimation = Play(ReanimLoopType::Loop);
+    // A missing track answers the first track, and says so once.
+    EXPECT_EQ(reanimation->FindTrackIndex("zombie_hand"), 0);
+    EXPECT_EQ(reanimation->FindTrackIndex("zombie_hand"), 0);
+    EXPECT_EQ(reanimation->FindTrackIndex("zombie_foot"), 0);
+    Kavo::SetLogSink(previous);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find("zombie_hand"), std::string::npos);
+    EXPECT_NE(log[1].find("zombie_foot"), std::string::npos);
+    EXPECT_TRUE(IsContentErrorLogged("reanimation track", std::to_string(static_cast<int>(kTen)) + "/zombie_hand"));
 }
 
 }  // namespace
