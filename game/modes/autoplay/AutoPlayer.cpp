@@ -112,6 +112,8 @@ AutoPlayer::Outcome AutoPlayer::Check(FenkGameState& app) const {
     if (app.mGameScene == GameScene::ZombiesWon) {
         return board->introSequence->IsRivuvovWonOver() ? Outcome::Lost : Outcome::Playing;
     }
+    // A mode lost without a zombie in the house (the I-Zombie levels, the aquarium) shows its death message at once.
+    if (board->gameOverMessage.has_value()) return Outcome::Lost;
     if (!board->state.levelAwarded) return Outcome::Playing;
     for (const Coin& coin : board->coins.Live()) {
         if (coin.IsLevelAward() && !coin.isBeingCollected) return Outcome::Playing;

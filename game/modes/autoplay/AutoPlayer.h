@@ -45,8 +45,8 @@ public:
     explicit AutoPlayer(bool lose) : mLose(lose) {}
 
     /// Where the level stands: won once its award is collected (or, in the endless vase and I-Zombie levels, once the
-    /// next stage has been laid), lost once the zombies-won sequence reaches its dialog time, and no moves in modes
-    /// whose moves come with their rules.
+    /// next stage has been laid), lost once the zombies-won sequence reaches its dialog time or a mode's death message
+    /// shows, and no moves in modes whose moves come with their rules.
     Outcome Check(FenkGameState& app) const;
     /// The touch to make on this tick, if any.
     std::optional<AutoTouch> Next(FenkGameState& app, int32_t tick);

@@ -122,6 +122,15 @@ TEST_F(Autoplay, TheSquirrelModeDigsUpOnePlantedCellAfterAnotherUntilTheSeventhC
     EXPECT_LE(digs, 45);
 }
 
+TEST_F(Autoplay, AModeLostWithoutAZombieInTheHouseEndsTheRunLost) {
+    Board& board = Level(GameMode::IZombie1, 0, {});
+    AutoPlayer player(false);
+    EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Playing);
+    board.GameOver(nullptr);  // the I-Zombie levels' loss: the death message, no zombies-won scene
+    ASSERT_EQ(state.mGameScene, GameScene::Playing);
+    EXPECT_EQ(player.Check(state), AutoPlayer::Outcome::Lost);
+}
+
 }  // namespace
 
 namespace {
