@@ -16,6 +16,7 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
 #include "game/modes/intro/IntroSequence.h"
+#include "game/objects/Plant.h"
 #include "game/objects/Zombie.h"
 #include "game/objects/zombies/ZombieDrawing.h"
 #include "generated/resources/ResourceHandles.h"
@@ -28,6 +29,11 @@ namespace {
 // Layout values of the 1024x768 art, scaled when drawn.
 constexpr float kButterLift = 6.0f;
 constexpr float kBungeeCordX = 61.0f;
+// A plant held by a bungee hangs this far below it; spikes on the way up, and a plant on a roof's slope, sit apart.
+constexpr float kHeldPlantDrop = 30.0f;
+constexpr float kHeldSpikesLift = 34.0f;
+constexpr float kHeldOnRoofSlopeDrop = 10.0f;
+constexpr int32_t kRoofSlopeLastColumn = 4;
 constexpr float kSpotlightX = -30.0f;
 constexpr float kSpotlightScale = 4.0f;
 constexpr float kSpotlightBeamY = -620.0f;
@@ -427,6 +433,14 @@ void Zombie::DrawBungee(Kavo::Graphics* g, const ZombieDrawPosition& pos) {
         cargo.mTransY -= Scaled(altitude);
         cargo.mTransX += Scaled(carried->posX - posX);
         carried->DrawBody(&cargo, carried->GetDrawPos(), 0);
+    } else if (Plant* held = board != nullptr && targetPlantId != 0 ? board->plants.TryGet(targetPlantId) : nullptr) {
+        // The board leaves a grabbed plant out of its list: it hangs from the cord, under the hands.
+        Kavo::Graphics cargo(*g);
+        float drop = kHeldPlantDrop - altitude;
+        if (held->IsSpikePlant() && phase == P::BungeeLift) drop -= kHeldSpikesLift;
+        if (held->column <= kRoofSlopeLastColumn && board->StageHasRoof()) drop += kHeldOnRoofSlopeDrop;
+        cargo.mTransY += Scaled(drop);
+        held->Draw(&cargo);
     }
     body->DrawRenderGroup(g, 2);
 }
