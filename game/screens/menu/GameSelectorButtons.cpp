@@ -542,6 +542,9 @@ void GameSelector::ButtonDepress(int32_t id) {
         case MenuButton::WebStoreSign:
             if (AtMainPage()) OpenWebStore();
             break;
+        case MenuButton::LeaderboardsSign:
+            if (AtMainPage()) OpenLeaderboards();
+            break;
         case MenuButton::Sequel:
             OpenSequel();
             break;

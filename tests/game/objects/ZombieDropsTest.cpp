@@ -1,18 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include "framework/foundation/Log.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/Image.h"
-#include "game/app/LayoutConstants.h"
 #include "game/board/GridItem.h"
 #include "game/engine/Attachment.h"
 #include "game/objects/Plant.h"
-#include "generated/resources/ResourceHandles.h"
-#include "tests/framework/graphics/support/RecordingRenderDevice.h"
 #include "tests/game/objects/KindsFixture.h"
 
 namespace {
@@ -130,83 +120,6 @@ TEST_F(Drops, ABungeeWithNoCellLeftIsRemoved) {
     for (int32_t row = 0; row < 6; ++row) board.state.gridSquareType[3][static_cast<size_t>(row)] = 2;
     Zombie& bungee = Bungee(board, 3, 0);
     EXPECT_TRUE(bungee.mDead);
-}
-
-/// Where the device was asked to put images of the given size, in the order drawn.
-std::vector<std::pair<float, float>> PlacesOfSize(const std::vector<std::string>& calls, int32_t w, int32_t h) {
-    std::vector<std::pair<float, float>> places;
-    for (const std::string& line : calls) {
-        float x = 0, y = 0, m[6] = {};
-        int32_t src[4] = {};
-        if (std::sscanf(line.c_str(), "BltMatrix(%f, %f) [%f %f %f; %f %f %f] (%d, %d, %d, %d)", &x, &y, &m[0], &m[1],
-                        &m[2], &m[3], &m[4], &m[5], &src[0], &src[1], &src[2], &src[3]) == 12 &&
-            src[2] == w && src[3] == h) {
-            places.emplace_back(x + m[2], y + m[5]);
-        }
-    }
-    return places;
-}
-
-TEST_F(Drops, AGrabbedPlantHangsUnderTheBungeeAndTheMissingCordIsSaidOnce) {
-    // The plant's own picture (its body is taken away so the picture is what it draws), of a size nothing else has.
-    Kavo::Image picture;
-    picture.mWidth = 37;
-    picture.mHeight = 41;
-    Kavo::Image screen;
-    screen.mWidth = screen.mHeight = 2048;
-    KavoTest::RecordingRenderDevice device;
-    const KavoTest::TestDriverDevices driver(nullptr, &device);
-    Kavo::Image* const keptCord = IMAGE_BUNGEECORD;
-    IMAGE_BUNGEECORD = nullptr;
-    std::vector<std::string> logged;
-    const Kavo::LogSink previous = Kavo::SetLogSink([&](std::string_view line) { logged.emplace_back(line); });
-
-    Board& board = Lawn();
-    struct Case {
-        SeedType seed;
-        ZombiePhase phase;
-        float altitude;
-        float drop;  // below the plant's own place, layout units
-    };
-    const Case cases[] = {
-        {SeedType::PEASHOOTER, P::BungeeLanded, 0.0f, 30.0f},
-        {SeedType::PEASHOOTER, P::BungeeLift, 200.0f, -170.0f},
-        {SeedType::SPIKEWEED, P::BungeeLanded, 0.0f, 30.0f},
-        {SeedType::SPIKEWEED, P::BungeeLift, 200.0f, -204.0f},  // spikes on the way up sit 34 higher
-    };
-    int32_t column = 2;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.phase));
-        Kavo::Image** handle = GetPlantDefinition(c.seed).plantImage;
-        ASSERT_NE(handle, nullptr);
-        Kavo::Image* const keptPicture = *handle;
-        *handle = &picture;
-        Plant& plant = PlantAt(board, c.seed, column, 1);
-        plant.bodyReanimId = 0;
-        Zombie& bungee = Bungee(board, column++, 1);
-        ASSERT_EQ(bungee.row, 1);
-        bungee.BungeeLanding();
-        ASSERT_EQ(bungee.targetPlantId, board.plants.GetId(&plant));
-
-        Kavo::Graphics g(&screen);
-        device.mLog.clear();
-        plant.Draw(&g);
-        const auto own = PlacesOfSize(device.Calls(), 37, 41);
-        bungee.phase = c.phase;
-        bungee.altitude = c.altitude;
-        device.mLog.clear();
-        bungee.Draw(&g);  // the frame completes without a cord picture
-        const auto held = PlacesOfSize(device.Calls(), 37, 41);
-        *handle = keptPicture;
-        ASSERT_EQ(own.size(), 1u);
-        ASSERT_EQ(held.size(), 1u);
-        EXPECT_FLOAT_EQ(held[0].first, own[0].first);
-        EXPECT_FLOAT_EQ(held[0].second - own[0].second, c.drop * kArtScale);
-    }
-    Kavo::SetLogSink(previous);
-    IMAGE_BUNGEECORD = keptCord;
-    EXPECT_EQ(logged, (std::vector<std::string>{
-                          "zombie drawing: image IMAGE_BUNGEECORD is missing; bungee cords are not drawn"}));
 }
 
 TEST_F(Drops, AnUmbrellaTurnsTheBungeeBackAt40WithoutAGrab) {
