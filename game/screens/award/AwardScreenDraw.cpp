@@ -11,6 +11,8 @@
 #include "game/engine/Curves.h"
 #include "game/engine/FormattedText.h"
 #include "game/engine/StringTable.h"
+#include "game/modes/bank/SeedPacket.h"
+#include "game/objects/Plant.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
 #include "generated/resources/ResourceCatalogue.h"
@@ -214,9 +216,15 @@ void AwardScreen::DrawAwardPanel(Kavo::Graphics* g, const std::wstring& title, c
                             TextJustify::Center);
     }
     if (!name.empty()) {
-        // Plants of the night and the pool stand on their own ground once the plants' table says which they are.
-        (void)seedType;
         Kavo::Image* ground = IMAGE_ALMANAC_GROUNDDAY;
+        if (seedType >= 0) {
+            const auto seed = static_cast<SeedType>(seedType);
+            if (Plant::IsNocturnal(seed) || seed == SeedType::GRAVEBUSTER || seed == SeedType::PLANTERN) {
+                ground = IMAGE_ALMANAC_GROUNDNIGHT;
+            } else if (Plant::IsAquatic(seed)) {
+                ground = IMAGE_ALMANAC_GROUNDPOOL;
+            }
+        }
         if (ground != nullptr) {
             Kavo::Graphics clipped(*g);
             clipped.ClipRect(AwardGroundClip);
@@ -242,8 +250,12 @@ void AwardScreen::DrawAwardPanel(Kavo::Graphics* g, const std::wstring& title, c
 }
 
 void AwardScreen::DrawNewPlantAward(Kavo::Graphics* g) {
-    // The plant's name, tooltip and seed packet come with the plants' table and the seed packets.
-    DrawAwardPanel(g, L"[NEW_PLANT]", L"", L"", NewPlantSeedType());
+    const int32_t seedType = NewPlantSeedType();
+    const auto seed = static_cast<SeedType>(seedType);
+    DrawAwardPanel(g, L"[NEW_PLANT]", Plant::GetNameString(seed, SeedType::None), Plant::GetTooltipString(seed),
+                   seedType);
+    DrawSeedPacket(*g, static_cast<float>(AwardSeedPacketPos.x), static_cast<float>(AwardSeedPacketPos.y), seed,
+                   SeedType::None, 0.0f, 255, true, false, true, true);
 }
 
 void AwardScreen::DrawAchievementsEarned(Kavo::Graphics* g) {
