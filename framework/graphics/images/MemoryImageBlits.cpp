@@ -99,6 +99,13 @@ void ForEachBlitPixel(uint32_t* dest, int32_t destWidth, const SourcePixels& sou
     });
 }
 
+// Asks for a destination row before the blend reaches it. Rows of a wide image lie a page or more apart, where the
+// processor's own look-ahead stops, so each row would otherwise start with a wait on memory.
+void PrefetchRow(const uint32_t* row, int32_t width) {
+    constexpr int32_t kPixelsPerLine = 16;
+    for (int32_t c = 0; c < width; c += kPixelsPerLine) __builtin_prefetch(row + c, 1);
+}
+
 // Opaque runs are copied and transparent ones skipped by the source's run table; only translucent runs blend.
 void BlitByRuns(uint32_t* dest, int32_t destWidth, const SourcePixels& source, const uint8_t* runs,
                 const BlitRows& rows, bool vectors) {
@@ -175,6 +182,7 @@ void MemoryImage::Blt(Image* image, int32_t x, int32_t y, const TRect<int32_t>& 
         for (int32_t r = 0; r < rows.src.height; ++r) {
             const size_t from = static_cast<size_t>(rows.src.y + r) * source.Width() + rows.src.x;
             uint32_t* to = dest + static_cast<ptrdiff_t>(rows.y + r) * mWidth + rows.x;
+            if (r + 1 < rows.src.height) PrefetchRow(to + mWidth, rows.src.width);
             WhiteOverRow(to, source.Bits() + from, static_cast<size_t>(std::max(rows.src.width, 0)));
         }
     } else if (white) {
