@@ -231,6 +231,14 @@ void WhiteOverRow(uint32_t* dest, const uint32_t* source, size_t count) {
     WhiteOverRowPlain(dest + i, source + i, count - i);
 }
 
+void CopyRow(uint32_t* dest, const uint32_t* source, size_t count) {
+    size_t i = 0;
+#ifdef KAVO_BLEND_SSE2
+    for (; i + 4 <= count; i += 4) StoreFour(dest + i, LoadFour(source + i));
+#endif
+    for (; i < count; ++i) dest[i] = source[i];
+}
+
 void OverOpaqueRow(uint32_t* dest, const uint32_t* source, size_t count) {
     size_t i = 0;
 #ifdef KAVO_BLEND_AVX2

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "framework/foundation/Saturate.h"
@@ -120,7 +119,7 @@ void BlitByRuns(uint32_t* dest, int32_t destWidth, const SourcePixels& source, c
                 const int32_t length = std::min<int32_t>(lengths[c], rows.src.width - c);
                 const uint32_t alpha = AlphaOf(bits[c]);
                 if (alpha == kOpaque) {
-                    std::memcpy(to + c, bits + c, static_cast<size_t>(length) * sizeof(uint32_t));
+                    CopyRow(to + c, bits + c, static_cast<size_t>(length));
                 } else if (alpha != 0) {
                     OverOpaqueRow(to + c, bits + c, static_cast<size_t>(length));
                 }
