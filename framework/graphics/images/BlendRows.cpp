@@ -116,21 +116,18 @@ KAVO_AVX2 inline __m256i MixEight(__m256i dest, __m256i source, __m256i weights,
 
 /// MixEight of eight opaque pixels, which all land at alpha 255 with weight 255. Then red is the floor of
 /// (d + 255 s) / 256, which is s less one where d < s, and green likewise; blue, the sum of the floors d / 256 and
-/// 255 s / 256, is s less one unless s is 0. No multiply is left.
+/// 255 s / 256, is s less one unless s is 0, which is the same rule with d taken as 0. No multiply is left.
 KAVO_AVX2 inline __m256i OpaqueOverEight(__m256i dest, __m256i source) {
-    const __m256i ones = _mm256_set1_epi8(1);
-    const __m256i notBelow = _mm256_cmpeq_epi8(_mm256_max_epu8(dest, source), dest);  // d >= s, byte by byte
-    const __m256i redGreen = _mm256_sub_epi8(source, _mm256_andnot_si256(notBelow, ones));
-    const __m256i blue = _mm256_subs_epu8(source, ones);
-    const __m256i blueBytes = _mm256_set1_epi32(0x000000FF);
-    return _mm256_or_si256(_mm256_blendv_epi8(redGreen, blue, blueBytes),
-                           _mm256_set1_epi32(static_cast<int>(kOpaqueAlpha)));
+    const __m256i redGreen = _mm256_and_si256(dest, _mm256_set1_epi32(static_cast<int>(kRedMask | kGreenMask)));
+    // s - d saturates to 0 where d >= s, so its minimum with 1 is the one to take off each byte.
+    const __m256i below = _mm256_min_epu8(_mm256_subs_epu8(source, redGreen), _mm256_set1_epi8(1));
+    return _mm256_or_si256(_mm256_sub_epi8(source, below), _mm256_set1_epi32(static_cast<int>(kOpaqueAlpha)));
 }
 
+/// Eight pixels with at least one translucent among them.
 KAVO_AVX2 inline __m256i WhiteOverEight(__m256i dest, __m256i source) {
     const __m256i alpha = _mm256_srli_epi32(source, 24);
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) return OpaqueOverEight(dest, source);
     const __m256i destAlpha = _mm256_srli_epi32(dest, 24);
     const __m256i product = _mm256_mullo_epi16(_mm256_sub_epi32(opaque, destAlpha), alpha);
     const __m256i combined =
@@ -152,11 +149,15 @@ KAVO_AVX2 inline __m256i WhiteOverEight(__m256i dest, __m256i source) {
 
 KAVO_AVX2 size_t WhiteOverEights(uint32_t* dest, const uint32_t* source, size_t count) {
     size_t i = 0;
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(kOpaqueAlpha));
     for (; i + 8 <= count; i += 8) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-        if (_mm256_testz_si256(pixels, _mm256_set1_epi32(static_cast<int>(kOpaqueAlpha))) != 0) continue;
+        // One test tells eight clear pixels (no alpha bit set) and eight opaque ones (every alpha bit set).
+        if (_mm256_testz_si256(pixels, alphaBits) != 0) continue;
         auto* to = reinterpret_cast<__m256i*>(dest + i);
-        _mm256_storeu_si256(to, WhiteOverEight(_mm256_loadu_si256(to), pixels));
+        const __m256i under = _mm256_loadu_si256(to);
+        _mm256_storeu_si256(to, _mm256_testc_si256(pixels, alphaBits) != 0 ? OpaqueOverEight(under, pixels)
+                                                                           : WhiteOverEight(under, pixels));
     }
     return i;
 }
@@ -228,6 +229,14 @@ void WhiteOverRow(uint32_t* dest, const uint32_t* source, size_t count) {
     }
 #endif
     WhiteOverRowPlain(dest + i, source + i, count - i);
+}
+
+void CopyRow(uint32_t* dest, const uint32_t* source, size_t count) {
+    size_t i = 0;
+#ifdef KAVO_BLEND_SSE2
+    for (; i + 4 <= count; i += 4) StoreFour(dest + i, LoadFour(source + i));
+#endif
+    for (; i < count; ++i) dest[i] = source[i];
 }
 
 void OverOpaqueRow(uint32_t* dest, const uint32_t* source, size_t count) {

@@ -44,6 +44,10 @@ bool SelectWideVectors(bool wide);
 void WhiteOverRowPlain(uint32_t* dest, const uint32_t* source, size_t count);
 void WhiteOverRow(uint32_t* dest, const uint32_t* source, size_t count);
 
+/// The copy of an opaque run. The runs are short (a run table stores at most 255 pixels), where a plain loop of
+/// vector moves starts faster than the string copy that the compiler makes of a bounded memcpy.
+void CopyRow(uint32_t* dest, const uint32_t* source, size_t count);
+
 /// Source-over onto a destination known to be opaque: every pixel mixed by its own alpha, the result opaque.
 void OverOpaqueRowPlain(uint32_t* dest, const uint32_t* source, size_t count);
 void OverOpaqueRow(uint32_t* dest, const uint32_t* source, size_t count);

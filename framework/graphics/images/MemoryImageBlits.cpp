@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "framework/foundation/Saturate.h"
@@ -99,6 +98,13 @@ void ForEachBlitPixel(uint32_t* dest, int32_t destWidth, const SourcePixels& sou
     });
 }
 
+// Asks for a destination row before the blend reaches it. Rows of a wide image lie a page or more apart, where the
+// processor's own look-ahead stops, so each row would otherwise start with a wait on memory.
+void PrefetchRow(const uint32_t* row, int32_t width) {
+    constexpr int32_t kPixelsPerLine = 16;
+    for (int32_t c = 0; c < width; c += kPixelsPerLine) __builtin_prefetch(row + c, 1);
+}
+
 // Opaque runs are copied and transparent ones skipped by the source's run table; only translucent runs blend.
 void BlitByRuns(uint32_t* dest, int32_t destWidth, const SourcePixels& source, const uint8_t* runs,
                 const BlitRows& rows, bool vectors) {
@@ -113,7 +119,7 @@ void BlitByRuns(uint32_t* dest, int32_t destWidth, const SourcePixels& source, c
                 const int32_t length = std::min<int32_t>(lengths[c], rows.src.width - c);
                 const uint32_t alpha = AlphaOf(bits[c]);
                 if (alpha == kOpaque) {
-                    std::memcpy(to + c, bits + c, static_cast<size_t>(length) * sizeof(uint32_t));
+                    CopyRow(to + c, bits + c, static_cast<size_t>(length));
                 } else if (alpha != 0) {
                     OverOpaqueRow(to + c, bits + c, static_cast<size_t>(length));
                 }
@@ -175,6 +181,7 @@ void MemoryImage::Blt(Image* image, int32_t x, int32_t y, const TRect<int32_t>& 
         for (int32_t r = 0; r < rows.src.height; ++r) {
             const size_t from = static_cast<size_t>(rows.src.y + r) * source.Width() + rows.src.x;
             uint32_t* to = dest + static_cast<ptrdiff_t>(rows.y + r) * mWidth + rows.x;
+            if (r + 1 < rows.src.height) PrefetchRow(to + mWidth, rows.src.width);
             WhiteOverRow(to, source.Bits() + from, static_cast<size_t>(std::max(rows.src.width, 0)));
         }
     } else if (white) {

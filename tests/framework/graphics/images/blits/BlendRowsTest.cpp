@@ -22,9 +22,14 @@ struct RowForms {
     RowFunction vector;
 };
 
+void CopyOneByOne(uint32_t* dest, const uint32_t* source, size_t count) {
+    for (size_t i = 0; i < count; ++i) dest[i] = source[i];
+}
+
 const RowForms kForms[] = {
     {"white over", &Pixels::WhiteOverRowPlain, &Pixels::WhiteOverRow},
     {"over opaque", &Pixels::OverOpaqueRowPlain, &Pixels::OverOpaqueRow},
+    {"copy", &CopyOneByOne, &Pixels::CopyRow},
 };
 
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha) {
