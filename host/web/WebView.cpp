@@ -131,6 +131,7 @@ void WebView::LoadHtml(const std::string& html, const std::string& url) {
     if (delegate_ != nullptr) delegate_->DidStartLoad();
     if (!loading_) return;
     pageBytes_ = html;
+    pageStatus_ = 0;
     resources_ = std::make_unique<PageResources>();
     layouts_ = 0;
     scrollY_ = 0;
@@ -194,6 +195,7 @@ void WebView::OnPageEnd() {
         return;
     }
     pageBytes_ = std::move(transfer->body);
+    pageStatus_ = transfer->status;
     resources_ = std::make_unique<PageResources>();
     layouts_ = 0;
     scrollY_ = 0;
@@ -275,7 +277,7 @@ void WebView::Redraw() {
 }
 
 void WebView::Scroll(float dy) {
-    if (!document_) return;
+    if (!document_ || !scrollEnabled_) return;
     const int room = std::max(0, document_->Height() - int(frame_.height));
     const int next = std::clamp(scrollY_ + int(std::lround(dy)), 0, room);
     if (next == scrollY_) return;

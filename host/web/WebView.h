@@ -103,16 +103,19 @@ public:
     bool IsLoading() const { return loading_; }
     /// The address of the page shown or loading ("" before the first).
     const std::string& RequestUrl() const { return requestUrl_; }
-    /// The bytes of the page last loaded whole, and whether it came with status 200.
+    /// The bytes of the page last loaded whole, and the status they came with (0 for bytes given by hand).
     const std::string& PageBytes() const { return pageBytes_; }
+    int PageStatus() const { return pageStatus_; }
 
     /// A touch in the frame's points (the page's own coordinates, before the transform). A tap on a link asks
     /// the delegate (type 0) and, when it agrees, loads the link; a drag scrolls.
     void TouchDown(float x, float y);
     void TouchMoved(float x, float y);
     void TouchUp(float x, float y);
-    /// Scrolls by that many points (positive: further down the page).
+    /// Scrolls by that many points (positive: further down the page), unless scrolling is switched off.
     void Scroll(float dy);
+    void SetScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    bool ScrollEnabled() const { return scrollEnabled_; }
     int ScrollY() const { return scrollY_; }
     int PageHeight() const { return document_ ? document_->Height() : 0; }
     /// The absolute address of the link at a point of the frame, or "".
@@ -154,6 +157,8 @@ private:
     std::string fetchUrl_;
     int hops_ = 0;
     std::string pageBytes_;
+    int pageStatus_ = 0;
+    bool scrollEnabled_ = true;
     std::map<TransferId, std::unique_ptr<Transfer>> transfers_;
     std::unique_ptr<PageResources> resources_;
     std::unique_ptr<PageDocument> document_;

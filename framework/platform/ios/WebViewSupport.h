@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "host/web/WebView.h"
+
+namespace Kavo {
+
+/// Gives a web view the application's network: the HTTP driver's transfers, the trusted authorities of
+/// "online.ca_file" and the driver's reachability, and pictures through ImageLib. Without an application or an
+/// HTTP driver the view has no network and every load fails.
+void ConnectWebView(host::WebView& view);
+
+/// Decodes a picture file (JPEG, PNG or GIF) into the view's premultiplied BGRA.
+bool DecodeWebPicture(const std::string& bytes, host::Picture* picture);
+
+}  // namespace Kavo
