@@ -1,5 +1,7 @@
 #include "host/web/WebView.h"
 
+#include "host/core/Geometry.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -90,10 +92,51 @@ struct WebView::Transfer final : HttpSink {
     bool tooLarge = false;
 };
 
+static std::vector<WebView*>& WindowViews() {
+    static std::vector<WebView*> views;
+    return views;
+}
+
 WebView::WebView() : decoder_(DecodePng) {}
 
 WebView::~WebView() {
+    SetShown(false);
     CancelTransfers();
+}
+
+const std::vector<WebView*>& WebView::ViewsInWindow() {
+    return WindowViews();
+}
+
+void WebView::SetShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    std::vector<WebView*>& views = WindowViews();
+    std::erase(views, this);
+    if (shown) views.push_back(this);
+}
+
+bool WebView::WindowToView(float wx, float wy, float* vx, float* vy) const {
+    // window = centre + t + M (S (view - half)), with S the layer scale and the squeeze.
+    const double sx = double(scale_) * double(squeeze_);
+    const double sy = double(scale_);
+    const double a = double(transform_.a) * sx, b = double(transform_.b) * sx;
+    const double c = double(transform_.c) * sy, d = double(transform_.d) * sy;
+    const double det = a * d - b * c;
+    if (std::fabs(det) < 1e-9) return false;
+    const double px = double(wx) - (double(frame_.x) + double(frame_.width) / 2.0 + double(transform_.tx));
+    const double py = double(wy) - (double(frame_.y) + double(frame_.height) / 2.0 + double(transform_.ty));
+    *vx = float((d * px - c * py) / det + double(frame_.width) / 2.0);
+    *vy = float((-b * px + a * py) / det + double(frame_.height) / 2.0);
+    return true;
+}
+
+bool WebView::CoversWindowPoint(float wx, float wy) const {
+    if (!shown_ || hidden_) return false;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!WindowToView(wx, wy, &x, &y)) return false;
+    return x >= 0.0f && y >= 0.0f && x < frame_.width && y < frame_.height;
 }
 
 void WebView::CancelTransfers() {
@@ -325,6 +368,39 @@ void WebView::TouchUp(float x, float y) {
         return;
     }
     Fetch(link);
+}
+
+void LayWebViewsOverPicture(uint32_t* pixels, int width, int height) {
+    if (pixels == nullptr || width <= 0 || height <= 0) return;
+    const float perPoint = float(width) / float(kPictureWidth);
+    for (const WebView* view : WebView::ViewsInWindow()) {
+        const Picture& page = view->LastPicture();
+        if (view->Hidden() || page.Empty()) continue;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const ViewPoint at = PictureToView({(float(x) + 0.5f) / perPoint, (float(y) + 0.5f) / perPoint});
+                float vx = 0.0f;
+                float vy = 0.0f;
+                if (!view->WindowToView(at.x, at.y, &vx, &vy)) break;
+                if (vx < 0.0f || vy < 0.0f || vx >= view->Frame().width || vy >= view->Frame().height) continue;
+                const uint32_t source = page.At(int(vx), int(vy));
+                const uint32_t alpha = source >> 24;
+                uint32_t& target = pixels[size_t(y) * size_t(width) + size_t(x)];
+                if (alpha == 255) {
+                    target = source;
+                    continue;
+                }
+                // Premultiplied over.
+                uint32_t blended = 0xFF000000u;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const uint32_t s = (source >> shift) & 0xFF;
+                    const uint32_t t = (target >> shift) & 0xFF;
+                    blended |= std::min(255u, s + (t * (255 - alpha) + 127) / 255) << shift;
+                }
+                target = blended;
+            }
+        }
+    }
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/net/HttpClient.h"
 #include "host/web/PageDocument.h"
@@ -83,8 +84,16 @@ public:
     void SetHorizontalScale(float scale) { squeeze_ = scale; }
     float HorizontalScale() const { return squeeze_; }
     /// In the window (over the game) or not.
-    void SetShown(bool shown) { shown_ = shown; }
+    void SetShown(bool shown);
     bool Shown() const { return shown_; }
+    /// The views in the window, the one added last on top.
+    static const std::vector<WebView*>& ViewsInWindow();
+
+    /// A point of the window (portrait points) in the view's own points, through the frame, the transform, the
+    /// layer scale and the squeeze, all about the frame's centre; false when the view is squeezed to nothing.
+    bool WindowToView(float wx, float wy, float* vx, float* vy) const;
+    /// Whether the view shows at a window point: in the window, not hidden, and the point inside its frame.
+    bool CoversWindowPoint(float wx, float wy) const;
     void SetHidden(bool hidden) { hidden_ = hidden; }
     bool Hidden() const { return hidden_; }
 
@@ -170,5 +179,9 @@ private:
     float downX_ = 0.0f, downY_ = 0.0f, lastY_ = 0.0f;
     bool dragged_ = false;
 };
+
+/// Lays every web view in the window over a landscape picture of the game (0xAARRGGBB pixels, `width` x
+/// `height`, the 1024x768 picture or a multiple of it), as the window would show them: what a headless shot sees.
+void LayWebViewsOverPicture(uint32_t* pixels, int width, int height);
 
 }  // namespace host

@@ -112,6 +112,7 @@ void MoreGamesDelegate::startup(const std::string& address) {
     mIsShuttingDown = false;
     mMoreGamesRequest = address;
     InterfaceOrientationChanged(mOrientation);
+    mMoreGamesView.SetHidden(false);
     mMoreGamesView.SetShown(true);
     runScaleAnimation(0.0f, 1.0f);
 }
@@ -219,6 +220,9 @@ void MoreGamesDelegate::DidFailLoad(int code, const std::string& description) {
     (void)code;
     mIsComplete = true;
     mIsError = true;
+    // A page that never came has no back link: the view steps aside (no picture, no touches), so that the
+    // menu's own back button under it closes the overlay.
+    mMoreGamesView.SetHidden(true);
     LogOnce("moregames.page_failed", "MOREGAMES: the page did not load: " + description);
 }
 
