@@ -1,7 +1,5 @@
 #include "host/web/WebView.h"
 
-#include "host/core/Geometry.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -129,6 +127,15 @@ bool WebView::WindowToView(float wx, float wy, float* vx, float* vy) const {
     *vx = float((d * px - c * py) / det + double(frame_.width) / 2.0);
     *vy = float((-b * px + a * py) / det + double(frame_.height) / 2.0);
     return true;
+}
+
+void WebView::ViewToWindow(float vx, float vy, float* wx, float* wy) const {
+    const double qx = (double(vx) - double(frame_.width) / 2.0) * double(scale_) * double(squeeze_);
+    const double qy = (double(vy) - double(frame_.height) / 2.0) * double(scale_);
+    *wx = float(double(frame_.x) + double(frame_.width) / 2.0 + double(transform_.tx) + double(transform_.a) * qx +
+                double(transform_.c) * qy);
+    *wy = float(double(frame_.y) + double(frame_.height) / 2.0 + double(transform_.ty) + double(transform_.b) * qx +
+                double(transform_.d) * qy);
 }
 
 bool WebView::CoversWindowPoint(float wx, float wy) const {
@@ -310,6 +317,7 @@ void WebView::Fail(int code, const std::string& text) {
 }
 
 void WebView::Redraw() {
+    ++pictureVersion_;
     picture_.width = std::max(1, int(frame_.width));
     picture_.height = std::max(1, int(frame_.height));
     if (!document_) {
@@ -368,39 +376,6 @@ void WebView::TouchUp(float x, float y) {
         return;
     }
     Fetch(link);
-}
-
-void LayWebViewsOverPicture(uint32_t* pixels, int width, int height) {
-    if (pixels == nullptr || width <= 0 || height <= 0) return;
-    const float perPoint = float(width) / float(kPictureWidth);
-    for (const WebView* view : WebView::ViewsInWindow()) {
-        const Picture& page = view->LastPicture();
-        if (view->Hidden() || page.Empty()) continue;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const ViewPoint at = PictureToView({(float(x) + 0.5f) / perPoint, (float(y) + 0.5f) / perPoint});
-                float vx = 0.0f;
-                float vy = 0.0f;
-                if (!view->WindowToView(at.x, at.y, &vx, &vy)) break;
-                if (vx < 0.0f || vy < 0.0f || vx >= view->Frame().width || vy >= view->Frame().height) continue;
-                const uint32_t source = page.At(int(vx), int(vy));
-                const uint32_t alpha = source >> 24;
-                uint32_t& target = pixels[size_t(y) * size_t(width) + size_t(x)];
-                if (alpha == 255) {
-                    target = source;
-                    continue;
-                }
-                // Premultiplied over.
-                uint32_t blended = 0xFF000000u;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    const uint32_t s = (source >> shift) & 0xFF;
-                    const uint32_t t = (target >> shift) & 0xFF;
-                    blended |= std::min(255u, s + (t * (255 - alpha) + 127) / 255) << shift;
-                }
-                target = blended;
-            }
-        }
-    }
 }
 
 }  // namespace host

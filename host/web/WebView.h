@@ -130,8 +130,11 @@ public:
     /// The absolute address of the link at a point of the frame, or "".
     std::string LinkAt(float x, float y) const;
 
-    /// The page as last drawn, the frame's size in points.
+    /// The page as last drawn, the frame's size in points, and a count that moves each time it is drawn again.
     const Picture& LastPicture() const { return picture_; }
+    uint64_t PictureVersion() const { return pictureVersion_; }
+    /// A point of the view's own in window points: the forward form of `WindowToView`.
+    void ViewToWindow(float vx, float vy, float* wx, float* wy) const;
 
 private:
     struct Transfer;
@@ -173,15 +176,12 @@ private:
     std::unique_ptr<PageDocument> document_;
     int layouts_ = 0;
     Picture picture_;
+    uint64_t pictureVersion_ = 0;
     int scrollY_ = 0;
 
     bool touching_ = false;
     float downX_ = 0.0f, downY_ = 0.0f, lastY_ = 0.0f;
     bool dragged_ = false;
 };
-
-/// Lays every web view in the window over a landscape picture of the game (0xAARRGGBB pixels, `width` x
-/// `height`, the 1024x768 picture or a multiple of it), as the window would show them: what a headless shot sees.
-void LayWebViewsOverPicture(uint32_t* pixels, int width, int height);
 
 }  // namespace host

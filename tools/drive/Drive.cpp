@@ -45,7 +45,6 @@
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessView.h"
 #include "host/movie/MoviePlayer.h"
-#include "host/web/WebView.h"
 
 namespace drive {
 
@@ -725,8 +724,7 @@ bool Driver::Execute(const Command& command) {
                         uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
                 }
             }
-            // Web views lie over the game, and a movie being shown covers both, as in the window.
-            host::LayWebViewsOverPicture(bits, frame.width, frame.height);
+            // A movie being shown covers the game (and a web view over it), as the movie view does in the window.
             if (const host::MoviePlayer* movie = PresentedMovie()) {
                 if (const auto shown = movie->LastFrame()) {
                     host::LayMovieFrame(*shown, movie->Scaling(), bits, frame.width, frame.height);

@@ -3,9 +3,15 @@
 #include "framework/app/HttpDriver.h"
 #include "framework/app/KavoAppBase.h"
 #include "framework/foundation/Buffer.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/files/ImageLib.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "framework/online/CoreFoundationHttpDriver.h"
 #include "framework/online/OnlineSettings.h"
+#include "host/core/Geometry.h"
+
+#include <algorithm>
+#include <map>
 
 namespace Kavo {
 
@@ -45,6 +51,73 @@ void ConnectWebView(host::WebView& view) {
     };
     view.SetTransport(std::move(transport));
     view.SetPictureDecoder(DecodeWebPicture);
+}
+
+namespace {
+
+/// The page pictures as images of the game, one a view in the window, made again when the page is drawn again.
+struct WebViewImage {
+    std::unique_ptr<MemoryImage> image;
+    uint64_t version = 0;
+};
+
+std::map<const host::WebView*, WebViewImage>& WebViewImages() {
+    static std::map<const host::WebView*, WebViewImage> images;
+    return images;
+}
+
+void Refresh(WebViewImage& entry, const host::WebView& view) {
+    const host::Picture& picture = view.LastPicture();
+    if (entry.image && entry.version == view.PictureVersion()) return;
+    if (!entry.image) entry.image = std::make_unique<MemoryImage>();
+    std::vector<uint32_t> pixels(size_t(picture.width) * size_t(picture.height));
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint8_t* p = picture.pixels.data() + i * 4;
+        const uint32_t a = p[3];
+        // The page is premultiplied; the game's images are not.
+        auto channel = [a](uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+        pixels[i] = a << 24 | channel(p[2]) << 16 | channel(p[1]) << 8 | channel(p[0]);
+    }
+    entry.image->AssignBits(pixels.data(), picture.width, picture.height, true);
+    entry.version = view.PictureVersion();
+}
+
+}  // namespace
+
+void DrawWebViews(Graphics& g) {
+    std::map<const host::WebView*, WebViewImage>& images = WebViewImages();
+    const std::vector<host::WebView*>& views = host::WebView::ViewsInWindow();
+    std::erase_if(images,
+                  [&](const auto& entry) { return std::find(views.begin(), views.end(), entry.first) == views.end(); });
+    if (views.empty() || gAppBase == nullptr) return;
+    const float perPoint = float(gAppBase->mWidth) / float(host::kPictureWidth);
+    for (const host::WebView* view : views) {
+        if (view->Hidden() || view->LastPicture().Empty() || view->LayerScale() * view->HorizontalScale() <= 0.0f) {
+            continue;
+        }
+        // The picture's rectangle: the bounds of the frame's corners as the window shows them.
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (const auto& [vx, vy] :
+             {std::pair{0.0f, 0.0f}, std::pair{view->Frame().width, 0.0f}, std::pair{0.0f, view->Frame().height},
+              std::pair{view->Frame().width, view->Frame().height}}) {
+            float wx = 0.0f;
+            float wy = 0.0f;
+            view->ViewToWindow(vx, vy, &wx, &wy);
+            const host::PicturePoint at = host::ViewToPicture({wx, wy});
+            left = std::min(left, at.x);
+            right = std::max(right, at.x);
+            top = std::min(top, at.y);
+            bottom = std::max(bottom, at.y);
+        }
+        const int32_t x = int32_t(std::lround(left * perPoint));
+        const int32_t y = int32_t(std::lround(top * perPoint));
+        const int32_t width = int32_t(std::lround((right - left) * perPoint));
+        const int32_t height = int32_t(std::lround((bottom - top) * perPoint));
+        if (width <= 0 || height <= 0) continue;
+        WebViewImage& entry = images[view];
+        Refresh(entry, *view);
+        g.DrawImage(entry.image.get(), x, y, width, height);
+    }
 }
 
 }  // namespace Kavo

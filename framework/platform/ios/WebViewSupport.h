@@ -14,4 +14,10 @@ void ConnectWebView(host::WebView& view);
 /// Decodes a picture file (JPEG, PNG or GIF) into the view's premultiplied BGRA.
 bool DecodeWebPicture(const std::string& bytes, host::Picture* picture);
 
+class Graphics;
+
+/// Draws every web view in the window over the game's picture, after the widget tree: each page stretched into
+/// the rectangle its frame, transform and scale cover, upright.
+void DrawWebViews(Graphics& g);
+
 }  // namespace Kavo
