@@ -146,7 +146,20 @@ bool WebView::CoversWindowPoint(float wx, float wy) const {
     return x >= 0.0f && y >= 0.0f && x < frame_.width && y < frame_.height;
 }
 
+void WebView::StartTimeout() {
+    StopTimeout();
+    if (transport_.loop == nullptr || transport_.timeoutSeconds <= 0.0) return;
+    timeout_ = transport_.loop->AddTimer(transport_.timeoutSeconds, [this] { Fail(kFailed, kTimedOutText); });
+}
+
+void WebView::StopTimeout() {
+    if (timeout_ == TimerId::None) return;
+    if (transport_.loop != nullptr) transport_.loop->RemoveTimer(timeout_);
+    timeout_ = TimerId::None;
+}
+
 void WebView::CancelTransfers() {
+    StopTimeout();
     for (auto& [id, transfer] : transfers_) {
         if (transport_.client != nullptr) transport_.client->Cancel(id);
     }
@@ -194,6 +207,7 @@ void WebView::Fetch(const std::string& url) {
         return;
     }
     fetchUrl_ = url;
+    if (timeout_ == TimerId::None) StartTimeout();
     HttpRequest request;
     request.url = url;
     request.caFile = transport_.caFile;
@@ -269,6 +283,7 @@ void WebView::Layout() {
 }
 
 void WebView::FetchMissing() {
+    if (timeout_ == TimerId::None) StartTimeout();
     for (const std::string& url : resources_->TakeMissing()) {
         HttpRequest request;
         request.url = url;
@@ -295,6 +310,7 @@ void WebView::OnSubresourceDone(const std::string& address, bool ok, std::string
 }
 
 void WebView::Finish() {
+    StopTimeout();
     loading_ = false;
     Redraw();
     if (delegate_ != nullptr) delegate_->DidFinishLoad();

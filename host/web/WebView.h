@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/RunLoop.h"
 #include "host/net/HttpClient.h"
 #include "host/web/PageDocument.h"
 
@@ -55,6 +56,9 @@ struct WebTransport {
     std::string caFile;
     bool slackCerts = false;
     std::function<int()> networkStatus;
+    /// The loop whose timer ends a load that takes longer than `timeoutSeconds`; none: no time-out.
+    RunLoop* loop = nullptr;
+    double timeoutSeconds = 60.0;
 };
 
 /// A web view shown over the game after the widget tree: its frame in the window's portrait points, a transform
@@ -68,6 +72,7 @@ public:
     static constexpr float kTapSlop = 10.0f;
     static constexpr int kFailed = -1;
     static constexpr int kNotConnected = -1009;
+    static constexpr const char* kTimedOutText = "The page took too long to load.";
 
     WebView();
     virtual ~WebView();
@@ -151,6 +156,8 @@ private:
     void Finish();
     void Redraw();
     void CancelTransfers();
+    void StartTimeout();
+    void StopTimeout();
 
     ViewFrame frame_;
     ViewTransform transform_;
@@ -172,6 +179,7 @@ private:
     int pageStatus_ = 0;
     bool scrollEnabled_ = true;
     std::map<TransferId, std::unique_ptr<Transfer>> transfers_;
+    TimerId timeout_ = TimerId::None;
     std::unique_ptr<PageResources> resources_;
     std::unique_ptr<PageDocument> document_;
     int layouts_ = 0;

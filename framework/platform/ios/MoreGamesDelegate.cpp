@@ -54,6 +54,7 @@ MoreGamesDelegate::MoreGamesDelegate(float windowWidth, float windowHeight, More
 }
 
 MoreGamesDelegate::~MoreGamesDelegate() {
+    removeActivityIndicator();
     mMoreGamesView.StopLoading();
     mMoreGamesView.SetDelegate(nullptr);
 }
@@ -187,6 +188,16 @@ void MoreGamesDelegate::shutdown() {
     }
 }
 
+void MoreGamesDelegate::addActivityIndicator() {
+    mSpinnerShown = true;
+    ShowActivityIndicator(this, true);
+}
+
+void MoreGamesDelegate::removeActivityIndicator() {
+    mSpinnerShown = false;
+    ShowActivityIndicator(this, false);
+}
+
 void MoreGamesDelegate::removeMoreGamesView() {
     if (!mMoreGamesView.Shown()) return;
     mAnimating = false;
@@ -220,9 +231,10 @@ void MoreGamesDelegate::DidFailLoad(int code, const std::string& description) {
     (void)code;
     mIsComplete = true;
     mIsError = true;
-    // A page that never came has no back link: the view steps aside (no picture, no touches), so that the
-    // menu's own back button under it closes the overlay.
+    // A page that never came has no back link: the view and its spinner step aside (no picture, no touches), so
+    // that the menu's own back button under them closes the overlay.
     mMoreGamesView.SetHidden(true);
+    removeActivityIndicator();
     LogOnce("moregames.page_failed", "MOREGAMES: the page did not load: " + description);
 }
 

@@ -93,8 +93,8 @@ private:
     void runScaleAnimation(float from, float to);
     void animationDidStop();
     void LoadRequest();
-    void addActivityIndicator() { mSpinnerShown = true; }
-    void removeActivityIndicator() { mSpinnerShown = false; }
+    void addActivityIndicator();
+    void removeActivityIndicator();
     void removeMoreGamesView();
     /// The window's root orientation, which the first placement follows.
     int32_t RootOrientation() const;

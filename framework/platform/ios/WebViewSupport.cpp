@@ -1,17 +1,20 @@
 #include "framework/platform/ios/WebViewSupport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
 #include "framework/app/HttpDriver.h"
 #include "framework/app/KavoAppBase.h"
 #include "framework/foundation/Buffer.h"
+#include "framework/foundation/FileDriver.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/files/ImageLib.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/online/CoreFoundationHttpDriver.h"
 #include "framework/online/OnlineSettings.h"
 #include "host/core/Geometry.h"
-
-#include <algorithm>
-#include <map>
 
 namespace Kavo {
 
@@ -42,6 +45,7 @@ void ConnectWebView(host::WebView& view) {
     host::WebTransport transport;
     auto* driver = gAppBase != nullptr ? dynamic_cast<CoreFoundationHttpDriver*>(gAppBase->mHttpDriver) : nullptr;
     transport.client = driver != nullptr ? driver->Client() : nullptr;
+    transport.loop = driver != nullptr ? driver->Loop() : nullptr;
     transport.caFile = GetOnlineSetting(OnlineSetting::CaFile);
     // Pages never relax the certificate checks.
     transport.slackCerts = false;
@@ -82,14 +86,59 @@ void Refresh(WebViewImage& entry, const host::WebView& view) {
     entry.version = view.PictureVersion();
 }
 
+std::set<const void*>& IndicatorOwners() {
+    static std::set<const void*> owners;
+    return owners;
+}
+
+constexpr int kSpokes = 12;
+constexpr double kSpokeTurnSeconds = 1.0;
+
+/// Twelve spokes round the picture's middle, the leading one darkest; the wheel steps a spoke at a time.
+void DrawActivityIndicator(Graphics& g, float perPoint) {
+    const double turn = std::fmod(double(GetTickMs()) / 1000.0 / kSpokeTurnSeconds, 1.0);
+    const int lead = int(turn * kSpokes) % kSpokes;
+    const double cx = host::kPictureWidth / 2.0 * perPoint;
+    const double cy = host::kPictureHeight / 2.0 * perPoint;
+    const double inner = 8.0 * perPoint;
+    const double outer = 18.0 * perPoint;
+    const double half = 1.5 * perPoint;
+    for (int i = 0; i < kSpokes; ++i) {
+        const double angle = 2.0 * 3.14159265358979 * double(i) / kSpokes;
+        const double dx = std::sin(angle);
+        const double dy = -std::cos(angle);
+        const int age = (lead - i + kSpokes) % kSpokes;
+        g.SetColor(Color(128, 128, 128, 255 - age * 17));
+        const TPoint<int32_t> corners[4] = {
+            {int32_t(std::lround(cx + dx * inner - dy * half)), int32_t(std::lround(cy + dy * inner + dx * half))},
+            {int32_t(std::lround(cx + dx * outer - dy * half)), int32_t(std::lround(cy + dy * outer + dx * half))},
+            {int32_t(std::lround(cx + dx * outer + dy * half)), int32_t(std::lround(cy + dy * outer - dx * half))},
+            {int32_t(std::lround(cx + dx * inner + dy * half)), int32_t(std::lround(cy + dy * inner - dx * half))},
+        };
+        g.PolyFill(corners, 4, true);
+    }
+}
+
 }  // namespace
+
+void ShowActivityIndicator(const void* owner, bool shown) {
+    if (shown) {
+        IndicatorOwners().insert(owner);
+    } else {
+        IndicatorOwners().erase(owner);
+    }
+}
+
+bool ActivityIndicatorShown() {
+    return !IndicatorOwners().empty();
+}
 
 void DrawWebViews(Graphics& g) {
     std::map<const host::WebView*, WebViewImage>& images = WebViewImages();
     const std::vector<host::WebView*>& views = host::WebView::ViewsInWindow();
     std::erase_if(images,
                   [&](const auto& entry) { return std::find(views.begin(), views.end(), entry.first) == views.end(); });
-    if (views.empty() || gAppBase == nullptr) return;
+    if (gAppBase == nullptr) return;
     const float perPoint = float(gAppBase->mWidth) / float(host::kPictureWidth);
     for (const host::WebView* view : views) {
         if (view->Hidden() || view->LastPicture().Empty() || view->LayerScale() * view->HorizontalScale() <= 0.0f) {
@@ -118,6 +167,7 @@ void DrawWebViews(Graphics& g) {
         Refresh(entry, *view);
         g.DrawImage(entry.image.get(), x, y, width, height);
     }
+    if (ActivityIndicatorShown()) DrawActivityIndicator(g, perPoint);
 }
 
 }  // namespace Kavo

@@ -17,7 +17,12 @@ bool DecodeWebPicture(const std::string& bytes, host::Picture* picture);
 class Graphics;
 
 /// Draws every web view in the window over the game's picture, after the widget tree: each page stretched into
-/// the rectangle its frame, transform and scale cover, upright.
+/// the rectangle its frame, transform and scale cover, upright; then the activity indicator while one spins.
 void DrawWebViews(Graphics& g);
+
+/// The activity indicator over the web views: twelve grey spokes turning once a second in the middle of the
+/// window. Each owner that shows it counts once.
+void ShowActivityIndicator(const void* owner, bool shown);
+bool ActivityIndicatorShown();
 
 }  // namespace Kavo

@@ -84,6 +84,7 @@ protected:
         if (t == "/to-plain") return Reply::Redirect(302, "http://127.0.0.1/page");
         if (t == "/loop") return Reply::Redirect(302, "/loop");
         if (t == "/deep") return Reply::Text(200, "OK", "text/html", Deep());
+        if (t == "/silent") return Reply::Of(Reply::Kind::NeverAnswer);
         return Reply::Text(404, "Not Found", "text/plain", "no");
     }
     static std::string Deep() {
@@ -165,6 +166,14 @@ TEST_F(WebViewLoads, EachRedirectIsAskedBeforeItIsFetchedAndMustBeHttps) {
         EXPECT_EQ(delegate.lines.back(), c.failure);
     }
     EXPECT_EQ(server->RequestCount(), 1u + 1u + 11u + 1u + 1u) << "ten hops are followed, the eleventh is not";
+}
+
+TEST_F(WebViewLoads, AServerThatNeverAnswersTimesOut) {
+    view.SetTransport(
+        {client.get(), testnet::TestCertificates::Get().caFile, false, [] { return 2; }, &runHost.GetRunLoop(), 0.5});
+    view.LoadRequest(server->Url("/silent"));
+    ASSERT_TRUE(RunLoad());
+    EXPECT_EQ(delegate.lines.back(), std::string("fail -1 ") + host::WebView::kTimedOutText);
 }
 
 TEST_F(WebViewLoads, AFailedTransferIsNotConnectedOnlyWhenTheNetworkIsDown) {

@@ -93,10 +93,11 @@ TEST_F(Overlay, ThePageLoadsOnlyOnceTheViewHasGrownIn) {
     Advance(0.05);
     EXPECT_EQ(overlay.View().LayerScale(), 1.0f);
     EXPECT_EQ(overlay.View().RequestUrl(), kPage);
-    // No application, so no network here: the load fails, and the spinner spins on until the widget closes.
+    // No application, so no network here: the load fails, and the view and its spinner step aside for the menu.
     EXPECT_TRUE(overlay.isError());
     EXPECT_TRUE(overlay.isComplete());
-    EXPECT_TRUE(overlay.SpinnerShown());
+    EXPECT_FALSE(overlay.SpinnerShown());
+    EXPECT_TRUE(overlay.View().Hidden());
     EXPECT_TRUE(opened.empty());
 
     // A second startup while the view is in the window is ignored.
