@@ -24,9 +24,12 @@ struct HttpRequest {
     std::optional<std::pair<std::string, std::string>> basicAuth;
     std::string caFile;
     bool slackCerts = false;
+    /// Off: a 3xx reply ends the transfer as it stands (its head and "Location" reach the sink), so that the
+    /// caller can weigh each hop itself.
+    bool followRedirects = true;
 };
 
-/// The head of the final response (redirects are followed and their heads forgotten).
+/// The head of the final response (followed redirects' heads are forgotten).
 struct HttpHead {
     int status = 0;
     std::string statusLine;  // without its line break

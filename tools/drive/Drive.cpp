@@ -197,7 +197,7 @@ std::string AlmanacState(FenkApp& app) {
 }
 
 /// The cross-promotion page: whether it is open, its view (in the window, its layer scale), the spinner, its
-/// flags, the pages handed to the browser; and the addresses opened outside the game.
+/// flags, the page it shows and whether that still loads; and the addresses opened outside the game.
 std::string MoreGamesState(FenkApp& app) {
     std::string opened = "[";
     if (const auto* headless = dynamic_cast<const host::HeadlessHost*>(Kavo::GetHost())) {
@@ -218,7 +218,8 @@ std::string MoreGamesState(FenkApp& app) {
                   ",\"spinner\":" + (o.SpinnerShown() ? "true" : "false") +
                   ",\"complete\":" + (o.isComplete() ? "true" : "false") +
                   ",\"error\":" + (o.isError() ? "true" : "false") + ",\"page\":" + JsonText(o.Request()) +
-                  ",\"handedOut\":" + std::to_string(o.PagesHandedOut()) + "}";
+                  ",\"shown\":" + JsonText(o.View().RequestUrl()) +
+                  ",\"loading\":" + (o.View().IsLoading() ? "true" : "false") + "}";
     }
     const bool news = app.mMoreInfoManager != nullptr && app.mMoreInfoManager->IsWidgetShown();
     return std::string("{\"open\":") + (app.mMoreGamesOpen ? "true" : "false") + ",\"overlay\":" + overlay +
@@ -723,7 +724,7 @@ bool Driver::Execute(const Command& command) {
                         uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
                 }
             }
-            // A movie being shown covers the game, as the movie view does in the window.
+            // A movie being shown covers the game (and a web view over it), as the movie view does in the window.
             if (const host::MoviePlayer* movie = PresentedMovie()) {
                 if (const auto shown = movie->LastFrame()) {
                     host::LayMovieFrame(*shown, movie->Scaling(), bits, frame.width, frame.height);

@@ -14,6 +14,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/platform/ios/NativeTextField.h"
 #include "framework/platform/ios/PlatformGlue.h"
+#include "framework/platform/ios/WebViewSupport.h"
 #include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "framework/platform/ios/iPhoneOSGraphicsDriver.h"
@@ -52,6 +53,7 @@ void iPhoneOSAppDriver::RunFrame(double timestamp) {
     mApp->mWidgetManager->DrawScreen();
     {
         Graphics g(mApp->mWidgetManager->GetImage());
+        DrawWebViews(g);
         DrawNativeTextInput(g);
     }
     mApp->mDrawing = false;

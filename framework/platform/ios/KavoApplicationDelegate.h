@@ -124,6 +124,8 @@ public:
     void touchesMoved(std::span<const host::Touch> touches) override;
     void touchesEnded(std::span<const host::Touch> touches) override;
     void touchesCancelled() override;
+    /// Whether a web view over the game takes the touch (one that began over it, or its own finger's later moves).
+    bool TakeWebTouch(const host::Touch& touch, host::TouchPhase phase);
     void keyDown(host::Key key) override;
     void keyUp(host::Key key) override;
     void textTyped(char32_t character) override;
@@ -197,6 +199,9 @@ private:
     std::vector<SecondaryAppDelegate*> mSlaveDelegates;
     std::vector<std::pair<const void*, uint32_t>> mFingers;  // fingers that are down, in the order they came
     uint32_t mLastFingerId = 0;
+    // A web view over the game takes the touches that begin over it, until they end.
+    const void* mWebFinger = nullptr;
+    bool mWebTouching = false;
 };
 
 }  // namespace Kavo

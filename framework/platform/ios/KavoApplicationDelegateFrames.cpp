@@ -9,6 +9,7 @@
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "host/core/Host.h"
+#include "host/web/WebView.h"
 
 namespace Kavo {
 
@@ -129,18 +130,70 @@ void KavoApplicationDelegate::DeliverTouches(std::span<const host::Touch> touche
     }
 }
 
+namespace {
+
+/// The topmost web view over the game at a window point, or none.
+host::WebView* WebViewAt(const host::ViewPoint& point) {
+    const std::vector<host::WebView*>& views = host::WebView::ViewsInWindow();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        if ((*it)->CoversWindowPoint(point.x, point.y)) return *it;
+    }
+    return nullptr;
+}
+
+/// Hands a touch to the web view under it, in the view's own points; the view was found when the touch began.
+void ToWebView(const host::Touch& touch, host::TouchPhase phase) {
+    const std::vector<host::WebView*>& views = host::WebView::ViewsInWindow();
+    host::WebView* view = WebViewAt(touch.location);
+    if (view == nullptr && !views.empty()) view = views.back();
+    if (view == nullptr) return;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!view->WindowToView(touch.location.x, touch.location.y, &x, &y)) return;
+    switch (phase) {
+        case host::TouchPhase::Began:
+            view->TouchDown(x, y);
+            break;
+        case host::TouchPhase::Moved:
+            view->TouchMoved(x, y);
+            break;
+        default:
+            view->TouchUp(x, y);
+            break;
+    }
+}
+
+}  // namespace
+
+bool KavoApplicationDelegate::TakeWebTouch(const host::Touch& touch, host::TouchPhase phase) {
+    if (phase == host::TouchPhase::Began) {
+        if (mWebTouching || WebViewAt(touch.location) == nullptr) return mWebTouching;
+        mWebTouching = true;
+        mWebFinger = touch.finger;
+    } else if (!mWebTouching || touch.finger != mWebFinger) {
+        return mWebTouching;
+    }
+    const bool ends = phase != host::TouchPhase::Began && phase != host::TouchPhase::Moved;
+    if (ends) mWebTouching = false;
+    ToWebView(touch, phase);
+    return true;
+}
+
 void KavoApplicationDelegate::touchesBegan(std::span<const host::Touch> touches) {
     // A movie or the leaderboard view over the game takes every touch.
     if (GetPresentedMovieController() != nullptr || mLeaderboardViewController != nullptr) return;
+    if (!touches.empty() && TakeWebTouch(touches.front(), host::TouchPhase::Began)) return;
     DeliverTouches(touches, false, &iPhoneOSAppDriver::TouchBegan);
 }
 
 void KavoApplicationDelegate::touchesMoved(std::span<const host::Touch> touches) {
     if (GetPresentedMovieController() != nullptr || mLeaderboardViewController != nullptr) return;
+    if (!touches.empty() && TakeWebTouch(touches.front(), host::TouchPhase::Moved)) return;
     DeliverTouches(touches, false, &iPhoneOSAppDriver::TouchMoved);
 }
 
 void KavoApplicationDelegate::touchesEnded(std::span<const host::Touch> touches) {
+    if (!touches.empty() && mWebTouching && TakeWebTouch(touches.front(), host::TouchPhase::Ended)) return;
     if (MovieViewController* movie = GetPresentedMovieController()) {
         movie->ViewerExit();  // a tap ends the movie
         return;
@@ -155,6 +208,7 @@ void KavoApplicationDelegate::touchesEnded(std::span<const host::Touch> touches)
 
 void KavoApplicationDelegate::touchesCancelled() {
     mFingers.clear();
+    mWebTouching = false;
     if (mAppDriver != nullptr) mAppDriver->TouchesCanceled();
 }
 

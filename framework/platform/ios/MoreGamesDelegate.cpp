@@ -7,6 +7,7 @@
 #include "framework/foundation/FileDriver.h"
 #include "framework/foundation/StringUtils.h"
 #include "framework/online/OnlineSettings.h"
+#include "framework/platform/ios/WebViewSupport.h"
 #include "host/web/WebView.h"
 
 namespace Kavo {
@@ -47,7 +48,15 @@ MoreGamesDelegate::MoreGamesDelegate(float windowWidth, float windowHeight, More
     const float w = mWindowWidth - 2.0f * float(mXMargin);
     const float h = mWindowHeight - 2.0f * float(mYMargin);
     mMoreGamesView.SetFrame({(w - h) / 2.0f, (h - w) / 2.0f, h, w});
+    mMoreGamesView.SetDelegate(this);
+    ConnectWebView(mMoreGamesView);
     changeOrientation(false);
+}
+
+MoreGamesDelegate::~MoreGamesDelegate() {
+    removeActivityIndicator();
+    mMoreGamesView.StopLoading();
+    mMoreGamesView.SetDelegate(nullptr);
 }
 
 int32_t MoreGamesDelegate::RootOrientation() const {
@@ -104,6 +113,7 @@ void MoreGamesDelegate::startup(const std::string& address) {
     mIsShuttingDown = false;
     mMoreGamesRequest = address;
     InterfaceOrientationChanged(mOrientation);
+    mMoreGamesView.SetHidden(false);
     mMoreGamesView.SetShown(true);
     runScaleAnimation(0.0f, 1.0f);
 }
@@ -147,19 +157,12 @@ void MoreGamesDelegate::animationDidStop() {
 }
 
 void MoreGamesDelegate::LoadRequest() {
-    // The first load asks the policy like any other.
-    if (!ShouldStartLoad(mMoreGamesRequest, WebNavigationType::Other)) return;
-    mLoading = true;
     if (!host::IsAllowedPageAddress(mMoreGamesRequest, mAllowedHost)) {
-        DidFailLoad(-1, "The page's address is not an https address of the games host.");
+        DidFailLoad(host::WebView::kFailed, "The page's address is not an https address of the games host.");
         return;
     }
-    if (!host::WebView::CanShowPages()) {
-        // Without a page engine the page is shown where pages are shown: in the system's browser.
-        OpenOutside(mMoreGamesRequest);
-        ++mPagesHandedOut;
-    }
-    DidFinishLoad();
+    // The first load asks the link policy like any other.
+    mMoreGamesView.LoadRequest(mMoreGamesRequest);
 }
 
 void MoreGamesDelegate::hideUI() {
@@ -185,11 +188,25 @@ void MoreGamesDelegate::shutdown() {
     }
 }
 
+void MoreGamesDelegate::addActivityIndicator() {
+    mSpinnerShown = true;
+    ShowActivityIndicator(this, true);
+}
+
+void MoreGamesDelegate::removeActivityIndicator() {
+    mSpinnerShown = false;
+    ShowActivityIndicator(this, false);
+}
+
 void MoreGamesDelegate::removeMoreGamesView() {
     if (!mMoreGamesView.Shown()) return;
     mAnimating = false;
-    mLoading = false;
+    mMoreGamesView.StopLoading();
     mMoreGamesView.SetShown(false);
+}
+
+bool MoreGamesDelegate::ShouldStartLoad(const std::string& url, host::PageNavigation type) {
+    return ShouldStartLoad(url, WebNavigationType(int32_t(type)));
 }
 
 bool MoreGamesDelegate::ShouldStartLoad(const std::string& url, WebNavigationType type) {
@@ -207,15 +224,17 @@ bool MoreGamesDelegate::ShouldStartLoad(const std::string& url, WebNavigationTyp
 }
 
 void MoreGamesDelegate::DidFinishLoad() {
-    mLoading = false;
     removeActivityIndicator();
 }
 
-void MoreGamesDelegate::DidFailLoad(int32_t code, const std::string& description) {
+void MoreGamesDelegate::DidFailLoad(int code, const std::string& description) {
     (void)code;
-    mLoading = false;
     mIsComplete = true;
     mIsError = true;
+    // A page that never came has no back link: the view and its spinner step aside (no picture, no touches), so
+    // that the menu's own back button under them closes the overlay.
+    mMoreGamesView.SetHidden(true);
+    removeActivityIndicator();
     LogOnce("moregames.page_failed", "MOREGAMES: the page did not load: " + description);
 }
 

@@ -38,9 +38,8 @@ enum class InterfaceOrientation : int32_t {
 /// The cross-promotion page over the running game: a web view placed in the window above the game view, turned
 /// by hand to the interface orientation, grown in and shrunk out by a scale animation, with a spinner while the
 /// page loads. The page's own address loads inside, a link naming "tarvix_back" closes the overlay, and any other
-/// link leaves for the system's browser. On this host the view lays out no pages, so the page itself goes to the
-/// browser once the view has grown in; the game's own back button closes the overlay. Main thread only.
-class MoreGamesDelegate {
+/// link (or redirect) leaves for the system's browser. Main thread only.
+class MoreGamesDelegate final : public host::WebViewDelegate {
 public:
     /// The grow and shrink animations' length.
     static constexpr double kScaleSeconds = 0.35;
@@ -50,6 +49,9 @@ public:
     /// `windowWidth` x `windowHeight`: the window's bounds in portrait points.
     MoreGamesDelegate(float windowWidth, float windowHeight, MoreGamesOverlayOwner* parent, int32_t xMargin,
                       int32_t yMargin);
+    ~MoreGamesDelegate() override;
+    MoreGamesDelegate(const MoreGamesDelegate&) = delete;
+    MoreGamesDelegate& operator=(const MoreGamesDelegate&) = delete;
 
     void setOrientation(int32_t orientation) { mOrientation = orientation; }
     /// The games pages' address: the view shows https pages of its host only; none until it is set.
@@ -73,15 +75,16 @@ public:
 
     /// The link policy: whether the view loads the address itself.
     bool ShouldStartLoad(const std::string& url, WebNavigationType type);
-    void DidFinishLoad();
-    void DidFailLoad(int32_t code, const std::string& description);
+    bool ShouldStartLoad(const std::string& url, host::PageNavigation type) override;
+    void DidStartLoad() override {}
+    void DidFinishLoad() override;
+    void DidFailLoad(int code, const std::string& description) override;
 
     const host::WebView& View() const { return mMoreGamesView; }
+    host::WebView& View() { return mMoreGamesView; }
     bool SpinnerShown() const { return mSpinnerShown; }
     bool Animating() const { return mAnimating; }
     const std::string& Request() const { return mMoreGamesRequest; }
-    /// Pages this host handed to the browser in place of showing them.
-    int32_t PagesHandedOut() const { return mPagesHandedOut; }
 
     /// The ease-in-ease-out curve (cubic Bezier 0.42, 0, 0.58, 1) at time fraction t in [0, 1].
     static float EaseInEaseOut(float t);
@@ -90,8 +93,8 @@ private:
     void runScaleAnimation(float from, float to);
     void animationDidStop();
     void LoadRequest();
-    void addActivityIndicator() { mSpinnerShown = true; }
-    void removeActivityIndicator() { mSpinnerShown = false; }
+    void addActivityIndicator();
+    void removeActivityIndicator();
     void removeMoreGamesView();
     /// The window's root orientation, which the first placement follows.
     int32_t RootOrientation() const;
@@ -112,13 +115,11 @@ private:
     std::string mAllowedHost;
     std::function<void(const std::string&)> mOpener;
     bool mSpinnerShown = false;
-    bool mLoading = false;
     // The scale animation: from, to, and its start on the host clock.
     bool mAnimating = false;
     float mFrom = 0.0f;
     float mTo = 1.0f;
     uint64_t mStartMs = 0;
-    int32_t mPagesHandedOut = 0;
 };
 
 }  // namespace Kavo

@@ -209,26 +209,96 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-TEST_F(DriveRun, TheMoreGamesSignGrowsThePageInHandsItOnAndTheBackButtonReturns) {
-    // The sign at the menu's left edge, then the more-games page's back button at its top right.
+/// The cross-promotion pages over loopback TLS: the English page holds three links stacked 100 points high, each a
+/// block of its own colour; below "/moved" the page moves to another loopback page, below "/plain" to http.
+testnet::Reply GamesPage(const testnet::SeenRequest& request, const std::string& base) {
+    if (request.target.rfind("/moved/", 0) == 0) return testnet::Reply::Redirect(302, base + "/elsewhere");
+    if (request.target.rfind("/plain/", 0) == 0) return testnet::Reply::Redirect(302, "http://127.0.0.1/x");
+    if (request.target == "/games/en/orrindel/ios/ipad") {
+        return testnet::Reply::Text(
+            200, "OK", "text/html",
+            "<html><body style=\"margin:0;background:#ffffff\">"
+            "<a href=\"/x/TARVIX_BACK\" style=\"display:block;height:100px;background:#ff0000\">Back</a>"
+            "<a href=\"https://other.example/\" style=\"display:block;height:100px;background:#00ff00\">Other</a>"
+            "<a href=\"/games/en/orrindel/ios/ipad\" style=\"display:block;height:100px;background:#0000ff\">"
+            "Again</a></body></html>");
+    }
+    return testnet::Reply::Text(404, "Not Found", "text/plain", "no");
+}
+
+std::string PixelHex(const fs::path& png, int x, int y) {
+    const std::string command =
+        "convert " + png.string() + " -format '%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]' info:";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[64];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+        pclose(pipe);
+    }
+    return out.substr(0, 6);
+}
+
+TEST_F(DriveRun, TheMoreGamesPageOpensInTheWebViewItsLinksChooseTheirWayAndTheBackLinkCloses) {
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
+    std::string base;
+    testnet::LoopbackServer server([&](const testnet::SeenRequest& request) { return GamesPage(request, base); });
+    base = server.Url("");
+    const std::string page = base + "/games/en/orrindel/ios/ipad";
+    const std::string options =
+        "--set online.more_games_page_url=" + base + " --set online.ca_file=" + testnet::TestCertificates::Get().caFile;
+    // The sign at the menu's left edge; then, over the page: the foreign link, the page's own address, and the
+    // back link.
     const std::string script = "network on\nplayer Ann\nwait 600\nkey Enter\nwait 300\ntap 90 530\nwait 10\nstate\n"
-                               "wait 40\nstate\nwait 100\nstate\ntap 900 100\nwait 150\nstate\nquit\n";
-    const DriveResult run = Drive(root / "m", script, "--set online.more_games_page_url=https://games.example");
+                               "wait 100\nstate\nshot page.png\n"
+                               "tap 500 150\nwait 50\nstate\ntap 500 250\nwait 50\nstate\n"
+                               "tap 500 50\nwait 150\nstate\nquit\n";
+    const DriveResult run = Drive(root / "m", script, options);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 4u) << run.out;
-    const std::string page = "https://games.example/games/en/orrindel/ios/ipad";
+    ASSERT_EQ(lines.size(), 5u) << run.out;
     // Growing: the view is in, part way, and nothing has been asked for yet.
     EXPECT_NE(lines[0].find("\"open\":true"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("\"view\":true,\"scale\":0."), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("\"opened\":[]"), std::string::npos) << lines[0];
-    // Grown: the page went to the browser and the spinner is gone.
-    EXPECT_NE(lines[1].find("\"scale\":1.000,\"spinner\":false"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find("\"opened\":[\"" + page + "\"]"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("\"x\":0,"), std::string::npos) << "the menu stands on its more-games page";
+    EXPECT_NE(lines[0].find("\"shown\":\"\""), std::string::npos) << lines[0];
+    // Grown and loaded inside: the spinner is gone and nothing left the game.
+    EXPECT_NE(lines[1].find("\"scale\":1.000,\"spinner\":false,\"complete\":false,\"error\":false"), std::string::npos)
+        << lines[1];
+    EXPECT_NE(lines[1].find("\"shown\":\"" + page + "\",\"loading\":false"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("\"opened\":[]"), std::string::npos) << lines[1];
+    // The shot shows the page upright over the menu: its red, green and blue bands from the top.
+    EXPECT_EQ(PixelHex(root / "m" / "page.png", 900, 50), "FF0000");
+    EXPECT_EQ(PixelHex(root / "m" / "page.png", 900, 150), "00FF00");
+    EXPECT_EQ(PixelHex(root / "m" / "page.png", 900, 250), "0000FF");
+    // A foreign link goes to the opener and the overlay stays.
+    EXPECT_NE(lines[2].find("\"opened\":[\"https://other.example/\"]"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("\"view\":true"), std::string::npos) << lines[2];
+    // The page's own address loads inside, and nothing more leaves the game.
+    EXPECT_NE(lines[3].find("\"shown\":\"" + page +
+                            "\",\"loading\":false},\"badge\":false,\"news\":false,"
+                            "\"opened\":[\"https://other.example/\"]"),
+              std::string::npos)
+        << lines[3];
     // Back: the page closed and the menu returned to its main page.
-    EXPECT_NE(lines[3].find("\"open\":false,\"overlay\":{\"view\":false"), std::string::npos) << lines[3];
-    EXPECT_NE(lines[3].find("\"x\":-1024,"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find("\"open\":false,\"overlay\":{\"view\":false"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[4].find("\"x\":-1024,"), std::string::npos) << lines[4];
+
+    // A page that moves to another loopback page: the hop is asked about and reaches the opener unfetched; a page
+    // that moves to http loads nothing and fails.
+    const std::string open =
+        "network on\nplayer Ann\nwait 600\nkey Enter\nwait 300\ntap 90 530\nwait 100\nstate\nquit\n";
+    const std::string authority = " --set online.ca_file=" + testnet::TestCertificates::Get().caFile;
+    const DriveResult moved =
+        Drive(root / "mv", open, "--set online.more_games_page_url=" + base + "/moved" + authority);
+    ASSERT_EQ(moved.exitCode, 0) << moved.err;
+    EXPECT_NE(moved.out.find("\"opened\":[\"" + base + "/elsewhere\"]"), std::string::npos) << moved.out;
+    const DriveResult plain =
+        Drive(root / "pl", open, "--set online.more_games_page_url=" + base + "/plain" + authority);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_NE(plain.out.find("\"error\":true"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("\"opened\":[]"), std::string::npos) << plain.out;
+    for (const testnet::SeenRequest& request : server.Requests()) {
+        EXPECT_NE(request.target, "/elsewhere") << "a refused hop is never fetched";
+    }
 
     // Without a page address the sign only says it cannot connect.
     const DriveResult unset = Drive(root / "n", "network on\nplayer Ann\nwait 600\nkey Enter\nwait 300\n"
@@ -236,6 +306,19 @@ TEST_F(DriveRun, TheMoreGamesSignGrowsThePageInHandsItOnAndTheBackButtonReturns)
     ASSERT_EQ(unset.exitCode, 0) << unset.err;
     EXPECT_NE(unset.out.find("\"dialogs\":[58]"), std::string::npos) << unset.out;
     EXPECT_NE(unset.out.find("\"open\":false"), std::string::npos) << unset.out;
+}
+
+TEST_F(DriveRun, APageThatNeverComesStepsAsideForTheMenusBackButton) {
+    const std::string script = "network on\nplayer Ann\nwait 600\nkey Enter\nwait 300\ntap 90 530\nwait 100\n"
+                               "state\ntap 900 100\nwait 150\nstate\nquit\n";
+    const std::string nobody = "https://127.0.0.1:" + std::to_string(testnet::ClosedPort());
+    const DriveResult run = Drive(root / "f", script, "--set online.more_games_page_url=" + nobody);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_NE(lines[0].find("\"complete\":true,\"error\":true"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"open\":false,\"overlay\":{\"view\":false"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("\"x\":-1024,"), std::string::npos) << lines[1];
 }
 
 TEST(DriveScript, TheNetworkIsOnOrOff) {

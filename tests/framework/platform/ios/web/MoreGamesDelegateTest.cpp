@@ -88,16 +88,17 @@ TEST_F(Overlay, ThePageLoadsOnlyOnceTheViewHasGrownIn) {
     const float early = overlay.View().LayerScale();
     EXPECT_GT(early, 0.0f);
     EXPECT_LT(early, 0.5f);
-    EXPECT_TRUE(opened.empty());
     Advance(0.2);
-    EXPECT_TRUE(opened.empty()) << "0.3 s is still growing";
+    EXPECT_EQ(overlay.View().RequestUrl(), "") << "0.3 s is still growing";
     Advance(0.05);
     EXPECT_EQ(overlay.View().LayerScale(), 1.0f);
-    // This host shows pages in the system's browser; the spinner goes once the page is handed on.
-    EXPECT_EQ(opened, std::vector<std::string>{kPage});
-    EXPECT_EQ(overlay.PagesHandedOut(), 1);
+    EXPECT_EQ(overlay.View().RequestUrl(), kPage);
+    // No application, so no network here: the load fails, and the view and its spinner step aside for the menu.
+    EXPECT_TRUE(overlay.isError());
+    EXPECT_TRUE(overlay.isComplete());
     EXPECT_FALSE(overlay.SpinnerShown());
-    EXPECT_FALSE(overlay.isError());
+    EXPECT_TRUE(overlay.View().Hidden());
+    EXPECT_TRUE(opened.empty());
 
     // A second startup while the view is in the window is ignored.
     overlay.startup("https://games.example/other");
