@@ -1,12 +1,16 @@
 #include "framework/foundation/Log.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
-#include <string>
 
 namespace Kavo {
 
 namespace {
+
+/// A line up to this long goes to stderr in one write from the stack; a longer one in two.
+constexpr size_t kStackLineChars = 1024;
 
 struct LogState {
     std::mutex lock;
@@ -27,9 +31,15 @@ void LogLine(std::string_view line) {
         state.sink(line);
         return;
     }
-    std::string text(line);
-    text.push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::array<char, kStackLineChars> text;
+    if (line.size() < text.size()) {
+        std::memcpy(text.data(), line.data(), line.size());
+        text[line.size()] = '\n';
+        std::fwrite(text.data(), 1, line.size() + 1, stderr);
+        return;
+    }
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
 }
 
 LogSink SetLogSink(LogSink sink) {

@@ -1,6 +1,7 @@
 #include "framework/foundation/StringUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 namespace Kavo {
@@ -408,38 +409,63 @@ void SetNumberGrouping(std::wstring_view grouping, std::wstring_view separator) 
     shared.separator.assign(separator);
 }
 
-std::wstring FormatUIntWithSeparators(uint64_t value) {
-    if (value == 0) return L"0";
-    std::string sizes;
+void AppendUIntWithSeparators(uint64_t value, std::wstring& out) {
+    if (value == 0) {
+        out.push_back(L'0');
+        return;
+    }
+    // A 64-bit value has at most 20 digits, so no more sizes than that can be reached, nor more separators.
+    constexpr size_t kMostDigits = 20;
+    std::array<int8_t, kMostDigits + 1> sizes{};
+    size_t sizeCount = 0;
     wchar_t separator = 0;
     {
         NumberGrouping& shared = GetNumberGrouping();
         const std::lock_guard guard(shared.lock);
-        sizes = WStringToString(shared.grouping);
+        sizeCount = std::min(shared.grouping.size(), sizes.size());
+        for (size_t i = 0; i < sizeCount; ++i) {
+            sizes[i] = static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(shared.grouping[i]) & 0xFF));
+        }
         if (!shared.separator.empty()) separator = shared.separator[0];
     }
-    const auto sizeAt = [&](size_t i) { return static_cast<int8_t>(sizes[i]); };
-    const bool grouped = !sizes.empty() && sizeAt(0) > 0 && sizeAt(0) != kNoMoreGrouping;
+    const bool grouped = sizeCount > 0 && sizes[0] > 0 && sizes[0] != kNoMoreGrouping;
 
-    std::wstring reversed;
+    std::array<wchar_t, 2 * kMostDigits> reversed{};
+    size_t length = 0;
     size_t group = 0;
     int inGroup = 0;
     while (value != 0) {
-        reversed.push_back(static_cast<wchar_t>(L'0' + value % 10));
+        reversed[length++] = static_cast<wchar_t>(L'0' + value % 10);
         value /= 10;
-        if (!grouped || ++inGroup < sizeAt(group) || value == 0) continue;
+        if (!grouped || ++inGroup < sizes[group] || value == 0) continue;
         // An empty separator text has no character to put between the groups.
-        if (separator != 0) reversed.push_back(separator);
+        if (separator != 0) reversed[length++] = separator;
         inGroup = 0;
-        if (group + 1 < sizes.size() && sizeAt(group + 1) > 0) ++group;
+        if (group + 1 < sizeCount && sizes[group + 1] > 0) ++group;
     }
-    return std::wstring(reversed.rbegin(), reversed.rend());
+    while (length > 0) out.push_back(reversed[--length]);
+}
+
+void AppendIntWithSeparators(int32_t value, std::wstring& out) {
+    if (value >= 0) {
+        AppendUIntWithSeparators(static_cast<uint32_t>(value), out);
+        return;
+    }
+    // The magnitude of -2147483648 does not fit an int32_t; the unsigned negation gives it exactly.
+    out.push_back(L'-');
+    AppendUIntWithSeparators(0u - static_cast<uint32_t>(value), out);
+}
+
+std::wstring FormatUIntWithSeparators(uint64_t value) {
+    std::wstring text;
+    AppendUIntWithSeparators(value, text);
+    return text;
 }
 
 std::wstring FormatIntWithSeparators(int32_t value) {
-    if (value >= 0) return FormatUIntWithSeparators(static_cast<uint32_t>(value));
-    // The magnitude of -2147483648 does not fit an int32_t; the unsigned negation gives it exactly.
-    return L"-" + FormatUIntWithSeparators(0u - static_cast<uint32_t>(value));
+    std::wstring text;
+    AppendIntWithSeparators(value, text);
+    return text;
 }
 
 }  // namespace Kavo

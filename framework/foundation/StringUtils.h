@@ -109,6 +109,9 @@ std::wstring DecodeXmlEntities(std::wstring_view text);
 
 std::wstring FormatIntWithSeparators(int32_t value);
 std::wstring FormatUIntWithSeparators(uint64_t value);
+/// The same written at the end of `out`: nothing is taken from the heap once `out` has the room.
+void AppendIntWithSeparators(int32_t value, std::wstring& out);
+void AppendUIntWithSeparators(uint64_t value, std::wstring& out);
 
 /// Replaces both texts at once, under a lock, so it may run while other threads format numbers.
 void SetNumberGrouping(std::wstring_view grouping, std::wstring_view separator);

@@ -160,6 +160,11 @@ void Graphics::PushState() {
     mDevice->PushState();
 }
 
+void Graphics::SwapStateStorage(std::vector<GraphicsState>& storage) {
+    mStateStack.swap(storage);
+    mStateDepth = 0;
+}
+
 void Graphics::PopState() {
     if (mStateDepth == 0) return;
     --mStateDepth;

@@ -140,6 +140,9 @@ public:
     /// Puts back the last saved state, then lets the device restore its own. With nothing saved nothing changes and
     /// the device is not told, so its pushes and pops stay paired.
     void PopState();
+    /// Trades the room of the saved-state stack with `storage`, forgetting any state saved: a caller that makes a
+    /// new context every frame lends it the room the last one grew, so that pushes take nothing from the heap.
+    void SwapStateStorage(std::vector<GraphicsState>& storage);
 
     /// The whole destination.
     void ClearClipRect();

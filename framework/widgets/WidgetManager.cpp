@@ -172,10 +172,12 @@ bool WidgetManager::DrawScreen() {
     mDirty = false;
     {
         Graphics g(mImage);
+        g.SwapStateStorage(mDrawStates);
         bool belowModal = mBaseModalWidget != nullptr;
         mDrawing = true;
         DrawChildren(*this, nullptr, g, belowModal);
         mDrawing = false;
+        g.SwapStateStorage(mDrawStates);
     }
     DrawOverlays();
     return dirty;

@@ -13,6 +13,7 @@
 namespace Kavo {
 
 class Graphics;
+struct GraphicsState;
 class Image;
 class Widget;
 class WidgetAppLink;
@@ -270,6 +271,7 @@ private:
     uint32_t mLastTouch = 0;                // the platform touch of the last touch event
     bool mDrawing = false;                  // the draw pass is running: overlays may be asked for
     std::vector<OverlayRequest> mOverlays;
+    std::vector<GraphicsState> mDrawStates;  // the room of the draw pass's saved states, lent to each frame's context
 };
 
 }  // namespace Kavo

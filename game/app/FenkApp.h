@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/app/KavoApp.h"
 #include "game/app/FenkGameState.h"
@@ -84,9 +85,9 @@ public:
     void CheckContentUpdate();
 
     // ---- Resource groups ----
-    bool LoadGameResourceGroup(const std::string& name, bool loadNow = true);
+    bool LoadGameResourceGroup(std::string_view name, bool loadNow = true);
     void UnloadGameResourceGroup(const std::string& name);
-    bool IsGameResourceGroupLoaded(const std::string& name);
+    bool IsGameResourceGroupLoaded(std::string_view name);
     bool AreResourceGroupsLoaded(std::initializer_list<const char*> names);
     /// Loads the group and, when its name differs from the group swapped in before, unloads that one: one
     /// swapped group (a field background) stays in memory at a time.

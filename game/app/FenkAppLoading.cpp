@@ -70,7 +70,7 @@ constexpr GameMode kBossQuickPlay = QuickPlayOfLevel(FenkGameState::kLastLevel);
 
 // ---- Resource groups ------------------------------------------------------------------------------------------------
 
-bool FenkApp::LoadGameResourceGroup(const std::string& name, bool loadNow) {
+bool FenkApp::LoadGameResourceGroup(std::string_view name, bool loadNow) {
     return mResourceGroups->LoadGameResourceGroup(name, loadNow);
 }
 
@@ -78,7 +78,7 @@ void FenkApp::UnloadGameResourceGroup(const std::string& name) {
     mResourceGroups->UnloadGameResourceGroup(name);
 }
 
-bool FenkApp::IsGameResourceGroupLoaded(const std::string& name) {
+bool FenkApp::IsGameResourceGroupLoaded(std::string_view name) {
     return mResourceGroups->IsGameResourceGroupLoaded(name);
 }
 

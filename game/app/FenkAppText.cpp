@@ -39,11 +39,22 @@ std::wstring FenkGameState::GetFlagsCompletedString(int32_t flags) const {
 }
 
 std::wstring FenkGameState::GetMoneyString(int32_t coins) const {
-    std::wstring text = StringTable::Translate(L"[CURRENCY_STRING]");
-    text = ReplaceTokenWithString(text, L"{CURRENCY_SYMBOL}", StringTable::Translate(L"[CURRENCY_SYMBOL]"));
+    std::wstring text;
+    FormatMoneyString(coins, text);
+    return text;
+}
+
+void FenkGameState::FormatMoneyString(int32_t coins, std::wstring& out) const {
+    // The symbol and the amount are put together in texts kept with their room, one per thread.
+    thread_local std::wstring symbol;
+    thread_local std::wstring amountText;
+    StringTable::TranslateInto(L"[CURRENCY_STRING]", out);
+    StringTable::TranslateInto(L"[CURRENCY_SYMBOL]", symbol);
+    ReplaceTokenInPlace(out, L"{CURRENCY_SYMBOL}", symbol);
     const int64_t amount = static_cast<int64_t>(coins) * kCurrencyPerCoin;
-    return ReplaceTokenWithString(
-        text, L"{AMOUNT}", Kavo::FormatIntWithSeparators(static_cast<int32_t>(std::min<int64_t>(amount, INT32_MAX))));
+    amountText.clear();
+    Kavo::AppendIntWithSeparators(static_cast<int32_t>(std::min<int64_t>(amount, INT32_MAX)), amountText);
+    ReplaceTokenInPlace(out, L"{AMOUNT}", amountText);
 }
 
 bool FenkApp::IsDialogOpen(int32_t dialogId) const {

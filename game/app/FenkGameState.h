@@ -244,6 +244,8 @@ public:
     std::wstring GetFlagsCompletedString(int32_t flags) const;
     /// "[CURRENCY_STRING]" with the symbol and the amount, which is the coins times ten, grouped.
     std::wstring GetMoneyString(int32_t coins) const;
+    /// The same into `out`, whose room is kept: a price drawn every frame takes nothing from the heap.
+    void FormatMoneyString(int32_t coins, std::wstring& out) const;
     /// The singular key's text for 1, else the plural key's with "{COUNT}" filled in.
     static std::wstring Pluralize(int32_t count, const std::wstring& oneKey, const std::wstring& countKey);
     /// Whether the dialog of the id is open; a game state without an application has none.

@@ -1,6 +1,7 @@
 #include "game/app/GameResourceGroups.h"
 
 #include <array>
+#include <span>
 #include <thread>
 #include <utility>
 
@@ -70,6 +71,14 @@ const std::vector<Expansion>& ExpansionTable() {
     return table;
 }
 
+/// The members of a public name, as the table holds them: its row's, or the name alone, without a copy.
+std::span<const std::string_view> MembersOf(const std::string_view& name) {
+    for (const Expansion& expansion : ExpansionTable()) {
+        if (expansion.name == name) return expansion.members;
+    }
+    return {&name, 1};
+}
+
 }  // namespace
 
 GameResourceGroups::GameResourceGroups(Kavo::ResourceManager* manager, Binder binder)
@@ -82,7 +91,7 @@ Kavo::ResStreamsManager* GameResourceGroups::BundleToPump() const {
     return bundle != nullptr && bundle->IsOpen() ? bundle : nullptr;
 }
 
-void GameResourceGroups::WaitUntilNotLoading(std::unique_lock<std::mutex>& lock, const std::string& member) {
+void GameResourceGroups::WaitUntilNotLoading(std::unique_lock<std::mutex>& lock, std::string_view member) {
     const auto settled = [&] { return mLoading.count(member) == 0; };
     Kavo::ResStreamsManager* bundle = BundleToPump();
     if (bundle == nullptr) {
@@ -115,20 +124,19 @@ std::unique_lock<std::mutex> GameResourceGroups::LockManager() {
 }
 
 std::vector<std::string> GameResourceGroups::Expand(std::string_view name) {
-    for (const Expansion& expansion : ExpansionTable()) {
-        if (expansion.name == name) return {expansion.members.begin(), expansion.members.end()};
-    }
-    return {std::string(name)};
+    const std::span<const std::string_view> members = MembersOf(name);
+    return {members.begin(), members.end()};
 }
 
-bool GameResourceGroups::LoadMember(const std::string& member) {
+bool GameResourceGroups::LoadMember(std::string_view memberName) {
     {
         std::unique_lock lock(mStateLock);
         // Another thread may be loading this very group: wait for its outcome rather than load it twice.
-        WaitUntilNotLoading(lock, member);
-        if (mLoaded.count(member) != 0) return true;
-        mLoading.insert(member);
+        WaitUntilNotLoading(lock, memberName);
+        if (mLoaded.contains(memberName)) return true;
+        mLoading.emplace(memberName);
     }
+    const std::string member(memberName);
     bool bound = false;
     {
         const std::unique_lock managerLock = LockManager();
@@ -152,13 +160,13 @@ bool GameResourceGroups::LoadMember(const std::string& member) {
     return bound;
 }
 
-bool GameResourceGroups::LoadGameResourceGroup(const std::string& name, bool loadNow) {
+bool GameResourceGroups::LoadGameResourceGroup(std::string_view name, bool loadNow) {
     (void)loadNow;
-    for (const std::string& member : Expand(name)) {
+    for (const std::string_view member : MembersOf(name)) {
         if (!LoadMember(member)) return false;
     }
     const std::lock_guard lock(mStateLock);
-    mLoaded.insert(name);
+    if (!mLoaded.contains(name)) mLoaded.emplace(name);
     return true;
 }
 
@@ -176,9 +184,9 @@ void GameResourceGroups::UnloadGameResourceGroup(const std::string& name) {
     mLoaded.erase(name);
 }
 
-bool GameResourceGroups::IsGameResourceGroupLoaded(const std::string& name) {
+bool GameResourceGroups::IsGameResourceGroupLoaded(std::string_view name) {
     const std::lock_guard lock(mStateLock);
-    return mLoaded.count(name) != 0;
+    return mLoaded.contains(name);
 }
 
 std::string GameResourceGroups::GetErrorText() {

@@ -27,21 +27,23 @@ public:
 
     /// Loads and binds every member not loaded yet, in order, stopping at the first that fails; the public name is
     /// then not recorded. Every load finishes before the call returns (`loadNow` is kept for the callers' sake).
-    bool LoadGameResourceGroup(const std::string& name, bool loadNow = true);
+    /// A group whose members are all loaded already costs a look-up each and takes nothing from the heap, so a
+    /// screen may ask for its groups every frame.
+    bool LoadGameResourceGroup(std::string_view name, bool loadNow = true);
     /// Releases the members and forgets the public name.
     void UnloadGameResourceGroup(const std::string& name);
-    bool IsGameResourceGroupLoaded(const std::string& name);
+    bool IsGameResourceGroupLoaded(std::string_view name);
     /// The members of a public name; an unknown name is a catalogue group of its own.
     static std::vector<std::string> Expand(std::string_view name);
     /// The first failure, naming its group; empty while none.
     std::string GetErrorText();
 
 private:
-    bool LoadMember(const std::string& member);
+    bool LoadMember(std::string_view member);
     /// The open bundle when the caller is the main thread, which must pump it rather than sleep; null otherwise.
     Kavo::ResStreamsManager* BundleToPump() const;
     /// Returns, with `lock` held, once no thread is loading the member.
-    void WaitUntilNotLoading(std::unique_lock<std::mutex>& lock, const std::string& member);
+    void WaitUntilNotLoading(std::unique_lock<std::mutex>& lock, std::string_view member);
     std::unique_lock<std::mutex> LockManager();
 
     Kavo::ResourceManager* mManager;
@@ -49,7 +51,7 @@ private:
     std::mutex mManagerLock;  // held across each load: the manager loads one group at a time
     std::mutex mStateLock;    // never held across a load
     std::condition_variable mLoadFinished;
-    std::set<std::string> mLoaded;   // members and public names
-    std::set<std::string> mLoading;  // members being loaded
+    std::set<std::string, std::less<>> mLoaded;   // members and public names
+    std::set<std::string, std::less<>> mLoading;  // members being loaded
     std::string mError;
 };

@@ -1,6 +1,10 @@
 #include "game/engine/FormattedText.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/foundation/Log.h"
@@ -19,9 +23,10 @@ struct Look {
     int32_t spacingAdjustment = 0;
 };
 
-/// A run of characters in one look.
+/// A run of characters in one look: a range of the laid-out text.
 struct Piece {
-    std::wstring text;
+    size_t start = 0;
+    size_t length = 0;
     size_t look = 0;
 };
 
@@ -34,27 +39,47 @@ struct Line {
     int32_t ascent = 0;
 };
 
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    for (const wchar_t c : text) narrow.push_back(static_cast<char>(c));
-    return narrow;
+constexpr size_t kStackStyleNameChars = 128;
+
+/// Logs an unknown style tag once; a tag met every frame is narrowed on the stack to be looked up.
+void LogUnknownStyle(std::wstring_view name) {
+    std::array<char, kStackStyleNameChars> narrow{};
+    if (name.size() <= narrow.size()) {
+        for (size_t i = 0; i < name.size(); ++i) narrow[i] = static_cast<char>(name[i]);
+        if (IsContentErrorLogged("text style", std::string_view(narrow.data(), name.size()))) return;
+    }
+    std::string text;
+    for (const wchar_t c : name) text.push_back(static_cast<char>(c));
+    LogContentErrorOnce("text style", text, "Unknown text style {" + text + "}");
 }
 
-/// Lays a formatted text out in lines no wider than the width, breaking at spaces and newlines.
+/// Lays a formatted text out in lines no wider than the width, breaking at spaces and newlines. One layout serves
+/// every call on its thread and keeps the room of its texts and lists, so that a text drawn every frame is laid
+/// out without taking from the heap.
 class FormattedLayout {
 public:
-    FormattedLayout(Kavo::Font* font, const Kavo::Color& color, int32_t width) : mWidth(width) {
+    /// Starts a layout of the text that Text() holds, forgetting the last one but keeping its room.
+    void Reset(Kavo::Font* font, const Kavo::Color& color, int32_t width) {
+        mWidth = width;
+        mLooks.clear();
         mLooks.push_back(Look{font, color, 0});
         mBase = mLooks.front();
-        mLines.emplace_back();
+        mCurrent = 0;
+        mLineCount = 0;
+        mWord.clear();
+        mSpaces.clear();
+        StartLine();
     }
 
-    void Build(const std::wstring& text) {
+    std::wstring& Text() { return mText; }
+
+    void Build() {
+        const std::wstring_view text(mText);
         for (size_t i = 0; i < text.size(); ++i) {
             const wchar_t c = text[i];
             if (c == L'{') {
                 const size_t close = text.find(L'}', i + 1);
-                if (close != std::wstring::npos && SwitchStyle(text.substr(i + 1, close - i - 1))) {
+                if (close != std::wstring_view::npos && SwitchStyle(text.substr(i + 1, close - i - 1))) {
                     i = close;
                     continue;
                 }
@@ -64,31 +89,37 @@ public:
                 EndLine();
             } else if (c == L' ') {
                 EndWord();
-                mSpaces.push_back(Piece{L" ", mCurrent});
+                mSpaces.push_back(Piece{i, 1, mCurrent});
             } else {
-                if (mWord.empty() || mWord.back().look != mCurrent) mWord.push_back(Piece{L"", mCurrent});
-                mWord.back().text.push_back(c);
+                if (mWord.empty() || mWord.back().look != mCurrent) mWord.push_back(Piece{i, 0, mCurrent});
+                ++mWord.back().length;
             }
         }
         EndWord();
-        FinishLine(mLines.back());
+        FinishLine(LastLine());
     }
 
-    const std::vector<Line>& Lines() const { return mLines; }
+    std::span<const Line> Lines() const { return {mLines.data(), mLineCount}; }
     const Look& LookOf(size_t index) const { return mLooks[index]; }
+
+    /// The piece's characters, in a text kept for the purpose (the fonts take whole texts).
+    const std::wstring& TextOf(const Piece& piece) {
+        mPieceText.assign(mText, piece.start, piece.length);
+        return mPieceText;
+    }
 
     int32_t Height() const {
         int32_t height = 0;
-        for (const Line& line : mLines) height += line.height;
+        for (const Line& line : Lines()) height += line.height;
         return height;
     }
 
 private:
     /// A tag that names a style switches to it; any other tag is text, logged once.
-    bool SwitchStyle(const std::wstring& name) {
+    bool SwitchStyle(std::wstring_view name) {
         const TextStyle* style = GetTextStyleTable().Find(name);
         if (style == nullptr) {
-            LogContentErrorOnce("text style", Narrow(name), "Unknown text style {" + Narrow(name) + "}");
+            LogUnknownStyle(name);
             return false;
         }
         Look look = mBase;
@@ -100,28 +131,31 @@ private:
         return true;
     }
 
-    static int32_t Measure(const Look& look, const std::wstring& text) {
-        return look.font == nullptr ? 0 : look.font->StringWidth(text);
+    int32_t Measure(const Piece& piece) {
+        const Look& look = mLooks[piece.look];
+        return look.font == nullptr ? 0 : look.font->StringWidth(TextOf(piece));
     }
 
-    int32_t MeasurePieces(const std::vector<Piece>& pieces) const {
+    int32_t MeasurePieces(const std::vector<Piece>& pieces) {
         int32_t width = 0;
-        for (const Piece& piece : pieces) width += Measure(mLooks[piece.look], piece.text);
+        for (const Piece& piece : pieces) width += Measure(piece);
         return width;
     }
+
+    Line& LastLine() { return mLines[mLineCount - 1]; }
 
     /// Places the word gathered so far, with the spaces before it, on this line or, past the width, on the next.
     void EndWord() {
         if (mWord.empty()) {
-            if (!mLines.back().started) mSpaces.clear();  // spaces that lead a wrapped line are dropped
+            if (!LastLine().started) mSpaces.clear();  // spaces that lead a wrapped line are dropped
             return;
         }
-        Line* line = &mLines.back();
-        const int32_t spaceWidth = line->started ? MeasurePieces(mSpaces) : 0;
+        const int32_t spaceWidth = LastLine().started ? MeasurePieces(mSpaces) : 0;
         const int32_t wordWidth = MeasurePieces(mWord);
+        Line* line = &LastLine();
         if (line->started && line->width + spaceWidth + wordWidth > mWidth) {
             EndLine();
-            line = &mLines.back();
+            line = &LastLine();
         } else if (line->started) {
             Append(*line, mSpaces);
             line->width += spaceWidth;
@@ -136,20 +170,32 @@ private:
         mWord.clear();
     }
 
+    /// A piece that goes on where the line's last one ends, in its look, joins it.
     static void Append(Line& line, const std::vector<Piece>& pieces) {
         for (const Piece& piece : pieces) {
-            if (!line.pieces.empty() && line.pieces.back().look == piece.look) {
-                line.pieces.back().text += piece.text;
+            if (!line.pieces.empty() && line.pieces.back().look == piece.look &&
+                line.pieces.back().start + line.pieces.back().length == piece.start) {
+                line.pieces.back().length += piece.length;
             } else {
                 line.pieces.push_back(piece);
             }
         }
     }
 
+    /// The next line, reusing one kept from an earlier layout when there is one.
+    void StartLine() {
+        if (mLineCount == mLines.size()) mLines.emplace_back();
+        Line& line = mLines[mLineCount++];
+        line.pieces.clear();
+        line.startLook = 0;
+        line.started = false;
+        line.width = line.height = line.ascent = 0;
+    }
+
     void EndLine() {
         mSpaces.clear();
-        FinishLine(mLines.back());
-        mLines.emplace_back();
+        FinishLine(LastLine());
+        StartLine();
     }
 
     /// A line is as tall as the line spacing of its tallest font, plus its style's adjustment.
@@ -168,14 +214,28 @@ private:
         line.ascent = ascent;
     }
 
-    int32_t mWidth;
+    int32_t mWidth = 0;
     Look mBase;
+    std::wstring mText;
+    std::wstring mPieceText;
     std::vector<Look> mLooks;
     size_t mCurrent = 0;
-    std::vector<Line> mLines;
+    std::vector<Line> mLines;  // the first mLineCount are this layout's; the rest keep their room
+    size_t mLineCount = 0;
     std::vector<Piece> mWord;
     std::vector<Piece> mSpaces;
 };
+
+FormattedLayout& ThreadLayout() {
+    thread_local FormattedLayout layout;
+    return layout;
+}
+
+/// Where DrawStringJustified puts a translated key; one per thread, kept with its room.
+std::wstring& JustifiedScratch() {
+    thread_local std::wstring scratch;
+    return scratch;
+}
 
 bool DrawsSomewhere(const Kavo::Graphics* g) {
     return g != nullptr && g->mDestImage != nullptr && g->mDestImage != Kavo::Graphics::GetEmptyImage();
@@ -211,8 +271,14 @@ void DrawIn(Kavo::Graphics* g, Kavo::Font* font, const Kavo::Color& color, const
 int32_t DrawFormattedTextInRect(Kavo::Graphics* g, const std::wstring& text, const Kavo::TRect<int32_t>& rect,
                                 Kavo::Font* font, const Kavo::Color& color, TextJustify justify, bool clip, bool draw,
                                 bool noTranslate) {
-    FormattedLayout layout(font, color, rect.width);
-    layout.Build(noTranslate ? text : StringTable::Translate(text));
+    FormattedLayout& layout = ThreadLayout();
+    layout.Reset(font, color, rect.width);
+    if (noTranslate) {
+        layout.Text().assign(text);
+    } else {
+        StringTable::TranslateInto(text, layout.Text());
+    }
+    layout.Build();
     const int32_t height = layout.Height();
     if (!draw || !DrawsSomewhere(g)) return height;
 
@@ -229,8 +295,9 @@ int32_t DrawFormattedTextInRect(Kavo::Graphics* g, const std::wstring& text, con
         for (const Piece& piece : line.pieces) {
             const Look& look = layout.LookOf(piece.look);
             if (look.font == nullptr) continue;
-            DrawIn(g, look.font, look.color, piece.text, x, baseline);
-            x += look.font->StringWidth(piece.text);
+            const std::wstring& pieceText = layout.TextOf(piece);
+            DrawIn(g, look.font, look.color, pieceText, x, baseline);
+            x += look.font->StringWidth(pieceText);
         }
         lineTop += line.height;
         baseline += line.height;
@@ -241,7 +308,11 @@ int32_t DrawFormattedTextInRect(Kavo::Graphics* g, const std::wstring& text, con
 void DrawStringJustified(Kavo::Graphics* g, const std::wstring& text, int32_t x, int32_t y, Kavo::Font* font,
                          const Kavo::Color& color, TextJustify justify) {
     if (g == nullptr || font == nullptr) return;
-    const std::wstring shown = StringTable::Translate(text);
+    // Only a key needs a text of its own; anything else is drawn as it stands.
+    std::wstring& translated = JustifiedScratch();
+    const bool isKey = StringTable::IsKey(text);
+    if (isKey) StringTable::TranslateInto(text, translated);
+    const std::wstring& shown = isKey ? translated : text;
     if (AlignsRight(justify)) x -= font->StringWidth(shown);
     if (Centres(justify)) x -= font->StringWidth(shown) / 2;
     DrawIn(g, font, color, shown, x, y);

@@ -22,8 +22,9 @@
 namespace {
 
 constexpr float kStepSeconds = 0.01f;
-/// Room for a missing track's log key built on the stack; a longer key is simply built on the heap.
+/// Room for a missing track's log keys and line built on the stack; longer ones are simply built on the heap.
 constexpr size_t kMissingKeyChars = 160;
+constexpr size_t kMissingLineChars = 256;
 // Where a negative rate starts: just inside the label's end, so the first frame drawn is its last.
 constexpr float kReverseStartTime = 0.9999999f;
 
@@ -92,21 +93,30 @@ void Reanimation::ClearDefinitionAfterLoad() {
 }
 
 void Reanimation::LogMissing(const char* what, const char* name) const {
-    // A gap met every frame is logged once; asking again builds its key on the stack.
+    // A gap met every frame is logged once; its keys and line are built on the stack, so that neither asking
+    // again nor the first report takes from the heap.
+    const int32_t type = static_cast<int32_t>(mReanimationType);
+    if (name == nullptr) name = "";
     std::array<char, kMissingKeyChars> topicKey{};
     std::array<char, kMissingKeyChars> nameKey{};
     const int topicLength = std::snprintf(topicKey.data(), topicKey.size(), "reanimation %s", what);
-    const int nameLength = std::snprintf(nameKey.data(), nameKey.size(), "%d/%s",
-                                         static_cast<int32_t>(mReanimationType), name != nullptr ? name : "");
-    if (topicLength > 0 && nameLength > 0 && static_cast<size_t>(topicLength) < topicKey.size() &&
-        static_cast<size_t>(nameLength) < nameKey.size() &&
-        IsContentErrorLogged(std::string_view(topicKey.data(), static_cast<size_t>(topicLength)),
-                             std::string_view(nameKey.data(), static_cast<size_t>(nameLength)))) {
-        return;
+    const int nameLength = std::snprintf(nameKey.data(), nameKey.size(), "%d/%s", type, name);
+    const auto fits = [](int length, size_t room) { return length >= 0 && static_cast<size_t>(length) < room; };
+    if (fits(topicLength, topicKey.size()) && fits(nameLength, nameKey.size())) {
+        const std::string_view topic(topicKey.data(), static_cast<size_t>(topicLength));
+        const std::string_view key(nameKey.data(), static_cast<size_t>(nameLength));
+        if (IsContentErrorLogged(topic, key)) return;
+        std::array<char, kMissingLineChars> line{};
+        const int lineLength =
+            std::snprintf(line.data(), line.size(), "reanimation %d: no %s \"%s\"", type, what, name);
+        if (fits(lineLength, line.size())) {
+            LogContentErrorOnce(topic, key, std::string_view(line.data(), static_cast<size_t>(lineLength)));
+            return;
+        }
     }
-    const std::string type = std::to_string(static_cast<int32_t>(mReanimationType));
-    LogContentErrorOnce(std::string("reanimation ") + what, type + "/" + name,
-                        "reanimation " + type + ": no " + what + " \"" + name + "\"");
+    const std::string typeText = std::to_string(type);
+    LogContentErrorOnce(std::string("reanimation ") + what, typeText + "/" + name,
+                        "reanimation " + typeText + ": no " + what + " \"" + name + "\"");
 }
 
 int32_t Reanimation::TrackIndexOrMissing(ReanimTrackId track) const {
@@ -545,8 +555,14 @@ void Reanimation::Draw(Kavo::Graphics* g) {
 void Reanimation::DrawRenderGroup(Kavo::Graphics* g, int32_t group) {
     const ReanimDefinition* definition = mDefinition.Get();
     if (definition == nullptr) {
-        const std::string type = std::to_string(static_cast<int32_t>(mReanimationType));
-        LogContentErrorOnce("reanimation definition", type, "reanimation " + type + ": no definition to draw");
+        // Drawn every frame, so the key and the line are built on the stack.
+        std::array<char, kMissingKeyChars> type{};
+        std::array<char, kMissingLineChars> line{};
+        const int typeLength = std::snprintf(type.data(), type.size(), "%d", static_cast<int32_t>(mReanimationType));
+        const int lineLength = std::snprintf(line.data(), line.size(), "reanimation %d: no definition to draw",
+                                             static_cast<int32_t>(mReanimationType));
+        LogContentErrorOnce("reanimation definition", std::string_view(type.data(), static_cast<size_t>(typeLength)),
+                            std::string_view(line.data(), static_cast<size_t>(lineLength)));
         return;
     }
     for (size_t i = 0; i < mTrackInstances.size() && i < definition->tracks.size(); ++i) {

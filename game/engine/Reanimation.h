@@ -9,6 +9,7 @@
 #include "game/engine/EffectTypes.h"
 #include "game/engine/ReanimDefinitionRef.h"
 #include "game/engine/ReanimTrackId.h"
+#include "game/engine/ReanimTrackShelf.h"
 
 namespace Kavo {
 class Graphics;
@@ -150,7 +151,8 @@ public:
     int32_t mRenderOrder = 0;
     int32_t mFilterEffect = -1;  // changes nothing in this build
     int32_t mEventCounter = -1;  // timed events left; -1 without limit
-    std::vector<ReanimatorTrackInstance> mTrackInstances;
+    /// One per track of the definition; the array comes from the shelf that freed reanimations give theirs back to.
+    std::vector<ReanimatorTrackInstance, ReanimTrackAllocator<ReanimatorTrackInstance>> mTrackInstances;
 
 private:
     static KavoMatrix3 Identity();

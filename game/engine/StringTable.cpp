@@ -1,7 +1,10 @@
 #include "game/engine/StringTable.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,7 +18,17 @@
 
 namespace {
 
-using Entries = std::unordered_map<std::wstring, std::wstring>;
+/// Hashes and compares keys as views, so that a lookup needs no key of its own.
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::wstring_view key) const { return std::hash<std::wstring_view>{}(key); }
+};
+
+using Entries = std::unordered_map<std::wstring, std::wstring, KeyHash, std::equal_to<>>;
+
+/// Room for a missing key's log name and line on the stack; longer ones are built on the heap.
+constexpr size_t kMissingKeyChars = 128;
+constexpr size_t kMissingLineChars = 160;
 
 constexpr size_t kShortestKeyText = 3;  // "[K]"
 
@@ -142,19 +155,50 @@ private:
     std::vector<std::wstring> mLines;
 };
 
-std::wstring MissingText(const std::wstring& key) {
-    LogContentErrorOnce("string key", Narrow(key), "Missing string key [" + Narrow(key) + "]");
-    return L"<Missing " + key + L">";
+/// Logs a missing key once. A key met every frame is narrowed on the stack to be looked up, and so is its line.
+void LogMissingKey(std::wstring_view key) {
+    std::array<char, kMissingKeyChars> narrow{};
+    std::array<char, kMissingLineChars> line{};
+    constexpr std::string_view kLead = "Missing string key [";
+    if (key.size() > narrow.size() || kLead.size() + key.size() + 1 > line.size()) {
+        const std::string name = Narrow(std::wstring(key));
+        LogContentErrorOnce("string key", name, "Missing string key [" + name + "]");
+        return;
+    }
+    for (size_t i = 0; i < key.size(); ++i) narrow[i] = static_cast<char>(key[i]);
+    const std::string_view name(narrow.data(), key.size());
+    if (IsContentErrorLogged("string key", name)) return;
+    std::ranges::copy(kLead, line.begin());
+    std::ranges::copy(name, line.begin() + static_cast<std::ptrdiff_t>(kLead.size()));
+    line[kLead.size() + name.size()] = ']';
+    LogContentErrorOnce("string key", name, std::string_view(line.data(), kLead.size() + name.size() + 1));
 }
 
-std::wstring Lookup(const std::wstring& key) {
+void Lookup(std::wstring_view key, std::wstring& out) {
     const std::shared_ptr<const Entries> entries = CurrentEntries();
-    if (const auto found = entries->find(key); found != entries->end()) return found->second;
-    return MissingText(key);
+    if (const auto found = entries->find(key); found != entries->end()) {
+        out.assign(found->second);
+        return;
+    }
+    LogMissingKey(key);
+    out.assign(L"<Missing ");
+    out.append(key);
+    out.push_back(L'>');
 }
 
-bool IsBracketedKey(const std::wstring& text) {
+bool IsBracketedKey(std::wstring_view text) {
     return text.size() >= kShortestKeyText && text[0] == L'[';
+}
+
+/// Where a translated replacement, and a text translated in place, are put together; one per thread, kept with
+/// their room.
+std::wstring& ReplacementScratch() {
+    thread_local std::wstring scratch;
+    return scratch;
+}
+std::wstring& TextScratch() {
+    thread_local std::wstring scratch;
+    return scratch;
 }
 
 }  // namespace
@@ -205,7 +249,21 @@ std::string StringTable::GetErrorText() {
 
 std::wstring StringTable::Translate(const std::wstring& text) {
     if (!IsBracketedKey(text)) return text;
-    return Lookup(text.substr(1, text.size() - 2));
+    std::wstring translated;
+    TranslateInto(text, translated);
+    return translated;
+}
+
+bool StringTable::IsKey(std::wstring_view text) {
+    return IsBracketedKey(text);
+}
+
+void StringTable::TranslateInto(std::wstring_view text, std::wstring& out) {
+    if (!IsBracketedKey(text)) {
+        out.assign(text);
+        return;
+    }
+    Lookup(text.substr(1, text.size() - 2), out);
 }
 
 std::wstring StringTable::TranslateCStr(const wchar_t* text) {
@@ -214,12 +272,15 @@ std::wstring StringTable::TranslateCStr(const wchar_t* text) {
 }
 
 bool StringTable::HasKey(const std::wstring& key) {
-    const std::wstring bare = IsBracketedKey(key) ? key.substr(1, key.size() - 2) : key;
+    const std::wstring_view bare =
+        IsBracketedKey(key) ? std::wstring_view(key).substr(1, key.size() - 2) : std::wstring_view(key);
     return CurrentEntries()->contains(bare);
 }
 
 std::wstring StringTable::GetString(const std::wstring& key) {
-    return Lookup(key);
+    std::wstring text;
+    Lookup(key, text);
+    return text;
 }
 
 int32_t StringTable::GetCount() {
@@ -240,6 +301,20 @@ std::wstring ReplaceTokenWithString(const std::wstring& text, const std::wstring
     const size_t at = result.find(token);
     if (at == std::wstring::npos) return result;
     return result.replace(at, token.size(), StringTable::Translate(replacement));
+}
+
+void ReplaceTokenInPlace(std::wstring& text, std::wstring_view token, std::wstring_view replacement) {
+    if (IsBracketedKey(text)) {
+        std::wstring& translated = TextScratch();
+        StringTable::TranslateInto(text, translated);
+        text.swap(translated);
+    }
+    if (token.empty()) return;
+    const size_t at = text.find(token);
+    if (at == std::wstring::npos) return;
+    std::wstring& translated = ReplacementScratch();
+    StringTable::TranslateInto(replacement, translated);
+    text.replace(at, token.size(), translated);
 }
 
 std::wstring ReplaceTokenWithInt(const std::wstring& text, const std::wstring& token, int32_t number) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Kavo {
 class EncodingParser;
@@ -33,8 +34,13 @@ public:
     /// Why the last Load failed; empty after a success.
     static std::string GetErrorText();
 
+    /// Whether the text is a bracketed key, which Translate looks up; any other text is shown as it stands.
+    static bool IsKey(std::wstring_view text);
     /// The text, translated when it is a bracketed key; a missing key gives "<Missing KEY>", logged once.
     static std::wstring Translate(const std::wstring& text);
+    /// Translate into `out`, whose room is kept, so that a text drawn every frame is translated without taking
+    /// from the heap once `out` has grown to it. `out` must not hold the text itself.
+    static void TranslateInto(std::wstring_view text, std::wstring& out);
     /// The same for a zero-terminated text; null gives an empty text.
     static std::wstring TranslateCStr(const wchar_t* text);
     /// Whether the key (bracketed, or bare) has an entry. Never logs.
@@ -51,5 +57,8 @@ public:
 /// unchanged when the token does not occur.
 std::wstring ReplaceTokenWithString(const std::wstring& text, const std::wstring& token,
                                     const std::wstring& replacement);
+/// ReplaceTokenWithString in place: the text is translated when it is a key and its first occurrence of the token
+/// replaced by the translated replacement. Takes nothing from the heap once the text has the room.
+void ReplaceTokenInPlace(std::wstring& text, std::wstring_view token, std::wstring_view replacement);
 /// The same with the number written by "%d".
 std::wstring ReplaceTokenWithInt(const std::wstring& text, const std::wstring& token, int32_t number);

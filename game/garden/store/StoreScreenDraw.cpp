@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <array>
+#include <cwchar>
 #include <string>
+#include <string_view>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
@@ -40,6 +43,24 @@ const Kavo::Color kRed(255, 0, 0);
 const Kavo::Color kWhite(255, 255, 255);
 const Kavo::Color kBlack(0, 0, 0);
 const Kavo::Color kCoinBankColour(180, 255, 90);
+
+/// The texts a shop frame puts together, kept with their room from frame to frame so that drawing the prices and
+/// counts takes nothing from the heap. One set per thread.
+struct FrameTexts {
+    std::wstring price;
+    std::wstring label;
+};
+
+FrameTexts& Texts() {
+    thread_local FrameTexts texts;
+    return texts;
+}
+
+/// The number as "%d" writes it, in the buffer.
+std::wstring_view DecimalText(int32_t number, std::array<wchar_t, 16>& buffer) {
+    const int length = std::swprintf(buffer.data(), buffer.size(), L"%d", number);
+    return {buffer.data(), length > 0 ? static_cast<size_t>(length) : 0};
+}
 
 int32_t S(int32_t value) {
     return ScaleByResolutionFactor(value);
@@ -121,8 +142,10 @@ void DrawStoreItemPicture(Kavo::Graphics* g, int32_t x, int32_t y, StoreItemType
             break;
         case SeedSlotUpgrade: {
             At(g, IMAGE_STORE_PACKETUPGRADE, x - S(7), y + S(16));
-            const std::wstring text = ReplaceTokenWithInt(StringTable::Translate(L"[STORE_UPGRADE_SLOTS]"), L"{SLOTS}",
-                                                          std::min(nextSlotCount, kMaxSeedSlots));
+            std::wstring& text = Texts().label;
+            std::array<wchar_t, 16> digits{};
+            StringTable::TranslateInto(L"[STORE_UPGRADE_SLOTS]", text);
+            ReplaceTokenInPlace(text, L"{SLOTS}", DecimalText(std::min(nextSlotCount, kMaxSeedSlots), digits));
             DrawFormattedTextInRect(g, text, {x, y + S(6), S(55), S(70)}, FONT_HOUSEOFTERROR16, kWhite,
                                     TextJustify::CenterMiddle, false, true, true);
             break;
@@ -203,7 +226,11 @@ void DrawStoreItemPicture(Kavo::Graphics* g, int32_t x, int32_t y, StoreItemType
         case Mallet1: {
             Into(g, IMAGE_MALLET, x, y + S(6), S(55), S(70));
             const int32_t count = item == Mallet1 ? 1 : 3 * (n - StoreItemNumber(PackLastStand));
-            DrawCount(g, L"x" + std::to_wstring(count), x + S(47), y + S(65));
+            std::wstring& text = Texts().label;
+            std::array<wchar_t, 16> digits{};
+            text.assign(L"x");
+            text.append(DecimalText(count, digits));
+            DrawCount(g, text, x + S(47), y + S(65));
             break;
         }
         default:
@@ -220,8 +247,10 @@ void DrawStoreItem(Kavo::Graphics* g, int32_t x, int32_t y, StoreItemType item, 
     DrawStoreItemPicture(g, x, y, item, nextSlotCount, highlight);
     At(g, IMAGE_STORE_PRICETAG, x - S(3), y + S(70));
     if (gFenkApp != nullptr) {
-        DrawStringJustified(g, gFenkApp->GetMoneyString(price), x + S(26), y + S(82) + ScaleByArtScale(3),
-                            FONT_ONDRELVOSK12, kBlack, TextJustify::Center);
+        std::wstring& text = Texts().price;
+        gFenkApp->FormatMoneyString(price, text);
+        DrawStringJustified(g, text, x + S(26), y + S(82) + ScaleByArtScale(3), FONT_ONDRELVOSK12, kBlack,
+                            TextJustify::Center);
     }
     const int32_t n = StoreItemNumber(item);
     const bool shifted =
@@ -278,7 +307,9 @@ void StoreScreen::Draw(Kavo::Graphics* g) {
     }
     At(g, IMAGE_COINBANK, S(kShopCoinBankPos.x), S(kShopCoinBankPos.y));
     const int32_t shown = app->mPlayerInfo != nullptr ? app->mPlayerInfo->GetCoins(true) : 0;
-    DrawStringJustified(g, app->GetMoneyString(shown), S(kShopCoinBankPos.x + kCoinBankTextRight),
+    std::wstring& coinText = Texts().price;
+    app->FormatMoneyString(shown, coinText);
+    DrawStringJustified(g, coinText, S(kShopCoinBankPos.x + kCoinBankTextRight),
                         S(kShopCoinBankPos.y + kCoinBankBaseline), FONT_CONTINUUMBOLD14, kCoinBankColour,
                         TextJustify::Right);
 }

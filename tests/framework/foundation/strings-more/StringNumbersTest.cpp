@@ -126,6 +126,16 @@ TEST(StringNumbers, DigitGroupsFollowTheGroupingTexts) {
     }
     Kavo::SetNumberGrouping(std::wstring{L'\3'}, L",");
     EXPECT_EQ(Kavo::FormatUIntWithSeparators(18446744073709551615ull), L"18,446,744,073,709,551,615");
+
+    // The appending forms write after what the text holds; one size a digit takes the most separators there are.
+    std::wstring text = L"x";
+    Kavo::AppendIntWithSeparators(INT32_MIN, text);
+    EXPECT_EQ(text, L"x-2,147,483,648");
+    Kavo::SetNumberGrouping(std::wstring{L'\1'}, L".");
+    text = L"$";
+    Kavo::AppendUIntWithSeparators(18446744073709551615ull, text);
+    EXPECT_EQ(text, L"$1.8.4.4.6.7.4.4.0.7.3.7.0.9.5.5.1.6.1.5");
+    Kavo::SetNumberGrouping(std::wstring{L'\3'}, L",");
 }
 
 }  // namespace

@@ -223,6 +223,22 @@ TEST(ReanimTrackIdTest, NamesInternOnceFoldedInAsciiCase) {
     EXPECT_TRUE(ReanimTrackId("").IsNone());
 }
 
+TEST_F(ReanimationTest, AFreedReanimationsTracksGoToTheNextAndACopyHasItsOwn) {
+    Reanimation* first = Play(ReanimLoopType::Loop);
+    first->GetTrackInstance("part")->renderGroup = 3;
+    const ReanimatorTrackInstance* tracks = first->mTrackInstances.data();
+    Reanimation copy = *first;
+    EXPECT_NE(copy.mTrackInstances.data(), tracks);
+    EXPECT_EQ(copy.GetTrackInstance("part")->renderGroup, 3);
+    first->Die();
+    effects.Update();  // reaped: its array goes back to the shelf
+    Reanimation* next = Play(ReanimLoopType::Loop);
+    EXPECT_EQ(next->mTrackInstances.data(), tracks);
+    ASSERT_EQ(next->GetTrackCount(), 4);
+    for (const ReanimatorTrackInstance& instance : next->mTrackInstances) EXPECT_EQ(instance.renderGroup, 0);
+    EXPECT_EQ(copy.GetTrackInstance("part")->renderGroup, 3);
+}
+
 TEST_F(ReanimationTest, AFreedDefinitionWaitsForItsLastReanimation) {
     Reanimation* reanimation = Play(ReanimLoopType::Loop);
     ReanimDefinition::Free(kTen);

@@ -119,6 +119,24 @@ TEST_F(StringFile, TranslationAndTokens) {
     EXPECT_EQ(ReplaceTokenWithString(L"Plant a {SEED}!", L"{SEED}", L"[PEASHOOTER]"), L"Plant a Peashooter!");
     EXPECT_EQ(ReplaceTokenWithString(L"[HELLO]", L"{NONE}", L"x"), StringTable::Translate(L"[HELLO]"));
     EXPECT_EQ(ReplaceTokenWithInt(L"{N} left", L"{N}", -3), L"-3 left");
+
+    // The forms that write into a text the caller keeps give what the returning forms give, whatever it held.
+    const struct {
+        std::wstring text, token, replacement;
+    } cases[] = {
+        {L"[SCORE]", L"{SCORE}", L"1200"}, {L"Plant a {SEED}!", L"{SEED}", L"[PEASHOOTER]"},
+        {L"[HELLO]", L"{NONE}", L"x"},     {L"[NOPE]", L"NOPE", L"[HELLO]"},
+        {L"{A}{A}", L"{A}", L"b"},         {L"no token", L"", L"x"},
+    };
+    std::wstring kept = L"what an earlier frame left, longer than any of these texts";
+    for (const auto& c : cases) {
+        StringTable::TranslateInto(c.text, kept);
+        EXPECT_EQ(kept, StringTable::Translate(c.text));
+        kept = c.text;
+        ReplaceTokenInPlace(kept, c.token, c.replacement);
+        EXPECT_EQ(kept, ReplaceTokenWithString(c.text, c.token, c.replacement));
+    }
+    EXPECT_EQ(LinesNaming("NOPE"), 1) << "still logged once";
 }
 
 TEST_F(StringFile, BadFilesFailWithFileAndLineAndKeepTheTableInUse) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/foundation/Log.h"
@@ -140,6 +141,37 @@ TEST_F(FormattedText, WrappedHeightIsTheSameMeasuredOrDrawn) {
     EXPECT_EQ(DrawFormattedTextInRect(nullptr, L"a\nb", rect, &mFont, kWhite, TextJustify::Left),
               2 * mFont.GetLineSpacing())
         << "a newline breaks the line";
+}
+
+TEST_F(FormattedText, EachTextIsLaidOutAfreshWhateverWasLaidOutBefore) {
+    const std::wstring word = HalfWidthWord(200);
+    const std::wstring longText = word + L" {KEYWORD}" + word + L"\n\n  " + word + L" " + word;
+    const TRect<int32_t> rect(10, 0, 200, kCanvasHeight);
+    Graphics g(&mCanvas);
+    const auto draw = [&](const std::wstring& text, int32_t& height) {
+        Clear();
+        height = DrawFormattedTextInRect(&g, text, rect, &mFont, kWhite, TextJustify::Center);
+        return InkIn();
+    };
+    int32_t shortHeight = 0;
+    int32_t longHeight = 0;
+    const Ink shortFirst = draw(L"ab", shortHeight);
+    const Ink longFirst = draw(longText, longHeight);
+    EXPECT_GT(longHeight, 4 * shortHeight);  // five lines: wrapped, broken, an empty one and wrapped again
+    EXPECT_GT(PixelsOf(kKeyword, 0, kCanvasWidth), 20);
+    int32_t height = 0;
+    const Ink shortAgain = draw(L"ab", height);
+    EXPECT_EQ(height, shortHeight);
+    EXPECT_EQ(PixelsOf(kKeyword, 0, kCanvasWidth), 0) << "no look is left over";
+    const Ink longAgain = draw(longText, height);
+    EXPECT_EQ(height, longHeight);
+    for (const auto& [first, again] : {std::pair(shortFirst, shortAgain), std::pair(longFirst, longAgain)}) {
+        EXPECT_EQ(first.left, again.left);
+        EXPECT_EQ(first.right, again.right);
+        EXPECT_EQ(first.top, again.top);
+        EXPECT_EQ(first.bottom, again.bottom);
+        EXPECT_EQ(first.pixels, again.pixels);
+    }
 }
 
 TEST_F(FormattedText, JustificationPlacesTheBlock) {
