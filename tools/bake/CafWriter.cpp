@@ -26,7 +26,8 @@ public:
     }
 
     bool Run(const std::vector<int16_t>& samples, int rate, int channels, CafCodec codec, const std::string& path,
-             std::string* error) {
+             int64_t primeFrames, std::string* error) {
+        mPrimeFrames = primeFrames;
         if (avformat_alloc_output_context2(&mFormat, nullptr, "caf", path.c_str()) < 0 || mFormat == nullptr)
             return Fail(error, "no CAF muxer");
         mFormat->flags |= AVFMT_FLAG_BITEXACT;
@@ -86,6 +87,12 @@ private:
             const int got = avcodec_receive_packet(mCodec, mPacket);
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
             if (got < 0) return Fail(error, "the encoder failed");
+            if (mPacket->pts < mPrimeFrames) {
+                av_packet_unref(mPacket);
+                continue;
+            }
+            mPacket->pts -= mPrimeFrames;
+            mPacket->dts -= mPrimeFrames;
             mPacket->stream_index = 0;
             av_packet_rescale_ts(mPacket, mCodec->time_base, mFormat->streams[0]->time_base);
             if (av_interleaved_write_frame(mFormat, mPacket) < 0) return Fail(error, "a packet cannot be written");
@@ -101,17 +108,18 @@ private:
     AVCodecContext* mCodec = nullptr;
     AVFrame* mFrame = nullptr;
     AVPacket* mPacket = nullptr;
+    int64_t mPrimeFrames = 0;
 };
 
 }  // namespace
 
 std::vector<uint8_t> EncodeCaf(const std::vector<int16_t>& samples, int rate, int channels, CafCodec codec,
-                               const std::filesystem::path& scratch, std::string* error) {
+                               const std::filesystem::path& scratch, std::string* error, int64_t primeFrames) {
     std::filesystem::create_directories(scratch.parent_path());
     bool written = false;
     {
         CafEncoder encoder;
-        written = encoder.Run(samples, rate, channels, codec, scratch.string(), error);
+        written = encoder.Run(samples, rate, channels, codec, scratch.string(), primeFrames, error);
     }
     std::vector<uint8_t> bytes;
     if (written) bytes = ReadBinaryFile(scratch);

@@ -16,8 +16,10 @@ enum class CafCodec { Lpcm16, Ima4 };
 inline constexpr int kIma4PacketFrames = 64;
 
 /// Encodes interleaved 16-bit samples; empty, with the reason in `error`, on failure. IMA4 wants a whole number of
-/// packets. `scratch` is a file the muxer may write and that is removed again.
+/// packets. `scratch` is a file the muxer may write and that is removed again. The first `primeFrames` frames (whole
+/// packets) are encoded but not written: they only bring the IMA4 predictor to the sound's level, so that a loop
+/// primed with its own end starts from where it ends instead of ramping up from silence.
 std::vector<uint8_t> EncodeCaf(const std::vector<int16_t>& samples, int rate, int channels, CafCodec codec,
-                               const std::filesystem::path& scratch, std::string* error);
+                               const std::filesystem::path& scratch, std::string* error, int64_t primeFrames = 0);
 
 }  // namespace bake

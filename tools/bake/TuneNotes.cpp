@@ -12,6 +12,16 @@ namespace {
 constexpr double kBarTolerance = 1e-6;  // quarter notes
 constexpr int kMaxVoices = 15;          // MIDI channels less the drum channel
 
+/// A comment runs from a '#' that begins a word to the end of the line; a '#' inside a word is a sharp (F#5).
+void DropComment(std::string* line) {
+    for (size_t at = line->find('#'); at != std::string::npos; at = line->find('#', at + 1)) {
+        if (at == 0 || (*line)[at - 1] == ' ' || (*line)[at - 1] == '\t') {
+            line->resize(at);
+            return;
+        }
+    }
+}
+
 bool Fail(std::string* error, int line, const std::string& reason) {
     *error = std::to_string(line) + ": " + reason;
     return false;
@@ -147,7 +157,7 @@ bool ParseTune(std::string_view text, Tune* tune, std::string* error) {
     std::string line;
     bool sawNotes = false;
     for (int number = 1; std::getline(lines, line); ++number) {
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        DropComment(&line);
         std::istringstream in(line);
         std::vector<std::string> words;
         for (std::string word; in >> word;) words.push_back(word);

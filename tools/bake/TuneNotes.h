@@ -17,6 +17,7 @@
 //
 // A voice's line adds bars, split by '|', each exactly one bar long; a note is NAME/VALUE (1, 2, 4, 8, 16 or 32,
 // a '.' adding half), a chord is its notes in brackets, "r" a rest, and '~' ties a note to the same note after it.
+// A '#' that begins a word starts a comment; inside a note name it is a sharp.
 
 namespace bake {
 

@@ -23,6 +23,8 @@ constexpr double kTailSeconds = 2.0;   // the ringing kept after a tune that doe
 constexpr float kTailSilence = 1e-4f;
 constexpr int kVelocity = 90;
 constexpr int kDrumChannel = 9;
+constexpr char kTuneCacheVersion[] = "tune, loops primed";
+constexpr int64_t kLoopPrimeFrames = 4 * kIma4PacketFrames;  // a loop's end, encoded before its start
 
 int ChannelOf(size_t voice) {
     const int channel = static_cast<int>(voice);
@@ -87,7 +89,12 @@ bool MakeTune(const Tune& tune, const fs::path& scratch, std::vector<uint8_t>* c
         FadeEnds(&stereo, 2, 1, static_cast<int>(0.010 * kTuneRate));
     }
     SetLoudness(&stereo, 2, kRmsDbfs, kCeilingDbfs, kLimiterReach);
-    *caf = EncodeCaf(ToInt16(stereo), kTuneRate, 2, CafCodec::Ima4, scratch, error);
+    std::vector<int16_t> samples = ToInt16(stereo);
+    // The encoder is primed with the loop's last packets, so that the first packet goes on from the wrap.
+    const int64_t prime = tune.loop ? std::min(kLoopPrimeFrames, length) : 0;
+    const std::vector<int16_t> end(samples.end() - prime * 2, samples.end());
+    samples.insert(samples.begin(), end.begin(), end.end());
+    *caf = EncodeCaf(samples, kTuneRate, 2, CafCodec::Ima4, scratch, error, prime);
     return !caf->empty();
 }
 
@@ -130,7 +137,7 @@ bool BakeTunes(const TuneStageInput& input, ResourceFiles* resources, StageRepor
             results[i].error = file.string() + ":" + reason;
             return;
         }
-        const std::string key = DigestOf({kStageToolVersion, "tune", text, fontDigest});
+        const std::string key = DigestOf({kStageToolVersion, kTuneCacheVersion, text, fontDigest});
         if (auto cached = input.cache->Find(key)) {
             results[i].caf = std::move(*cached);
             results[i].fromCache = true;

@@ -8,7 +8,8 @@
 
 // The tune stage: each content/music/NAME.notes of the game's twelve tunes is played by a fresh toy band at 44100
 // Hz stereo (a loop twice, keeping the second pass, so its start carries the end's ringing), brought to -16 dBFS
-// RMS with peaks under -1 dBFS, and written as IMA4 CAF to music/NAME.caf in the resource folder. All twelve share
+// RMS with peaks under -1 dBFS, and written as IMA4 CAF to music/NAME.caf in the resource folder (a loop's
+// encoder primed with its end, so that the wrap does not restart the predictor from silence). All twelve share
 // one stream description, as the music queue takes its format from the first tune it loads.
 
 namespace bake {

@@ -6,6 +6,7 @@
 #include "framework/foundation/StringUtils.h"
 #include "framework/readers/EncodingParser.h"
 #include "tests/tools/bake/support/StageFixture.h"
+#include "tools/bake/CafWriter.h"
 #include "tools/bake/CataloguePages.h"
 #include "tools/bake/TextEntries.h"
 #include "tools/bake/TextStage.h"
@@ -314,6 +315,29 @@ TEST_F(SoundStage, BadRecipesAndNoteListsFailWithFileAndLine) {
 }
 
 using TuneStage = StageTest;
+
+TEST_F(TuneStage, AnIma4LoopPrimedWithItsEndStartsAtItsLevelNotFromSilence) {
+    // A loud cosine of 128-frame periods, at its crest on the first frame and seamless as a loop: unprimed, the
+    // encoder's predictor starts at 0 and the first packet ramps up from silence, a click at every wrap.
+    constexpr int kFrames = 32 * bake::kIma4PacketFrames;
+    constexpr int kPrime = 4 * bake::kIma4PacketFrames;
+    std::vector<int16_t> loop(kFrames * 2);
+    for (int f = 0; f < kFrames; ++f) {
+        loop[f * 2] = loop[f * 2 + 1] = static_cast<int16_t>(20000 * std::cos(2 * M_PI * f / 128.0));
+    }
+    std::vector<int16_t> primed(loop.end() - kPrime * 2, loop.end());
+    primed.insert(primed.end(), loop.begin(), loop.end());
+    std::string error;
+    const std::vector<uint8_t> caf =
+        bake::EncodeCaf(primed, 44100, 2, bake::CafCodec::Ima4, root / "scratch.caf", &error, kPrime);
+    ASSERT_FALSE(caf.empty()) << error;
+    WriteText(root / "loop.caf", std::string(caf.begin(), caf.end()));
+    const std::vector<int16_t> decoded = Decode(root / "loop.caf");
+    ASSERT_EQ(decoded.size(), loop.size());
+    int worst = 0;
+    for (int i = 0; i < bake::kIma4PacketFrames * 2; ++i) worst = std::max(worst, std::abs(decoded[i] - loop[i]));
+    EXPECT_LT(worst, 1500);
+}
 
 TEST_F(TuneStage, ANoteListIsPlayedLoopedAndWrittenAsIma4) {
     const std::string tune =
