@@ -125,8 +125,15 @@ class Painter {
 public:
     Painter(cairo_t* cr, const fs::path& stage) : mCr(cr), mStage(stage) {}
 
-    void Text(const std::string& text, double x, double y, double size, const char* family = "Andika") {
+    /// Draws `text` with its top left at (x, y); a positive `width` shortens a longer text in its middle, keeping
+    /// the start and the end, which tell ids of one family apart.
+    void Text(const std::string& text, double x, double y, double size, const char* family = "Andika",
+              double width = 0) {
         PangoLayout* layout = pango_cairo_create_layout(mCr);
+        if (width > 0) {
+            pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE);
+        }
         PangoFontDescription* font = pango_font_description_new();
         pango_font_description_set_family(font, family);
         pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
@@ -488,7 +495,7 @@ bool DrawPages(const SheetOptions& options, SheetReport* report, std::string* er
                 const double scale = std::min(1.0, kCardSide / std::max(w, h));
                 paint.Picture(row.name, locale, x, y, h * scale);
             }
-            paint.Text(row.name.substr(6), x, y + kCardSide, 7);
+            paint.Text(row.name.substr(6), x, y + kCardSide, 7, "Andika", kCardSide + kGap / 2);
         }
         cairo_destroy(cr);
         fs::path path = options.output;
