@@ -5,7 +5,9 @@
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
+#include "game/engine/StringTable.h"
 #include "game/modes/challenge/Challenge.h"
+#include "game/objects/Plant.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -62,7 +64,6 @@ Refusal RefusalFor(PlacementCode code, SeedType s, bool waterSquare, bool aquari
                     return {};
             }
         case NotArtPattern:
-            // The pattern's wanted plant names itself once the art challenge's rules exist.
             return {L"[ADVICE_WRONG_ART_TYPE]", MessageStyle::HintFast, 10};
         case NeedsPot:
             return {potOnFirstRoof ? L"[ADVICE_PLANT_NEED_POT1]" : L"[ADVICE_PLANT_NEED_POT2]", MessageStyle::HintFast,
@@ -134,7 +135,14 @@ void Board::TryPlantHeldSeed(int32_t x, int32_t y, int32_t placeFlag) {
             app->mGameMode == GameMode::ZenGarden && state.background == static_cast<int32_t>(BackgroundType::Aquarium);
         const bool firstRoof = app->IsFirstTimeAdventure() && app->IsAdventureMode() && state.level == 41;
         const Refusal refusal = RefusalFor(code, s, IsPoolCell(column, row), aquariumGarden, firstRoof);
-        if (refusal.text != nullptr) DisplayAdvice(refusal.text, refusal.style, refusal.adviceId);
+        if (code == NotArtPattern && challenge != nullptr) {
+            // The picture names the plant it wants in this cell.
+            const SeedType wanted = challenge->ArtChallengeSeedAt(column, row);
+            DisplayAdvice(ReplaceTokenWithString(refusal.text, L"{SEED}", Plant::GetNameString(wanted, SeedType::None)),
+                          refusal.style, refusal.adviceId);
+        } else if (refusal.text != nullptr) {
+            DisplayAdvice(refusal.text, refusal.style, refusal.adviceId);
+        }
         if (IsAnyTouchHolding(CursorType::PlantFromGlove, false) || app->IsWhackAZombieLevel()) {
             ClearCursorAndRelease();
             PlayFoley(Foley::Tap2);

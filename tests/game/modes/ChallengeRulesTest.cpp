@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "game/board/BoardButton.h"
 #include "game/board/Coin.h"
 #include "game/board/GridItem.h"
+#include "game/board/MessageWidget.h"
+#include "game/engine/StringTable.h"
 #include "game/modes/bank/SeedBank.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Zombie.h"
@@ -393,6 +397,23 @@ TEST_F(ChallengeRules, AnImitaterMatchesThePictureOnlyThroughWhatItImitates) {
     EXPECT_EQ(Rules().CanPlantAt(4, 0, IMITATER), 0);
     // The board hands the mode's code on.
     EXPECT_EQ(board->CanPlantAt(4, 0, PEASHOOTER), PlacementCode::NotArtPattern);
+}
+
+TEST_F(ChallengeRules, AWrongArtSeedIsRefusedWithTheNameOfThePlantThePictureWants) {
+    const std::filesystem::path strings = std::filesystem::temp_directory_path() / "art-refusal-strings.txt";
+    std::ofstream(strings) << "[ADVICE_WRONG_ART_TYPE]\nOnly a {SEED} fits here.\n\n[WALL_NUT]\nWall-nut\n";
+    ASSERT_TRUE(StringTable::Load(nullptr, strings.string())) << StringTable::GetErrorText();
+    Make(GameMode::ArtChallengeWallnut);
+    board->AddTouch(Finger(1, 0, 0));
+    board->activeTouch = &board->touches[0];
+    HeldItemCursor& cursor = board->touches[0].cursor;
+    cursor.cursorType = CursorType::PlantFromBank;
+    cursor.seedType = PEASHOOTER;
+    board->TryPlantHeldSeed(board->GridToPixelX(4, 0) + 40, board->GridToPixelY(4, 0) + 50, 1);
+    EXPECT_EQ(board->messageWidget->GetText(), L"Only a Wall-nut fits here.");
+    EXPECT_EQ(board->state.adviceId, 10);
+    StringTable::Clear();
+    std::filesystem::remove(strings);
 }
 
 // ---- Art ----
