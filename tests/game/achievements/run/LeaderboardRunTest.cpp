@@ -46,6 +46,11 @@ public:
     inline static int activated = 0;
 };
 
+/// The script's time now: the host's script counts milliseconds from the clock's start, not the clock's reading.
+uint64_t ScriptNowMs(host::HeadlessHost& headless) {
+    return headless.Clock().ElapsedNs() / 1'000'000;
+}
+
 template <class App>
 using Step = std::function<void(App&)>;
 
@@ -58,11 +63,11 @@ void AfterLoading(host::HeadlessHost& headless, App*& app, std::vector<Step<App>
     static std::function<void(size_t)> run;
     run = [&headless, &app, gapMs](size_t next) {
         if (next == pending.size()) {
-            headless.At(headless.Clock().NowMs() + gapMs, host::script::Close{});
+            headless.At(ScriptNowMs(headless) + gapMs, host::script::Close{});
             return;
         }
         pending[next](*app);
-        headless.At(headless.Clock().NowMs() + gapMs, host::script::Call{[next] { run(next + 1); }});
+        headless.At(ScriptNowMs(headless) + gapMs, host::script::Call{[next] { run(next + 1); }});
     };
     static std::function<void(uint64_t)> wait;
     wait = [&headless, &app](uint64_t at) {
@@ -397,8 +402,8 @@ TEST_F(LeaderboardFocusRun, ATabOpensTheServiceViewOverStoppedFramesAndATapClose
                            EXPECT_EQ(a.mUpdateCount, updatesWhenShown) << "the game's frames stop";
                            ASSERT_NE(Kavo::KavoApplicationDelegate::sharedAppDelegate()->leaderboardViewController(),
                                      nullptr);
-                           sHost->At(sHost->Clock().NowMs() + 1, host::script::TouchDown{0, {500, 400}});
-                           sHost->At(sHost->Clock().NowMs() + 2, host::script::TouchUp{0, {500, 400}});
+                           sHost->At(ScriptNowMs(*sHost) + 1, host::script::TouchDown{0, {500, 400}});
+                           sHost->At(ScriptNowMs(*sHost) + 2, host::script::TouchUp{0, {500, 400}});
                        },
                        [](FocusCountingApp& a) {
                            EXPECT_EQ(Kavo::KavoApplicationDelegate::sharedAppDelegate()->leaderboardViewController(),
@@ -414,7 +419,7 @@ TEST_F(LeaderboardFocusRun, ATabOpensTheServiceViewOverStoppedFramesAndATapClose
                            ASSERT_NE(all, nullptr);
                            ASSERT_FALSE(all->Lines().empty());
                            EXPECT_EQ(all->Lines()[0], L"Zombies Felled: 1. Cid 5,000");
-                           sHost->At(sHost->Clock().NowMs() + 1, host::script::Key{host::Key::Escape, true});
+                           sHost->At(ScriptNowMs(*sHost) + 1, host::script::Key{host::Key::Escape, true});
                        },
                        [](FocusCountingApp&) {
                            EXPECT_EQ(Kavo::KavoApplicationDelegate::sharedAppDelegate()->leaderboardViewController(),
