@@ -60,7 +60,9 @@ protected:
 };
 
 TEST_F(DriveRun, AScriptRunTwiceGivesTheSameStateAndTheSamePicture) {
-    const std::string script = "wait 200\ntype xbristlog\nkey Escape\nstate\nshot a.png\nquit\n";
+    // The loading thread runs on the wall clock, the script on ticks: the wait is long enough for the loading to
+    // have finished on a busy machine, so that both runs compare the same loaded title.
+    const std::string script = "wait 1500\ntype xbristlog\nkey Escape\nstate\nshot a.png\nquit\n";
     const DriveResult first = Drive(root / "one", script);
     const DriveResult second = Drive(root / "two", script);
     ASSERT_EQ(first.exitCode, 0) << first.err;
@@ -68,6 +70,7 @@ TEST_F(DriveRun, AScriptRunTwiceGivesTheSameStateAndTheSamePicture) {
     EXPECT_EQ(first.out, second.out);
     EXPECT_EQ(first.out.rfind("{\"tick\":", 0), 0u) << first.out;
     EXPECT_NE(first.out.find("\"mode\":0,\"scene\":0"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("\"loading\":1.000"), std::string::npos) << first.out;
     const std::string picture = Bytes(root / "one" / "a.png");
     ASSERT_GT(picture.size(), 24u);
     EXPECT_EQ(picture, Bytes(root / "two" / "a.png"));
