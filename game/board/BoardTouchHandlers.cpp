@@ -297,8 +297,9 @@ void Board::PressMenuButton() {
 
 void Board::PressExtraButton() {
     if (app->mGameMode == GameMode::ZenGarden) {
-        // The shop's trip from the garden comes with the garden's shop.
+        // The stone shop button takes the garden to the shop.
         ClearAdviceImmediately();
+        if (ZenGarden* garden = app->GetZenGarden()) garden->OpenStoreFromGarden();
         return;
     }
     const bool lastStandLevel = app->IsLastStandLevelMode();

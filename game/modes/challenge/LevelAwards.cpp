@@ -4,6 +4,7 @@
 #include "game/board/GridItem.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/Picks.h"
+#include "game/garden/ZenGarden.h"
 #include "game/modes/challenge/Challenge.h"
 #include "game/modes/challenge/ChallengeRules.h"
 #include "game/objects/Plant.h"
@@ -20,14 +21,6 @@ constexpr int32_t kIZombieAwardStages = 3;
 constexpr int32_t kVaseBreakerAwardStages = 10;
 constexpr int32_t kGardenPlantChance = 15;  // of 100
 constexpr int32_t kChocolateChance = 30;
-
-/// The garden's two answers; its rules come with the garden, and until then neither prize may drop.
-bool CanAwardGardenPlant() {
-    return false;
-}
-bool CanDropChocolate() {
-    return false;
-}
 
 }  // namespace
 
@@ -72,11 +65,13 @@ void Challenge::EndPuzzleStage(int32_t column, int32_t row) {
         return;
     }
     const int32_t r = RandomIntRange(0, 99);
+    // Without a garden neither of its prizes may drop.
+    const ZenGarden* garden = app->GetZenGarden();
     CoinType prize = CoinType::DiamondMoneyBag;
     if (r < kGardenPlantChance) {
-        prize = CanAwardGardenPlant() ? CoinType::AwardPresent : CoinType::MoneyBag;
+        prize = garden != nullptr && garden->CanAwardGardenPlant() ? CoinType::AwardPresent : CoinType::MoneyBag;
     } else if (r < kChocolateChance) {
-        prize = CanDropChocolate() ? CoinType::AwardChocolate : CoinType::MoneyBag;
+        prize = garden != nullptr && garden->CanDropChocolate() ? CoinType::AwardChocolate : CoinType::MoneyBag;
     }
     board->AddCoin(board->GridToPixelX(column, row) + kAwardOffset, board->GridToPixelY(column, row) + kAwardOffset,
                    prize, CoinMotion::Coin);

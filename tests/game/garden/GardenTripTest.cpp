@@ -1,3 +1,6 @@
+#include <set>
+
+#include "game/modes/challenge/Challenge.h"
 #include "tests/game/garden/GardenBoardFixture.h"
 
 // The introduction's shop trip and the touches the garden takes before the board: the wheelbarrow from the glove.
@@ -50,6 +53,26 @@ TEST_F(GardenBoard, TheLessonsShopTripRefillsTheFertiliserAndComesBackToItsNextS
     garden.OpenStoreFromGarden();
     EXPECT_EQ(opening, 0);
     EXPECT_EQ(profile.purchases[kFertilizerEntry], 1002);
+}
+
+TEST_F(GardenBoard, TheBoardsShopButtonTakesTheGardenToTheShop) {
+    Open();
+    StoreListener* listener = nullptr;
+    garden.hooks.openStore = [&listener](StoreListener* to, int32_t) { listener = to; };
+    board->PressExtraButton();
+    EXPECT_EQ(listener, &garden);
+}
+
+TEST_F(GardenBoard, AnEndlessAwardStageDropsTheGardensPrizesWhenTheGardenAllowsThem) {
+    state.mGameMode = GameMode::ScaryPotterEndless;
+    profile.purchases[kPetEntry] = static_cast<int32_t>(kNoon);
+    profile.adventureCompletions = 1;
+    Open();
+    board->challenge->stageCount = 9;
+    std::set<CoinType> kinds;
+    for (int32_t i = 0; i < 60; ++i) board->challenge->EndPuzzleStage(4, 2);
+    for (Coin* coin = nullptr; board->IterateCoins(coin);) kinds.insert(coin->coinType);
+    EXPECT_EQ(kinds, (std::set<CoinType>{CoinType::AwardPresent, CoinType::AwardChocolate, CoinType::DiamondMoneyBag}));
 }
 
 TEST_F(GardenBoard, TheGloveTakesThePlantOutOfTheWheelbarrowAndPutsACarriedOneIn) {
