@@ -6,6 +6,7 @@ set -euo pipefail
 build="$1"
 seconds="$2"
 root="$(cd "$(dirname "$0")/.." && pwd)"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 shopt -s nullglob
 targets=("$build"/bin/fuzz_*)
 if [ ${#targets[@]} -eq 0 ]; then

@@ -310,6 +310,8 @@ void ParticleHolder::Spawn(ParticleEmitter& emitter, PoolId emitterId, const Emi
     if (maxActive >= 0) count = std::min(count, maxActive - live);
     if (maxLaunched >= 0) count = std::min(count, maxLaunched - emitter.particlesLaunched);
     for (int32_t i = 0; i < count; ++i) {
+        // A pool at its last slot launches nothing more: a runaway emitter thins out rather than ends the game.
+        if (mParticles.IsFull()) break;
         if (HasFlag(def.flags, ParticleFlag::DieIfOverloaded) &&
             static_cast<int32_t>(mParticles.LiveCount()) > kParticleOverloadCount) {
             break;

@@ -485,7 +485,12 @@ ReanimDefinition SampleRig(const Rig& rig, const std::string& file) {
     std::vector<int32_t> labelFrames;
     int32_t total = 0;
     for (const LabelDef& label : rig.labels) {
-        const int32_t frames = static_cast<int32_t>(std::lround(label.seconds * static_cast<float>(rig.fps))) + 1;
+        // Measured before it becomes a count: a label of a vast or negative length must not wrap around.
+        const double length = std::round(static_cast<double>(label.seconds) * static_cast<double>(rig.fps));
+        if (!(length >= 0.0 && length < static_cast<double>(kMaxFrames))) {
+            throw Failure{file + ":0: more than 4096 frames"};
+        }
+        const int32_t frames = static_cast<int32_t>(length) + 1;
         if (frames > kMaxFrames || total + frames > kMaxFrames) {
             throw Failure{file + ":0: more than 4096 frames"};
         }
