@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "framework/graphics/Graphics.h"
@@ -239,13 +240,15 @@ void Reanimation::Update(int32_t steps) {
             }
         }
         if (loops) {
-            while (mAnimTime >= 1.0f) {
-                mAnimTime -= 1.0f;
-                ++mLoopCount;
-            }
-            while (mAnimTime < 0.0f) {
-                mAnimTime += 1.0f;
-                ++mLoopCount;
+            // Back into [0, 1) at once, a loop counted for each whole step, as stepping by one would; a time read back
+            // far outside, or a count kept looping long, neither spins nor wraps the count, which stops at its largest.
+            if (mAnimTime >= 1.0f || mAnimTime < 0.0f) {
+                const float wraps = std::floor(mAnimTime);
+                mAnimTime -= wraps;
+                const double count = static_cast<double>(mLoopCount) + std::fabs(static_cast<double>(wraps));
+                mLoopCount = count < static_cast<double>(std::numeric_limits<int32_t>::max())
+                                 ? static_cast<int32_t>(count)
+                                 : std::numeric_limits<int32_t>::max();
             }
             continue;
         }
