@@ -1,6 +1,7 @@
 #include "game/app/PlayerProfile.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "framework/foundation/DataSync.h"
@@ -165,8 +166,11 @@ void PlayerProfile::Sync(Kavo::DataSync& sync, bool upgrade) {
     SyncFlags(sync, challengeTrophies);
     SyncFlags(sync, survivalTrophies);
     if (beforeGarden) {
-        ++modeRecords[RecordIndex(kMovedRecordMode)];
-        ++modeRecords[RecordIndex(kMovedRecordSource)];
+        // A record already at its largest (a damaged file) stays there rather than wraps.
+        for (const GameMode mode : {kMovedRecordMode, kMovedRecordSource}) {
+            int32_t& record = modeRecords[RecordIndex(mode)];
+            if (record < std::numeric_limits<int32_t>::max()) ++record;
+        }
     }
     if (upgrading && old == kDataVersionTrophyUnlock && cur >= kDataVersionCoinGift) UnlockMiniGamesAndPuzzles();
     if (upgrading && cur == kDataVersionCoinGift) coins += kVersion25CoinGift;
