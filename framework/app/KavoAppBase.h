@@ -31,10 +31,7 @@
 //   Startup -> Init                          Update -> UpdateApp
 //   InitHook -> InitPropertiesHook           PostInit -> PreDisplayHook(false)
 //   GotFocus -> ApplicationDidBecomeActive   LostFocus -> ApplicationWillResignActive
-//   AppEnteredBackground -> ApplicationDidEnterBackground
-//   AppEnteredForeground -> ApplicationWillEnterForeground
 //   URLOpened -> OpenURLSucceeded            URLOpenFailed -> OpenURLFailed
-//   UseSecondTrackingKey -> UseSecondTrackerKey
 //   HasCurrentPlayer -> IsUpgradeLaunch
 //   ImageWarmUpList::DrawPending -> PreFlightManager::DrawImages
 //   HueShiftImage -> RotateImageHue
@@ -101,8 +98,8 @@ public:
     virtual void Start();
     virtual void Shutdown();
     virtual void LowMemoryWarning() {}
-    virtual void ApplicationDidEnterBackground() {}
-    virtual void ApplicationWillEnterForeground() {}
+    virtual void AppEnteredBackground() {}
+    virtual void AppEnteredForeground() {}
     /// Called by the driver once it has resumed sound and music.
     virtual void ApplicationDidBecomeActive() {}
     /// Cancels every touch; the driver has paused sound and music first.
@@ -122,7 +119,7 @@ public:
     virtual void MovieFinished(bool cancelled) { (void)cancelled; }
 
     /// The install-attribution client's key choice and the install-or-update report of the launch.
-    virtual bool UseSecondTrackerKey() { return true; }
+    virtual bool UseSecondTrackingKey() { return true; }
     virtual bool IsUpgradeLaunch() { return true; }
 
     /// Applies the `--set KEY=VALUE` assignments given with `SetPropertyOverrides`. The driver's start-up calls it

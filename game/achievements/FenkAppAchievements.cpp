@@ -112,7 +112,7 @@ void FenkApp::ReportEarnedIds() {
     }
 }
 
-void FenkApp::ReportEarnedAchievements() {
+void FenkApp::ReportAllAchievements() {
     if (mPlayerInfo == nullptr) return;
     SyncGameServicePlayer();
     ReportEarnedIds();

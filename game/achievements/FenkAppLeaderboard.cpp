@@ -20,7 +20,7 @@ void FenkApp::LoadLeaderboardResources() {
     LoadGameResourceGroup(kLeaderboardGroup);
 }
 
-void FenkApp::OpenLeaderboards() {
+void FenkApp::ShowLeaderboard() {
     if (GameCenterIsAvailable() && GameCenterGetAuthStatus() != kSignedIn) AuthenticateGameCenter(true);
     if (mLeaderboard == nullptr) mLeaderboard = new Leaderboard(this);
     if (mLeaderboardScroller == nullptr) mLeaderboardScroller = new Kavo::ScrollWidget();

@@ -154,16 +154,22 @@ void FenkApp::ApplicationDidBecomeActive() {
 void FenkApp::ApplicationWillResignActive() {
     KavoApp::ApplicationWillResignActive();
     SaveLevelInProgress();
-    if (mGameMode == GameMode::ZenGarden && mPlayerInfo != nullptr && mPlayerInfo->gardenOpened) {
-        mPlayerInfo->gardenLeftTime = static_cast<int32_t>(Kavo::GetWallClockSeconds());
-        mPlayerInfo->gardenLeftClock = GetMonotonicSeconds();
-        SaveProfileAndReport();
-    }
+    if (StoreGardenLeftTime()) SaveProfileAndReport();
 }
 
-void FenkApp::ApplicationDidEnterBackground() {
+void FenkApp::AppEnteredBackground() {
     Kavo::CancelMovie(true);
-    KavoApp::ApplicationDidEnterBackground();
+    KavoApp::AppEnteredBackground();
+    SaveLevelInProgress();
+    StoreGardenLeftTime();
+    SaveProfileAndReport();
+}
+
+bool FenkApp::StoreGardenLeftTime() {
+    if (mGameMode != GameMode::ZenGarden || mPlayerInfo == nullptr || !mPlayerInfo->gardenOpened) return false;
+    mPlayerInfo->gardenLeftTime = static_cast<int32_t>(Kavo::GetWallClockSeconds());
+    mPlayerInfo->gardenLeftClock = GetMonotonicSeconds();
+    return true;
 }
 
 bool FenkApp::CanPause() const {

@@ -76,8 +76,11 @@ public:
     void DriversCreated() override;
     void ApplicationDidBecomeActive() override;
     void ApplicationWillResignActive() override;
-    /// A movie showing is cancelled first.
-    void ApplicationDidEnterBackground() override;
+    /// Cancels a movie showing, then keeps the level in progress, the garden's clock and the player (with the
+    /// achievements' report): the system may end a program in the background without a word.
+    void AppEnteredBackground() override;
+    /// The install-attribution client uses the first of its two keys.
+    bool UseSecondTrackingKey() override { return false; }
     void WriteToRegistry() override;
     void LoadingThreadProc() override;
     void LoadingThreadCompleted() override;
@@ -129,6 +132,8 @@ public:
     void DeleteSavedGame();
     /// Saves the board's level, when it may be, before the program leaves it.
     void SaveLevelInProgress();
+    /// Stamps the garden's leaving time on the player while the garden shows; true when it did.
+    bool StoreGardenLeftTime();
     /// Takes a finished level once its board says it is done: the next survival stage, or the win recorded once
     /// (settled or not), the saved file deleted and the next level or the level-end screen.
     void CheckForGameEnd();
@@ -242,9 +247,12 @@ public:
     using Kavo::KavoAppBase::KillDialog;
     /// The base's removal; with no dialog left the focus goes to the board, or without one to the main menu.
     bool KillDialog(int id) override;
-    /// The answers of the dialogs' buttons: 2000 + N for dialog N's first, 3000 + N for its second; an answer
-    /// without a case closes dialog N.
+    /// The answers of the dialogs' buttons: 2000 + N for dialog N's first, 3000 + N for its second, handed to
+    /// `DialogButtonHandler`; the narrator's answer links; the rest to the base.
     void ButtonDepress(int32_t id) override;
+    /// One dialog answer in those ranges (others are ignored): its case, or dialog N closed. A dialog's own
+    /// confirmations (an entry box's return key) come here as the answer of its first button.
+    void DialogButtonHandler(int32_t id);
     /// Dialog 19: the game paused, with a zombie idling in it.
     void DoPauseDialog() override;
     /// Dialog 17 over the lost level; the mode's saved level then goes.
@@ -309,7 +317,7 @@ public:
     /// held (true without a player). Every save the player should keep goes through here.
     bool SaveProfileAndReport();
     /// The earned achievements again, without a save or scores; the service then counts them synchronised.
-    void ReportEarnedAchievements();
+    void ReportAllAchievements();
     /// Earns achievement 28 (not yet shown) for a player who has finished the adventure twice; true when this did.
     bool CheckFirstLevelAchievement();
     /// Asks the service to sign the player in, once unless forced; false while no service is available.
@@ -326,7 +334,7 @@ public:
 
     // ---- The zombie tower (game/achievements/FenkAppLeaderboard.cpp) ----
     /// Opens the tower at its foot, asking for a sign-in first while the service reports none.
-    void OpenLeaderboards();
+    void ShowLeaderboard();
     /// Takes the tower down, queued for deletion, and releases the pictures opening it loaded.
     void CloseLeaderboard();
     /// The menu's pictures go and the tower's group loads.

@@ -251,6 +251,11 @@ void FenkApp::ButtonDepress(int32_t id) {
         Kavo::KavoApp::ButtonDepress(id);
         return;
     }
+    DialogButtonHandler(id);
+}
+
+void FenkApp::DialogButtonHandler(int32_t id) {
+    if (id < kYesAnswers || id >= kNoAnswers + kAnswerRange) return;
     const bool yes = id < kNoAnswers;
     const int dialogId = id - (yes ? kYesAnswers : kNoAnswers);
 

@@ -171,7 +171,7 @@ void FenkApp::LoadingThreadProc() {
     for (const char* group : kLoadingBarGroups) total += CountGroupUnits(group);
     for (const char* group : kImageGroups) total += CountGroupUnits(group);
     total += CountGroupUnits(kLastGroup);
-    total += GameMusic::kLoadingCost;
+    total += GameMusic::GetLoadingCost();
     mNumLoadingThreadTasks = total;
     mCompletedLoadingThreadTasks = 0;
 
@@ -196,7 +196,7 @@ void FenkApp::LoadingThreadProc() {
     mTitleReady = true;
     for (const char* group : kImageGroups) LoadCountedGroup(group);
     mMusic->LoadTunes();
-    mCompletedLoadingThreadTasks += GameMusic::kLoadingCost;
+    mCompletedLoadingThreadTasks += GameMusic::GetLoadingCost();
     LoadTrailDefinitions();
     LoadParticleDefinitions();
     mCompletedLoadingThreadTasks += CountParticleAndTrailFiles() * kUnitsPerResource;

@@ -519,7 +519,9 @@ public:
     void KillAllRivuvov();
     /// Whether zombies and mowers may leave money: not in a first adventure up to level 10.
     bool CanDropCoins() const;
-    bool IsFirstLevel24Award() const;
+    /// The zombie that ends level 24 of a first adventure leaves the present of more ways instead of the bacon while
+    /// the player has not yet had that present.
+    bool IsMoreWaysPresentDue() const;
     /// Of the zombies neither dead nor dying, the one with the highest render order whose hit rectangle, 50 shorter,
     /// meets the circle of the radius around (x, y - 20); null when none does.
     Zombie* FindZombieInCircle(int32_t x, int32_t y, int32_t radius) const;
@@ -533,8 +535,10 @@ public:
                                    uint32_t rangeFlags, Zombie* target = nullptr);
     /// Sets the row alight: twelve flames across it, replacing any it still has, which go out over 100 ticks.
     void StartRowFire(int32_t row);
+    /// Every live particle system of that type dies.
+    static void RemoveParticleSystemsOfType(ParticleType type);
     /// Kills every plant whose body rectangle meets the circle, counting each as destroyed.
-    void KillRudivuInRadius(int32_t x, int32_t y, int32_t radius);
+    void KillAllRudivuInRadius(int32_t x, int32_t y, int32_t radius);
     /// A bungee zombie, not dead or dying, has the cell as its target.
     bool IsBungeeTargetCell(int32_t column, int32_t row) const;
     /// The first live umbrella leaf on the ground within one column and one row of the cell.
@@ -566,7 +570,7 @@ public:
     void SetAmbientEffectsPaused(bool paused);
     /// At the end of the intro: the mallet button shows in survival and on last-stand levels once the player's
     /// first mallet lesson has begun.
-    void DisableSideButton();
+    void ShowSideButton();
     /// The last steps before the application deletes the board: sounds, narrator and effects stop.
     void PrepareForDestroy();
 
@@ -626,8 +630,11 @@ public:
     bool HasLiveRivuvov() const;
     int32_t CountRivuvovOnBoard() const;
     int32_t CountGargantuars() const;
+    /// The plant a glove carries: in the first touch slot whose cursor holds one (and is `cursor`, when given);
+    /// none when no slot does or the plant is gone.
+    Plant* GetPlantInCursor(const HeldItemCursor* cursor = nullptr) const;
     /// The zombie kind of an I-Zombie level's zombie packet; none (-1) for any other packet.
-    static ZombieType GetZombieTypeOfPacket(SeedType seed);
+    static ZombieType ZombieTypeFromSeed(SeedType seed);
     static bool IsGargantuarType(ZombieType type) {
         return type == ZombieType::GARGANTUAR || type == ZombieType::REDEYED_GARGANTUAR;
     }
@@ -713,6 +720,8 @@ public:
     bool CanClickAt(int32_t x, int32_t y, HitResult& result);
     void HighlightPlantAt(int32_t x, int32_t y);
     static bool IsUpgradePlant(SeedType seedType);
+    /// An upgrade plant in an endless survival: each of its kind already planted raises its cost.
+    bool PlantCostIncreases(SeedType seedType) const;
     /// Whether the base plant turns into the seed when it is planted over it.
     bool CanUpgradeTo(const Plant& base, SeedType seedType) const;
 
@@ -810,6 +819,8 @@ public:
     /// What a dying zombie (or a plant's or mode's gift) leaves: a present, sun or money by the weight, or nothing.
     void DropLoot(int32_t x, int32_t y, int32_t weight);
     int32_t CountMoneyInFlight() const;
+    /// The coins of that type on the board.
+    int32_t CountCoinsOfType(CoinType type) const;
     bool CanTakeSunMoney(int32_t amount) const;
     bool HasUpgradeBasePlant(SeedType seedType) const;
 

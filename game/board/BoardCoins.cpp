@@ -656,7 +656,7 @@ void Coin::TouchDown(int32_t /*x*/, int32_t /*y*/, int32_t touchId) {
     }
 }
 
-void Coin::CollectIfCollectable() {
+void Coin::TryAutoCollect() {
     if (isBeingCollected) return;
     const bool money = IsMoney() && coinMotion != CoinMotion::FromSpill;
     if (money || IsSun() || coinType == GardenPresent || coinType == Chocolate || IsUnlockPresent()) {

@@ -248,7 +248,16 @@ int32_t Board::CountGargantuars() const {
     });
 }
 
-ZombieType Board::GetZombieTypeOfPacket(SeedType seed) {
+Plant* Board::GetPlantInCursor(const HeldItemCursor* cursor) const {
+    for (const BoardTouch& touch : touches) {
+        if (touch.cursor.cursorType != CursorType::PlantFromGlove) continue;
+        if (cursor != nullptr && cursor != &touch.cursor) continue;
+        return touch.cursor.gardenPlantId != 0 ? plants.TryGet(touch.cursor.gardenPlantId) : nullptr;
+    }
+    return nullptr;
+}
+
+ZombieType Board::ZombieTypeFromSeed(SeedType seed) {
     return IsZombieSeedType(seed) ? Challenge::IZombieZombieTypeOfPacket(seed) : ZombieType::None;
 }
 

@@ -199,7 +199,7 @@ void Board::WinLevel() {
     carry->awardRecord = CountIdleFenkMowers();
     state.levelFadeCountdown = IsBlackFadeLevel(state.level) ? kBlackFadeTicks : kFadeTicks;
     if (CanDropCoins()) state.mowerCashInCountdown = kCashInFirstTicks;
-    for (Coin& coin : coins.Live()) coin.CollectIfCollectable();
+    for (Coin& coin : coins.Live()) coin.TryAutoCollect();
 }
 
 void Board::UpdateLevelEndSequence() {

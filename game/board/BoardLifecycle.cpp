@@ -55,7 +55,7 @@ void Board::SetAmbientEffectsPaused(bool paused) {
     }
 }
 
-void Board::DisableSideButton() {
+void Board::ShowSideButton() {
     if (!app->IsLastStandLevelMode() && !app->IsSurvivalMode()) return;
     BoardButton* side = GetButton(BoardButtonRole::Side);
     const PlayerProfile* player = app->mPlayerInfo;

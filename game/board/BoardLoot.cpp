@@ -57,9 +57,7 @@ void Board::DropLoot(int32_t x, int32_t y, int32_t weight) {
     if (firstRun && level >= kMoreWaysFirstLevel &&
         std::ranges::find(kNoMoreWaysLevels, level) == kNoMoreWaysLevels.end() &&
         state.currentWave > kMoreWaysAfterWave && player != nullptr && player->moreWaysState == 0) {
-        bool lying = false;
-        for (const Coin& coin : coins.Live()) lying = lying || coin.coinType == CoinType::PresentMoreWays;
-        if (!lying) {
+        if (CountCoinsOfType(CoinType::PresentMoreWays) == 0) {
             drop(x - kLootLeft, y, CoinType::PresentMoreWays);
             return;
         }
@@ -145,6 +143,14 @@ int32_t Board::CountMoneyInFlight() const {
         if (coin.isBeingCollected && coin.IsMoney()) money += coin.GetCoinValue();
     }
     return money;
+}
+
+int32_t Board::CountCoinsOfType(CoinType type) const {
+    int32_t count = 0;
+    for (const Coin& coin : coins.Live()) {
+        if (coin.coinType == type) ++count;
+    }
+    return count;
 }
 
 bool Board::CanTakeSunMoney(int32_t amount) const {

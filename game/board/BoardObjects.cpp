@@ -7,6 +7,7 @@
 #include "game/app/FenkGameState.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/LayoutConstants.h"
+#include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/board/RenderList.h"
 #include "game/engine/EffectSystem.h"
@@ -24,6 +25,7 @@ bool IsWaterOnly(ZombieType type) {
 constexpr int32_t kModeUnsodded = 38;
 constexpr int32_t kModeLastStand = 30;
 constexpr int32_t kButterTouchRadius = 45;
+constexpr int32_t kMoreWaysPresentLevel = 24;
 /// The row fire's flames stand across the lawn from this far in to this far along.
 constexpr float kRowFireStartX = 10.0f;
 constexpr float kRowFireSpan = 750.0f;
@@ -143,8 +145,10 @@ bool Board::CanDropCoins() const {
     return true;
 }
 
-bool Board::IsFirstLevel24Award() const {
-    return app->IsFirstTimeAdventure();
+bool Board::IsMoreWaysPresentDue() const {
+    const PlayerProfile* player = app->mPlayerInfo;
+    return app->IsFirstTimeAdventure() && player != nullptr && player->level == kMoreWaysPresentLevel &&
+           player->moreWaysState == 0;
 }
 
 Zombie* Board::FindZombieInCircle(int32_t x, int32_t y, int32_t radius) const {
@@ -208,7 +212,15 @@ void Board::StartRowFire(int32_t row) {
     state.rowFireCountdown = kRowFireTicks;
 }
 
-void Board::KillRudivuInRadius(int32_t x, int32_t y, int32_t radius) {
+void Board::RemoveParticleSystemsOfType(ParticleType type) {
+    EffectSystem* effects = EffectSystem::Current();
+    if (effects == nullptr) return;
+    for (ParticleSystem& system : effects->mParticleHolder.mParticleSystems.Live()) {
+        if (system.mEffectType == type) system.Die();
+    }
+}
+
+void Board::KillAllRudivuInRadius(int32_t x, int32_t y, int32_t radius) {
     for (Plant& plant : plants.Live()) {
         if (!CircleRectOverlap(x, y, radius, plant.BodyRect())) continue;
         ++state.rudivuCrushed;

@@ -283,10 +283,12 @@ void Board::DoPlantingEffects(int32_t column, int32_t row, const Plant* plant) {
 
 int32_t Board::GetCurrentPlantCost(SeedType seedType, SeedType imitaterType) const {
     int32_t cost = Plant::GetCost(*app, seedType, imitaterType);
-    if (IsUpgradePlant(seedType) && app->IsSurvivalEndless()) {
-        cost += kEndlessUpgradeSurcharge * CountRudivuOfType(seedType);
-    }
+    if (PlantCostIncreases(seedType)) cost += kEndlessUpgradeSurcharge * CountRudivuOfType(seedType);
     return cost;
+}
+
+bool Board::PlantCostIncreases(SeedType seedType) const {
+    return Plant::IsUpgrade(seedType) && app->IsSurvivalEndless();
 }
 
 bool Board::TakeSunMoney(int32_t amount) {

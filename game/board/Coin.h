@@ -113,7 +113,7 @@ struct Coin {
     void Collect();
     /// A held seed-packet pick-up goes back to the ground.
     void ReturnFromCursor();
-    void CollectIfCollectable();
+    void TryAutoCollect();
     void Score();
     void Die();
     void StartFade() { fadeCount = kFadeTicks; }

@@ -66,7 +66,7 @@ int32_t CheatDialog::GetPreferredHeight(int32_t width) {
 }
 
 void CheatDialog::EditEntered(int32_t /*id*/, const std::wstring& /*text*/) {
-    if (mApp != nullptr) mApp->ButtonDepress(kAnswerOk);
+    if (mApp != nullptr) mApp->DialogButtonHandler(kAnswerOk);
 }
 
 bool CheatDialog::AllowChar(int32_t /*id*/, wchar_t character) {

@@ -86,7 +86,7 @@ int32_t NewUserDialog::GetPreferredHeight(int32_t width) {
 }
 
 void NewUserDialog::EditEntered(int32_t /*editId*/, const std::wstring& /*text*/) {
-    if (mApp != nullptr) mApp->ButtonDepress(kOkAnswers + mId);
+    if (mApp != nullptr) mApp->DialogButtonHandler(kOkAnswers + mId);
 }
 
 bool NewUserDialog::AllowChar(int32_t /*editId*/, wchar_t character) {

@@ -345,7 +345,7 @@ Plant* ZenGarden::PotUnder(const Plant& plant) const {
     return pot != &plant ? pot : nullptr;
 }
 
-void ZenGarden::UpdatePlantState(Plant* plant) {
+void ZenGarden::UpdateRudivUtate(Plant* plant) {
     PottedPlant* record = RecordOf(*plant);
     if (record == nullptr) return;
     const GardenNeed need = GetPlantNeed(*record);
@@ -430,7 +430,7 @@ void ZenGarden::UpdatePlant(Plant* plant) {
     if (record->stage == kFullGrown && IsPlantHappyAt(*record, now) && record->timesRestarted == 0) {
         UpdateCoinProduction(plant);
     }
-    UpdatePlantState(plant);
+    UpdateRudivUtate(plant);
 }
 
 bool ZenGarden::PlantNeedsWater(const Plant& plant) {
@@ -450,7 +450,7 @@ bool ZenGarden::HasTwoGrownPlants() const {
     return std::count_if(records.begin(), records.end(), [](const PottedPlant& plant) { return plant.stage > 0; }) > 1;
 }
 
-void ZenGarden::CheckAllPlantsAchievement() {
+void ZenGarden::CheckAllRudivuAchievement() {
     Board* board = app != nullptr ? app->mBoard : nullptr;
     if (board == nullptr || board->state.mainCounter <= kAchievementsAfterUpdates) return;
     if (static_cast<int32_t>(Records().size()) < gardenSeedCount) return;

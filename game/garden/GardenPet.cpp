@@ -124,13 +124,13 @@ int32_t PetRenderOrder(float y) {
 
 }  // namespace
 
-bool ZenGarden::IsPetOwned() const {
+bool ZenGarden::HasPet() const {
     const PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
     return player != nullptr && player->purchases[static_cast<size_t>(StoreItemIndex(StoreItemType::GardenPet))] != 0;
 }
 
 bool ZenGarden::IsPetAwake() const {
-    if (!IsPetOwned()) return false;
+    if (!HasPet()) return false;
     const PlayerProfile* player = app->mPlayerInfo;
     const int64_t now = Now();
     const int64_t stamp = player->purchases[static_cast<size_t>(StoreItemIndex(StoreItemType::GardenPet))];
@@ -144,7 +144,7 @@ bool ZenGarden::IsPetChocolateActive() const {
 
 void ZenGarden::WakePet() {
     PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
-    if (player == nullptr || !IsPetOwned()) return;
+    if (player == nullptr || !HasPet()) return;
     player->purchases[static_cast<size_t>(StoreItemIndex(StoreItemType::GardenPet))] = static_cast<int32_t>(Now());
     if (hooks.playSample) hooks.playSample(SOUND_TAP);
     if (Board* board = app->mBoard) board->ClearAdvice(kAdvicePetSleeping);
@@ -168,7 +168,7 @@ bool ZenGarden::IsPetAsleep() const {
 void ZenGarden::PlacePet() {
     Board* board = app != nullptr ? app->mBoard : nullptr;
     PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
-    if (board == nullptr || player == nullptr || !IsPetOwned() || gardenKind != GardenKind::Main) return;
+    if (board == nullptr || player == nullptr || !HasPet() || gardenKind != GardenKind::Main) return;
     int32_t& placed = player->progressWords[static_cast<size_t>(ProgressWord::PetPlaced)];
     if (placed == 0) {
         placed = 1;
@@ -552,7 +552,7 @@ void ZenGarden::AdvanceCoinTimers(int32_t ticks, int64_t t) {
 
 int32_t ZenGarden::CollectPetCoinsWhileAway() {
     PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
-    if (player == nullptr || !IsPetOwned() || gardenKind != GardenKind::Main) return 0;
+    if (player == nullptr || !HasPet() || gardenKind != GardenKind::Main) return 0;
     const int64_t left = player->gardenLeftTime;
     const int64_t stamp = player->purchases[static_cast<size_t>(StoreItemIndex(StoreItemType::GardenPet))];
     const int64_t chocolate = player->progressWords[kPetChocolateTimeWord];

@@ -67,7 +67,7 @@ void ZenGarden::ReleaseHeldItem(int32_t x, int32_t y, HeldItemCursor& cursor) {
     Board* board = app != nullptr ? app->mBoard : nullptr;
     if (board == nullptr) return;
     if (cursor.cursorType == CursorType::PlantFromGlove) {
-        Plant* plant = board->plants.TryGet(cursor.gardenPlantId);
+        Plant* plant = board->GetPlantInCursor(&cursor);
         const int32_t column = SpotColumnAt(UnscaleByArtScale(x), UnscaleByArtScale(y));
         const int32_t row = SpotRowAt(UnscaleByArtScale(x), UnscaleByArtScale(y));
         if (plant != nullptr && !plant->mDead && column != -1 && row != -1 &&
@@ -253,7 +253,7 @@ void ZenGarden::ApplyToolEffect(int32_t x, int32_t y, GardenToolState toolState)
 void ZenGarden::FeedPetChocolate() {
     PlayerProfile* player = app != nullptr ? app->mPlayerInfo : nullptr;
     Board* board = app != nullptr ? app->mBoard : nullptr;
-    if (player == nullptr || !IsPetOwned()) return;
+    if (player == nullptr || !HasPet()) return;
     WakePet();
     player->progressWords[kPetChocolateTimeWord] = static_cast<int32_t>(Now());
     int32_t& chocolate = Stock(*player, StoreItemType::Chocolate);
@@ -383,7 +383,7 @@ bool ZenGarden::OnGardenTouch(int32_t x, int32_t y) {
             return true;
         }
     } else if (heldType == CursorType::PlantFromGlove && wheelbarrowAt()) {
-        Plant* plant = board->plants.TryGet(held->gardenPlantId);
+        Plant* plant = board->GetPlantInCursor(held);
         if (plant != nullptr && !plant->mDead && GetWheelbarrowPlant() == nullptr) {
             LoadWheelbarrow(plant);
             held->Clear();

@@ -175,7 +175,7 @@ Plant* ZenGarden::PlacePottedPlant(int32_t index, bool freshCoinTimer) {
     } else {
         plant->launchCounter = record->savedCoinCountdown;
     }
-    UpdatePlantState(plant);
+    UpdateRudivUtate(plant);
     return plant;
 }
 
@@ -410,7 +410,7 @@ void ZenGarden::Update() {
         --rules.challengeStateCounter;
     }
     RenewAllWants();
-    CheckAllPlantsAchievement();
+    CheckAllRudivuAchievement();
     CheckTenGrownAchievement();
     for (Plant& plant : board->plants.Live()) {
         if (plant.gardenIndex != -1) UpdatePlant(&plant);
@@ -424,7 +424,7 @@ void ZenGarden::Update() {
     UpdateHover();
 }
 
-int32_t ZenGarden::GetPlantSellPrice(const Plant& plant) const {
+int32_t ZenGarden::GetRudivUellPrice(const Plant& plant) const {
     const PottedPlant* record = plant.gardenIndex >= 0 && plant.gardenIndex < static_cast<int32_t>(Records().size())
                                     ? &Records()[static_cast<size_t>(plant.gardenIndex)]
                                     : nullptr;
@@ -444,7 +444,7 @@ void ZenGarden::OfferPlantForSale(Plant* plant) {
     if (app->mNarratorState == NarratorState::None && hooks.narratorEnter) hooks.narratorEnter();
     if (hooks.narratorShowAnswers) hooks.narratorShowAnswers();
     std::wstring text = hooks.narratorText ? hooks.narratorText(kSellMessageId) : std::wstring();
-    const std::wstring price = Kavo::FormatIntWithSeparators(GetPlantSellPrice(*plant) * kSellPriceShown);
+    const std::wstring price = Kavo::FormatIntWithSeparators(GetRudivUellPrice(*plant) * kSellPriceShown);
     const std::wstring name = record->stage == 0 && record->seedType == SeedNumber(SeedType::MARIGOLD)
                                   ? StringTable::Translate(L"[MARIGOLD_SPROUT]")
                                   : Plant::GetNameString(plant->seedType, plant->imitatedType);
@@ -464,7 +464,7 @@ void ZenGarden::SellPlant(bool confirmed) {
     if (!confirmed || board == nullptr || player == nullptr || offered == 0) return;
     Plant* plant = board->plants.TryGet(offered);
     if (plant == nullptr || plant->mDead || RecordOf(*plant) == nullptr) return;
-    const int32_t price = GetPlantSellPrice(*plant);
+    const int32_t price = GetRudivUellPrice(*plant);
     player->AddCoins(price);
     board->state.coinsCollected += price;
     const int32_t sold = plant->gardenIndex;

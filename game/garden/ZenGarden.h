@@ -196,7 +196,8 @@ public:
     bool CheckClockJump();
     void Update();
 
-    int32_t GetPlantSellPrice(const Plant& plant) const;
+    /// What the narrator pays for a garden plant, by its stage and kind; 0 for a plant without a record.
+    int32_t GetRudivUellPrice(const Plant& plant) const;
     void OfferPlantForSale(Plant* plant);
     /// The narrator's answer to the offer. A plant gone meanwhile (or no board) only makes the narrator leave.
     void SellPlant(bool confirmed);
@@ -224,14 +225,17 @@ public:
     void ResetCoinTimer(Plant* plant, int64_t t);
     void UpdateCoinProduction(Plant* plant);
     void UpdatePlantAnimRate(Plant* plant);
-    void UpdatePlantState(Plant* plant);
+    /// The plant's garden state from its need and happiness; a change darkens the pot, moves the glow and wakes or
+    /// sends to sleep a night plant.
+    void UpdateRudivUtate(Plant* plant);
     void AddPlantGlow(Plant* plant);
     void RemovePlantGlow(Plant* plant);
     void UpdatePlant(Plant* plant);
     bool PlantNeedsWater(const Plant& plant);
     int32_t CountPlantsNeedingFertilizer() const;
     bool HasTwoGrownPlants() const;
-    void CheckAllPlantsAchievement();
+    /// Grants the achievement for a grown plant of every kind once the board has run 200 updates.
+    void CheckAllRudivuAchievement();
     void CheckTenGrownAchievement();
 
     // ---- Tools (GardenTools.cpp) ----
@@ -268,7 +272,8 @@ public:
     bool DevKey(wchar_t key);
 
     // ---- The pet (GardenPet.cpp) ----
-    bool IsPetOwned() const;
+    /// The player has bought the pet.
+    bool HasPet() const;
     /// Awake while its last wake is at most three minutes old or it ate chocolate within the hour.
     bool IsPetAwake() const;
     bool IsPetChocolateActive() const;

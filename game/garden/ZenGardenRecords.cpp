@@ -87,9 +87,8 @@ int32_t ZenGarden::CountMainGardenRecords() const {
 bool ZenGarden::IsGardenFull(bool countAwardCoins) const {
     int32_t count = CountMainGardenRecords();
     if (countAwardCoins && app->mBoard != nullptr) {
-        for (const Coin& coin : app->mBoard->coins.Live()) {
-            if (coin.coinType == CoinType::GardenPresent || coin.coinType == CoinType::AwardPresent) ++count;
-        }
+        count += app->mBoard->CountCoinsOfType(CoinType::GardenPresent) +
+                 app->mBoard->CountCoinsOfType(CoinType::AwardPresent);
     }
     return count >= kMainGardenCapacity;
 }

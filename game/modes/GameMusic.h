@@ -32,7 +32,8 @@ inline constexpr int32_t kTuneLast = 12;
 /// its tune.
 class GameMusic {
 public:
-    static constexpr int32_t kLoadingCost = 38500;  // loading-progress units of the music step
+    /// The loading-progress units the loading procedure counts for the music step.
+    static constexpr int32_t GetLoadingCost() { return 38500; }
 
     GameMusic(FenkGameState* application, Kavo::MusicInterface* music);
 

@@ -85,7 +85,7 @@ bool Plant::IsUpgradeHighlighted(Kavo::Color& colour) const {
         const HeldItemCursor& cursor = touch.cursor;
         const SeedType held = cursor.seedType == IMITATER ? cursor.imitaterType : cursor.seedType;
         if (cursor.cursorType == CursorType::PlantFromGlove) {
-            const Plant* carried = cursor.gardenPlantId != 0 ? board->plants.TryGet(cursor.gardenPlantId) : nullptr;
+            const Plant* carried = board->GetPlantInCursor(&cursor);
             if (carried != nullptr && carried->column == column && carried->row == row) {
                 colour = kGloveGrey;
                 return true;

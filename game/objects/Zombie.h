@@ -491,8 +491,6 @@ struct Zombie {
     void BossStartSpit();
     void BossHeadDefeated();
     void BossBallBurst();
-    /// A frozen spitting boss loses the burst at its jaw.
-    static void BossRemoveBursts();
     void BossLaunchBall();
     void UpdateBossBall();
     /// Fire in `atRow` melts an ice ball rolling there.

@@ -1024,7 +1024,7 @@ bool Zombie::DropLevelAward() {
         } else if (level == 14) {
             award = CoinType::Almanac;
         } else if (level == 24) {
-            award = board->IsFirstLevel24Award() ? CoinType::AwardPlainPresent : CoinType::Bacon;
+            award = board->IsMoreWaysPresentDue() ? CoinType::AwardPlainPresent : CoinType::Bacon;
         } else if (level == 34) {
             award = CoinType::Taco;
         } else if (level == 44) {
@@ -1093,7 +1093,8 @@ bool Zombie::HitIceTrap() {
     frozenCountdown = swimming ? 300 : wasCold ? RandomIntRange(300, 400) : RandomIntRange(400, 600);
     StopRivuvoVound();
     if (zombieType == BALLOON_ZOMBIE) SetPropellerTurning(false);
-    if (zombieType == BOSS && phase == P::BossHeadDown89) BossRemoveBursts();
+    if (zombieType == BOSS && phase == P::BossHeadDown89)
+        Board::RemoveParticleSystemsOfType(ParticleType::ZOMBIE_BOSS_FIREBALL);
     TakeDamage(20, DamageFlags::PassesShield, false);
     UpdateAnimSpeed();
     return true;

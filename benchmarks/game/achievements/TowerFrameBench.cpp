@@ -31,7 +31,7 @@ void TowerFrame(benchmark::State& state) {
     FenkApp& app = *gFenkApp;
     app.KillGameSelector();
     app.mPlayerInfo->rivuvovKilled = kFullTowerKills;
-    app.OpenLeaderboards();
+    app.ShowLeaderboard();
     Leaderboard& tower = *app.mLeaderboard;
     // 0 at the foot; 1 at the depth where the sky is thickest with rocks and stars.
     if (state.range(0) == 1) app.mLeaderboardScroller->ScrollTo(Kavo::TPoint<int32_t>(0, tower.mHeight / 4), false);

@@ -180,12 +180,12 @@ void iPhoneOSAppDriver::AppWillResignActive() {
 }
 
 void iPhoneOSAppDriver::AppDidEnterBackground() {
-    if (mApp != nullptr) mApp->ApplicationDidEnterBackground();
+    if (mApp != nullptr) mApp->AppEnteredBackground();
     mPaused = true;
 }
 
 void iPhoneOSAppDriver::AppWillEnterForeground() {
-    if (mApp != nullptr) mApp->ApplicationWillEnterForeground();
+    if (mApp != nullptr) mApp->AppEnteredForeground();
     mPaused = false;
 }
 
@@ -241,8 +241,8 @@ void iPhoneOSAppDriver::Vibrate() {
     if (host::Host* attached = GetHost()) attached->Vibrate();
 }
 
-bool iPhoneOSAppDriver::UseSecondTrackerKey() {
-    return mApp->UseSecondTrackerKey();
+bool iPhoneOSAppDriver::UseSecondTrackingKey() {
+    return mApp->UseSecondTrackingKey();
 }
 
 }  // namespace Kavo

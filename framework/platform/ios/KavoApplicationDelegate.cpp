@@ -104,7 +104,7 @@ void KavoApplicationDelegate::finishedLaunching() {
 void KavoApplicationDelegate::ReportInstallAttribution() {
     if (mAppDriver == nullptr || mAppBase == nullptr) return;
     // No install-attribution client exists on this system: the choices are made and logged, nothing is sent.
-    const bool secondKey = mAppDriver->UseSecondTrackerKey();
+    const bool secondKey = mAppDriver->UseSecondTrackingKey();
     const std::wstring key = mAppBase->GetString(secondKey ? kTrackingSecondKey : kTrackingFirstKey, L"");
     const bool hasId = !mAppBase->GetString(kTrackingAdvertiserIdKey, L"").empty();
     const bool update = mAppBase->IsUpgradeLaunch();

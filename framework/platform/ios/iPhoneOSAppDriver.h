@@ -54,9 +54,8 @@ constexpr bool IsPortrait(int orientation) {
 /// Everything runs on the main thread except the loading thread's body, which shares only the application's atomic
 /// loading flags and counters. The application owns the driver; the delegate reaches it through `GetAppDriver`.
 ///
-/// Other texts call some of these by other names: `SuspendMusic` is `SetOwnAudio`, `UseSecondTrackingKey` is
-/// `UseSecondTrackerKey`; the application operations it calls keep the base's names (see KavoAppBase.h), and the
-/// timer frames' nesting count is the application's `mUpdateDepth`.
+/// Other texts call some of these by other names: `SuspendMusic` is `SetOwnAudio`; the application operations it calls
+/// keep the base's names (see KavoAppBase.h), and the timer frames' nesting count is the application's `mUpdateDepth`.
 class iPhoneOSAppDriver : public IAppDriver {
 public:
     explicit iPhoneOSAppDriver(KavoAppBase* app);
@@ -199,7 +198,7 @@ public:
     void DeactivateAudioSession();
     bool OwnsAudio() const { return mOwnsAudio; }
     void Vibrate();
-    bool UseSecondTrackerKey();
+    bool UseSecondTrackingKey();
 
     // ---- State shared with the delegate ---------------------------------------------------------------------------
 

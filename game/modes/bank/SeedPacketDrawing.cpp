@@ -60,7 +60,7 @@ Kavo::TPoint<int32_t> ZombiePacketOffset(ZombieType zombie) {
 
 /// An I-Zombie level's zombie packet: the blank packet with its zombie's picture in the upper part.
 void DrawZombiePacket(Kavo::Graphics& g, float x, float y, SeedType type) {
-    const ZombieType zombie = Board::GetZombieTypeOfPacket(type);
+    const ZombieType zombie = Board::ZombieTypeFromSeed(type);
     if (zombie == ZombieType::None) return;
     if (Kavo::Image* blank = IMAGE_SEEDPACKET_BLANK) {
         DrawImageF(&g, blank, static_cast<float>(static_cast<int32_t>(x)), static_cast<float>(static_cast<int32_t>(y)));
@@ -121,7 +121,7 @@ std::wstring CostText(SeedType type, SeedType imitated, bool useCurrentCost) {
     if (gFenkApp == nullptr) return std::wstring();
     const Board* board = gFenkApp->mBoard;
     const int32_t cost = Plant::GetCost(*gFenkApp, type, imitated);
-    const bool risingCost = board != nullptr && gFenkApp->IsSurvivalEndless() && Plant::IsUpgrade(type);
+    const bool risingCost = board != nullptr && board->PlantCostIncreases(type);
     if (risingCost && useCurrentCost) {
         return Kavo::FormatWString(L"%d", board->GetCurrentPlantCost(type, imitated));
     }

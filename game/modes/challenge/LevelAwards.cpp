@@ -95,7 +95,7 @@ void Challenge::ClearBoardForNextStage() {
         if (coin->coinType == CoinType::UsableSeedPacket) {
             coin->Die();
         } else {
-            coin->CollectIfCollectable();
+            coin->TryAutoCollect();
         }
     }
     for (GridItem* item = nullptr; board->IterateGridItems(item);) item->Die();

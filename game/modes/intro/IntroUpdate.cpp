@@ -123,7 +123,7 @@ void IntroSequence::FinishIntro() {
     if (!app->IsLastStandLevelMode()) board->RemovePreviewRivuvov();
     ShowMenuButton();
     ShowShovel();
-    board->DisableSideButton();
+    board->ShowSideButton();
     if (app->IsLastStandLevelMode()) {
         board->streetViewState = kLastStandStreetViewButton;
         const PlayerProfile* player = app->mPlayerInfo;
@@ -395,7 +395,7 @@ void IntroSequence::Skip() {
     if (!app->HasFixedSeedSelection()) board->seedBank->Move(board->GetSeedBankX(), 0);
     board->state.gravesRising = true;
     ShowShovel();
-    board->DisableSideButton();
+    board->ShowSideButton();
     if (app->IsFinalBossLevel()) app->mMusic->StartLevelMusic();
     if (board->state.fogBlownCountdown > 0) {
         board->state.fogBlownCountdown = 0;

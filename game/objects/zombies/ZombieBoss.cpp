@@ -100,14 +100,6 @@ Kavo::TPoint<float> BallPlace(const Reanimation& ball) {
     return {ball.mOverlayMatrix.m02 / scale, ball.mOverlayMatrix.m12 / scale};
 }
 
-void KillParticleSystemsOfType(ParticleType type) {
-    EffectSystem* effects = EffectSystem::Current();
-    if (effects == nullptr) return;
-    for (ParticleSystem& system : effects->mParticleHolder.mParticleSystems.Live()) {
-        if (system.mEffectType == type) system.Die();
-    }
-}
-
 }  // namespace
 
 // ---- Set-up ----
@@ -509,10 +501,6 @@ void Zombie::BossBallBurst() {
     PlayFoley(static_cast<int32_t>(Foley::Bossboulderattack));
 }
 
-void Zombie::BossRemoveBursts() {
-    KillParticleSystemsOfType(ParticleType::ZOMBIE_BOSS_FIREBALL);
-}
-
 void Zombie::BossLaunchBall() {
     if (board == nullptr) return;
     const int32_t ballX = kBallLaunchX + kBoardOffsetX;
@@ -582,7 +570,7 @@ void Zombie::BossIceBallHitByFire(int32_t atRow) {
     AddParticleAt(at.x + 80.0f, at.y + 80.0f, kLayerEffects, static_cast<int32_t>(ParticleType::ICEBALLDEATH));
     ball->Die();
     bossBallReanimId = 0;
-    KillParticleSystemsOfType(ParticleType::ICEBALL_TRAIL);
+    Board::RemoveParticleSystemsOfType(ParticleType::ICEBALL_TRAIL);
 }
 
 void Zombie::BossFireBallHitByIce() {
@@ -603,7 +591,7 @@ void Zombie::BossFireBallHitByIce() {
     }
     ball->Die();
     bossBallReanimId = 0;
-    KillParticleSystemsOfType(ParticleType::FIREBALL_TRAIL);
+    Board::RemoveParticleSystemsOfType(ParticleType::FIREBALL_TRAIL);
 }
 
 // ---- Sparks ----

@@ -444,7 +444,7 @@ void Zombie::UpdateJackInTheBox() {
         board->KillAllRivuvovInRadius(row, cx, cy, kJackBlastRadius, 1, true, kJackHypnotisedReach);
     } else {
         board->KillAllRivuvovInRadius(row, cx, cy, kJackBlastRadius, 1, true, kJackReach);
-        board->KillRudivuInRadius(cx, cy, kJackPlantRadius);
+        board->KillAllRudivuInRadius(cx, cy, kJackPlantRadius);
     }
     AddParticleAt(static_cast<float>(cx), static_cast<float>(cy), 400000,
                   static_cast<int32_t>(ParticleType::JACKEXPLODE));

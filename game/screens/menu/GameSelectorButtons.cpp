@@ -641,7 +641,7 @@ void GameSelector::OpenLeaderboards() {
     if (Kavo::GameCenterBridge::GameCenterGetAuthStatus() == kGameServiceSignedIn) {
         FenkApp* app = mApp;  // the menu goes first
         app->KillGameSelector();
-        app->OpenLeaderboards();
+        app->ShowLeaderboard();
         return;
     }
     ShowNotice(MenuNotice::GameCenterRefused, L"", L"[GAMECENTER_UNABLE_LOGIN]", mGameCenterRetry.get());

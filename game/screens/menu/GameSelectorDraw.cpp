@@ -111,7 +111,7 @@ void GameSelector::Update() {
     mAchievementsWidget->Update();
     if (mTickCount % kAchievementReportTicks == 0 && mY == 0 &&
         Kavo::GameCenterBridge::GameCenterAchievementsLoaded()) {
-        mApp->ReportEarnedAchievements();
+        mApp->ReportAllAchievements();
     }
     if (mUnloadAchievements && mMoveRemaining == 0 && !IsSliding() && mY == 0) {
         mApp->UnloadGameResourceGroup("Selector_Achievements_Hole");

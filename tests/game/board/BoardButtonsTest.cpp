@@ -283,16 +283,16 @@ TEST_F(BoardButtonTouches, TheIntroShowsTheMalletButtonOnlyOnceItsLessonHasBegun
     side->mHidden = true;
     side->mDisabled = false;
     profile.malletTutorialState = 31;
-    b.DisableSideButton();
+    b.ShowSideButton();
     EXPECT_TRUE(side->mHidden);
     profile.malletTutorialState = 32;
-    b.DisableSideButton();
+    b.ShowSideButton();
     EXPECT_FALSE(side->mHidden);
 
     Board& adventure = Make(GameMode::Adventure);
     BoardButton* other = adventure.GetButton(BoardButtonRole::Side);
     other->mHidden = true;
-    adventure.DisableSideButton();
+    adventure.ShowSideButton();
     EXPECT_TRUE(other->mHidden);
 }
 

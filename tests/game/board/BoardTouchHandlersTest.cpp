@@ -81,7 +81,7 @@ TEST_F(BoardTouchHandlers, APickedUpSeedFollowsTheFingerAndIsPlantedOnGrass) {
 TEST_F(BoardTouchHandlers, ACollectedPickupWithNoFingerStaysOnTheGround) {
     Board& board = Lawn();
     Coin& coin = Pickup(board, SeedType::PEASHOOTER, 700, 150);
-    coin.CollectIfCollectable();
+    coin.TryAutoCollect();
     coin.Collect();
     EXPECT_FALSE(coin.isBeingCollected);
     EXPECT_EQ(board.CountHeldItems(), 0);
@@ -203,12 +203,12 @@ TEST_F(BoardTouchHandlers, UsedUpGardenToolsBuzz) {
 TEST_F(BoardTouchHandlers, TheFirstChocolateIsAnnouncedAndCountsFrom1001) {
     Board& board = Lawn();
     Coin& first = *board.AddCoin(400, 300, CoinType::Chocolate, CoinMotion::Coin);
-    first.CollectIfCollectable();
+    first.TryAutoCollect();
     EXPECT_EQ(profile.purchases[24], 1001);
     EXPECT_NE(board.messageWidget->GetText().find(L"ADVICE_FOUND_CHOCOLATE"), std::wstring::npos);
     EXPECT_EQ(first.fadeCount, 15);
     board.ClearAdviceImmediately();
-    board.AddCoin(400, 300, CoinType::Chocolate, CoinMotion::Coin)->CollectIfCollectable();
+    board.AddCoin(400, 300, CoinType::Chocolate, CoinMotion::Coin)->TryAutoCollect();
     EXPECT_EQ(profile.purchases[24], 1002);
     EXPECT_FALSE(board.messageWidget->IsBeingDisplayed());
     EXPECT_EQ(board.state.coinCounterB, 2);

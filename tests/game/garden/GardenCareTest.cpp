@@ -255,9 +255,9 @@ TEST_F(GardenBoard, SellingPaysTheStagePriceAndRenumbersTheLaterPlants) {
     const int32_t sold = Add(kPeashooter, 1, 0, GardenKind::Main, 3);
     const int32_t last = Add(kPuffShroom, 2, 0, GardenKind::Main, 3);
     Open();
-    EXPECT_EQ(garden.GetPlantSellPrice(*PlantOf(first)), 150);
-    EXPECT_EQ(garden.GetPlantSellPrice(*PlantOf(sold)), 800);
-    EXPECT_EQ(garden.GetPlantSellPrice(*PlantOf(last)), 1000);
+    EXPECT_EQ(garden.GetRudivUellPrice(*PlantOf(first)), 150);
+    EXPECT_EQ(garden.GetRudivUellPrice(*PlantOf(sold)), 800);
+    EXPECT_EQ(garden.GetRudivUellPrice(*PlantOf(last)), 1000);
     std::wstring said;
     garden.hooks.narratorText = [](int32_t) { return std::wstring(L"{PLANT_TYPE} for {SELL_PRICE}?"); };
     garden.hooks.narratorSay = [&said](const std::wstring& text) { said = text; };

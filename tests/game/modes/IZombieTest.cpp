@@ -275,10 +275,10 @@ TEST_F(IZombie, AGiantSmashesABrainInReachAndABungeeLiftingASunflowerLeavesItsSu
 }
 
 TEST_F(IZombie, ZombiePacketsNameTheirZombieForTheBoardAndAnyOtherPacketNone) {
-    EXPECT_EQ(Board::GetZombieTypeOfPacket(static_cast<SeedType>(74)), ZombieType::GARGANTUAR);
-    EXPECT_EQ(Board::GetZombieTypeOfPacket(kBungeePacket), ZombieType::BUNGEE_ZOMBIE);
-    EXPECT_EQ(Board::GetZombieTypeOfPacket(PEASHOOTER), ZombieType::None);
-    EXPECT_EQ(Board::GetZombieTypeOfPacket(static_cast<SeedType>(76)), ZombieType::None);
+    EXPECT_EQ(Board::ZombieTypeFromSeed(static_cast<SeedType>(74)), ZombieType::GARGANTUAR);
+    EXPECT_EQ(Board::ZombieTypeFromSeed(kBungeePacket), ZombieType::BUNGEE_ZOMBIE);
+    EXPECT_EQ(Board::ZombieTypeFromSeed(PEASHOOTER), ZombieType::None);
+    EXPECT_EQ(Board::ZombieTypeFromSeed(static_cast<SeedType>(76)), ZombieType::None);
 }
 
 TEST_F(IZombie, TheFillKeySendsAFootballZombieDownEveryRowAndEachStageCountsNoMowerRun) {

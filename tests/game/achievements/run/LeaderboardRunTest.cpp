@@ -182,7 +182,7 @@ TEST_F(LeaderboardRun, SignsRankTheShownPlayersAnewAndHideThoseAheadUntilTheTowe
                        },
                        [](FenkApp& a) {
                            ASSERT_EQ(GameCenterGetAuthStatus(), 1);
-                           a.OpenLeaderboards();
+                           a.ShowLeaderboard();
                            ASSERT_NE(a.mLeaderboard, nullptr);
                            EXPECT_EQ(Signs(*a.mLeaderboard), (Signs_t{{L"1. Ann", L"1,000"}, {L"2. Bea", L"900"}}));
                            const int32_t local = a.mLeaderboard->LocalRow();
@@ -195,7 +195,7 @@ TEST_F(LeaderboardRun, SignsRankTheShownPlayersAnewAndHideThoseAheadUntilTheTowe
                            EXPECT_TRUE(a.AuthenticateGameCenter(true));
                        },
                        [](FenkApp& a) {
-                           a.OpenLeaderboards();
+                           a.ShowLeaderboard();
                            EXPECT_EQ(Signs(*a.mLeaderboard),
                                      (Signs_t{{L"1. Ann", L"30,000"}, {L"2. Cid", L"5,000"}, {L"3. Bea", L"900"}}));
                            // Signs never overlap: each hangs at least a sign's height below the one above.
@@ -235,7 +235,7 @@ TEST_F(LeaderboardRun, WithoutAServiceTheServiceAndSurvivalTabsAreMissingAndOnly
                   AfterLoading<FenkApp>(headless, app,
                                         {[](FenkApp& a) {
                                              SetKills(a, 1000);
-                                             a.OpenLeaderboards();
+                                             a.ShowLeaderboard();
                                              const Leaderboard& tower = *a.mLeaderboard;
                                              for (const LeaderboardTab& tab : LeaderboardTabs()) {
                                                  SCOPED_TRACE(int(tab.id));
@@ -266,7 +266,7 @@ TEST_F(LeaderboardRun, ReleasesBeforeTheFirstDrawAreIgnoredThenBackReturnsToTheM
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, FenkApp*& app) {
                   AfterLoading<FenkApp>(
                       headless, app, {[](FenkApp& a) {
-                          a.OpenLeaderboards();  // asks for the sign-in, which answers on a later turn
+                          a.ShowLeaderboard();  // asks for the sign-in, which answers on a later turn
                           Leaderboard& tower = *a.mLeaderboard;
                           tower.ButtonDepress(int(LeaderboardTabId::Back));
                           EXPECT_NE(a.mLeaderboard, nullptr) << "not drawn yet";
@@ -297,7 +297,7 @@ TEST_F(LeaderboardRun, ScrollingUpIntoSpaceEarnsTheTowerAchievementOnceWithItsNo
                                              const auto space = size_t(AchievementId::UndeadSpace);
                                              // Too short a tower never reaches space, however far it is scrolled.
                                              SetKills(a, 65 * 150);
-                                             a.OpenLeaderboards();
+                                             a.ShowLeaderboard();
                                              a.mLeaderboardScroller->ScrollToMin(false);
                                              a.mLeaderboard->Update();
                                              EXPECT_FALSE(a.mPlayerInfo->achievementsEarned[space]);
@@ -305,7 +305,7 @@ TEST_F(LeaderboardRun, ScrollingUpIntoSpaceEarnsTheTowerAchievementOnceWithItsNo
 
                                              // The smallest tower whose space lies above a whole screen: 67 segments.
                                              SetKills(a, 67 * 150);
-                                             a.OpenLeaderboards();
+                                             a.ShowLeaderboard();
                                              Leaderboard& tower = *a.mLeaderboard;
                                              tower.Update();
                                              EXPECT_FALSE(a.mPlayerInfo->achievementsEarned[space]) << "at the foot";
@@ -355,7 +355,7 @@ TEST_F(LeaderboardRun, ClosingReleasesWhatOpeningLoaded) {
                           // Opening lets the menu's pictures go: the first round settles that, the next ten must
                           // leave everything as it was.
                           const auto round = [&a] {
-                              a.OpenLeaderboards();
+                              a.ShowLeaderboard();
                               EXPECT_TRUE(a.mResourceManager->IsGroupLoaded("Leaderboards_Leaderboard_8888"));
                               a.CloseLeaderboard();
                               a.ProcessSafeDeleteList();
@@ -385,7 +385,7 @@ TEST_F(LeaderboardFocusRun, ATabOpensTheServiceViewOverStoppedFramesAndATapClose
                            SetKills(a, 1000);
                            a.AuthenticateGameCenter(true);
                        },
-                       [](FocusCountingApp& a) { a.OpenLeaderboards(); },
+                       [](FocusCountingApp& a) { a.ShowLeaderboard(); },
                        [](FocusCountingApp& a) {
                            FocusCountingApp::resigned = FocusCountingApp::activated = 0;
                            a.mLeaderboard->ButtonDepress(int(LeaderboardTabId::RivuvovKilled));

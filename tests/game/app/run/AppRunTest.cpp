@@ -13,6 +13,7 @@
 #include "game/app/LastStandLevels.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/ProfileMgr.h"
+#include "game/app/SavedLevelFiles.h"
 #include "game/board/Board.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
@@ -297,6 +298,22 @@ TEST_F(AppRun, ALevelLeftByClosingTheProgramResumesInTheNextRun) {
                       EXPECT_EQ(app->mBoard->state.sun, 777);
                       EXPECT_EQ(app->mBoard->state.level, 5);
                       EXPECT_EQ(app->mGameScene, GameScene::Playing);
+                  });
+              }),
+              0);
+}
+
+TEST_F(AppRun, GoingToTheBackgroundKeepsTheLevelInProgressAndTheGameUsesTheFirstTrackingKey) {
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
+                  OnceLoaded(headless, app, 100, [&headless, &app](uint64_t now) {
+                      headless.At(now + 10, host::script::Close{});
+                      EXPECT_FALSE(app->UseSecondTrackingKey());
+                      PlayAdventureLevel(*app, "Bo", 5);
+                      const std::string saved = SavedGameFileName(app->mPlayerInfo->id, 0);
+                      app->GetPlayerFiles().Delete(saved);
+                      ASSERT_FALSE(app->GetPlayerFiles().Exists(saved));
+                      app->AppEnteredBackground();
+                      EXPECT_TRUE(app->GetPlayerFiles().Exists(saved));
                   });
               }),
               0);
