@@ -74,6 +74,7 @@ void Zombie::StartDiggerRise() {
     if (Reanimation* dirt = board->AddReanimation(posX + 13.0f, posY + 97.0f, renderOrder + 1,
                                                   static_cast<ReanimationType>(kReanimRisingDirt), true)) {
         dirt->mAnimRate = 24.0f;
+        dirt->mLoopType = ReanimLoopType::PlayOnce;  // the burst of lawn plays once and goes
     }
 }
 
