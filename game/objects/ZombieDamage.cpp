@@ -1211,6 +1211,8 @@ void Zombie::ApplyBurn() {
         if (Reanimation* charred = board->AddReanimation(ax * factor, ay * factor, renderOrder,
                                                          static_cast<ReanimationType>(ash), false)) {
             charred->mAnimRate *= RandomFloatRange(0.9f, 1.1f);
+            // The ash crumbles once and is gone; looping, it would stand up again and crumble for ever.
+            charred->mLoopType = ReanimLoopType::PlayOnce;
             if (zombieType == DIGGER_ZOMBIE) {
                 charred->PlayAnim(phase == P::DiggerWalkNoPick ? "anim_crumble_noaxe" : "anim_crumble",
                                   ReanimLoopType::PlayOnceAndHold, 0, charred->mAnimRate);
