@@ -110,8 +110,8 @@ protected:
         const std::string bake = std::string("'") + FENK_BAKE + "' --catalogue '" + FENK_CATALOGUE + "' '" +
                                  content.string() + "' '" + folder.string() + "' > /dev/null";
         EXPECT_EQ(std::system(bake.c_str()), 0) << bake;
-        // The definitions and strings are the catalogue's no more than they are the bake's.
-        for (const char* kept : {"compiled", "lang"}) {
+        // The definitions, strings and tunes are not the catalogue's: the fixture adds them after its bake.
+        for (const char* kept : {"compiled", "lang", "music"}) {
             fs::copy(fs::path(FENK_APP_FIXTURE) / "bundle" / kept, folder / kept,
                      fs::copy_options::recursive | fs::copy_options::create_hard_links);
         }
@@ -146,8 +146,11 @@ TEST_P(FixtureRun, TheStartUpGroupsLoadInTheProcedureOrderAndLoadingEndsOnceAtIt
         EXPECT_GT(app.mNumLoadingThreadTasks, 0);
         EXPECT_EQ(app.mCompletedLoadingThreadTasks, app.mNumLoadingThreadTasks);
         EXPECT_EQ(app.ComputeLoadingThreadProgress(), 1.0);
-        // The fixture lacks nothing the loading reads: no box.
+        // The fixture lacks nothing the loading reads: no box, no resource or tune logged as missing.
         EXPECT_TRUE(app.boxes.empty()) << app.boxes.front().first << ": " << app.boxes.front().second;
+        for (const char* missing : {"not found", "Failed to load", "not loaded"}) {
+            EXPECT_EQ(LinesNaming(missing), 0u) << missing;
+        }
         std::vector<std::string> expected;
         std::set<std::string> members;
         for (const char* group : kStartUpGroups) {
