@@ -65,11 +65,16 @@ public:
         ++completions;
         FenkApp::LoadingThreadCompleted();
     }
+    void UpdateApp() override {
+        if (!mLoaded) progress.push_back(ComputeLoadingThreadProgress());
+        FenkApp::UpdateApp();
+    }
     int MessageBox(const std::string& text, const std::string& caption, int flags) override {
         boxes.emplace_back(caption, text);
         return FenkApp::MessageBox(text, caption, flags);
     }
     int completions = 0;
+    std::vector<double> progress;                            // at each update until loading is done
     std::vector<std::pair<std::string, std::string>> boxes;  // caption, text
 };
 
@@ -146,6 +151,10 @@ TEST_P(FixtureRun, TheStartUpGroupsLoadInTheProcedureOrderAndLoadingEndsOnceAtIt
         EXPECT_GT(app.mNumLoadingThreadTasks, 0);
         EXPECT_EQ(app.mCompletedLoadingThreadTasks, app.mNumLoadingThreadTasks);
         EXPECT_EQ(app.ComputeLoadingThreadProgress(), 1.0);
+        // Seen from the title's updates, the bar only grows and never passes its end.
+        EXPECT_FALSE(app.progress.empty());
+        EXPECT_TRUE(std::is_sorted(app.progress.begin(), app.progress.end()));
+        EXPECT_TRUE(std::all_of(app.progress.begin(), app.progress.end(), [](double p) { return p <= 1.0; }));
         // The fixture lacks nothing the loading reads: no box, no resource or tune logged as missing.
         EXPECT_TRUE(app.boxes.empty()) << app.boxes.front().first << ": " << app.boxes.front().second;
         for (const char* missing : {"not found", "Failed to load", "not loaded"}) {
