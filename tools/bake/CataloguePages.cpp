@@ -113,11 +113,6 @@ void PackOverflow(std::vector<PagePiece>& pieces, PageLimit limit, int64_t* page
 
 }  // namespace
 
-PageLimit PageLimitForArt(int32_t art) {
-    if (art >= 2048) return {4096, 4096};
-    return {};
-}
-
 std::unique_ptr<ImageLib::Image> PackPage(std::vector<PagePiece>& pieces, PageLimit limit) {
     int64_t width = 0;
     int64_t height = 0;
