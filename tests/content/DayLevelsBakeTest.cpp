@@ -103,7 +103,7 @@ TEST(DayLevelsContent, NothingOfTheFirstTwoLevelsIsMissingFromTheBake) {
 }
 
 TEST(FrontScreensContent, NothingOfTheTitleMenuAndAwardPanelIsMissingFromTheBake) {
-    // Four full-screen menu grounds and their gaps pass any page; the game draws the two left off as images of their
+    // Four full-screen menu grounds and their gaps pass any page; the game draws those left off as images of their
     // own.
     ExpectAllBaked(FENK_FRONT_SCREENS, 80);
 }
