@@ -1136,9 +1136,9 @@ ZombieDrawPosition Zombie::GetDrawPos() const {
             if (time <= 0.06f) pos.clipHeight = -altitude - 10.0f;
             if (time >= 0.5f && time <= 0.76f) pos.clipHeight = -13.0f;
         } else if (phase == P::DolphinWade || phase == P::DyingFromInstantKill) {
+            // Drawn 50 lower while he wades or falls, so the water line cuts him 50 lower too: wading as dying.
             pos.imageY += 50.0f;
-            if (phase == P::DyingFromInstantKill) pos.clipHeight = -altitude + 44.0f;
-            if (draggedUnder) pos.clipHeight = -altitude + 36.0f;
+            pos.clipHeight = draggedUnder ? -altitude + 36.0f : -altitude + 44.0f;
         } else if ((phase == P::DolphinOnLand || phase == P::DolphinRiderAlone) &&
                    altitudeMotion == AltitudeMotion::LeaveWater) {
             pos.clipHeight = -altitude;
