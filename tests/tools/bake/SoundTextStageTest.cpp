@@ -303,13 +303,19 @@ TEST_F(SoundStage, BadRecipesAndNoteListsFailWithFileAndLine) {
         {"a tune note outside its preset", "music/day.notes", "voice a bassoon 1 0 0\n\na: C9/1\n",
          "day.notes:3: the note 120 lies outside its preset"},
     };
+    // A good bake first, with a tune beside the bad ones: a failing bake leaves its resource folder as it was.
     WriteText(content / "sounds/SOUND_TAP.sfx", "class ui\nlayer 0 0 synth 0.1 sine 440\n");
+    WriteText(content / "music/night.notes", "tempo 120\nmeter 4/4\nvoice a marimba 1 0 0\na: C4/1\n");
+    ASSERT_EQ(Bake().exitCode, 0);
+    ASSERT_TRUE(fs::exists(resources / "music/night.caf"));
+    const auto before = FileTree(resources);
+    WriteText(content / "music/night.notes", "tempo 90\nmeter 4/4\nvoice a marimba 1 0 0\na: E4/1\n");
     for (const Case& c : cases) {
         WriteText(content / c.file, c.text);
         const BakeResult result = Bake();
         EXPECT_NE(result.exitCode, 0) << c.what;
         EXPECT_NE(result.errors.find(c.expected), std::string::npos) << c.what << ": " << result.errors;
-        EXPECT_FALSE(fs::exists(resources / "main.rsb")) << c.what;
+        EXPECT_TRUE(FileTree(resources) == before) << c.what;
         fs::remove(content / c.file);
     }
 }
