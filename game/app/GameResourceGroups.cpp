@@ -8,6 +8,7 @@
 #include "framework/app/KavoAppBase.h"
 #include "framework/resources/ResStreamsManager.h"
 #include "framework/resources/ResourceManager.h"
+#include "game/engine/ContentLog.h"
 #include "generated/resources/ResourceCatalogue.h"
 
 namespace {
@@ -145,6 +146,11 @@ bool GameResourceGroups::LoadMember(std::string_view memberName) {
         } else {
             mManager->LoadResources(member);
             bound = mBinder(mManager, member.c_str());
+            // A resource the group lacks leaves its handle null and stops nothing; the manager keeps the first
+            // such failure of the load, which is told once a member, however often the group comes back.
+            if (mManager->HadError()) {
+                LogContentErrorOnce("resource group", member, member + ": " + mManager->GetErrorText());
+            }
         }
     }
     {

@@ -27,6 +27,7 @@ public:
 
     /// Loads and binds every member not loaded yet, in order, stopping at the first that fails; the public name is
     /// then not recorded. Every load finishes before the call returns (`loadNow` is kept for the callers' sake).
+    /// A resource a member lacks leaves its handle null and fails nothing; the first of a member's is logged once.
     /// A group whose members are all loaded already costs a look-up each and takes nothing from the heap, so a
     /// screen may ask for its groups every frame.
     bool LoadGameResourceGroup(std::string_view name, bool loadNow = true);

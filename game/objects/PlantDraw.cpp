@@ -278,6 +278,8 @@ void Plant::Draw(Kavo::Graphics* g) {
         } else if (Kavo::Image* image = DefinitionImage(seedType)) {
             DrawImageScaledF(g, image, offsetX * layout, offsetY * layout, 1.0f, 1.0f);
         }
+        // A magnet-shroom's catch is drawn on top by the board while it flies in; once it rests, the plant holds it.
+        if (seedType == MAGNETSHROOM && !HasMetalToShow()) DrawHeldMetal(g);
     }
     g->mTransX -= shiftX;
     g->mTransY -= shiftY;

@@ -160,7 +160,10 @@ void Zombie::DetachShield() {
     // The shield's tracks leave the body: the door or paper arms go back to plain arms.
     ShowTracksWithPrefix("anim_screendoor", -1);
     ShowTracksWithPrefix("zombie_paper_paper", -1);
-    ShowTracksWithPrefix("zombie_ladder", -1);
+    // The ladder alone: the carrier's own sleeve, "zombie_ladder_outerarm_upper", stays on him.
+    if (Reanimation* body = BodyReanim(); body != nullptr && body->HasTrack("zombie_ladder_1")) {
+        body->AssignRenderGroupToTrack("zombie_ladder_1", -1);
+    }
     ShowTracksWithPrefix("Zombie_paper_hands", -1);
     if (shieldType == ShieldType::Door) {
         SetupDoorArms(false);

@@ -8,6 +8,7 @@
 #include "game/board/Board.h"
 #include "game/engine/Attachment.h"
 #include "game/engine/Curves.h"
+#include "game/engine/EffectDefinitions.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/ParticleSystem.h"
 #include "game/engine/Picks.h"
@@ -239,6 +240,25 @@ void Zombie::Initialize(int32_t atRow, ZombieType type, bool variant, Zombie* pa
     PositionReanim(true);
 }
 
+namespace {
+
+/// Where a plant's head sits on its own body at rest. A head that rides its plant's "anim_stem" is rigged about
+/// that point, but the offsets of a head on a zombie are taken from the plant's own corner: the head goes back to
+/// its stem's first pose before it moves by them. A whole plant worn as a head (no stem) is already in place.
+KavoMatrix3 HeadOnItsPlant(const Reanimation& head) {
+    KavoMatrix3 onPlant;
+    onPlant.LoadIdentity();
+    const ReanimDefinition* definition = head.GetDefinition();
+    if (definition == nullptr || !head.HasTrack("anim_stem")) return onPlant;
+    const int32_t stem = head.FindTrackIndex("anim_stem");
+    if (stem < 0 || static_cast<size_t>(stem) >= definition->tracks.size()) return onPlant;
+    const std::vector<ReanimTransform>& frames = definition->tracks[static_cast<size_t>(stem)].frames;
+    if (!frames.empty()) frames.front().ToMatrix(onPlant);
+    return onPlant;
+}
+
+}  // namespace
+
 void Zombie::SetUpPlantHead(int32_t reanimationType, float tx, float ty, float scale, bool nut, const char* label) {
     SetupBasicReanim();
     Reanimation* body = BodyReanim();
@@ -266,7 +286,8 @@ void Zombie::SetUpPlantHead(int32_t reanimationType, float tx, float ty, float s
     const float c = std::cos(0.2f);
     const float s = std::sin(0.2f);
     head->mOverlayMatrix =
-        Affine(c * scaleX, -s * scaleY, tx * kLayoutFloatScale, s * scaleX, c * scaleY, ty * kLayoutFloatScale);
+        Affine(c * scaleX, -s * scaleY, tx * kLayoutFloatScale, s * scaleX, c * scaleY, ty * kLayoutFloatScale) *
+        HeadOnItsPlant(*head);
     head->AttachToTrackOf(body, nut ? "zombie_body" : "anim_head1");
 }
 
@@ -1115,9 +1136,9 @@ ZombieDrawPosition Zombie::GetDrawPos() const {
             if (time <= 0.06f) pos.clipHeight = -altitude - 10.0f;
             if (time >= 0.5f && time <= 0.76f) pos.clipHeight = -13.0f;
         } else if (phase == P::DolphinWade || phase == P::DyingFromInstantKill) {
+            // Drawn 50 lower while he wades or falls, so the water line cuts him 50 lower too: wading as dying.
             pos.imageY += 50.0f;
-            if (phase == P::DyingFromInstantKill) pos.clipHeight = -altitude + 44.0f;
-            if (draggedUnder) pos.clipHeight = -altitude + 36.0f;
+            pos.clipHeight = draggedUnder ? -altitude + 36.0f : -altitude + 44.0f;
         } else if ((phase == P::DolphinOnLand || phase == P::DolphinRiderAlone) &&
                    altitudeMotion == AltitudeMotion::LeaveWater) {
             pos.clipHeight = -altitude;

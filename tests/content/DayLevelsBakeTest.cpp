@@ -45,9 +45,11 @@ std::set<std::string> FirstWords(const fs::path& file, bool withKind) {
 
 const fs::path kBuild = FENK_BAKED_REPORTS;
 
-/// Every item of the list is baked where the game reads it, and neither bake report names it; with `ownImageOk` a
-/// picture that found no room on its leaf's page and stands as an image of its own counts as baked.
-void ExpectAllBaked(const fs::path& list, size_t atLeast, bool ownImageOk) {
+/// Every item of the list is baked where the game reads it, and neither bake report names it; a picture that found
+/// no room on its leaf's page and stands as an image of its own counts as baked: the game loads and draws it alike.
+/// Pages are capped at 2048 a side at 2048 art too, so the largest leaves (the board's, the dialogs' and the
+/// translated menu's) leave pictures off.
+void ExpectAllBaked(const fs::path& list, size_t atLeast) {
     const std::vector<Item> items = ReadItems(list);
     ASSERT_GE(items.size(), atLeast) << list;
     ASSERT_TRUE(fs::exists(kBuild / "resources-missing.txt"));
@@ -60,7 +62,7 @@ void ExpectAllBaked(const fs::path& list, size_t atLeast, bool ownImageOk) {
     std::set<std::string> reportedLines;
     std::ifstream report(kBuild / "resources-report.txt");
     for (std::string line; std::getline(report, line);) {
-        if (ownImageOk && line.starts_with("outside-page ")) {
+        if (line.starts_with("outside-page ")) {
             std::istringstream words(line);
             std::string kind, name;
             words >> kind >> name;
@@ -97,17 +99,17 @@ void ExpectAllBaked(const fs::path& list, size_t atLeast, bool ownImageOk) {
 }
 
 TEST(DayLevelsContent, NothingOfTheFirstTwoLevelsIsMissingFromTheBake) {
-    ExpectAllBaked(FENK_DAY_LEVELS, 300, false);
+    ExpectAllBaked(FENK_DAY_LEVELS, 300);
 }
 
 TEST(FrontScreensContent, NothingOfTheTitleMenuAndAwardPanelIsMissingFromTheBake) {
-    // Four full-screen menu grounds and their gaps pass any page; the game draws the two left off as images of their
+    // Four full-screen menu grounds and their gaps pass any page; the game draws those left off as images of their
     // own.
-    ExpectAllBaked(FENK_FRONT_SCREENS, 80, true);
+    ExpectAllBaked(FENK_FRONT_SCREENS, 80);
 }
 
 TEST(ModesAndGardenContent, NothingOfTheVasesBrainsGardenAndFirstNewPlantsIsMissingFromTheBake) {
-    ExpectAllBaked(FENK_MODES_AND_GARDEN, 100, false);
+    ExpectAllBaked(FENK_MODES_AND_GARDEN, 100);
 }
 
 }  // namespace

@@ -120,6 +120,16 @@ std::string FileOf(const ResourceManager::BaseRes& record) {
     return bareSound ? record.mPath + kSoundExtension : record.mPath;
 }
 
+/// Whether the file holds exactly these bytes; false when it is missing or cannot be read.
+bool SameBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::error_code failed;
+    if (fs::file_size(path, failed) != bytes.size() || failed) return false;
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> held(bytes.size());
+    file.read(reinterpret_cast<char*>(held.data()), static_cast<std::streamsize>(held.size()));
+    return file.gcount() == static_cast<std::streamsize>(held.size()) && held == bytes;
+}
+
 bool FitsInt16(int32_t value) {
     return value >= std::numeric_limits<int16_t>::min() && value <= std::numeric_limits<int16_t>::max();
 }
@@ -461,10 +471,11 @@ bool Baker::WriteOutputs(const std::vector<uint8_t>& bundle) {
     for (const auto& [relative, bytes] : mGenerated) {
         if (!Replace(mOutput / relative, bytes)) return false;
     }
+    // A page whose leaf did not change keeps its file and its time: the same pictures pack to the same bytes.
     for (const auto& [relative, page] : mCatalogue.pages) {
-        if (!ImageLib::WritePNGImage((mOutput / relative).string(), *page)) {
-            return Refuse((mOutput / relative).string() + ": cannot be written");
-        }
+        const std::vector<uint8_t> png = ImageLib::EncodePNGImage(*page);
+        if (png.empty()) return Refuse((mOutput / relative).string() + ": cannot be encoded");
+        if (!SameBytes(mOutput / relative, png) && !Replace(mOutput / relative, png)) return false;
     }
     // The resource folder's properties are the bake's: the content's own files, then the written manifest.
     const fs::path properties = mContent / kPropertiesFolder;

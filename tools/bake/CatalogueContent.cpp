@@ -139,8 +139,7 @@ private:
             }
         }
         mText += "<Resources" + Attribute("id", leaf.name) + VariantAttributes(leaf.art, leaf.language) + ">\n";
-        if (!pictures.empty() &&
-            !Page(mTable.ids[static_cast<size_t>(leaf.page)].name, PageLimitForArt(leaf.art), pictures))
+        if (!pictures.empty() && !Page(mTable.ids[static_cast<size_t>(leaf.page)].name, PageLimit{}, pictures))
             return false;
         mText += images + others + "</Resources>\n";
         mBake->groupNames.insert(leaf.name);
@@ -171,14 +170,17 @@ private:
     }
 
     /// The page's record, then each picture as a record cut from it; a picture left off the page is declared as a
-    /// plain image of its own.
+    /// plain image of its own. A leaf none of whose pictures fits a page has no page.
     bool Page(const std::string& pageId, PageLimit limit, const std::vector<PagePicture>& pictures) {
         std::vector<PagePiece> pieces;
         for (const PagePicture& picture : pictures) pieces.push_back({picture.pixels.get(), picture.id});
         std::unique_ptr<ImageLib::Image> page = PackPage(pieces, limit);
-        if (page == nullptr) return Refuse(pageId + ": its pictures do not fit on one page");
+        const bool anyOnPage = std::any_of(pieces.begin(), pieces.end(), [](const PagePiece& p) { return p.onPage; });
+        if (page == nullptr && anyOnPage) return Refuse(pageId + ": its page cannot be made");
         const std::string path = kPagesFolder + pageId + kPageExtension;
-        mText += "<Image" + Attribute("id", pageId) + Attribute("path", path) + Attribute("atlas", "true") + "/>\n";
+        if (page != nullptr) {
+            mText += "<Image" + Attribute("id", pageId) + Attribute("path", path) + Attribute("atlas", "true") + "/>\n";
+        }
         for (size_t i = 0; i < pictures.size(); ++i) {
             const ImageLib::Image& pixels = *pictures[i].pixels;
             if (!pieces[i].onPage) {
@@ -192,7 +194,7 @@ private:
                      Attribute("ay", std::to_string(pieces[i].y)) + Attribute("aw", std::to_string(pixels.mWidth)) +
                      Attribute("ah", std::to_string(pixels.mHeight)) + Cels(pictures[i].id) + "/>\n";
         }
-        mBake->pages[path] = std::move(page);
+        if (page != nullptr) mBake->pages[path] = std::move(page);
         return true;
     }
 

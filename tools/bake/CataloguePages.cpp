@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace bake {
 
@@ -65,16 +66,57 @@ bool PackWhole(std::vector<PagePiece>& pieces, PageLimit limit, int64_t* pageWid
     return true;
 }
 
-/// A shelf of the overflow packing: its top, height and the first free column.
+/// A stretch of the overflow packing's skyline: the columns from `x` on, `width` wide, free from `top` down.
+struct Skyline {
+    int64_t x = 0;
+    int64_t width = 0;
+    int64_t top = 0;
+};
+
+/// The lowest top at which a piece `reach` wide (its gap included, cut at the page's edge) fits from the start of
+/// stretch `first`.
+int64_t TopAt(const std::vector<Skyline>& skyline, size_t first, int64_t reach, int64_t edge) {
+    const int64_t from = skyline[first].x;
+    const int64_t to = std::min(from + reach, edge);
+    int64_t top = 0;
+    for (size_t i = first; i < skyline.size() && skyline[i].x < to; ++i) top = std::max(top, skyline[i].top);
+    return top;
+}
+
+/// Raises the skyline over [x, x + reach) to `top`; `x` starts a stretch.
+void Raise(std::vector<Skyline>* skyline, int64_t x, int64_t reach, int64_t top) {
+    const int64_t end = x + reach;
+    std::vector<Skyline> raised;
+    bool placed = false;
+    for (const Skyline& stretch : *skyline) {
+        const int64_t stretchEnd = stretch.x + stretch.width;
+        if (stretchEnd <= x || stretch.x >= end) {
+            if (stretch.x >= end && !placed) {
+                raised.push_back({x, reach, top});
+                placed = true;
+            }
+            raised.push_back(stretch);
+            continue;
+        }
+        if (!placed) {
+            raised.push_back({x, reach, top});
+            placed = true;
+        }
+        if (stretchEnd > end) raised.push_back({end, stretchEnd - end, stretch.top});
+    }
+    if (!placed) raised.push_back({x, reach, top});
+    *skyline = std::move(raised);
+}
+
+/// A shelf of the shelf placement: its top, height and the first free column.
 struct Shelf {
     int64_t y = 0;
     int64_t height = 0;
     int64_t x = 0;
 };
 
-/// The overflow rule: a page of the limit's width; each piece goes on the first shelf with room for it, else on a
-/// new shelf below, else is left off.
-void PackOverflow(std::vector<PagePiece>& pieces, PageLimit limit, int64_t* pageHeight) {
+/// The order of a full page: pictures before cached ones, each tallest first with ties in id order.
+std::vector<size_t> OverflowOrder(const std::vector<PagePiece>& pieces) {
     std::vector<size_t> order(pieces.size());
     std::iota(order.begin(), order.end(), 0);
     auto cached = [&](size_t i) { return pieces[i].id.starts_with(kCachedPrefix); };
@@ -84,6 +126,12 @@ void PackOverflow(std::vector<PagePiece>& pieces, PageLimit limit, int64_t* page
             return pieces[a].picture->mHeight > pieces[b].picture->mHeight;
         return pieces[a].id < pieces[b].id;
     });
+    return order;
+}
+
+/// Shelves: each piece goes on the first shelf with room for it, else on a new shelf below, else is left off.
+void PlaceOnShelves(std::vector<PagePiece>& pieces, const std::vector<size_t>& order, PageLimit limit,
+                    int64_t* pageHeight) {
     std::vector<Shelf> shelves;
     int64_t bottom = 0;  // below the last shelf, gap included
     *pageHeight = 0;
@@ -111,12 +159,64 @@ void PackOverflow(std::vector<PagePiece>& pieces, PageLimit limit, int64_t* page
     }
 }
 
-}  // namespace
-
-PageLimit PageLimitForArt(int32_t art) {
-    if (art >= 2048) return {4096, 4096};
-    return {};
+/// A skyline: each piece goes where its top is lowest (the leftmost such place), else is left off. It fills the
+/// room that a tall piece leaves beside shorter ones.
+void PlaceOnSkyline(std::vector<PagePiece>& pieces, const std::vector<size_t>& order, PageLimit limit,
+                    int64_t* pageHeight) {
+    std::vector<Skyline> skyline{{0, limit.width, 0}};
+    *pageHeight = 0;
+    for (const size_t index : order) {
+        PagePiece& piece = pieces[index];
+        const int64_t w = piece.picture->mWidth;
+        const int64_t h = piece.picture->mHeight;
+        piece.onPage = false;
+        int64_t bestTop = -1;
+        int64_t bestX = 0;
+        for (size_t i = 0; i < skyline.size(); ++i) {
+            if (skyline[i].x + w > limit.width) break;
+            const int64_t top = TopAt(skyline, i, w + kPieceGap, limit.width);
+            if (top + h > limit.height) continue;
+            if (bestTop < 0 || top < bestTop) {
+                bestTop = top;
+                bestX = skyline[i].x;
+            }
+        }
+        if (bestTop < 0) continue;
+        piece.x = static_cast<int32_t>(bestX);
+        piece.y = static_cast<int32_t>(bestTop);
+        piece.onPage = true;
+        Raise(&skyline, bestX, std::min(w + kPieceGap, limit.width - bestX), bestTop + h + kPieceGap);
+        *pageHeight = std::max(*pageHeight, bestTop + h);
+    }
 }
+
+/// What a placement leaves off: the pixels of pictures other than cached ones first, then of all.
+std::pair<int64_t, int64_t> LeftOff(const std::vector<PagePiece>& pieces) {
+    std::pair<int64_t, int64_t> left{0, 0};
+    for (const PagePiece& piece : pieces) {
+        if (piece.onPage) continue;
+        const int64_t area = int64_t{piece.picture->mWidth} * piece.picture->mHeight;
+        if (!piece.id.starts_with(kCachedPrefix)) left.first += area;
+        left.second += area;
+    }
+    return left;
+}
+
+/// The overflow rule: a page of the limit's width, filled by whichever placement leaves less off (shelves on a
+/// tie).
+void PackOverflow(std::vector<PagePiece>& pieces, PageLimit limit, int64_t* pageHeight) {
+    const std::vector<size_t> order = OverflowOrder(pieces);
+    std::vector<PagePiece> skyline = pieces;
+    int64_t skylineHeight = 0;
+    PlaceOnSkyline(skyline, order, limit, &skylineHeight);
+    PlaceOnShelves(pieces, order, limit, pageHeight);
+    if (LeftOff(skyline) < LeftOff(pieces)) {
+        pieces = std::move(skyline);
+        *pageHeight = skylineHeight;
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<ImageLib::Image> PackPage(std::vector<PagePiece>& pieces, PageLimit limit) {
     int64_t width = 0;

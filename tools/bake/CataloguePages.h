@@ -21,16 +21,14 @@ struct PagePiece {
     bool onPage = true;  // false: left off, to be its own texture
 };
 
-/// The largest page: a member must come from one texture. The tablet that shows 1024 art takes textures up to 2048 a
-/// side and the one that shows 2048 art up to 4096, so a leaf's page may cover the same layout at both art sizes
-/// (four full-screen menu grounds at 2048 art need more than 2048 a side).
-struct PageLimit {
-    int32_t width = 2048;
-    int32_t height = 2048;
-};
+/// The side of the largest page: a member must come from one texture, and the OpenGL ES 2.0 device takes textures
+/// up to 2048 a side whatever the art size, so a page of either art is capped there.
+inline constexpr int32_t kMaxPageSide = 2048;
 
-/// The page limit for a leaf of the given art size (0 for a leaf of no art size).
-PageLimit PageLimitForArt(int32_t art);
+struct PageLimit {
+    int32_t width = kMaxPageSide;
+    int32_t height = kMaxPageSide;
+};
 
 /// Packs the pieces in shelves with a transparent gap between them, on a page whose width is a power of two. A leaf
 /// that fits within the limit is packed tallest first, ties in the given order. One that does not is packed on a page

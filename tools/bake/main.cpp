@@ -153,11 +153,14 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!authoring) {
         std::printf("missing content: %zu of %zu\n", report.missing, report.wanted);
-        // A folder in the road's layout has no stages to report on: its report holds the effect sources alone.
+        // A folder in the road's layout has no stages to report on: its report holds the pictures left off their
+        // pages and the effect sources alone.
         std::string text = "# What the bake lacked besides resources-missing.txt: kind, name, art size, locale.\n";
+        for (const std::string& left : report.leftOff) text += "outside-page " + left + "\n";
         for (const std::string& source : report.missingDefinitions) text += "definition " + source + " - -\n";
         text += "missing definitions: " + std::to_string(report.missingDefinitions.size()) + " of " +
-                std::to_string(report.wantedDefinitions) + "\n";
+                std::to_string(report.wantedDefinitions) + "\n" +
+                "pictures outside their page: " + std::to_string(report.leftOff.size()) + "\n";
         if (!Kavo::ReplaceFile(ReportPath(output), text.data(), text.size())) {
             std::fprintf(stderr, "fenk-bake: %s: cannot be written\n", ReportPath(output).c_str());
             return 1;

@@ -230,6 +230,8 @@ void SeedPacket::DrawBackground(Kavo::Graphics& g) const {
         const int32_t windowX = ScaleByArtScale(r[0]) + kReelLeft + index * (celWidth + kReelGap);
         const int32_t windowY = ScaleByArtScale(r[1]) + kReelTop;
         g.PushState();
+        // The window is a place of the machine over the bank, not of this packet's slot.
+        g.Translate(-x, -y);
         g.ClipRect(windowX, windowY, celWidth, celHeight);
         const int32_t shownY = windowY + kReelPictureDrop - static_cast<int32_t>(std::lround(reelPosition * celHeight));
         DrawReelPicture(g, static_cast<float>(windowX), static_cast<float>(shownY), packetType, SeedType::None, grey,

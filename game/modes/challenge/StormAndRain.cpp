@@ -129,6 +129,8 @@ void Challenge::UpdateRain() {
         const float scale = RandomFloatRange(drop.scaleLow, drop.scaleHigh);
         Reanimation* rain = board->AddReanimation(x, y, kRainRenderOrder, drop.type, true);
         if (rain == nullptr) continue;
+        // Each drop plays its splash once and goes; three are added every few ticks.
+        rain->mLoopType = ReanimLoopType::PlayOnce;
         rain->mColorOverride = Kavo::Color(255, 255, 255, alpha);
         rain->OverrideScale(scale, scale);
     }

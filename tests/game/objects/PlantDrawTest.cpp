@@ -155,4 +155,34 @@ TEST_F(PlantDraw, HeldMetalIsDrawnAtFourFifthsAndCoinsAtTheirOwnSize) {
     EXPECT_NE(coinBlits[0].find("0, 0, 30, 30"), std::string::npos) << coinBlits[0];
 }
 
+TEST_F(PlantDraw, AMagnetShroomHoldsItsCatchOnlyOnceItHasArrived) {
+    Board& lawn = Lawn();
+    Kavo::Image bucket;
+    bucket.mWidth = bucket.mHeight = 50;
+    Kavo::Image* const keptBucket = IMAGE_REANIM_ZOMBIE_BUCKET1;
+    IMAGE_REANIM_ZOMBIE_BUCKET1 = &bucket;
+    Plant& magnet = PlantAt(lawn, SeedType::MAGNETSHROOM, 2, 2);
+    const auto bucketBlits = [&] {
+        const TestDriverDevices driver(nullptr, &mDevice);
+        Kavo::Graphics g(&mScreen);
+        mDevice.mLog.clear();
+        magnet.Draw(&g);
+        int32_t count = 0;
+        for (const std::string& line : mDevice.Calls()) {
+            if (line.find("from (0, 0, 50, 50)") != std::string::npos) ++count;
+        }
+        return count;
+    };
+    // Still 100 right of its rest point: the board draws it, the plant does not.
+    magnet.metalItems[0] =
+        MetalItem{static_cast<float>(magnet.x + 125), static_cast<float>(magnet.y + 20), 25.0f, 20.0f, 1};
+    const int32_t flying = bucketBlits();
+    // At its rest point, 25 right and 20 down of the plant's corner.
+    magnet.metalItems[0].x = static_cast<float>(magnet.x + 25);
+    const int32_t resting = bucketBlits();
+    IMAGE_REANIM_ZOMBIE_BUCKET1 = keptBucket;
+    EXPECT_EQ(flying, 0);
+    EXPECT_EQ(resting, 1);
+}
+
 }  // namespace

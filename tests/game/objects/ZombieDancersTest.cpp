@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/board/GridItem.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
@@ -116,7 +118,52 @@ TEST_F(Dancers, TheEntranceEndsInASnapThatCallsTheBackups) {
     EXPECT_TRUE(Played(Foley::Dancer));
 }
 
-class PlantHeads : public ::testing::Test, public KindsFixture {};
+class PlantHeads : public ::testing::Test, public KindsFixture {
+public:
+    /// A plant whose head rides the body's stem, rigged about the neck, as the shooters' rigs are.
+    static ReanimDefinition Shooter(float stemX, float stemY) {
+        ReanimDefinition plant = Body({"anim_idle", "anim_head_idle"});
+        ReanimTrackDefinition stem;
+        stem.name = "anim_stem";
+        for (int32_t i = 0; i < plant.frameCount; ++i) stem.frames.push_back(Shown(stemX, stemY));
+        plant.tracks.push_back(stem);
+        return plant;
+    }
+    static Reanimation* Head(const Zombie& zombie) { return ReanimationTryGet(zombie.extraHeadReanimId); }
+};
+
+TEST_F(PlantHeads, AShooterHeadIsPlacedAsItSitsOnItsPlantAndAWholePlantAsItStands) {
+    Install(ReanimationType::ZOMBIE, Body({"anim_walk", "anim_walk2"}, {"anim_head1", "zombie_body"}));
+    Install(ReanimationType::PEASHOOTERSINGLE, Shooter(37.0f, 48.0f));
+    Install(ReanimationType::GATLINGPEA, Shooter(37.0f, 48.0f));
+    Install(ReanimationType::WALLNUT, Body({"anim_idle"}));
+    Board& board = Lawn();
+    const float c = std::cos(0.2f);
+    const float s = std::sin(0.2f);
+    struct Case {
+        ZombieType type;
+        float tx, ty, scale;
+        float neckX, neckY;  // the head's own origin as its rig holds it, on its plant
+    };
+    for (const Case& k : {Case{PEASHOOTER_HEAD_ZOMBIE, 65.0f, -8.0f, -1.0f, 37.0f, 48.0f},
+                          Case{GATLING_HEAD_ZOMBIE, 65.0f, -18.0f, -1.0f, 37.0f, 48.0f},
+                          Case{WALLNUT_HEAD_ZOMBIE, 50.0f, 0.0f, -0.8f, 0.0f, 0.0f}}) {
+        Zombie& zombie = At(board, k.type, 2, 700.0f);
+        Reanimation* head = Head(zombie);
+        ASSERT_NE(head, nullptr);
+        // Rotated 0.2 and mirrored about the plant's corner, then moved by the offset.
+        const float sx = k.scale;
+        const float sy = std::fabs(k.scale);
+        const KavoVector2 onZombie{k.tx + c * sx * k.neckX - s * sy * k.neckY,
+                                   k.ty + s * sx * k.neckX + c * sy * k.neckY};
+        Reanimation* body = zombie.BodyReanim();
+        const char* track = k.type == WALLNUT_HEAD_ZOMBIE ? "zombie_body" : "anim_head1";
+        const KavoVector2 want = body->GetTrackMatrix(body->FindTrackIndex(track)) * onZombie;
+        const KavoVector2 neck = head->mOverlayMatrix * KavoVector2{0.0f, 0.0f};
+        EXPECT_NEAR(neck.x, want.x, 1e-3f) << static_cast<int>(k.type);
+        EXPECT_NEAR(neck.y, want.y, 1e-3f) << static_cast<int>(k.type);
+    }
+}
 
 TEST_F(PlantHeads, APeaHeadShootsEvery150TicksAtBothSpeeds) {
     for (const bool fast : {false, true}) {

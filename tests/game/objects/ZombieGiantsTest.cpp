@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "framework/graphics/Image.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
+#include "generated/resources/ResourceHandles.h"
 #include "tests/game/objects/KindsFixture.h"
 
 namespace {
@@ -20,7 +22,9 @@ public:
         Install(ReanimationType::ZOMBIE_GARGANTUAR,
                 Body({"anim_walk", "anim_throw", "anim_smash"}, {"Zombie_imp", "zombie_gargantuar_whiterope"}));
         Install(ReanimationType::ZOMBIE_IMP, Body({"anim_walk", "anim_thrown", "anim_land"}));
-        Install(ReanimationType::ZOMBIE_LADDER, Body({"anim_walk", "anim_ladderwalk", "anim_placeladder", "anim_eat"}));
+        Install(ReanimationType::ZOMBIE_LADDER, Body({"anim_walk", "anim_ladderwalk", "anim_placeladder", "anim_eat"},
+                                                     {"zombie_ladder_1", "zombie_ladder_outerarm_upper",
+                                                      "Zombie_outerarm_lower", "Zombie_outerarm_hand"}));
     }
     int32_t Balls(Board& board) const {
         int32_t count = 0;
@@ -197,6 +201,17 @@ TEST_F(Giants, ALadderZombieSetsItsLadderOnTheNutAndClimbs) {
     EXPECT_EQ(ladder.shieldType, ShieldType::None);
     EXPECT_EQ(ladder.lastClimbedColumn, 4);
     EXPECT_EQ(ladder.phase, P::Normal);
+    // The ladder stays on the board, his sleeve on him: torn once he loses the arm.
+    EXPECT_TRUE(Hidden(ladder, "zombie_ladder_1"));
+    EXPECT_FALSE(Hidden(ladder, "zombie_ladder_outerarm_upper"));
+    Kavo::Image torn;
+    Kavo::Image* const kept = IMAGE_REANIM_ZOMBIE_LADDER_OUTERARM_UPPER2;
+    IMAGE_REANIM_ZOMBIE_LADDER_OUTERARM_UPPER2 = &torn;
+    ladder.DropArm(0);
+    IMAGE_REANIM_ZOMBIE_LADDER_OUTERARM_UPPER2 = kept;
+    EXPECT_FALSE(Hidden(ladder, "zombie_ladder_outerarm_upper"));
+    EXPECT_EQ(ladder.BodyReanim()->GetTrackImageOverride("zombie_ladder_outerarm_upper"), &torn);
+    EXPECT_TRUE(Hidden(ladder, "Zombie_outerarm_lower"));
 }
 
 }  // namespace

@@ -138,4 +138,32 @@ TEST_F(Vaulting, ADolphinRiderPastThePoolWithoutPlantsClimbsOutStillRiding) {
     EXPECT_EQ(rider.altitude, -40.0f);
 }
 
+TEST_F(Vaulting, AWadingDolphinRiderIsCutAtTheWaterLineHeIsDrawnBelow) {
+    Board& board = Lawn();
+    Zombie& rider = At(board, DOLPHIN_RIDER_ZOMBIE, 2, 500.0f);
+    struct Case {
+        ZombiePhase phase;
+        AltitudeMotion motion;
+        float clipHeight;
+    };
+    const Case cases[] = {
+        {P::DolphinWade, AltitudeMotion::Level, 44.0f},
+        {P::DyingFromInstantKill, AltitudeMotion::Level, 44.0f},
+        {P::DolphinWade, AltitudeMotion::PulledUnder, 36.0f},
+    };
+    rider.altitude = 4.0f;
+    for (const Case& c : cases) {
+        rider.phase = c.phase;
+        rider.altitudeMotion = c.motion;
+        const ZombieDrawPosition pos = rider.GetDrawPos();
+        EXPECT_EQ(pos.clipHeight, c.clipHeight - rider.altitude) << static_cast<int>(c.phase);
+        EXPECT_EQ(pos.bodyY, -rider.altitude);
+    }
+    rider.phase = P::DolphinWade;
+    rider.altitudeMotion = AltitudeMotion::Level;
+    const float wadingY = rider.GetDrawPos().imageY;
+    rider.phase = P::DolphinOnLand;
+    EXPECT_EQ(wadingY - rider.GetDrawPos().imageY, 50.0f);  // drawn lower, so cut lower too
+}
+
 }  // namespace

@@ -328,40 +328,103 @@ TEST_F(PictureStage, BakesDoNotDependOnJobsAndAnUnchangedOneDrawsNothing) {
 }
 
 TEST_F(PictureStage, APictureTooLargeForItsPageBecomesAPlainImageAndIsReported) {
-    // 1100 units are 2200 pixels at 2048 art: within the 4096 page of that art. 2100 units pass both caps (2100 at
-    // 1024 art, 4200 at 2048).
+    // Pages are capped at 2048 a side at both art sizes. 1000 units fit both (2000 pixels at 2048 art); 1100 units
+    // fit at 1024 art only (2200 pixels at 2048); 2100 units pass the cap at both.
     WriteText(content / "pictures/packets.svg",
               "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
-              "<g id=\"IMAGE_SEEDPACKETS\" data-box=\"0 0 1100 40\"><rect class=\"paper\" width=\"1100\" "
+              "<g id=\"IMAGE_SEEDPACKETS\" data-box=\"0 0 1000 40\"><rect class=\"paper\" width=\"1000\" "
               "height=\"40\"/></g>\n"
+              "<g id=\"IMAGE_SEEDPACKET_SHUFFLE\" data-box=\"0 0 1100 20\"><rect class=\"paper\" width=\"1100\" "
+              "height=\"20\"/></g>\n"
               "<g id=\"IMAGE_SEEDPACKET_SUN\" data-box=\"0 0 2100 20\"><rect class=\"sun\" width=\"2100\" "
               "height=\"20\"/></g>\n</svg>\n");
     const BakeResult result = Bake();
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     const std::string manifest = ReadString(resources / "properties/resources.xml");
-    for (const char* art : {"1024", "2048"}) {
-        const std::string page = std::string("ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_") + art + "_00";
-        EXPECT_NE(manifest.find(std::string("<Image id=\"IMAGE_SEEDPACKETS\" path=\"images/") + art +
-                                "/IMAGE_SEEDPACKETS\" parent=\"" + page + "\""),
-                  std::string::npos)
-            << art;
-        EXPECT_NE(manifest.find(std::string("<Image id=\"IMAGE_SEEDPACKET_SUN\" path=\"images/") + art +
-                                "/IMAGE_SEEDPACKET_SUN\"/>"),
-                  std::string::npos)
-            << art;
-    }
+    struct Case {
+        const char* id;
+        const char* art;
+        bool onPage;
+    };
+    const Case cases[] = {
+        {"IMAGE_SEEDPACKETS", "1024", true},        {"IMAGE_SEEDPACKETS", "2048", true},
+        {"IMAGE_SEEDPACKET_SHUFFLE", "1024", true}, {"IMAGE_SEEDPACKET_SHUFFLE", "2048", false},
+        {"IMAGE_SEEDPACKET_SUN", "1024", false},    {"IMAGE_SEEDPACKET_SUN", "2048", false},
+    };
     const std::string report = ReadString(root / "out/resources-report.txt");
-    EXPECT_NE(report.find("outside-page IMAGE_SEEDPACKET_SUN ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_1024_00\n"),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find("outside-page IMAGE_SEEDPACKET_SUN ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00\n"),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find("pictures outside their page: 2\n"), std::string::npos);
-    EXPECT_LE(PngSize(resources / "atlases/ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_1024_00.png").w, 2048);
-    EXPECT_GT(PngSize(resources / "atlases/ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00.png").w, 2048);
+    for (const Case& c : cases) {
+        const std::string page = std::string("ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_") + c.art + "_00";
+        const std::string record = std::string("<Image id=\"") + c.id + "\" path=\"images/" + c.art + "/" + c.id;
+        EXPECT_NE(manifest.find(record + (c.onPage ? "\" parent=\"" + page + "\"" : "\"/>")), std::string::npos)
+            << c.id << " " << c.art;
+        EXPECT_EQ(report.find(std::string("outside-page ") + c.id + " " + page + "\n") != std::string::npos, !c.onPage)
+            << c.id << " " << c.art << "\n"
+            << report;
+    }
+    EXPECT_NE(report.find("pictures outside their page: 3\n"), std::string::npos);
+    for (const char* art : {"1024", "2048"}) {
+        const Size page =
+            PngSize(resources / (std::string("atlases/ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_") + art + "_00.png"));
+        EXPECT_GT(page.w, 0) << art;
+        EXPECT_LE(page.w, 2048) << art;
+        EXPECT_LE(page.h, 2048) << art;
+    }
     // The plain image travels in the bundle as a picture of its own.
     EXPECT_TRUE(fs::exists(resources / "main.rsb"));
+}
+
+TEST_F(PictureStage, ALeafWhosePicturesAllPassTheCapHasNoPageAndEachIsPlain) {
+    WriteText(content / "pictures/packets.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+              "<g id=\"IMAGE_SEEDPACKET_SUN\" data-box=\"0 0 1100 20\"><rect class=\"sun\" width=\"1100\" "
+              "height=\"20\"/></g>\n</svg>\n");
+    const BakeResult result = Bake();
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    const std::string manifest = ReadString(resources / "properties/resources.xml");
+    EXPECT_NE(manifest.find("<Image id=\"IMAGE_SEEDPACKET_SUN\" path=\"images/2048/IMAGE_SEEDPACKET_SUN\"/>"),
+              std::string::npos);
+    EXPECT_EQ(manifest.find("\"ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(resources / "atlases/ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00.png"));
+    EXPECT_TRUE(fs::exists(resources / "atlases/ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_1024_00.png"));
+    EXPECT_NE(ReadString(root / "out/resources-report.txt")
+                  .find("outside-page IMAGE_SEEDPACKET_SUN ATLASIMAGE_ATLAS_SEEDPACKETS_SEEDATLAS_2048_00\n"),
+              std::string::npos);
+}
+
+TEST_F(PictureStage, TouchingOneSourceLeavesTheOtherLeafsPagesUntouched) {
+    WriteText(content / "pictures/packets.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
+              "<g id=\"IMAGE_SEEDPACKETS\" data-box=\"0 0 50 40\"><rect class=\"paper\" width=\"50\" "
+              "height=\"40\"/></g>\n</svg>\n");
+    ASSERT_EQ(Bake().exitCode, 0);
+    auto pagePath = [&](const std::string& leaf, const char* art) {
+        return resources / ("atlases/ATLASIMAGE_ATLAS_" + leaf + "_" + art + "_00.png");
+    };
+    struct Kept {
+        fs::path path;
+        fs::file_time_type time;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Kept> before;
+    for (const std::string leaf : {"SEEDPACKETS_SEEDATLAS", "LOADINGIMAGES_ORRINDEL_1"}) {
+        for (const char* art : {"1024", "2048"}) {
+            const fs::path path = pagePath(leaf, art);
+            ASSERT_TRUE(fs::exists(path)) << path;
+            before.push_back({path, fs::last_write_time(path), ReadBytes(path)});
+        }
+    }
+    std::string text = ReadString(content / "pictures/plants/sprig.svg");
+    text.replace(text.find("height=\"5\""), std::string("height=\"5\"").size(), "height=\"6\"");
+    WriteText(content / "pictures/plants/sprig.svg", text);
+    const BakeResult touched = Bake();
+    ASSERT_EQ(touched.exitCode, 0) << touched.errors;
+    EXPECT_NE(touched.output.find("rendered 1, from cache 4"), std::string::npos) << touched.output;
+    // The packets' leaf keeps its pages as they were; the sprig's leaf packs again, to new bytes.
+    for (const Kept& kept : before) {
+        const bool touchedLeaf = kept.path.filename().string().find("ORRINDEL") != std::string::npos;
+        EXPECT_EQ(fs::last_write_time(kept.path) == kept.time, !touchedLeaf) << kept.path;
+        EXPECT_EQ(ReadBytes(kept.path) == kept.bytes, !touchedLeaf) << kept.path;
+    }
 }
 
 TEST_F(PictureStage, TheContactSheetHoldsFiveSectionsAndAHatchedCardPerMissingPicture) {

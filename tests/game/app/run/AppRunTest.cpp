@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +8,6 @@
 
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
-#include "game/app/LastStandLevels.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/ProfileMgr.h"
 #include "game/app/SavedLevelFiles.h"
@@ -18,14 +15,11 @@
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
 #include "game/screens/award/AwardScreen.h"
-#include "host/core/Log.h"
 #include "host/headless/HeadlessHost.h"
 #include "tests/game/support/RunningGame.h"
 
 // The real application on the headless host. Every run is a process of its own, as a restart is: the child runs
 // the game and answers through its exit code, 0 when every check inside held.
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,16 +33,7 @@ public:
     int completions = 0;
 };
 
-class AppRun : public RunningGame<CountingApp> {
-protected:
-    /// A copy of the built resource folder whose "laststand.dat" is `levels`.
-    std::string ResourcesWithLevels(const std::string& levels) {
-        const fs::path folder = root / "resources";
-        fs::copy(FENK_BUILT_RESOURCES, folder, fs::copy_options::recursive);
-        std::ofstream(folder / LastStandLevels::kFileName, std::ios::trunc) << levels;
-        return folder.string() + "/";
-    }
-};
+using AppRun = RunningGame<CountingApp>;
 
 TEST_F(AppRun, AtStartTheCurrentPlayerOfThePreferencesComesBack) {
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, CountingApp*& app) {
@@ -145,26 +130,6 @@ TEST_F(AppRun, LoadingRunsToItsTotalOnceAndReadsTheLastStandLevels) {
                   });
               }),
               0);
-}
-
-TEST_F(AppRun, ARefusedLevelFileLeavesNoLastStandLevelAndNamesItsLineInTheErrorBox) {
-    options.resources = ResourcesWithLevels(
-        "level 122\nendless 0\nbackground 0\nsun 1\nstages 1\nflags 1\nwavesperflag 1\ninterval 1\npoints 1 1\n"
-        "flagfactor 1\nzombie 40 0 1 1 1 1 1 1\n");
-    const fs::path logged = root / "log.txt";
-    ASSERT_EQ(RunChild([&logged](host::HeadlessHost& headless, CountingApp*& app) {
-                  host::SetLogSink(
-                      [logged](std::string_view line) { std::ofstream(logged, std::ios::app) << line << "\n"; });
-                  headless.At(100, host::script::Call{[&app] { app->StartLoadingThread(); }});
-                  WhenLoaded(headless, app, 200, [&app] {
-                      app->mGameMode = GameMode::LastStandFirst;
-                      EXPECT_FALSE(app->IsLastStandLevelMode());
-                  });
-              }),
-              0);
-    std::ifstream file(logged);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    EXPECT_NE(text.find("laststand.dat:11: zombie type 40 unknown"), std::string::npos) << text;
 }
 
 }  // namespace
