@@ -410,11 +410,9 @@ struct PICelHalves {
 /// AddQuad's order, the six vertices of a mapped matrix written in place rather than copied in. Each vertex is two
 /// four-float halves, (x, y, 0, 1) and (colour, 0, u, v), so a quad is twelve stores. The corners are the same sums
 /// as WriteQuad's, two at a time: tx + (-a) is tx - a, and a factor of -1 or 1 is exact.
-inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PICelHalves& halves, uint32_t c) {
+/// t holds (tx, ty, tx, ty), ab (a, b, a, b) and cd (c, d, c, d).
+inline void WriteBatchQuad(TriVertex* out, __m128 t, __m128 ab, __m128 cd, const PICelHalves& halves, uint32_t c) {
     static_assert(sizeof(TriVertex) == 32 && offsetof(TriVertex, color) == 16);
-    const __m128 t = _mm_setr_ps(q.tx, q.ty, q.tx, q.ty);
-    const __m128 ab = _mm_setr_ps(q.a, q.b, q.a, q.b);
-    const __m128 cd = _mm_setr_ps(q.c, q.d, q.c, q.d);
     const __m128 across = _mm_add_ps(t, _mm_mul_ps(ab, _mm_setr_ps(-1, -1, 1, 1)));
     const __m128 top = _mm_add_ps(across, _mm_mul_ps(cd, _mm_set1_ps(-1)));    // x0 y0 x1 y1
     const __m128 bottom = _mm_add_ps(across, _mm_mul_ps(cd, _mm_set1_ps(1)));  // x2 y2 x3 y3
@@ -441,6 +439,16 @@ inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PICelHalves&
     _mm_storeu_ps(f + 36, t1);
     _mm_storeu_ps(f + 40, p3);
     _mm_storeu_ps(f + 44, t3);
+}
+
+inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PICelHalves& halves, uint32_t c) {
+    WriteBatchQuad(out, _mm_setr_ps(q.tx, q.ty, q.tx, q.ty), _mm_setr_ps(q.a, q.b, q.a, q.b),
+                   _mm_setr_ps(q.c, q.d, q.c, q.d), halves, c);
+}
+
+/// Two adjacent floats (an x and its y) into the low half of a vector, the high half 0.
+inline __m128 LoadPair(const float* xy) {
+    return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(xy));
 }
 
 inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PITextureCel& k, uint32_t c) {
@@ -649,6 +657,18 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
     int32_t mode = 0;
     const PITextureCel* halvesCel = &kNoCel;
     PICelHalves halves(kNoCel);
+#if defined(__SSE2__)
+    // Without a turn of the layer or the draw transform, a record's matrix is made two and four values at a time.
+    static_assert(offsetof(PIMatrix, b) == 4 && offsetof(PIMatrix, c) == 8 && offsetof(PIMatrix, d) == 12 &&
+                  offsetof(PIMatrix, ty) == offsetof(PIMatrix, tx) + 4);
+    static_assert(offsetof(PIParticle, mSizeY) == offsetof(PIParticle, mSizeX) + 4);
+    static_assert(offsetof(PITextureCel, mHeightRatio) == offsetof(PITextureCel, mWidthRatio) + 4 &&
+                  offsetof(PITextureCel, mPivotOffsetY) == offsetof(PITextureCel, mPivotOffsetX) + 4);
+    static_assert(offsetof(PIOverLifeTable::Row, mSizeY) == offsetof(PIOverLifeTable::Row, mSizeX) + 4);
+    const bool pairwise = !rotated && layerAngle == 0.0f;
+    const __m128 layerXY = _mm_setr_ps(layerX, layerY, 0.0f, 0.0f);
+    const __m128 scaleXY = _mm_setr_ps(x.a, x.d, x.a, x.d);
+#endif
     for (PIParticle* next = group.mHead; next != nullptr;) {
         PIParticle& r = *next;
         next = r.mNext;
@@ -671,15 +691,18 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
                 continue;
             }
             const PIStepRow& row = steps[r.mAge >> kRowShift];
+            // Kept in registers until the step is done: a store of one half read back as a pair stalls.
+            TPoint<float> velocity = r.mVelocity;
             if (kicks) {
                 cursor = std::max(0, cursor);
                 const TPoint<float> kick{pairs.mValues[cursor], pairs.mValues[cursor + 1]};
                 cursor = (cursor + 2) % PIRandomPairTable::kSize;
                 const float k = row.motion * (s.mMotionRandBase + r.mMotionRandVar);
-                if (k > 0.0f) r.mVelocity = Add(r.mVelocity, Mul(kick, k));
+                if (k > 0.0f) velocity = Add(velocity, Mul(kick, k));
             }
-            r.mVelocity.y += row.weight * (s.mWeightBase + r.mWeightVar);
-            r.mPosition = Add(r.mPosition, Mul(r.mVelocity, row.step));
+            velocity.y += row.weight * (s.mWeightBase + r.mWeightVar);
+            r.mVelocity = velocity;
+            r.mPosition = Add(r.mPosition, Mul(velocity, row.step));
             r.mRotation += row.spin * (s.mSpinBase + r.mSpinVar);
         }
 
@@ -695,6 +718,63 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
         bool shown = false;
         c = FinishColor(c, setup, s.mVisibility, shown);
         if (!shown) continue;
+#if defined(__SSE2__)
+        if (kBatched && pairwise) {
+            // CalcSimpleParticleMatrix and the scale of the draw transform, each x with its y and the matrix's four
+            // factors side by side: the same products and sums as the one-value form below, in the same order.
+            const __m128 rest = _mm_set1_ps(1.0f - f);
+            const __m128 sizes =
+                _mm_add_ps(_mm_mul_ps(LoadPair(&a.mSizeX), rest), _mm_mul_ps(LoadPair(&b.mSizeX), _mm_set1_ps(f)));
+            const PITextureCel* cel = nullptr;
+            if (celCount == 1) {
+                cel = cels;
+            } else if (celCount != 0) {
+                const int32_t index = r.mCelIndex;
+                cel = &cels[index >= 0 && index < celCount ? index : Wrap(index, celCount)];
+            }
+            r.mCel = cel;
+            const PITextureCel& k = cel != nullptr ? *cel : kNoCel;
+            // max (least, v) answers v when v is not a number, as std::max (v, least) does.
+            const __m128 wh = _mm_mul_ps(_mm_max_ps(_mm_set1_ps(kMinQuadSide), _mm_mul_ps(sizes, LoadPair(&r.mSizeX))),
+                                         LoadPair(&k.mWidthRatio));
+            const float angle = r.mRotation;
+            const float sine = angle == 0.0f ? 0.0f : std::sin(angle);
+            const float cosine = angle == 0.0f ? 1.0f : std::cos(angle);
+            const __m128 zoom = _mm_set1_ps(r.mZoom);
+            __m128 abcd =
+                _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(cosine, sine, -sine, cosine), _mm_unpacklo_ps(wh, wh)), zoom);
+            __m128 txy = _mm_mul_ps(_mm_add_ps(_mm_setr_ps(r.mPosition.x, r.mPosition.y, 0.0f, 0.0f),
+                                               _mm_mul_ps(LoadPair(&k.mPivotOffsetX), wh)),
+                                    zoom);
+            txy = _mm_add_ps(txy, _mm_add_ps(LoadPair(&r.mSpawnPoint.x), layerXY));
+            if (scales) {
+                abcd = _mm_mul_ps(abcd, scaleXY);
+                txy = _mm_mul_ps(txy, scaleXY);
+            }
+            _mm_storeu_ps(&r.mMatrix.a, abcd);
+            _mm_storel_pi(reinterpret_cast<__m64*>(&r.mMatrix.tx), txy);
+            if (cel == nullptr || cel->mImage == nullptr) continue;
+            if (mode != batch.mDrawMode || k.mImage != batch.mTexture || count >= TriangleBatch::kQuadFlushAt) {
+                batch.mCount = count;
+                batch.Flush();
+                count = 0;
+                batch.mDrawMode = mode;
+                batch.mTexture = k.mImage;
+            }
+            if (cel != halvesCel) {
+                halvesCel = cel;
+                halves = PICelHalves(*cel);
+            }
+            WriteBatchQuad(&batch.mVertices[count], _mm_movelh_ps(txy, txy),
+                           _mm_shuffle_ps(abcd, abcd, _MM_SHUFFLE(1, 0, 1, 0)),
+                           _mm_shuffle_ps(abcd, abcd, _MM_SHUFFLE(3, 2, 3, 2)), halves, c);
+            count += 6;
+            if constexpr (!kMoves) {
+                if (!r.mDrawn) r.mDrawn = true;
+            }
+            continue;
+        }
+#endif
         const float fx = a.mSizeX * (1.0f - f) + b.mSizeX * f;
         const float fy = a.mSizeY * (1.0f - f) + b.mSizeY * f;
 

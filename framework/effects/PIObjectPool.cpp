@@ -26,10 +26,22 @@ void* PIObjectPool::TakeRaw() {
 
 int32_t PIObjectPool::GetRecordNumber(const void* record) const {
     const auto* address = static_cast<const std::byte*>(record);
-    for (int32_t block = GetBlockCount(); block-- > 0;) {
+    auto numberIn = [&](int32_t block) {
         const std::byte* start = mBlocks[block].get();
-        if (address >= start && address < start + kBlockBytes) {
-            return block * mPerBlock + static_cast<int32_t>((address - start) / mRecordSize);
+        if (address < start || address >= start + kBlockBytes) return -1;
+        return block * mPerBlock + static_cast<int32_t>((address - start) / mRecordSize);
+    };
+    // Records that die together were mostly born together, in one block: the block of the last answer is tried
+    // first. Blocks never overlap, so the answer is the one the search from the newest block gives.
+    if (mLastBlock < GetBlockCount()) {
+        const int32_t number = numberIn(mLastBlock);
+        if (number >= 0) return number;
+    }
+    for (int32_t block = GetBlockCount(); block-- > 0;) {
+        const int32_t number = numberIn(block);
+        if (number >= 0) {
+            mLastBlock = block;
+            return number;
         }
     }
     return -1;

@@ -51,6 +51,7 @@ private:
     int32_t mRecordSize;
     int32_t mPerBlock;
     int32_t mFreeCount = 0;
+    mutable int32_t mLastBlock = 0;  // the block of the last record found, tried first
     std::vector<std::unique_ptr<std::byte[], BlockDelete>> mBlocks;
     std::vector<std::unique_ptr<int32_t[]>> mFreePages;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "framework/effects/PIEffect.h"
+#include "framework/effects/PIEffectFile.h"
 #include "framework/graphics/Graphics.h"
 #include "tests/framework/effects/support/EffectDrawing.h"
 #include "tests/framework/effects/support/EffectsFixture.h"
@@ -186,6 +188,111 @@ TEST_F(Drawing, BothFormsSeededAlikeGiveTheSameQuadsButForTheirTextureCoordinate
         EXPECT_FLOAT_EQ(compact[i].y, tagged[i].y) << i;
         EXPECT_EQ(compact[i].color, tagged[i].color) << i;
         if (HasFailure()) break;
+    }
+}
+
+/// A point emitter of a few hundred falling, fading particles, turning at the given spin, on a plain group.
+std::unique_ptr<PIEffect> MakeFallingEffect(Image* picture, float spin) {
+    PIEffect source;
+    PIEffectDef& def = *source.mDef;
+    auto texture = std::make_unique<PIMultiTexture>();
+    texture->mFileName = "spark.png";
+    def.mTextures.push_back(std::move(texture));
+    auto type = std::make_unique<PIEmitterType>();
+    PIParticleType& p = type->mParticleTypes.emplace_back();
+    auto key = [](PIValueCurve& curve, float value) { curve.mKeys = {{0.0f, value}}; };
+    key(p.Curve(ParticleCurve::Life), 1.0f);
+    key(p.Curve(ParticleCurve::Number), 600.0f);
+    key(p.Curve(ParticleCurve::Size), 4.0f);
+    key(p.Curve(ParticleCurve::SizeY), 3.0f);
+    p.Curve(ParticleCurve::SizeOverLife).mKeys = {{0.0f, 0.5f}, {1.0f, 2.0f}};
+    key(p.Curve(ParticleCurve::SizeYOverLife), 1.0f);
+    key(p.Curve(ParticleCurve::Velocity), 60.0f);
+    key(p.Curve(ParticleCurve::VelocityOverLife), 1.0f);
+    key(p.Curve(ParticleCurve::Weight), 1.0f);
+    key(p.Curve(ParticleCurve::WeightOverLife), 2.0f);
+    key(p.Curve(ParticleCurve::Spin), spin);
+    key(p.Curve(ParticleCurve::SpinOverLife), 2.0f);
+    key(p.Curve(ParticleCurve::Visibility), 1.0f);
+    key(p.Curve(ParticleCurve::EmissionRange), 360.0f);
+    p.mColorPoints = {{0xFFFFC040u, 0.0f}, {0xFF2080FFu, 1.0f}};
+    p.mAlphaPoints = {{255, 0.0f}, {0, 1.0f}};
+    def.mEmitterTypes.push_back(std::move(type));
+    PIEmitterDef& emitter = def.mLayers.emplace_back().mEmitters.emplace_back();
+    emitter.mShape = static_cast<int32_t>(EmitterShape::Area);
+    emitter.mEmissionCount = 1;
+    emitter.mRows = 1;
+    for (auto role : {EmitterCurve::Active, EmitterCurve::Life, EmitterCurve::Number, EmitterCurve::Size,
+                      EmitterCurve::SizeY, EmitterCurve::Velocity, EmitterCurve::Weight, EmitterCurve::Spin,
+                      EmitterCurve::Visibility, EmitterCurve::Zoom}) {
+        key(emitter.Curve(role), 1.0f);
+    }
+    emitter.mPosition.mKeys = {{0.0f, 320.0f, 240.0f}};
+    source.mFrameRate = 30;
+    source.mLastFrame = 1000000;
+    const std::vector<uint8_t> file = WritePIEffectFile(source, true);
+    auto effect = std::make_unique<PIEffect>();
+    effect->LoadEffectFromBytes("falling.ppf", file.data(), file.size());
+    PITextureCel cel;
+    cel.mImage = picture;
+    cel.mWidthRatio = 0.75f;
+    cel.mPivotOffsetX = 0.25f;
+    cel.mPivotOffsetY = -0.5f;
+    // The file names a picture that no application loads here: the cel is given, and the load's complaint dropped.
+    effect->mDef->mEmitterTypes[0]->mParticleTypes[0].mCels = {cel};
+    effect->mError.clear();
+    effect->mRandSeeds = {11};
+    return effect;
+}
+
+TEST_F(Drawing, TheBatchAndTheContextMoveAndPlaceEveryRecordAlikeToTheBit) {
+    Image picture;
+    picture.mWidth = 8;
+    picture.mHeight = 8;
+    BatchDrawing batch;
+    struct Case {
+        float spin;
+        float scaleX, scaleY;
+    };
+    for (const Case& c :
+         {Case{0.0f, 1.0f, 1.0f}, Case{0.0f, 2.0f, 0.5f}, Case{40.0f, 1.0f, 1.0f}, Case{40.0f, 1.5f, 3.0f}}) {
+        const std::string label = "spin " + std::to_string(c.spin) + ", scale " + std::to_string(c.scaleX);
+        auto play = [&](bool atlas) {
+            ResetPIRandomPairsForTesting();
+            auto effect = MakeFallingEffect(&picture, c.spin);
+            effect->mDef->mUsesAtlas = atlas;
+            effect->mDrawTransform.Scale(c.scaleX, c.scaleY);
+            Recording3D device;
+            for (int i = 0; i < 120; ++i) {
+                effect->Update();
+                effect->Draw(device.g);
+            }
+            // The atlas effect goes into the batch, the other through the context.
+            EXPECT_TRUE(atlas ? device.device.mVertexCount > 0 : device.device.mTrianglesTexCalls > 0) << label;
+            return effect;
+        };
+        auto batched = play(true);
+        auto context = play(false);
+        const PIParticle* a = batched->mLayers[0].mEmitters[0].mGroup.mHead;
+        const PIParticle* b = context->mLayers[0].mEmitters[0].mGroup.mHead;
+        int records = 0;
+        int turned = 0;
+        for (; a != nullptr && b != nullptr; a = a->mNext, b = b->mNext, ++records) {
+            turned += a->mRotation != 0.0f ? 1 : 0;
+            const float fa[] = {a->mPosition.x, a->mPosition.y, a->mRotation,  a->mMatrix.a, a->mMatrix.b,
+                                a->mMatrix.c,   a->mMatrix.d,   a->mMatrix.tx, a->mMatrix.ty};
+            const float fb[] = {b->mPosition.x, b->mPosition.y, b->mRotation,  b->mMatrix.a, b->mMatrix.b,
+                                b->mMatrix.c,   b->mMatrix.d,   b->mMatrix.tx, b->mMatrix.ty};
+            for (size_t i = 0; i < std::size(fa); ++i) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(fa[i]), std::bit_cast<uint32_t>(fb[i]))
+                    << label << ": record " << records << ", value " << i;
+            }
+            ASSERT_NE(a->mCel, nullptr) << label;
+        }
+        EXPECT_EQ(a, nullptr) << label;
+        EXPECT_EQ(b, nullptr) << label;
+        EXPECT_GE(records, 200) << label;
+        EXPECT_EQ(turned > 0, c.spin != 0.0f) << label;
     }
 }
 
