@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "benchmarks/support/AllocationCount.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/app/FenkApp.h"
@@ -24,25 +25,6 @@
 #include "game/modes/bank/SeedBank.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "host/headless/HeadlessHost.h"
-
-namespace {
-
-std::atomic<int64_t> gAllocations{0};
-
-}  // namespace
-
-// Every allocation of the program is counted, so an update that allocates shows.
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 namespace {
 
@@ -111,9 +93,9 @@ void ChooserFrame(benchmark::State& state) {
             launch();
             state.ResumeTiming();
         }
-        const int64_t before = gAllocations.load();
+        const int64_t before = AllocationsSoFar();
         chooser->Update();
-        allocationsAfterFirst += gAllocations.load() - before;
+        allocationsAfterFirst += AllocationsSoFar() - before;
         ++updates;
         Kavo::Graphics g(&canvas);
         drawn += DrawTree(g, chooser);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "benchmarks/game/modes/AllocationCount.h"
+#include "benchmarks/support/AllocationCount.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/Touch.h"
 #include "game/app/FenkGameState.h"
