@@ -15,6 +15,7 @@
 #include <string>
 
 #include "benchmarks/support/AllocationCount.h"
+#include "benchmarks/support/WidgetTreeDraw.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/app/FenkApp.h"
@@ -40,18 +41,7 @@ struct Canvas : Kavo::Image {
     }
 };
 
-int DrawTree(Kavo::Graphics& g, Kavo::Widget* widget) {
-    int drawn = 1;
-    widget->Draw(&g);
-    for (Kavo::Widget* child : widget->GetChildren()) {
-        if (!child->mVisible) continue;
-        Kavo::Graphics inner(g);
-        inner.Translate(child->mX, child->mY);
-        drawn += DrawTree(inner, child);
-    }
-    widget->DrawOverlay(&g);
-    return drawn;
-}
+using BenchApp::DrawTree;
 
 /// A finished player's chooser with every seed owned and a bank of nine: eight packets keep flying between grid and
 /// bank while the frames are timed.
