@@ -23,36 +23,6 @@ constexpr double kFixed = 65536.0;
 constexpr double kImageMatrix = 1310720.0;
 constexpr double kMilliradians = 1000.0;
 
-struct SourceError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void Fail(const std::string& where, const std::string& why) {
-    throw SourceError(where + ": " + why);
-}
-
-void CheckKeys(const JsonNode& node, const std::string& where, std::initializer_list<const char*> keys) {
-    if (!node.IsObject()) Fail(where, "an object is expected");
-    for (const JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next()) {
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* key) { return child->NameEquals(key); })) {
-            Fail(where + "." + child->GetName(), "unknown key");
-        }
-    }
-}
-
-double Number(const JsonNode& node, const std::string& where) {
-    if (!node.IsNumber()) Fail(where, "a number is expected");
-    return node.AsDouble();
-}
-
-std::vector<const JsonNode*> Elements(const JsonNode& node, const std::string& where) {
-    if (!node.IsArray()) Fail(where, "an array is expected");
-    std::vector<const JsonNode*> elements;
-    for (const JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next())
-        elements.push_back(child);
-    return elements;
-}
-
 std::vector<double> Numbers(const JsonNode& node, const std::string& where, size_t count) {
     std::vector<double> values;
     for (const JsonNode* element : Elements(node, where)) values.push_back(Number(*element, where));

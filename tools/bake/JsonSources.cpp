@@ -25,4 +25,30 @@ bool BakeJsonSources(const fs::path& content, std::initializer_list<std::string_
     return true;
 }
 
+void Fail(const std::string& where, const std::string& why) {
+    throw SourceError(where + ": " + why);
+}
+
+void CheckKeys(const Kavo::JsonNode& node, const std::string& where, std::initializer_list<const char*> keys) {
+    if (!node.IsObject()) Fail(where, "an object is expected");
+    for (const Kavo::JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next()) {
+        const bool known =
+            std::any_of(keys.begin(), keys.end(), [&](const char* key) { return child->NameEquals(key); });
+        if (!known) Fail(where + "." + child->GetName(), "unknown key");
+    }
+}
+
+double Number(const Kavo::JsonNode& node, const std::string& where) {
+    if (!node.IsNumber()) Fail(where, "a number is expected");
+    return node.AsDouble();
+}
+
+std::vector<const Kavo::JsonNode*> Elements(const Kavo::JsonNode& node, const std::string& where) {
+    if (!node.IsArray()) Fail(where, "an array is expected");
+    std::vector<const Kavo::JsonNode*> elements;
+    for (const Kavo::JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next())
+        elements.push_back(child);
+    return elements;
+}
+
 }  // namespace bake
