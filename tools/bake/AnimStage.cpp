@@ -51,12 +51,6 @@ int32_t Scaled(double value, double scale) {
     return static_cast<int32_t>(std::lround(value * scale));
 }
 
-std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 uint32_t ColourOf(const std::string& text, const std::string& where) {
     if (text.size() != 9 || text[0] != '#') Fail(where, "a colour is written #AARRGGBB");
     return static_cast<uint32_t>(std::stoul(text.substr(1), nullptr, 16));
@@ -370,15 +364,8 @@ private:
 std::optional<std::vector<uint8_t>> BakeAnimSource(const fs::path& source, const std::string& outputFolder,
                                                    GeneratedFiles* generated, std::string* error) {
     const std::string name = source.filename().string();
-    std::vector<uint8_t> bytes = ReadFileBytes(source);
-    std::string text(bytes.begin(), bytes.end());
     Kavo::JsonDocument document;
-    Kavo::JsonReader reader;
-    if (text.empty() || !reader.Parse(text.data(), text.data() + text.size(), document, nullptr) ||
-        document.GetRoot() == nullptr) {
-        *error = name + ": not a JSON document";
-        return std::nullopt;
-    }
+    if (!ReadSourceDocument(source, document, error)) return std::nullopt;
     GeneratedFiles pictures;
     Kavo::ZubFile file;
     try {

@@ -1,6 +1,10 @@
 #include "tools/bake/JsonSources.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "framework/readers/JsonReader.h"
 
 namespace bake {
 
@@ -21,6 +25,24 @@ bool BakeJsonSources(const fs::path& content, std::initializer_list<std::string_
         auto bytes = bakeOne(entry.path(), folder, generated, error);
         if (!bytes) return false;
         (*generated)[relative.substr(0, relative.size() - kJson.size())] = std::move(*bytes);
+    }
+    return true;
+}
+
+std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {};
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool ReadSourceDocument(const fs::path& source, Kavo::JsonDocument& document, std::string* error) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(source);
+    std::string text(bytes.begin(), bytes.end());
+    Kavo::JsonReader reader;
+    if (text.empty() || !reader.Parse(text.data(), text.data() + text.size(), document, nullptr) ||
+        document.GetRoot() == nullptr) {
+        *error = source.filename().string() + ": not a JSON document";
+        return false;
     }
     return true;
 }

@@ -31,6 +31,12 @@ bool BakeJsonSources(const std::filesystem::path& content, std::initializer_list
 
 // ---- Reading a source ----------------------------------------------------------------------------------------------
 
+/// The whole file's bytes; none when it does not open.
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
+/// Parses the source file into `document`; false, with "NAME: not a JSON document" in `error`, when it is empty or
+/// no document.
+bool ReadSourceDocument(const std::filesystem::path& source, Kavo::JsonDocument& document, std::string* error);
+
 /// A failure of the source: the key path that is wrong and why.
 struct SourceError : std::runtime_error {
     using std::runtime_error::runtime_error;

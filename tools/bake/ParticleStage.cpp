@@ -215,12 +215,6 @@ const std::map<std::string, int32_t> kEmitterRoles = {
 
 const std::map<std::string, int32_t> kShapes = {{"line", 1}, {"ellipse", 2}, {"area", 3}, {"circle", 4}};
 
-std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 std::string JoinRelative(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : folder + "/" + name;
 }
@@ -727,15 +721,8 @@ std::optional<std::vector<uint8_t>> BakeParticleSource(const fs::path& source, c
     const std::string name = source.filename().string();
     const bool compact =
         name.size() > std::string(kCompactParticleSource).size() && name.ends_with(kCompactParticleSource);
-    std::vector<uint8_t> bytes = ReadFileBytes(source);
-    std::string text(bytes.begin(), bytes.end());
     Kavo::JsonDocument document;
-    Kavo::JsonReader reader;
-    if (text.empty() || !reader.Parse(text.data(), text.data() + text.size(), document, nullptr) ||
-        document.GetRoot() == nullptr) {
-        *error = name + ": not a JSON document";
-        return std::nullopt;
-    }
+    if (!ReadSourceDocument(source, document, error)) return std::nullopt;
     GeneratedFiles pictures;
     Kavo::PIEffect effect;
     try {
