@@ -75,13 +75,14 @@ function(fenk_fuzzer name)
     endif()
 endfunction()
 
-# fenk_benchmarks([COUNTED_MEMORY] [HEADLESS_APP] LIBS <libraries>...)
+# fenk_benchmarks([COUNTED_MEMORY] [COUNTED_ALLOCATIONS] [HEADLESS_APP] LIBS <libraries>...)
 # One Google Benchmark program of every source in the calling folder, run by `./check --bench`, never by CTest.
 # COUNTED_MEMORY links benchmarks/support/CountedMemory.cpp: operator new counted, for peaks of memory.
+# COUNTED_ALLOCATIONS links benchmarks/support/AllocationCount.cpp: operator new counted, for allocations made.
 # HEADLESS_APP gives the program the main of benchmarks/support/HeadlessAppBenchMain.cpp: its benchmarks run on the
 # loop of the real game on the headless host, once it has loaded (LIBS must hold the game's application and host).
 function(fenk_benchmarks)
-    cmake_parse_arguments(ARG "COUNTED_MEMORY;HEADLESS_APP" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "COUNTED_MEMORY;COUNTED_ALLOCATIONS;HEADLESS_APP" "" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -90,6 +91,9 @@ function(fenk_benchmarks)
     string(REPLACE "/" "_" name "bench_${rel}")
     if(ARG_COUNTED_MEMORY)
         list(APPEND sources ${PROJECT_SOURCE_DIR}/benchmarks/support/CountedMemory.cpp)
+    endif()
+    if(ARG_COUNTED_ALLOCATIONS)
+        list(APPEND sources ${PROJECT_SOURCE_DIR}/benchmarks/support/AllocationCount.cpp)
     endif()
     set(main benchmark::benchmark_main)
     if(ARG_HEADLESS_APP)

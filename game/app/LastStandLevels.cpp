@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "framework/foundation/Words.h"
+
 namespace {
 
 constexpr int32_t kMaxBackground = 5;
@@ -17,19 +19,6 @@ constexpr int32_t kMaxGraves = 54;
 struct ParseError {
     std::string reason;
 };
-
-std::vector<std::string_view> SplitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
-        size_t end = at;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
-        if (end > at) words.push_back(line.substr(at, end - at));
-        at = end;
-    }
-    return words;
-}
 
 int32_t ToInt(std::string_view word) {
     int32_t value = 0;
@@ -180,7 +169,7 @@ bool LastStandLevels::Parse(std::string_view text) {
             at = end + 1;
             ++lineNumber;
             if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-            const std::vector<std::string_view> words = SplitWords(line);
+            const std::vector<std::string_view> words = Kavo::SplitWords(line);
             if (words.empty()) {
                 if (end == text.size()) break;
                 continue;

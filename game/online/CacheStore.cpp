@@ -171,6 +171,14 @@ bool CacheStore::LoadFile(std::string address, Kavo::Buffer* buffer, bool offlin
     return true;
 }
 
+std::optional<CachedPicture> CacheStore::LoadPicture(const std::string& address, Kavo::Buffer* file, bool offline,
+                                                     const std::string& set) const {
+    if (!FileExists(address, offline, set) || !LoadFile(address, file, offline, set)) return std::nullopt;
+    std::optional<CachedPicture> picture = ReadCachedPicture(*file);
+    if (!picture && !offline) DeleteFile(address);
+    return picture;
+}
+
 bool CacheStore::SaveFile(std::string address, const Kavo::Buffer& buffer) const {
     if (FileExists(address, false, {})) DeleteFile(address);
     if (!ToCachePath(address, false, {})) return false;
@@ -215,6 +223,13 @@ void CacheStore::PromoteToOffline(const std::string& set) const {
     const std::string offline = GetCacheDir(true, set);
     Kavo::DeleteDirectoryContents(offline);
     Kavo::CopyDirectoryTree(GetCacheDir(false, {}), offline);
+}
+
+void CacheStore::FinishDownload(const std::string& set) const {
+    Kavo::Buffer marker;
+    WriteFinishMarker(&marker, Kavo::GetWallClockSeconds());
+    SaveFile(kFinishMarkerName, marker);
+    PromoteToOffline(set);
 }
 
 void CacheStore::PromoteResourceSet(const std::string& sourceFolder, const std::string& set) const {

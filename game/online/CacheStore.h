@@ -74,6 +74,11 @@ public:
     bool FileExists(std::string address, bool offline, const std::string& set) const;
     /// Reads the whole file into the buffer; false, leaving the buffer as it was, when it does not open.
     bool LoadFile(std::string address, Kavo::Buffer* buffer, bool offline, const std::string& set) const;
+    /// The whole picture the address's cache file holds, read into `file` (which the pixels point into); none when
+    /// the file is missing or holds no whole picture. Online, such a damaged file is dropped so the picture is
+    /// fetched again.
+    std::optional<CachedPicture> LoadPicture(const std::string& address, Kavo::Buffer* file, bool offline,
+                                             const std::string& set) const;
     /// Replaces the online file of the address with the buffer's bytes; the write's success.
     bool SaveFile(std::string address, const Kavo::Buffer& buffer) const;
     void DeleteFile(std::string address) const;
@@ -81,6 +86,8 @@ public:
     void DeleteCachedFiles() const;
     /// Makes the set's offline folder an exact copy of the online folder.
     void PromoteToOffline(const std::string& set) const;
+    /// Marks the online folder complete as of now and promotes it to the set.
+    void FinishDownload(const std::string& set) const;
     /// Replaces the set's offline folder by a copy of the source folder when the offline set has no marker or the
     /// source's marker is newer. Runs on the loading thread.
     void PromoteResourceSet(const std::string& sourceFolder, const std::string& set) const;

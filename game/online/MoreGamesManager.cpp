@@ -16,6 +16,7 @@
 #include "framework/readers/JsonWriter.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/online/CacheStore.h"
+#include "game/online/OnlineFetch.h"
 
 namespace Fenk {
 
@@ -23,12 +24,6 @@ namespace {
 
 constexpr const char* kDefaultBackgroundChannel = "2";
 constexpr const char* kPictureChannel = "1";
-
-std::wstring Widen(const char* text) {
-    std::wstring wide;
-    for (const char* c = text; *c != '\0'; ++c) wide += wchar_t(static_cast<unsigned char>(*c));
-    return wide;
-}
 
 /// An integer at the path: a decimal string or an integer node; anything else keeps the fallback.
 int32_t ReadInteger(const Kavo::JsonDocument& document, const char* path, int32_t fallback) {
@@ -184,12 +179,7 @@ int32_t MoreGamesManager::AddRequest(MoreGamesRequestKind kind, const std::strin
 }
 
 void MoreGamesManager::Send(const std::string& url, int32_t id, const char* channel) {
-    Kavo::JsonDocument request;
-    request.BeginObject();
-    request.AddString("url", url);
-    if (channel != nullptr) request.AddString("channel", channel);
-    request.EndObject();
-    mService.Request(request, this, id);
+    SendUrlRequest(mService, this, url, id, channel);
 }
 
 void MoreGamesManager::RequestPicture(MoreGamesRequestKind kind, const std::string& label, const std::string& url,
@@ -197,15 +187,8 @@ void MoreGamesManager::RequestPicture(MoreGamesRequestKind kind, const std::stri
     const int32_t id = AddRequest(kind, label, url, item);
     const char* channel = kind == MoreGamesRequestKind::DefaultBackground ? kDefaultBackgroundChannel : nullptr;
     Kavo::Buffer file;
-    if (!MoreGamesStore().FileExists(url, mOfflineMode, mOfflineSet) ||
-        !MoreGamesStore().LoadFile(url, &file, mOfflineMode, mOfflineSet)) {
-        Send(url, id, channel);
-        return;
-    }
-    const std::optional<CachedPicture> picture = ReadCachedPicture(file);
+    const std::optional<CachedPicture> picture = MoreGamesStore().LoadPicture(url, &file, mOfflineMode, mOfflineSet);
     if (!picture) {
-        // A cache file that does not hold a whole picture is dropped and the picture fetched again.
-        if (!mOfflineMode) MoreGamesStore().DeleteFile(url);
         Send(url, id, channel);
         return;
     }
@@ -214,11 +197,7 @@ void MoreGamesManager::RequestPicture(MoreGamesRequestKind kind, const std::stri
 }
 
 std::unique_ptr<MoreGamesRequest> MoreGamesManager::TakeRequest(int32_t id) {
-    auto found = mRequests.find(id);
-    if (found == mRequests.end()) return nullptr;
-    std::unique_ptr<MoreGamesRequest> record = std::move(found->second);
-    mRequests.erase(found);
-    return record;
+    return TakeRequestRecord(mRequests, id);
 }
 
 void MoreGamesManager::OnServiceResult(Kavo::JsonDocument* document, int32_t id) {
@@ -290,9 +269,9 @@ void MoreGamesManager::ParseItem(const Kavo::JsonNode& object) {
         const std::string name = Kavo::StringToLower(member->GetName());
         const char* value = member->AsString();
         if (name == "display_name") {
-            item->mDisplayName = Widen(value);
+            item->mDisplayName = WidenBytes(value);
         } else if (name == "text") {
-            item->mText = Widen(value);
+            item->mText = WidenBytes(value);
         } else if (name == "url") {
             item->mUrl = value;
         } else if (name == "nid") {
@@ -316,8 +295,7 @@ void MoreGamesManager::ParseItem(const Kavo::JsonNode& object) {
 
 void MoreGamesManager::OnServiceImage(::ImageLib::Image** image, int32_t id) {
     const ::ImageLib::Image* picture = *image;
-    if (picture == nullptr || picture->GetBits() == nullptr || picture->GetWidth() <= 0 || picture->GetHeight() <= 0 ||
-        picture->GetWidth() > kMaxCachedPictureSide || picture->GetHeight() > kMaxCachedPictureSide) {
+    if (!IsUsableServicePicture(picture)) {
         OnFailure(id);
         return;
     }
@@ -334,12 +312,7 @@ void MoreGamesManager::OnImage(int32_t width, int32_t height, const uint32_t* ar
         WriteCachedPicture(&file, width, height, argb);
         MoreGamesStore().SaveFile(record->mUrl, file);
     }
-    auto image = std::make_unique<Kavo::DeviceImage>(mApp);
-    image->SetSkipMeshes(true);
-    image->AssignBits(argb, width, height, false);
-    image->SetTransparencyFlags(true, true);
-    image->MarkBitsChanged();
-    image->CommitChanges();
+    std::unique_ptr<Kavo::Image> image = MakePictureImage(mApp, width, height, argb);
     Kavo::Image* raw = image.get();
     switch (record->mKind) {
         case MoreGamesRequestKind::DefaultBackground:
@@ -401,10 +374,7 @@ void MoreGamesManager::CheckDone() {
         Reset();
         return;
     }
-    Kavo::Buffer marker;
-    WriteFinishMarker(&marker, Kavo::GetWallClockSeconds());
-    MoreGamesStore().SaveFile(kFinishMarkerName, marker);
-    MoreGamesStore().PromoteToOffline(mOfflineSet);
+    MoreGamesStore().FinishDownload(mOfflineSet);
     mUpdateTimeRead = false;
     if (mApp != nullptr) mApp->RegistryWriteInteger(kCachedVersionKey, mCachedVersion);
     for (MoreGamesListener* listener : std::vector<MoreGamesListener*>(mListeners)) listener->Complete(0);

@@ -18,6 +18,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/online/CacheStore.h"
 #include "game/online/MoreInfoWidget.h"
+#include "game/online/OnlineFetch.h"
 
 namespace Fenk {
 
@@ -25,12 +26,6 @@ namespace {
 
 constexpr const char* kFeedProduct = "orrindel";
 constexpr const char* kFeedDevice = "ipad";
-
-std::wstring Widen(const char* text) {
-    std::wstring wide;
-    for (const char* c = text; *c != '\0'; ++c) wide += wchar_t(static_cast<unsigned char>(*c));
-    return wide;
-}
 
 bool NameIs(const Kavo::JsonNode& node, const char* name) {
     return node.HasName() && Kavo::StringToLower(node.GetName()) == name;
@@ -157,11 +152,7 @@ int32_t MoreInfoManager::AddRequest(MoreInfoRequestKind kind, const std::string&
 }
 
 void MoreInfoManager::Send(const std::string& url, int32_t id) {
-    Kavo::JsonDocument request;
-    request.BeginObject();
-    request.AddString("url", url);
-    request.EndObject();
-    mService.Request(request, this, id);
+    SendUrlRequest(mService, this, url, id);
 }
 
 void MoreInfoManager::StartFeedRequest() {
@@ -210,8 +201,7 @@ void MoreInfoManager::OnServiceResult(Kavo::JsonDocument* document, int32_t id) 
 
 void MoreInfoManager::OnServiceImage(::ImageLib::Image** image, int32_t id) {
     const ::ImageLib::Image* picture = *image;
-    if (picture == nullptr || picture->GetBits() == nullptr || picture->GetWidth() <= 0 || picture->GetHeight() <= 0 ||
-        picture->GetWidth() > kMaxCachedPictureSide || picture->GetHeight() > kMaxCachedPictureSide) {
+    if (!IsUsableServicePicture(picture)) {
         OnFailure(id);
         return;
     }
@@ -230,10 +220,8 @@ void MoreInfoManager::OnServiceError(Kavo::JsonDocument* document, int32_t id) {
 }
 
 void MoreInfoManager::OnResult(const Kavo::JsonNode& root, const Kavo::JsonDocument* document, int32_t id) {
-    auto found = mRequests.find(id);
-    if (found == mRequests.end()) return;
-    std::unique_ptr<MoreInfoRequest> record = std::move(found->second);
-    mRequests.erase(found);
+    std::unique_ptr<MoreInfoRequest> record = TakeRequestRecord(mRequests, id);
+    if (record == nullptr) return;
     if (record->mKind == MoreInfoRequestKind::Feed && mState == kStateSyncing) {
         ParseFeed(root);
         CheckDone();
@@ -280,14 +268,8 @@ void MoreInfoManager::ParseItem(const Kavo::JsonNode& object) {
             const int32_t id = AddRequest(MoreInfoRequestKind::Picture, value, raw);
             raw->mPendingRequests.push_back(id);
             Kavo::Buffer file;
-            const bool offline = mLoadingOffline;
-            std::optional<CachedPicture> picture;
-            if (MoreInfoStore().FileExists(value, offline, mLanguage) &&
-                MoreInfoStore().LoadFile(value, &file, offline, mLanguage)) {
-                picture = ReadCachedPicture(file);
-                // A cache file that does not hold a whole picture is dropped and the picture fetched again.
-                if (!picture && !offline) MoreInfoStore().DeleteFile(value);
-            }
+            const std::optional<CachedPicture> picture =
+                MoreInfoStore().LoadPicture(value, &file, mLoadingOffline, mLanguage);
             if (picture) {
                 mRequests[id]->mFromCache = true;
                 OnImage(picture->width, picture->height, reinterpret_cast<const uint32_t*>(picture->pixels), id);
@@ -295,28 +277,26 @@ void MoreInfoManager::ParseItem(const Kavo::JsonNode& object) {
                 Send(value, id);
             }
         } else if (NameIs(*member, "text")) {
-            raw->mText = Widen(value);
+            raw->mText = WidenBytes(value);
         } else if (NameIs(*member, "action")) {
             raw->mAction = value;
         } else if (NameIs(*member, "localstarttime")) {
-            raw->mLocalStartTime = Widen(value);
+            raw->mLocalStartTime = WidenBytes(value);
         } else if (NameIs(*member, "localendtime")) {
-            raw->mLocalEndTime = Widen(value);
+            raw->mLocalEndTime = WidenBytes(value);
         } else if (NameIs(*member, "utcstarttime")) {
-            raw->mUtcStartTime = Widen(value);
+            raw->mUtcStartTime = WidenBytes(value);
         } else if (NameIs(*member, "utcendtime")) {
-            raw->mUtcEndTime = Widen(value);
+            raw->mUtcEndTime = WidenBytes(value);
         } else if (NameIs(*member, "suppressoninstall")) {
-            raw->mSuppressOnInstall = Widen(value);
+            raw->mSuppressOnInstall = WidenBytes(value);
         }
     }
 }
 
 void MoreInfoManager::OnImage(int32_t width, int32_t height, const uint32_t* argb, int32_t id) {
-    auto found = mRequests.find(id);
-    if (found == mRequests.end()) return;
-    std::unique_ptr<MoreInfoRequest> record = std::move(found->second);
-    mRequests.erase(found);
+    std::unique_ptr<MoreInfoRequest> record = TakeRequestRecord(mRequests, id);
+    if (record == nullptr) return;
     MoreInfoItem* item = record->mItem;
     if (item != nullptr) std::erase(item->mPendingRequests, id);
     if (!record->mFromCache && !mLoadingOffline) {
@@ -324,24 +304,14 @@ void MoreInfoManager::OnImage(int32_t width, int32_t height, const uint32_t* arg
         WriteCachedPicture(&file, width, height, argb);
         MoreInfoStore().SaveFile(record->mUrl, file);
     }
-    if (item != nullptr) {
-        auto image = std::make_unique<Kavo::DeviceImage>(mApp);
-        image->SetSkipMeshes(true);
-        image->AssignBits(argb, width, height, false);
-        image->SetTransparencyFlags(true, true);
-        image->MarkBitsChanged();
-        image->CommitChanges();
-        item->mImage = std::move(image);
-    }
+    if (item != nullptr) item->mImage = MakePictureImage(mApp, width, height, argb);
     CheckDone();
 }
 
 void MoreInfoManager::OnFailure(int32_t id) {
     mFailed = true;
-    auto found = mRequests.find(id);
-    if (found == mRequests.end()) return;
-    std::unique_ptr<MoreInfoRequest> record = std::move(found->second);
-    mRequests.erase(found);
+    std::unique_ptr<MoreInfoRequest> record = TakeRequestRecord(mRequests, id);
+    if (record == nullptr) return;
     CheckDone();  // a failed picture stays pending in its item, which then never shows
 }
 
@@ -353,10 +323,7 @@ void MoreInfoManager::CheckDone() {
         Reset();
         return;
     }
-    Kavo::Buffer marker;
-    WriteFinishMarker(&marker, Kavo::GetWallClockSeconds());
-    MoreInfoStore().SaveFile(kFinishMarkerName, marker);
-    MoreInfoStore().PromoteToOffline(mLanguage);
+    MoreInfoStore().FinishDownload(mLanguage);
 }
 
 void MoreInfoManager::Reset() {
@@ -379,7 +346,7 @@ void MoreInfoManager::MaybeShowNews(const std::function<bool(MoreInfoItem&)>& sh
     if (mItems.empty() || r % uint32_t(mFrequency) != 0) return;
     const std::string nowText = UtcNowText();
     std::cout << nowText << "\n";
-    const uint64_t now = NewsTimeKey(Widen(nowText.c_str()));
+    const uint64_t now = NewsTimeKey(WidenBytes(nowText.c_str()));
     for (const auto& item : mItems) {
         // No product counts as installed, so "suppressOnInstall" never holds an item back.
         if (!IsNewsItemCurrent(*item, now)) continue;

@@ -23,36 +23,6 @@ constexpr double kFixed = 65536.0;
 constexpr double kImageMatrix = 1310720.0;
 constexpr double kMilliradians = 1000.0;
 
-struct SourceError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void Fail(const std::string& where, const std::string& why) {
-    throw SourceError(where + ": " + why);
-}
-
-void CheckKeys(const JsonNode& node, const std::string& where, std::initializer_list<const char*> keys) {
-    if (!node.IsObject()) Fail(where, "an object is expected");
-    for (const JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next()) {
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* key) { return child->NameEquals(key); })) {
-            Fail(where + "." + child->GetName(), "unknown key");
-        }
-    }
-}
-
-double Number(const JsonNode& node, const std::string& where) {
-    if (!node.IsNumber()) Fail(where, "a number is expected");
-    return node.AsDouble();
-}
-
-std::vector<const JsonNode*> Elements(const JsonNode& node, const std::string& where) {
-    if (!node.IsArray()) Fail(where, "an array is expected");
-    std::vector<const JsonNode*> elements;
-    for (const JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next())
-        elements.push_back(child);
-    return elements;
-}
-
 std::vector<double> Numbers(const JsonNode& node, const std::string& where, size_t count) {
     std::vector<double> values;
     for (const JsonNode* element : Elements(node, where)) values.push_back(Number(*element, where));
@@ -79,12 +49,6 @@ bool Flag(const JsonNode& object, const char* key, const std::string& where) {
 
 int32_t Scaled(double value, double scale) {
     return static_cast<int32_t>(std::lround(value * scale));
-}
-
-std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 uint32_t ColourOf(const std::string& text, const std::string& where) {
@@ -400,15 +364,8 @@ private:
 std::optional<std::vector<uint8_t>> BakeAnimSource(const fs::path& source, const std::string& outputFolder,
                                                    GeneratedFiles* generated, std::string* error) {
     const std::string name = source.filename().string();
-    std::vector<uint8_t> bytes = ReadFileBytes(source);
-    std::string text(bytes.begin(), bytes.end());
     Kavo::JsonDocument document;
-    Kavo::JsonReader reader;
-    if (text.empty() || !reader.Parse(text.data(), text.data() + text.size(), document, nullptr) ||
-        document.GetRoot() == nullptr) {
-        *error = name + ": not a JSON document";
-        return std::nullopt;
-    }
+    if (!ReadSourceDocument(source, document, error)) return std::nullopt;
     GeneratedFiles pictures;
     Kavo::ZubFile file;
     try {

@@ -85,6 +85,30 @@ bool Write(const fs::path& output, const std::string& file, bool encoded, const 
     return true;
 }
 
+/// Compiles the description file of each row of the table that names one; a file not in the content is listed as
+/// missing. False at the first that does not read, encode or write.
+template <typename Definition, typename Rows, typename Read, typename Encode>
+bool BakeDescriptions(const Rows& rows, const fs::path& content, const fs::path& output, const CatalogueNames& names,
+                      Read read, Encode encode, EffectReport* report, std::string* error) {
+    for (const auto& row : rows) {
+        if (row.file == nullptr) continue;
+        const fs::path path = content / row.file;
+        ++report->wanted;
+        if (!fs::exists(path)) {
+            report->missing.push_back(row.file);
+            continue;
+        }
+        std::string text;
+        Definition definition;
+        if (!ReadTextFile(path, &text, error) || !read(text, path.string(), names, &definition, error)) return false;
+        std::vector<uint8_t> bytes;
+        std::string reason;
+        const bool encoded = encode(definition, bytes, reason);
+        if (!Write(output, row.file, encoded, bytes, path.string(), reason, error)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool BakeEffects(const fs::path& content, const fs::path& output, EffectReport* report, std::string* error) {
@@ -106,44 +130,10 @@ bool BakeEffects(const fs::path& content, const fs::path& output, EffectReport* 
         const bool encoded = EncodeCompiledReanim(definition, bytes, reason);
         if (!Write(output, row.file, encoded, bytes, path.string(), reason, error)) return false;
     }
-    for (const ParticleRow& row : kParticleTable) {
-        if (row.file == nullptr) continue;
-        const fs::path path = content / row.file;
-        ++report->wanted;
-        if (!fs::exists(path)) {
-            missing.push_back(row.file);
-            continue;
-        }
-        std::string text;
-        ParticleDefinition definition;
-        if (!ReadTextFile(path, &text, error) ||
-            !ReadParticleDescription(text, path.string(), names, &definition, error)) {
-            return false;
-        }
-        std::vector<uint8_t> bytes;
-        std::string reason;
-        const bool encoded = EncodeCompiledParticles(definition, bytes, reason);
-        if (!Write(output, row.file, encoded, bytes, path.string(), reason, error)) return false;
-    }
-    for (const TrailRow& row : kTrailTable) {
-        const fs::path path = content / row.file;
-        ++report->wanted;
-        if (!fs::exists(path)) {
-            missing.push_back(row.file);
-            continue;
-        }
-        std::string text;
-        TrailDefinition definition;
-        if (!ReadTextFile(path, &text, error) ||
-            !ReadTrailDescription(text, path.string(), names, &definition, error)) {
-            return false;
-        }
-        std::vector<uint8_t> bytes;
-        std::string reason;
-        const bool encoded = EncodeCompiledTrail(definition, bytes, reason);
-        if (!Write(output, row.file, encoded, bytes, path.string(), reason, error)) return false;
-    }
-    return true;
+    return BakeDescriptions<ParticleDefinition>(kParticleTable, content, output, names, ReadParticleDescription,
+                                                EncodeCompiledParticles, report, error) &&
+           BakeDescriptions<TrailDefinition>(kTrailTable, content, output, names, ReadTrailDescription,
+                                             EncodeCompiledTrail, report, error);
 }
 
 }  // namespace bake

@@ -28,37 +28,6 @@ namespace {
 constexpr int32_t kDiskOnly = static_cast<int32_t>(PakSearchOrder::DiskOnly);
 constexpr int32_t kFirstStateVersion = 1;
 
-/// A failure of the source: the key path that is wrong and why.
-struct SourceError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void Fail(const std::string& where, const std::string& why) {
-    throw SourceError(where + ": " + why);
-}
-
-void CheckKeys(const JsonNode& node, const std::string& where, std::initializer_list<const char*> keys) {
-    if (!node.IsObject()) Fail(where, "an object is expected");
-    for (const JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next()) {
-        const bool known =
-            std::any_of(keys.begin(), keys.end(), [&](const char* key) { return child->NameEquals(key); });
-        if (!known) Fail(where + "." + child->GetName(), "unknown key");
-    }
-}
-
-double Number(const JsonNode& node, const std::string& where) {
-    if (!node.IsNumber()) Fail(where, "a number is expected");
-    return node.AsDouble();
-}
-
-std::vector<const JsonNode*> Elements(const JsonNode& node, const std::string& where) {
-    if (!node.IsArray()) Fail(where, "an array is expected");
-    std::vector<const JsonNode*> elements;
-    for (const JsonNode* child = node.FirstChild(); child != node.End(); child = child->Next())
-        elements.push_back(child);
-    return elements;
-}
-
 std::vector<double> Numbers(const JsonNode& node, const std::string& where) {
     std::vector<double> values;
     for (const JsonNode* element : Elements(node, where)) values.push_back(Number(*element, where));
@@ -245,12 +214,6 @@ const std::map<std::string, int32_t> kEmitterRoles = {
 };
 
 const std::map<std::string, int32_t> kShapes = {{"line", 1}, {"ellipse", 2}, {"area", 3}, {"circle", 4}};
-
-std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 std::string JoinRelative(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : folder + "/" + name;
@@ -758,15 +721,8 @@ std::optional<std::vector<uint8_t>> BakeParticleSource(const fs::path& source, c
     const std::string name = source.filename().string();
     const bool compact =
         name.size() > std::string(kCompactParticleSource).size() && name.ends_with(kCompactParticleSource);
-    std::vector<uint8_t> bytes = ReadFileBytes(source);
-    std::string text(bytes.begin(), bytes.end());
     Kavo::JsonDocument document;
-    Kavo::JsonReader reader;
-    if (text.empty() || !reader.Parse(text.data(), text.data() + text.size(), document, nullptr) ||
-        document.GetRoot() == nullptr) {
-        *error = name + ": not a JSON document";
-        return std::nullopt;
-    }
+    if (!ReadSourceDocument(source, document, error)) return std::nullopt;
     GeneratedFiles pictures;
     Kavo::PIEffect effect;
     try {

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/foundation/Words.h"
 #include "host/core/Input.h"
 
 namespace drive {
@@ -47,19 +48,6 @@ constexpr std::array<std::pair<std::string_view, host::Key>, 24> kKeyNames = {{
     {"Quote", host::Key::Quote},
 }};
 
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
-        size_t end = at;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
-        if (end > at) words.push_back(line.substr(at, end - at));
-        at = end;
-    }
-    return words;
-}
-
 int32_t Number(std::string_view word, int line, int32_t low, int32_t high, const char* what) {
     int32_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -98,7 +86,7 @@ std::optional<uint8_t> KeyByName(std::string_view name) {
 
 std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    const std::vector<std::string_view> words = Words(line);
+    const std::vector<std::string_view> words = Kavo::SplitWords(line);
     if (words.empty()) return std::nullopt;
     Command command;
     command.line = lineNumber;

@@ -14,6 +14,8 @@
 #include <new>
 #include <string>
 
+#include "benchmarks/support/AllocationCount.h"
+#include "benchmarks/support/WidgetTreeDraw.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/app/FenkApp.h"
@@ -24,25 +26,6 @@
 #include "game/modes/bank/SeedBank.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "host/headless/HeadlessHost.h"
-
-namespace {
-
-std::atomic<int64_t> gAllocations{0};
-
-}  // namespace
-
-// Every allocation of the program is counted, so an update that allocates shows.
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 namespace {
 
@@ -58,18 +41,7 @@ struct Canvas : Kavo::Image {
     }
 };
 
-int DrawTree(Kavo::Graphics& g, Kavo::Widget* widget) {
-    int drawn = 1;
-    widget->Draw(&g);
-    for (Kavo::Widget* child : widget->GetChildren()) {
-        if (!child->mVisible) continue;
-        Kavo::Graphics inner(g);
-        inner.Translate(child->mX, child->mY);
-        drawn += DrawTree(inner, child);
-    }
-    widget->DrawOverlay(&g);
-    return drawn;
-}
+using BenchApp::DrawTree;
 
 /// A finished player's chooser with every seed owned and a bank of nine: eight packets keep flying between grid and
 /// bank while the frames are timed.
@@ -111,9 +83,9 @@ void ChooserFrame(benchmark::State& state) {
             launch();
             state.ResumeTiming();
         }
-        const int64_t before = gAllocations.load();
+        const int64_t before = AllocationsSoFar();
         chooser->Update();
-        allocationsAfterFirst += gAllocations.load() - before;
+        allocationsAfterFirst += AllocationsSoFar() - before;
         ++updates;
         Kavo::Graphics g(&canvas);
         drawn += DrawTree(g, chooser);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "benchmarks/game/modes/AutoplayRun.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/Touch.h"
 #include "game/app/FenkGameState.h"
@@ -79,14 +80,6 @@ void ConveyorDelivery(benchmark::State& run) {
 }
 BENCHMARK(ConveyorDelivery);
 
-Kavo::Touch Finger(uint32_t id, int32_t x, int32_t y) {
-    Kavo::Touch touch;
-    touch.mPlatformTouch = id;
-    touch.mX = x;
-    touch.mY = y;
-    return touch;
-}
-
 /// One whack-a-zombie level from its start to its award or its loss, the automatic player's touches given to the
 /// board at once; answers the ticks it took.
 int64_t PlayWhackLevel() {
@@ -99,27 +92,7 @@ int64_t PlayWhackLevel() {
     board->InitLevel();
     board->StartPlaying();
     state.mGameScene = GameScene::Playing;
-    AutoPlayer player(false);
-    uint32_t finger = 1;
-    int64_t ticks = 0;
-    while (ticks < AutoPlayer::kTickLimit && player.Check(state) == AutoPlayer::Outcome::Playing &&
-           state.mGameScene == GameScene::Playing) {
-        board->Update();
-        board->RemoveDeadObjects();
-        ++ticks;
-        const std::optional<AutoTouch> touch = player.Next(state, static_cast<int32_t>(ticks));
-        if (!touch) continue;
-        const int32_t x = touch->x1 - board->mX;
-        const int32_t y = touch->y1 - board->mY;
-        board->TouchBegan(Finger(finger, x, y));
-        if (touch->drag) {
-            board->TouchMoved(Finger(finger, touch->x2 - board->mX, touch->y2 - board->mY));
-            board->TouchEnded(Finger(finger, touch->x2 - board->mX, touch->y2 - board->mY));
-        } else {
-            board->TouchEnded(Finger(finger, x, y));
-        }
-        ++finger;
-    }
+    const int64_t ticks = PlayToTheEnd(*board, state);
     state.mBoard = nullptr;
     return ticks;
 }
@@ -127,10 +100,7 @@ int64_t PlayWhackLevel() {
 void WhackLevelByAutoplay(benchmark::State& run) {
     int64_t ticks = 0;
     for (auto _ : run) ticks += PlayWhackLevel();
-    run.counters["ticks"] = static_cast<double>(ticks) / static_cast<double>(run.iterations());
-    // One tick stands for 10 ms of play; the goal is 200 times real time (20,000 ticks a second).
-    run.counters["ratio"] = benchmark::Counter(static_cast<double>(ticks) / 100.0, benchmark::Counter::kIsRate);
-    run.counters["goal"] = 200.0;
+    ReportAutoplaySpeed(run, ticks);
 }
 BENCHMARK(WhackLevelByAutoplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -8,7 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "benchmarks/game/modes/AllocationCount.h"
+#include "benchmarks/game/modes/AutoplayRun.h"
+#include "benchmarks/support/AllocationCount.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/Touch.h"
 #include "game/app/FenkGameState.h"
@@ -95,51 +96,17 @@ void GrelmishRedealFullBoard(benchmark::State& run) {
 }
 BENCHMARK(GrelmishRedealFullBoard)->UseManualTime();
 
-Kavo::Touch Finger(uint32_t id, int32_t x, int32_t y) {
-    Kavo::Touch touch;
-    touch.mPlatformTouch = id;
-    touch.mX = x;
-    touch.mY = y;
-    return touch;
-}
-
 /// One match-three level from its first deal to its award, the automatic player's touches given to the board at
 /// once; answers the ticks it took.
 int64_t PlayMatchThreeLevel() {
     MatchThreeLevel level(31);
-    Board& board = *level.board;
-    FenkGameState& state = level.state;
-    AutoPlayer player(false);
-    uint32_t finger = 1;
-    int64_t ticks = 0;
-    while (ticks < AutoPlayer::kTickLimit && player.Check(state) == AutoPlayer::Outcome::Playing &&
-           state.mGameScene == GameScene::Playing) {
-        board.Update();
-        board.RemoveDeadObjects();
-        ++ticks;
-        const std::optional<AutoTouch> touch = player.Next(state, static_cast<int32_t>(ticks));
-        if (!touch) continue;
-        const int32_t x = touch->x1 - board.mX;
-        const int32_t y = touch->y1 - board.mY;
-        board.TouchBegan(Finger(finger, x, y));
-        if (touch->drag) {
-            board.TouchMoved(Finger(finger, touch->x2 - board.mX, touch->y2 - board.mY));
-            board.TouchEnded(Finger(finger, touch->x2 - board.mX, touch->y2 - board.mY));
-        } else {
-            board.TouchEnded(Finger(finger, x, y));
-        }
-        ++finger;
-    }
-    return ticks;
+    return PlayToTheEnd(*level.board, level.state);
 }
 
 void MatchThreeLevelByAutoplay(benchmark::State& run) {
     int64_t ticks = 0;
     for (auto _ : run) ticks += PlayMatchThreeLevel();
-    run.counters["ticks"] = static_cast<double>(ticks) / static_cast<double>(run.iterations());
-    // One tick stands for 10 ms of play; the goal is 200 times real time (20,000 ticks a second).
-    run.counters["ratio"] = benchmark::Counter(static_cast<double>(ticks) / 100.0, benchmark::Counter::kIsRate);
-    run.counters["goal"] = 200.0;
+    ReportAutoplaySpeed(run, ticks);
 }
 BENCHMARK(MatchThreeLevelByAutoplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -14,30 +14,7 @@
 #include "game/modes/GameMusic.h"
 #include "game/modes/SavedModes.h"
 
-#include "benchmarks/game/modes/AllocationCount.h"
-
-namespace {
-
-std::atomic<int64_t> gAllocations{0};
-
-}  // namespace
-
-int64_t AllocationsSoFar() {
-    return gAllocations.load();
-}
-
-// Every allocation of the program is counted, so a tick that allocates shows.
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
+#include "benchmarks/support/AllocationCount.h"
 
 namespace {
 
@@ -96,7 +73,7 @@ void BankAndIntroTicks(benchmark::State& run) {
         board.introSequence->Update(true);
         for (SeedPacket& packet : board.seedBank->seedPackets) packet.Update();
         run.ResumeTiming();
-        const int64_t before = gAllocations.load();
+        const int64_t before = AllocationsSoFar();
         for (int32_t tick = 0; tick < 8000 && level.state.mGameScene == GameScene::SeedChoice; ++tick) {
             board.introSequence->Update(true);
         }
@@ -104,7 +81,7 @@ void BankAndIntroTicks(benchmark::State& run) {
         for (int32_t tick = 0; tick < 5000; ++tick) {
             for (SeedPacket& packet : board.seedBank->seedPackets) packet.Update();
         }
-        allocations += gAllocations.load() - before;
+        allocations += AllocationsSoFar() - before;
     }
     run.counters["allocations"] = static_cast<double>(allocations);
 }

@@ -14,30 +14,12 @@
 #include <new>
 #include <string>
 
+#include "benchmarks/support/AllocationCount.h"
 #include "framework/graphics/Graphics.h"
 #include "game/app/FenkGameState.h"
 #include "game/board/Board.h"
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/EffectSystem.h"
-
-namespace {
-
-std::atomic<int64_t> gAllocations{0};
-
-}  // namespace
-
-// Every allocation of the program is counted, so warm ticks that allocate show.
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 namespace {
 
@@ -225,7 +207,7 @@ void SpecialKindsWarmAllocations(benchmark::State& run) {
     for (int32_t i = 0; i < 300; ++i) fight.Tick();
     int64_t counted = 0;
     for (auto _ : run) {
-        const int64_t before = gAllocations.load();
+        const int64_t before = AllocationsSoFar();
         for (int32_t i = 0; i < 1000; ++i) {
             for (Zombie& zombie : fight.board->zombies.Live()) zombie.Update();
             for (Plant& plant : fight.board->plants.Live()) plant.Update();
@@ -236,7 +218,7 @@ void SpecialKindsWarmAllocations(benchmark::State& run) {
             }
             fight.board->RemoveDeadObjects();
         }
-        counted = gAllocations.load() - before;
+        counted = AllocationsSoFar() - before;
     }
     run.counters["allocations"] = static_cast<double>(counted);
     run.counters["goal"] = 0.0;

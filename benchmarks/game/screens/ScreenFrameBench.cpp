@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "benchmarks/support/WidgetTreeDraw.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/widgets/WidgetManager.h"
@@ -42,19 +43,7 @@ struct Canvas : Kavo::Image {
     }
 };
 
-/// Draws a widget and its children as the manager would, with the widget at the canvas's origin.
-int DrawTree(Kavo::Graphics& g, Kavo::Widget* widget) {
-    int drawn = 1;
-    widget->Draw(&g);
-    for (Kavo::Widget* child : widget->GetChildren()) {
-        if (!child->mVisible) continue;
-        Kavo::Graphics inner(g);
-        inner.Translate(child->mX, child->mY);
-        drawn += DrawTree(inner, child);
-    }
-    widget->DrawOverlay(&g);
-    return drawn;
-}
+using BenchApp::DrawTree;
 
 void MenuFrame_ours(benchmark::State& state) {
     FenkApp& app = *gFenkApp;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/foundation/Random.h"
+#include "fuzz/game/garden/GardenRecordBytes.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
@@ -16,7 +17,9 @@
 
 namespace {
 
-constexpr size_t kRecordBytes = 17 * 4;
+using fuzz_garden::kRecordBytes;
+using fuzz_garden::RecordAt;
+
 constexpr size_t kHeaderBytes = 8;
 constexpr int64_t kNoon = 1780315200;
 constexpr int32_t kUpdates = 500;
@@ -26,29 +29,6 @@ public:
     ZenGarden* GetZenGarden() const override { return garden; }
     ZenGarden* garden = nullptr;
 };
-
-PottedPlant RecordAt(const uint8_t* data) {
-    PottedPlant plant;
-    int32_t* fields[] = {&plant.seedType,
-                         &plant.location,
-                         &plant.column,
-                         &plant.row,
-                         &plant.facing,
-                         &plant.lastWateredTime,
-                         &plant.drawVariation,
-                         &plant.stage,
-                         &plant.waterCount,
-                         &plant.waterNeeded,
-                         &plant.want,
-                         &plant.lastHappyTime,
-                         &plant.lastFertilizedTime,
-                         &plant.lastChocolateTime,
-                         &plant.timesFulfilled,
-                         &plant.savedCoinCountdown,
-                         &plant.timesRestarted};
-    for (size_t i = 0; i < 17; ++i) std::memcpy(fields[i], data + 4 * i, 4);
-    return plant;
-}
 
 }  // namespace
 

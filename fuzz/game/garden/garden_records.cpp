@@ -7,36 +7,15 @@
 
 #include "framework/foundation/Random.h"
 #include "framework/graphics/Graphics.h"
+#include "fuzz/game/garden/GardenRecordBytes.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/PlayerProfile.h"
 #include "game/garden/ZenGarden.h"
 
 namespace {
 
-constexpr size_t kRecordBytes = 17 * 4;
-
-PottedPlant RecordAt(const uint8_t* data) {
-    PottedPlant plant;
-    int32_t* fields[] = {&plant.seedType,
-                         &plant.location,
-                         &plant.column,
-                         &plant.row,
-                         &plant.facing,
-                         &plant.lastWateredTime,
-                         &plant.drawVariation,
-                         &plant.stage,
-                         &plant.waterCount,
-                         &plant.waterNeeded,
-                         &plant.want,
-                         &plant.lastHappyTime,
-                         &plant.lastFertilizedTime,
-                         &plant.lastChocolateTime,
-                         &plant.timesFulfilled,
-                         &plant.savedCoinCountdown,
-                         &plant.timesRestarted};
-    for (size_t i = 0; i < 17; ++i) std::memcpy(fields[i], data + 4 * i, 4);
-    return plant;
-}
+using fuzz_garden::kRecordBytes;
+using fuzz_garden::RecordAt;
 
 }  // namespace
 

@@ -8,16 +8,7 @@ namespace {
 using fenk_test::ObjectsFixture;
 using enum ZombieType;
 
-class BoardZombieQueries : public ::testing::Test, public ObjectsFixture {
-public:
-    /// A zombie standing at x in the row.
-    Zombie& Standing(Board& board, ZombieType type, int32_t row, float at) {
-        Zombie& zombie = ZombieIn(board, type, row);
-        zombie.posX = at;
-        zombie.x = static_cast<int32_t>(at);
-        return zombie;
-    }
-};
+class BoardZombieQueries : public ::testing::Test, public ObjectsFixture {};
 
 TEST(CircleRectOverlap, MeasuresFromTheNearerSides) {
     const Kavo::TRect<int32_t> rect{100, 200, 50, 40};  // x 100..150, y 200..240

@@ -35,6 +35,13 @@ public:
     Zombie& ZombieIn(Board& on, ZombieType type, int32_t row, int32_t wave = 0) {
         return *on.AddZombieInRow(type, row, wave);
     }
+    /// A zombie standing at x in the row, out of its walk.
+    Zombie& Standing(Board& board, ZombieType type, int32_t row, float at) {
+        Zombie& zombie = ZombieIn(board, type, row);
+        zombie.posX = at;
+        zombie.x = static_cast<int32_t>(at);
+        return zombie;
+    }
     bool Played(Foley kind) const {
         for (const Foley played : foley) {
             if (played == kind) return true;

@@ -8,16 +8,7 @@ namespace {
 using fenk_test::ObjectsFixture;
 using enum ZombieType;
 
-class Zombies : public ::testing::Test, public ObjectsFixture {
-public:
-    /// A zombie standing at x in the row, out of its walk.
-    Zombie& Standing(Board& board, ZombieType type, int32_t row, float at) {
-        Zombie& zombie = ZombieIn(board, type, row);
-        zombie.posX = at;
-        zombie.x = static_cast<int32_t>(at);
-        return zombie;
-    }
-};
+class Zombies : public ::testing::Test, public ObjectsFixture {};
 
 TEST_F(Zombies, StartPositionsAndFlagWaves) {
     Board& board = Lawn();

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,30 +11,13 @@
 #include "host/headless/HeadlessHost.h"
 #include "host/web/WebView.h"
 #include "tests/host/net/support/LoopbackServer.h"
+#include "tests/host/web/support/SolidPng.h"
 
 namespace {
 
 using testnet::LoopbackServer;
 using testnet::Reply;
 using testnet::SeenRequest;
-
-std::string GreenPng() {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0, 1, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(surface);
-    return bytes;
-}
 
 /// Every question and notice, in order; refuses the addresses it is told to.
 struct Recorder final : host::WebViewDelegate {
@@ -78,7 +59,7 @@ protected:
                                "<html><body style=\"margin:0\"><img src=\"green.png\" width=\"10\" height=\"10\">"
                                "<div style=\"font-size:40px\"><a href=\"/next\">Go</a></div></body></html>");
         }
-        if (t == "/green.png") return Reply::Text(200, "OK", "image/png", GreenPng());
+        if (t == "/green.png") return Reply::Text(200, "OK", "image/png", webtest::SolidPng(10, 10, 0, 1, 0));
         if (t == "/next") return Reply::Text(200, "OK", "text/html", "<p>next</p>");
         if (t == "/moved") return Reply::Redirect(302, server->Url("/elsewhere"));
         if (t == "/to-plain") return Reply::Redirect(302, "http://127.0.0.1/page");

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "benchmarks/support/GlFrameBench.h"
+#include "benchmarks/support/SpriteSheet.h"
 #include "framework/effects/PIEffect.h"
 #include "framework/effects/VornAnim.h"
 #include "framework/effects/ZubFile.h"
@@ -42,38 +43,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using BenchSheet::kOpaque;
+using BenchSheet::kSheetCells;
+using BenchSheet::kSheetSide;
+using BenchSheet::kSpriteSide;
+using BenchSheet::SheetPixel;
+
 constexpr int32_t kFrameWidth = 1024;
 constexpr int32_t kFrameHeight = 768;
-constexpr int32_t kSpriteSide = 64;
-constexpr int32_t kSheetCells = 8;  // cells along each side of the sheet
 constexpr int32_t kCellCount = kSheetCells * kSheetCells;
-constexpr int32_t kSheetSide = kSpriteSide * kSheetCells;
 constexpr int32_t kSprites = 500;
 constexpr uint32_t kLayoutSeed = 7654321;
 constexpr int32_t kFrameRate = 30;
 constexpr float kTurn = 0.6f;  // radians an object turns from the animation's first frame to its second
-// Radii of a sprite: opaque inside the first, translucent out to the second, transparent beyond.
-constexpr double kOpaqueRadius = 24.0;
-constexpr double kOuterRadius = 31.0;
-constexpr uint32_t kOpaque = 0xFF;
-// A channel read back may be off by a step of the five bits RGB 565 keeps of it.
-constexpr int32_t kRounding = 8;
 // The most ours may take, as a multiple of SDL's time.
 constexpr double kSlowestRatio = 1.5;
-
-/// A pixel of the atlas sheet: a round sprite in each cell, as game art is shaped, each cell in its own colour.
-uint32_t SheetPixel(int32_t x, int32_t y) {
-    const auto cell = static_cast<uint32_t>((y / kSpriteSide) * kSheetCells + x / kSpriteSide);
-    const double centre = (kSpriteSide - 1) / 2.0;
-    const double radius = std::hypot(x % kSpriteSide - centre, y % kSpriteSide - centre);
-    uint32_t alpha = 0;
-    if (radius < kOpaqueRadius) {
-        alpha = kOpaque;
-    } else if (radius < kOuterRadius) {
-        alpha = static_cast<uint32_t>(kOpaque * (kOuterRadius - radius) / (kOuterRadius - kOpaqueRadius));
-    }
-    return alpha << 24 | ((0x204060u + cell * 0x030507u) & 0xFFFFFFu);
-}
 
 std::vector<uint32_t> SheetPixels() {
     std::vector<uint32_t> pixels;
@@ -174,10 +158,7 @@ bool ShowsAtProbe(Frame frame, uint8_t red, uint8_t green, uint8_t blue) {
         expected = SheetPixel((cell % kSheetCells) * kSpriteSide + kSpriteSide / 2,
                               (cell / kSheetCells) * kSpriteSide + kSpriteSide / 2);
     }
-    const auto near = [](uint32_t want, uint8_t got) {
-        return std::abs(static_cast<int32_t>(want & 0xFF) - static_cast<int32_t>(got)) <= kRounding;
-    };
-    return near(expected >> 16, red) && near(expected >> 8, green) && near(expected, blue);
+    return BenchSheet::ShowsColour(expected, red, green, blue);
 }
 
 template <typename Draw, typename Shows>

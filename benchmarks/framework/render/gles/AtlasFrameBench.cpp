@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "benchmarks/support/GlFrameBench.h"
+#include "benchmarks/support/SpriteSheet.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/images/DeviceImage.h"
@@ -33,35 +34,18 @@
 namespace Kavo {
 namespace {
 
+using BenchSheet::kOpaque;
+using BenchSheet::kSheetCells;
+using BenchSheet::kSheetSide;
+using BenchSheet::kSpriteSide;
+using BenchSheet::SheetPixel;
+
 constexpr int32_t kFrameWidth = 1024;
 constexpr int32_t kFrameHeight = 768;
-constexpr int32_t kSpriteSide = 64;
-constexpr int32_t kSheetCells = 8;  // cells along each side of the sheet
-constexpr int32_t kSheetSide = kSpriteSide * kSheetCells;
 constexpr int32_t kSprites = 2000;
 constexpr uint32_t kLayoutSeed = 1234567;
-// Radii of a sprite: opaque inside the first, translucent out to the second, transparent beyond.
-constexpr double kOpaqueRadius = 24.0;
-constexpr double kOuterRadius = 31.0;
-constexpr uint32_t kOpaque = 0xFF;
-// A channel read back may be off by a step of the five bits RGB 565 keeps of it.
-constexpr int32_t kRounding = 8;
 // The most the ES 2.0 device may take, as a multiple of SDL's time.
 constexpr double kSlowestRatio = 1.1;
-
-/// A pixel of the atlas sheet: a round sprite in each cell, as game art is shaped, each cell in its own colour.
-uint32_t SheetPixel(int32_t x, int32_t y) {
-    const auto cell = static_cast<uint32_t>((y / kSpriteSide) * kSheetCells + x / kSpriteSide);
-    const double centre = (kSpriteSide - 1) / 2.0;
-    const double radius = std::hypot(x % kSpriteSide - centre, y % kSpriteSide - centre);
-    uint32_t alpha = 0;
-    if (radius < kOpaqueRadius) {
-        alpha = kOpaque;
-    } else if (radius < kOuterRadius) {
-        alpha = static_cast<uint32_t>(kOpaque * (kOuterRadius - radius) / (kOuterRadius - kOpaqueRadius));
-    }
-    return alpha << 24 | ((0x204060u + cell * 0x030507u) & 0xFFFFFFu);
-}
 
 uint32_t BackgroundPixel(int32_t x, int32_t y) {
     return kOpaque << 24 | static_cast<uint32_t>(x / 4) << 16 | static_cast<uint32_t>(y / 3) << 8 | 0x40u;
@@ -120,10 +104,7 @@ uint32_t ExpectedAtProbe(Frame frame) {
 /// Whether the red, green and blue bytes read at the probe show the frame.
 bool ShowsAtProbe(Frame frame, uint8_t red, uint8_t green, uint8_t blue) {
     const uint32_t expected = ExpectedAtProbe(frame);
-    const auto near = [](uint32_t want, uint8_t got) {
-        return std::abs(static_cast<int32_t>(want & 0xFF) - static_cast<int32_t>(got)) <= kRounding;
-    };
-    return near(expected >> 16, red) && near(expected >> 8, green) && near(expected, blue);
+    return BenchSheet::ShowsColour(expected, red, green, blue);
 }
 
 /// Times frames of a renderer: `draw` draws one of the given kind, `showsAtProbe` reads the probe. One full frame

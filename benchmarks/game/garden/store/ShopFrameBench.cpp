@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "benchmarks/support/AllocationCount.h"
 #include "benchmarks/support/GlFrameBench.h"
 #include "benchmarks/support/HeadlessAppRun.h"
 #include "framework/graphics/Graphics.h"
@@ -23,25 +24,6 @@
 #include "game/app/PlayerProfile.h"
 #include "game/garden/store/StoreScreen.h"
 #include "generated/resources/ResourceHandles.h"
-
-namespace {
-
-std::atomic<int64_t> gAllocations{0};
-
-}  // namespace
-
-// Every allocation of the program is counted, so a frame that allocates shows.
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 namespace {
 
@@ -88,11 +70,11 @@ void ShopFrameOurs(benchmark::State& state) {
     int64_t frames = 0;
     int64_t allocations = 0;
     for (auto _ : state) {
-        const int64_t before = gAllocations.load();
+        const int64_t before = AllocationsSoFar();
         shop->Update();
         app.mWidgetManager->DrawScreen();
         EndFrame(app);
-        allocations += gAllocations.load() - before;
+        allocations += AllocationsSoFar() - before;
         ++frames;
     }
     app.KillDialog(StoreScreen::kDialogId);

@@ -73,6 +73,26 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+/// A listener that lets every object draw as it stands and handles no command; tests override what they watch.
+struct PassingListener : VornAnimListener {
+    void PlaySample(const std::string&, int32_t, double, double) override {}
+    PIEffect* CreateParticleEffect(const std::string&) override { return nullptr; }
+    bool PreDrawObject(int32_t, Graphics*, VASpriteInst*, VAObjectState*, const AnimTransform*, const Color&) override {
+        return true;
+    }
+    bool PostDrawObject(int32_t, Graphics*, VASpriteInst*, VAObjectState*, const AnimTransform*,
+                        const Color&) override {
+        return true;
+    }
+    int32_t DrawObjectImage(int32_t, VASpriteInst*, VAObjectState*, const AnimTransform&, Image*, Graphics*,
+                            int32_t) override {
+        return 1;
+    }
+    void AnimStopped(int32_t) override {}
+    void Reserved() override {}
+    bool FrameCommand(int32_t, VASpriteInst*, const std::string&, const std::string&) override { return false; }
+};
+
 class AnimTest : public ::testing::Test {
 protected:
     /// A widget loaded from the file's bytes, as if from "anims/test.zub".

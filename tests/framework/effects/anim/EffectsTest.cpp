@@ -22,26 +22,12 @@ struct CountedEffect : PIEffect {
 };
 
 /// Makes counted effects for "addparticleeffect" and records the samples asked for.
-struct EffectListener : VornAnimListener {
+struct EffectListener : PassingListener {
     void PlaySample(const std::string& name, int32_t, double, double) override { samples.push_back(name); }
     PIEffect* CreateParticleEffect(const std::string& name) override {
         asked.push_back(name);
         return new CountedEffect(&updates);
     }
-    bool PreDrawObject(int32_t, Graphics*, VASpriteInst*, VAObjectState*, const AnimTransform*, const Color&) override {
-        return true;
-    }
-    bool PostDrawObject(int32_t, Graphics*, VASpriteInst*, VAObjectState*, const AnimTransform*,
-                        const Color&) override {
-        return true;
-    }
-    int32_t DrawObjectImage(int32_t, VASpriteInst*, VAObjectState*, const AnimTransform&, Image*, Graphics*,
-                            int32_t) override {
-        return 1;
-    }
-    void AnimStopped(int32_t) override {}
-    void Reserved() override {}
-    bool FrameCommand(int32_t, VASpriteInst*, const std::string&, const std::string&) override { return false; }
 
     int updates = -1;
     std::vector<std::string> asked;

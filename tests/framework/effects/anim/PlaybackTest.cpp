@@ -6,26 +6,12 @@ namespace Kavo::Testing {
 namespace {
 
 /// Counts what the widget tells its owner; handles no command and draws nothing itself.
-struct CountingListener : VornAnimListener {
+struct CountingListener : PassingListener {
     void PlaySample(const std::string& name, int32_t pan, double volume, double steps) override {
         samples.push_back(name + " " + std::to_string(pan) + " " + std::to_string(volume) + " " +
                           std::to_string(steps));
     }
-    PIEffect* CreateParticleEffect(const std::string&) override { return nullptr; }
-    bool PreDrawObject(int32_t, Graphics*, VASpriteInst*, VAObjectState*, const AnimTransform*, const Color&) override {
-        return true;
-    }
-    bool PostDrawObject(int32_t, Graphics*, VASpriteInst*, VAObjectState*, const AnimTransform*,
-                        const Color&) override {
-        return true;
-    }
-    int32_t DrawObjectImage(int32_t, VASpriteInst*, VAObjectState*, const AnimTransform&, Image*, Graphics*,
-                            int32_t) override {
-        return 1;
-    }
     void AnimStopped(int32_t) override { ++stops; }
-    void Reserved() override {}
-    bool FrameCommand(int32_t, VASpriteInst*, const std::string&, const std::string&) override { return false; }
 
     int stops = 0;
     std::vector<std::string> samples;

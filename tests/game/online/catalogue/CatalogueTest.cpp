@@ -19,6 +19,7 @@
 #include "game/online/MoreGamesWidget.h"
 #include "host/headless/HeadlessHost.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
+#include "tests/game/online/support/LoopbackOnlineTest.h"
 #include "tests/host/net/support/LoopbackServer.h"
 
 KAVO_APP_TEST_ENVIRONMENT;
@@ -27,20 +28,8 @@ namespace Fenk {
 namespace {
 
 namespace fs = std::filesystem;
-using testnet::LoopbackServer;
 using testnet::Reply;
 using testnet::SeenRequest;
-
-std::string Png(const std::string& size, const std::string& colour) {
-    const std::string path =
-        (fs::temp_directory_path() / ("fenk-catalogue-" + std::to_string(::getpid()) + ".png")).string();
-    const std::string command = "convert -size " + size + " xc:" + colour + " png:'" + path + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    fs::remove(path);
-    return bytes;
-}
 
 struct Heard final : MoreGamesListener {
     void ImageLoaded(Kavo::Image*) override { ++images; }
@@ -51,33 +40,20 @@ struct Heard final : MoreGamesListener {
     std::vector<int32_t> completes;
 };
 
-class Catalogue : public ::testing::Test {
+class Catalogue : public testonline::LoopbackOnlineTest {
 protected:
     void SetUp() override {
-        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
-        userDir = fs::temp_directory_path() / ("fenk-catalogue-" + std::to_string(::getpid()));
-        fs::remove_all(userDir);
-        png = Png("30x20", "green");
-        server = std::make_unique<LoopbackServer>([this](const SeenRequest& request) { return Answer(request); });
-        host::Options options;
-        options.userDir = userDir.string();
-        runHost = std::make_unique<host::HeadlessHost>(options);
-        Kavo::AttachHost(runHost.get());
-        runHost->GetReachability().Report(host::NetworkReach::Direct);
-        app = std::make_unique<Kavo::Testing::TestApp>();
-        app->mRegKey = "Tests\\Catalogue";  // the preferences store answers only with a key
-        app->SetString("online.ca_file", Kavo::StringToWString(testnet::TestCertificates::Get().caFile));
+        png = testonline::ConvertedPng("catalogue", "30x20", "green");
+        StartServer("catalogue");
+        StartRun(host::NetworkReach::Direct, "Tests\\Catalogue");
         app->SetString("online.more_games_catalogue_url", Kavo::StringToWString(server->Url("/")));
     }
     void TearDown() override {
         games.reset();
-        Kavo::NetworkServiceManager::Instance()->CancelAll();
-        app.reset();
-        Kavo::AttachHost(nullptr);
-        runHost.reset();
+        StopRun();
         fs::remove_all(userDir);
     }
-    Reply Answer(const SeenRequest& request) {
+    Reply Answer(const SeenRequest& request) override {
         if (request.target == "/games/morvane3/ios/ipad") return Reply::Text(200, "OK", "application/json", catalogue);
         if (request.target.rfind("/p", 0) == 0) return Reply::Text(200, "OK", "image/png", png);
         return Reply::Text(404, "Not Found", "text/plain", "");
@@ -90,8 +66,7 @@ protected:
         games = std::make_unique<MoreGamesManager>(app.get(), "morvane3", language);
         games->AddListener(&heard);
         if (!games->RequestCatalogue()) return false;
-        return testnet::PumpUntil([this] { runHost->GetRunLoop().RunOnce(runHost->Clock().NowNs() + 20'000'000); },
-                                  [this] { return !games->IsBusy(); });
+        return PumpUntil([this] { return !games->IsBusy(); });
     }
     int CachedVersion() {
         int value = -1;
@@ -99,11 +74,7 @@ protected:
         return value;
     }
 
-    fs::path userDir;
     std::string png, catalogue;
-    std::unique_ptr<LoopbackServer> server;
-    std::unique_ptr<host::HeadlessHost> runHost;
-    std::unique_ptr<Kavo::Testing::TestApp> app;
     std::unique_ptr<MoreGamesManager> games;
     Heard heard;
 };

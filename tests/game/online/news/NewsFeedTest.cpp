@@ -18,6 +18,7 @@
 #include "game/online/MoreInfoManager.h"
 #include "host/headless/HeadlessHost.h"
 #include "tests/framework/app/support/AppTestEnvironment.h"
+#include "tests/game/online/support/LoopbackOnlineTest.h"
 #include "tests/host/net/support/LoopbackServer.h"
 
 KAVO_APP_TEST_ENVIRONMENT;
@@ -26,20 +27,8 @@ namespace Fenk {
 namespace {
 
 namespace fs = std::filesystem;
-using testnet::LoopbackServer;
 using testnet::Reply;
 using testnet::SeenRequest;
-
-std::string Png(const std::string& size, const std::string& colour) {
-    const std::string path =
-        (fs::temp_directory_path() / ("fenk-news-" + std::to_string(::getpid()) + ".png")).string();
-    const std::string command = "convert -size " + size + " xc:" + colour + " png:'" + path + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    fs::remove(path);
-    return bytes;
-}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -54,15 +43,12 @@ struct Feed {
     int bPictureStatus = 200;
 };
 
-class NewsFeed : public ::testing::Test {
+class NewsFeed : public testonline::LoopbackOnlineTest {
 protected:
     void SetUp() override {
-        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
-        userDir = fs::temp_directory_path() / ("fenk-news-" + std::to_string(::getpid()));
-        fs::remove_all(userDir);
-        redPng = Png("60x40", "red");
-        bluePng = Png("30x20", "blue");
-        server = std::make_unique<LoopbackServer>([this](const SeenRequest& request) { return Answer(request); });
+        redPng = testonline::ConvertedPng("news", "60x40", "red");
+        bluePng = testonline::ConvertedPng("news", "30x20", "blue");
+        StartServer("news");
         served.feed =
             R"({"frequency": "3", "utcGenerated": "2026-01-01 00:00:00", "qlx2url": "https://store.example/sequel",
                           "ads": [{"id": 7, "IMAGE": ")" +
@@ -77,25 +63,16 @@ protected:
         fs::remove_all(userDir);
     }
     void MakeRun(host::NetworkReach reach = host::NetworkReach::Direct) {
-        host::Options options;
-        options.userDir = userDir.string();
-        runHost = std::make_unique<host::HeadlessHost>(options);
-        Kavo::AttachHost(runHost.get());
-        runHost->GetReachability().Report(reach);
-        app = std::make_unique<Kavo::Testing::TestApp>();
-        app->SetString("online.ca_file", Kavo::StringToWString(testnet::TestCertificates::Get().caFile));
+        StartRun(reach);
         app->SetString("online.news_base_url", Kavo::StringToWString(server->Url("/news/")));
         news = std::make_unique<MoreInfoManager>();
         news->SetSequelLinkHandler([this](const std::string& link) { sequel = link; });
     }
     void EndRun() {
         news.reset();
-        Kavo::NetworkServiceManager::Instance()->CancelAll();
-        app.reset();
-        Kavo::AttachHost(nullptr);
-        runHost.reset();
+        StopRun();
     }
-    Reply Answer(const SeenRequest& request) {
+    Reply Answer(const SeenRequest& request) override {
         if (request.target == "/news/en/banners/orrindel/ios/ipad") {
             if (served.feedAsIs) return served.feedReply;
             return Reply::Text(200, "OK", "application/json", served.feed);
@@ -111,8 +88,7 @@ protected:
     /// Starts the download and runs the loop until nothing is outstanding.
     bool Download() {
         news->BeginDownload(app.get(), "en");
-        return testnet::PumpUntil([this] { runHost->GetRunLoop().RunOnce(runHost->Clock().NowNs() + 20'000'000); },
-                                  [this] { return !news->HasPendingRequests(); });
+        return PumpUntil([this] { return !news->HasPendingRequests(); });
     }
     std::string Caches() const { return Kavo::GetCachesPath(); }
     std::string OfflineFeed() const {
@@ -121,12 +97,8 @@ protected:
         return ReadFile(path);
     }
 
-    fs::path userDir;
     std::string redPng, bluePng;
     Feed served;
-    std::unique_ptr<LoopbackServer> server;
-    std::unique_ptr<host::HeadlessHost> runHost;
-    std::unique_ptr<Kavo::Testing::TestApp> app;
     std::unique_ptr<MoreInfoManager> news;
     std::string sequel;
 };
