@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/engine/StringTable.h"
 #include "game/garden/ZenGarden.h"
 #include "game/modes/GameMusic.h"
+#include "game/objects/PictureDrawer.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Zombie.h"
 #include "game/objects/ZombieType.h"
@@ -177,6 +179,7 @@ void FenkApp::LoadingThreadProc() {
     total += CountGroupUnits(kLastGroup);
     total += GameMusic::GetLoadingCost();
     mNumLoadingThreadTasks = total;
+    mPictureDrawer = std::make_unique<PictureDrawer>();
     mCompletedLoadingThreadTasks = 0;
 
     // The more-games sets that come with the game replace older offline copies first. The art folder's name ends
