@@ -1,5 +1,9 @@
+#include <memory>
 #include <set>
 
+#include "framework/foundation/Touch.h"
+#include "game/app/LayoutConstants.h"
+#include "game/board/BoardButton.h"
 #include "game/modes/challenge/Challenge.h"
 #include "tests/game/garden/GardenBoardFixture.h"
 
@@ -61,6 +65,72 @@ TEST_F(GardenBoard, TheBoardsShopButtonTakesTheGardenToTheShop) {
     garden.hooks.openStore = [&listener](StoreListener* to, int32_t) { listener = to; };
     board->PressExtraButton();
     EXPECT_EQ(listener, &garden);
+}
+
+class PlainButton : public BoardButton {
+public:
+    void Draw(Kavo::Graphics* /*g*/) override {}
+    void Update() override {}
+};
+
+constexpr int32_t kIdleHintState = 8;
+
+TEST_F(GardenBoard, LeftIdleTheGardenSlidesItsButtonsAwayUntilAToolIsTaken) {
+    carry.makeButton = [](BoardButtonRole) { return std::make_unique<PlainButton>(); };
+    Open();
+    Challenge& rules = *board->challenge;
+    BoardButton& menu = *board->GetButton(BoardButtonRole::Menu);
+    BoardButton& shop = *board->GetButton(BoardButtonRole::Extra);
+    ASSERT_EQ(rules.challengeStateCounter, 3000);
+    for (int32_t tick = 0; tick < 2999; ++tick) garden.Update();
+    EXPECT_EQ(rules.challengeState, ChallengeState::Normal);
+    garden.Update();
+    ASSERT_EQ(static_cast<int32_t>(rules.challengeState), kIdleHintState);
+    EXPECT_EQ(rules.challengeStateCounter, 50);
+    board->DrawToolButtons(nullptr);
+    EXPECT_EQ(menu.mRect.y, kBottomButtonY) << "the slide starts where the buttons stand";
+    for (int32_t tick = 0; tick < 25; ++tick) garden.Update();
+    board->DrawToolButtons(nullptr);
+    EXPECT_GT(menu.mRect.y, kBottomButtonY);
+    EXPECT_LT(menu.mRect.y, kScreenHeight);
+    for (int32_t tick = 0; tick < 40; ++tick) garden.Update();
+    EXPECT_EQ(rules.challengeStateCounter, 0);
+    EXPECT_EQ(static_cast<int32_t>(rules.challengeState), kIdleHintState) << "the view stays clear";
+    board->DrawToolButtons(nullptr);
+    EXPECT_EQ(menu.mRect.y, kScreenHeight);
+    EXPECT_EQ(shop.mRect.y, kScreenHeight);
+
+    board->touches[0].cursor.cursorType = CursorType::WateringCan;
+    garden.Update();
+    EXPECT_EQ(rules.challengeState, ChallengeState::Normal);
+    EXPECT_EQ(rules.challengeStateCounter, 3000);
+    board->DrawToolButtons(nullptr);
+    EXPECT_EQ(menu.mRect.y, kBottomButtonY);
+}
+
+TEST_F(GardenBoard, AToolLetGoOverTheShopButtonOpensTheShop) {
+    carry.makeButton = [](BoardButtonRole) { return std::make_unique<PlainButton>(); };
+    Open();
+    StoreListener* listener = nullptr;
+    garden.hooks.openStore = [&listener](StoreListener* to, int32_t) { listener = to; };
+    BoardButton& shop = *board->GetButton(BoardButtonRole::Extra);
+    ASSERT_FALSE(shop.mHidden);
+    shop.mRect.width = 120;  // sized by its label, which a test has no font to measure
+    shop.mRect.height = 40;
+    for (const bool overShop : {false, true}) {
+        BoardTouch& slot = board->touches[0];
+        slot.touchId = 7;
+        slot.cursor.cursorType = CursorType::Fertilizer;
+        slot.x = overShop ? shop.mRect.x + shop.mRect.width / 2 : shop.mRect.x - 40;
+        slot.y = shop.mRect.y + shop.mRect.height / 2;
+        ++board->touchCount;
+        Kavo::Touch touch;
+        touch.mPlatformTouch = 7;
+        touch.mTapCount = 1;
+        board->OnTouchUp(touch);
+        EXPECT_EQ(slot.cursor.cursorType, CursorType::Normal) << "the tool is put back either way";
+        EXPECT_EQ(listener != nullptr, overShop);
+    }
 }
 
 TEST_F(GardenBoard, AnEndlessAwardStageDropsTheGardensPrizesWhenTheGardenAllowsThem) {
