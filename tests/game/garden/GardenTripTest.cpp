@@ -4,6 +4,7 @@
 #include "framework/foundation/Touch.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/BoardButton.h"
+#include "game/board/BoardTypes.h"
 #include "game/modes/challenge/Challenge.h"
 #include "tests/game/garden/GardenBoardFixture.h"
 
@@ -143,6 +144,28 @@ TEST_F(GardenBoard, AnEndlessAwardStageDropsTheGardensPrizesWhenTheGardenAllowsT
     for (int32_t i = 0; i < 60; ++i) board->challenge->EndPuzzleStage(4, 2);
     for (Coin* coin = nullptr; board->IterateCoins(coin);) kinds.insert(coin->coinType);
     EXPECT_EQ(kinds, (std::set<CoinType>{CoinType::AwardPresent, CoinType::AwardChocolate, CoinType::DiamondMoneyBag}));
+}
+
+TEST_F(GardenBoard, APresentCarriesOneOfItsStagesPlants) {
+    Open();
+    struct Case {
+        BackgroundType stage;
+        std::set<int32_t> kinds;
+    };
+    for (const Case& c : {Case{BackgroundType::Day, {0, 1, 2, 3, 4, 5, 6, 7}},
+                          Case{BackgroundType::Fog, {24, 25, 26, 27, 28, 29, 30, 31}},
+                          Case{BackgroundType::Roof, {32, 34, 35, 36, 37, 39}}}) {
+        board->state.background = static_cast<int32_t>(c.stage);
+        std::set<int32_t> carried;
+        for (int32_t i = 0; i < 200; ++i) {
+            Coin* present = board->AddCoin(400, 300, i % 2 == 0 ? CoinType::GardenPresent : CoinType::AwardPresent,
+                                           CoinMotion::Coin);
+            ASSERT_NE(present, nullptr);
+            carried.insert(present->gardenPlant.seedType);
+            board->coins.Free(present);
+        }
+        EXPECT_EQ(carried, c.kinds) << static_cast<int32_t>(c.stage);
+    }
 }
 
 TEST_F(GardenBoard, TheGloveTakesThePlantOutOfTheWheelbarrowAndPutsACarriedOneIn) {
