@@ -204,12 +204,12 @@ void FenkApp::LoadingThreadProc() {
     for (const char* group : kImageGroups) LoadCountedGroup(group);
     mMusic->LoadTunes();
     mCompletedLoadingThreadTasks += GameMusic::GetLoadingCost();
+    mZenGarden = std::make_unique<ZenGarden>(this);
+    ConnectZenGarden();
     LoadTrailDefinitions();
     LoadParticleDefinitions();
     mCompletedLoadingThreadTasks += CountParticleAndTrailFiles() * kUnitsPerResource;
     LoadLastStandLevels();
-    mZenGarden = std::make_unique<ZenGarden>(this);
-    ConnectZenGarden();
     PreloadPlayerResources();
     LoadCountedGroup(kLastGroup);
 }
