@@ -84,6 +84,9 @@ public:
     void WriteToRegistry() override;
     void LoadingThreadProc() override;
     void LoadingThreadCompleted() override;
+    /// Loads the definitions of the current player's plants and of the zombies the player has met, so that a level
+    /// starts without reading them. Safe on the loading thread.
+    void PreloadPlayerResources();
     /// Shows the loading procedure's first kept failure in the "Error" box.
     void CheckContentUpdate();
 

@@ -316,6 +316,8 @@ void FenkApp::DialogButtonHandler(int32_t id) {
             KillDialog(ContinueDialog::kDialogId);
             return;
         case kYesAnswers + ContinueDialog::kConfirmDialogId:
+            // A yeti killed before the restart does not come again in the level played anew.
+            if (mBoard != nullptr && mBoardCarry != nullptr) mBoardCarry->yetiFlag = mBoard->state.yetiKilled;
             KillDialog(ContinueDialog::kDialogId);
             KillDialog(ContinueDialog::kConfirmDialogId);
             DestroyBoard();

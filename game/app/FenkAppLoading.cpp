@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,16 @@
 #include "game/app/FenkApp.h"
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
+#include "game/app/PlayerProfile.h"
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/EffectTables.h"
 #include "game/engine/StringTable.h"
 #include "game/garden/ZenGarden.h"
 #include "game/modes/GameMusic.h"
+#include "game/objects/PictureDrawer.h"
+#include "game/objects/Plant.h"
+#include "game/objects/Zombie.h"
+#include "game/objects/ZombieType.h"
 #include "game/online/CacheStore.h"
 #include "generated/resources/ResourceCatalogue.h"
 
@@ -173,6 +179,7 @@ void FenkApp::LoadingThreadProc() {
     total += CountGroupUnits(kLastGroup);
     total += GameMusic::GetLoadingCost();
     mNumLoadingThreadTasks = total;
+    mPictureDrawer = std::make_unique<PictureDrawer>();
     mCompletedLoadingThreadTasks = 0;
 
     // The more-games sets that come with the game replace older offline copies first. The art folder's name ends
@@ -197,13 +204,29 @@ void FenkApp::LoadingThreadProc() {
     for (const char* group : kImageGroups) LoadCountedGroup(group);
     mMusic->LoadTunes();
     mCompletedLoadingThreadTasks += GameMusic::GetLoadingCost();
+    mZenGarden = std::make_unique<ZenGarden>(this);
+    ConnectZenGarden();
     LoadTrailDefinitions();
     LoadParticleDefinitions();
     mCompletedLoadingThreadTasks += CountParticleAndTrailFiles() * kUnitsPerResource;
     LoadLastStandLevels();
-    mZenGarden = std::make_unique<ZenGarden>(this);
-    ConnectZenGarden();
+    PreloadPlayerResources();
     LoadCountedGroup(kLastGroup);
+}
+
+void FenkApp::PreloadPlayerResources() {
+    const PlayerProfile* player = mPlayerInfo;
+    if (player == nullptr) return;
+    for (int32_t seed = 0; seed < kPlantKindCount; ++seed) {
+        if (HasSeedType(seed)) Plant::PreloadResources(static_cast<SeedType>(seed));
+    }
+    const bool finished = HasFinishedAdventure();
+    for (int32_t number = 0; number < kZombieTypeCount; ++number) {
+        const ZombieType type = ZombieTypeOf(number);
+        const int32_t startingLevel = GetZombieDefinition(type).startingLevel;
+        const bool met = finished ? startingLevel != kNeverInAdventure : startingLevel <= player->level;
+        if (met) Zombie::PreloadResources(type);
+    }
 }
 
 void FenkApp::LoadingThreadCompleted() {

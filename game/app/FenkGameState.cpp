@@ -7,6 +7,7 @@
 #include "game/app/LastStandLevels.h"
 #include "game/app/PlayerProfile.h"
 #include "game/modes/GameMusic.h"
+#include "game/objects/PictureDrawer.h"
 #include "game/objects/ZombieType.h"
 
 namespace {

@@ -30,6 +30,7 @@ struct ChallengeDefinition;
 class GameMusic;
 class PlayerProfile;
 class LastStandLevels;
+class PictureDrawer;
 struct LastStandLevel;
 
 /// A counter moving by `step` each tick meets the value v once: on the tick it lands in [v, v + step). A counter
@@ -288,6 +289,8 @@ public:
     std::unique_ptr<LastStandLevels> mLastStandLevels;
     /// The music player; the application gives it the music interface once the drivers exist.
     std::unique_ptr<GameMusic> mMusic;
+    /// Draws the plants' and zombies' still pictures; made by the loading procedure, none before it.
+    std::unique_ptr<PictureDrawer> mPictureDrawer;
 
 protected:
     bool HasBoard() const { return mBoard != nullptr; }

@@ -879,6 +879,7 @@ public:
     bool forceSlotMachineDiamonds = false;  // the developer's switch: every reel shows a diamond
     bool lastStandSeedChooserShown = false;
     int32_t buttonPressStep = 1;
+    uint32_t traceStartMs = 0;    // the trace clock when the level's resources were loaded
     PoolId plantAwaitingDig = 0;  // the plant the sell box asks about
     std::array<uint32_t, 2> highlightedCells{};
     BoardState state;

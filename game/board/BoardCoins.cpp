@@ -127,6 +127,40 @@ bool LandsHigher(CoinType type) {
     }
 }
 
+/// The garden plants a present found on each stage may carry.
+constexpr std::array<int32_t, 8> kDayPresentPlants = {0, 1, 2, 3, 7, 4, 5, 6};
+constexpr std::array<int32_t, 8> kNightPresentPlants = {8, 9, 10, 11, 12, 13, 14, 15};
+constexpr std::array<int32_t, 8> kPoolPresentPlants = {16, 17, 18, 19, 20, 21, 22, 23};
+constexpr std::array<int32_t, 8> kFogPresentPlants = {24, 25, 26, 27, 28, 29, 30, 31};
+constexpr std::array<int32_t, 6> kRoofPresentPlants = {32, 34, 35, 36, 37, 39};
+
+template <size_t N>
+int32_t PickPresentPlant(const std::array<int32_t, N>& plants) {
+    return PickRandomElement(plants.data(), static_cast<int32_t>(N));
+}
+
+/// The kind of garden plant a present carries: one of the stage's own plants, or in the endless modes (and off
+/// the five stages) any kind the garden picks.
+int32_t PresentPlantType(const FenkGameState& app, const Board* board, ZenGarden& garden) {
+    if (app.IsSurvivalEndless() || app.IsIZombieEndless() || app.IsScaryPotterEndless() || board == nullptr) {
+        return garden.PickNewPlantType(0);
+    }
+    switch (static_cast<BackgroundType>(board->state.background)) {
+        case BackgroundType::Day:
+            return PickPresentPlant(kDayPresentPlants);
+        case BackgroundType::Night:
+            return PickPresentPlant(kNightPresentPlants);
+        case BackgroundType::Pool:
+            return PickPresentPlant(kPoolPresentPlants);
+        case BackgroundType::Fog:
+            return PickPresentPlant(kFogPresentPlants);
+        case BackgroundType::Roof:
+            return PickPresentPlant(kRoofPresentPlants);
+        default:
+            return garden.PickNewPlantType(0);
+    }
+}
+
 bool IsPresentLifted(CoinType type) {
     return type == GardenPresent || type == AwardPresent || type == PresentMiniGames || type == PresentPuzzleMode ||
            type == PresentMoreWays;
@@ -227,9 +261,13 @@ void Coin::Start(FenkGameState& owner, Board* field, int32_t x, int32_t y, CoinT
     usableSeedType = SeedType::None;
     gardenPlant = PottedPlant{};
     if (type == GardenPresent || type == AwardPresent) {
+        if (const Kavo::Image* present = IMAGE_PRESENT) {
+            width = UnscaleByArtScale(present->GetCelWidth());
+            height = UnscaleByArtScale(present->GetCelHeight());
+        }
         ZenGarden* garden = app->GetZenGarden();
         if (garden != nullptr && app->mPlayerInfo != nullptr) {
-            app->mPlayerInfo->ResetZenPlant(gardenPlant, garden->PickNewPlantType(0));
+            app->mPlayerInfo->ResetZenPlant(gardenPlant, PresentPlantType(*app, board, *garden));
         }
     }
 

@@ -98,8 +98,9 @@ void Board::UpdateFrameRateMonitor() {
         state.drawCount = 1;
         state.lastDrawCount = 1;
     };
-    // The intro's own measuring flag joins this test with the intro.
-    if (state.drawCount == 0 || app->mGameScene != GameScene::Playing) {
+    // The rate is measured in play and while the intro holds for the seed chooser.
+    const bool choosing = introSequence != nullptr && introSequence->seedChooserShown;
+    if (state.drawCount == 0 || (!choosing && app->mGameScene != GameScene::Playing)) {
         reset();
         return;
     }

@@ -509,12 +509,12 @@ void GridItem::DrawVase(Kavo::Graphics* g, int32_t cellX, int32_t cellY) {
     if (transparentCounter > 0) {
         g->DrawImageCel(pot, static_cast<int32_t>(x), static_cast<int32_t>(y), column, 0);
         // The content shows through while the pot is see-through; the seed's picture stands for a packet.
-        PictureDrawer drawer;
-        if (scaryPotType == 1) {
+        const PictureDrawer* drawer = app != nullptr ? app->mPictureDrawer.get() : nullptr;
+        if (drawer != nullptr && scaryPotType == 1) {
             Kavo::Graphics content(*g);
             content.SetScale(0.55f, 0.55f, x + Scaled(24.0f), y + Scaled(24.0f));
-            drawer.DrawSeedPicture(&content, x + Scaled(24.0f + 32.0f), y + Scaled(24.0f + 70.0f), seedType, 0, true);
-        } else if (scaryPotType == 2) {
+            drawer->DrawSeedPicture(&content, x + Scaled(24.0f + 32.0f), y + Scaled(24.0f + 70.0f), seedType, 0, true);
+        } else if (drawer != nullptr && scaryPotType == 2) {
             Kavo::Graphics content(*g);
             float scale = 0.4f;
             float ox = 33.0f;
@@ -528,7 +528,7 @@ void GridItem::DrawVase(Kavo::Graphics* g, int32_t cellX, int32_t cellY) {
                 oy = 15.0f;
             }
             content.SetScale(scale, scale, x + Scaled(ox), y + Scaled(oy));
-            drawer.DrawZombiePicture(&content, x + Scaled(ox), y + Scaled(oy), zombieType);
+            drawer->DrawZombiePicture(&content, x + Scaled(ox), y + Scaled(oy), zombieType);
         }
         front.SetColorizeImages(true);
         front.SetColor(
@@ -618,7 +618,8 @@ void Board::DrawHeldCursor(Kavo::Graphics* g, const HeldItemCursor& cursor) {
         case CursorType::PlantFromBank:
         case CursorType::PlantFromPickup: {
             constexpr float kHeldScale = 1.2f;
-            PictureDrawer drawer;
+            const PictureDrawer* drawer = app->mPictureDrawer.get();
+            if (drawer == nullptr) return;
             Kavo::Graphics seed(*g);
             seed.SetColorizeImages(true);
             SeedType shown = cursor.seedType;
@@ -633,7 +634,7 @@ void Board::DrawHeldCursor(Kavo::Graphics* g, const HeldItemCursor& cursor) {
             }
             seed.SetColor(tint);
             seed.SetScale(scale, scale, seed.mTransX, seed.mTransY);
-            drawer.DrawSeedPicture(&seed, 0.0f, Scaled(40.0f) * scale, shown, 0, true);
+            drawer->DrawSeedPicture(&seed, 0.0f, Scaled(40.0f) * scale, shown, 0, true);
             return;
         }
         case CursorType::PlantFromGlove:

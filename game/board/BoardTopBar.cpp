@@ -37,6 +37,7 @@ const Kavo::Color kMalletRefillColor(150, 150, 150);
 constexpr int32_t kDisplayFadeTicks = 15;
 constexpr int32_t kIdleHintState = 8;  // the mode rules' state while the idle hint shows
 constexpr int32_t kNameSlideTicks = 50;
+constexpr int32_t kGardenButtonSlideTicks = 50;
 constexpr int32_t kNameSlideDistance = 50;
 
 int32_t DisplayAlpha(int32_t countdown) {
@@ -175,9 +176,14 @@ void Board::DrawToolButtons(Kavo::Graphics* g) {
         if (button == nullptr) continue;
         if (role == BoardButtonRole::Extra && (app->mGameMode == GameMode::LastStand || app->IsLastStandLevelMode()))
             continue;
-        // In the zen garden both stand at the bottom (its slide-out moves them with its state, which comes
-        // with the garden); elsewhere they keep their places.
-        if (app->mGameMode == GameMode::ZenGarden) button->mRect.y = kBottomButtonY;
+        // In the zen garden both stand at the bottom and slide down off the screen while the garden idles;
+        // elsewhere they keep their places.
+        if (app->mGameMode == GameMode::ZenGarden) {
+            button->mRect.y = static_cast<int32_t>(challenge->challengeState) == kIdleHintState
+                                  ? CurveValueAtTimeInt(kGardenButtonSlideTicks, 0, challenge->challengeStateCounter,
+                                                        kBottomButtonY, kScreenHeight, CurveType::DoubleSmoothstep)
+                                  : kBottomButtonY;
+        }
         button->Draw(g);
     }
 }

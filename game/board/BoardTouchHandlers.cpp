@@ -240,7 +240,13 @@ void Board::HandleTouchRelease(const Kavo::Touch& touch) {
         return;
     }
     if (app->mGameMode == GameMode::ZenGarden && IsGardenHeldItem(held)) {
-        if (ZenGarden* garden = app->GetZenGarden()) garden->ReleaseHeldItem(x, y, slot->cursor);
+        ZenGarden* garden = app->GetZenGarden();
+        if (garden != nullptr) garden->ReleaseHeldItem(x, y, slot->cursor);
+        // A tool let go over the shop button still opens the shop.
+        if (garden != nullptr && IsButtonUnder(BoardButtonRole::Extra, x, y) && CanInteract() && touch.mTapCount > 0) {
+            ClearAdviceImmediately();
+            garden->OpenStoreFromGarden();
+        }
         slot->x = -1;
         slot->y = -1;
         return;

@@ -126,7 +126,8 @@ void ZenGarden::DrawPottedPlant(Kavo::Graphics* g, float x, float y, const Potte
         variation = kSunShroomVariation;
     }
 
-    const PictureDrawer drawer;
+    const PictureDrawer* drawer = app != nullptr ? app->mPictureDrawer.get() : nullptr;
+    if (drawer == nullptr) return;
     Kavo::Graphics copy(*g);
     copy.mScaleX = scale;
     copy.mScaleY = scale;
@@ -135,8 +136,8 @@ void ZenGarden::DrawPottedPlant(Kavo::Graphics* g, float x, float y, const Potte
         copy.mScaleX = potScale;
         copy.mScaleY = potScale;
         const int32_t potVariation = Plant::IsAquatic(drawn) ? kWaterPotVariation : kPotVariation;
-        drawer.DrawSeedPicture(&copy, x, y + static_cast<float>(ScaleByResolutionFactor(kPotDrop)) * potScale,
-                               SeedType::FLOWERPOT, potVariation, false);
+        drawer->DrawSeedPicture(&copy, x, y + static_cast<float>(ScaleByResolutionFactor(kPotDrop)) * potScale,
+                                SeedType::FLOWERPOT, potVariation, false);
         copy.mScaleX = scale;
         copy.mScaleY = scale;
     }
@@ -158,7 +159,7 @@ void ZenGarden::DrawPottedPlant(Kavo::Graphics* g, float x, float y, const Potte
         copy.mScaleY *= kStageTwoScale;
         offsetY -= static_cast<float>(ScaleByResolutionFactor(kStageTwoLift));
     }
-    drawer.DrawSeedPicture(&copy, x + offsetX, y + offsetY, drawn, variation, false);
+    drawer->DrawSeedPicture(&copy, x + offsetX, y + offsetY, drawn, variation, false);
 }
 
 // ---- Need bubbles and free-cell markers ----

@@ -37,6 +37,7 @@ constexpr int32_t kShopDialogId = 4;
 constexpr int32_t kIdleHintTicks = 3000;
 /// The mode rules' state while the idle hint shows.
 constexpr int32_t kIdleHintState = 8;
+constexpr int32_t kIdleSlideTicks = 50;  // the slide-out of the bank and the buttons
 constexpr int32_t kSellMessageId = 1700;
 constexpr int32_t kSellPriceShown = 10;  // the offer names ten times the coins
 /// The daily purchase entries a clock jump sets to today, in this order.
@@ -408,6 +409,11 @@ void ZenGarden::Update() {
         if (static_cast<int32_t>(rules.challengeState) == kIdleHintState) rules.challengeState = ChallengeState::Normal;
     } else if (tutorialStep == 0 && rules.challengeStateCounter > 0) {
         --rules.challengeStateCounter;
+        // Left idle, the garden clears its view: the tool bank and the buttons slide away over the hint's ticks.
+        if (rules.challengeStateCounter == 0 && rules.challengeState == ChallengeState::Normal) {
+            rules.challengeState = static_cast<ChallengeState>(kIdleHintState);
+            rules.challengeStateCounter = kIdleSlideTicks;
+        }
     }
     RenewAllWants();
     CheckAllRudivuAchievement();

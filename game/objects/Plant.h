@@ -414,6 +414,9 @@ private:
     void DrawPumpkinBack(Kavo::Graphics* g) const;
     /// The pulse of an upgrade packet that may go on this plant, or the grey of the plant in a glove.
     bool IsUpgradeHighlighted(Kavo::Color& colour) const;
+    /// In the garden, greys the body for every finger holding a tool the plant does not want; a pot takes the
+    /// colour of the plant it carries when that plant wants it.
+    void TintForGardenTools(Reanimation& body) const;
     void AddHead(PoolId& id, const char* label, const char* attachTo, float yOffset, float rate);
 };
 

@@ -216,9 +216,11 @@ void Plant::DrawCrushed(Kavo::Graphics* g, float offsetX, float offsetY) const {
         }
     }
     const float layout = static_cast<float>(kLayoutUnit);
-    const PictureDrawer drawer;
-    DrawSeedOrZombiePicture(drawer, g, seedType, imitatedType, 0, offsetX * layout,
-                            offsetY * layout + static_cast<float>(kCrushedPictureDrop * kLayoutUnit), false);
+    const PictureDrawer* drawer = app != nullptr ? app->mPictureDrawer.get() : nullptr;
+    if (drawer != nullptr) {
+        DrawSeedOrZombiePicture(*drawer, g, seedType, imitatedType, 0, offsetX * layout,
+                                offsetY * layout + static_cast<float>(kCrushedPictureDrop * kLayoutUnit), false);
+    }
     g->SetScale(1.0f, 1.0f, 0.0f, 0.0f);
 }
 

@@ -105,6 +105,47 @@ bool Plant::IsUpgradeHighlighted(Kavo::Color& colour) const {
     return false;
 }
 
+namespace {
+
+/// The cursors that count as a garden tool for the tint: every kind but the empty hand, the carried plants, the
+/// chocolate, the glove, the money sign and the wheelbarrow.
+bool IsGardenToolCursor(CursorType kind) {
+    switch (kind) {
+        case CursorType::Normal:
+        case CursorType::PlantFromGlove:
+        case CursorType::PlantFromWheelbarrow:
+        case CursorType::Chocolate:
+        case CursorType::Glove:
+        case CursorType::MoneySign:
+        case CursorType::Wheelbarrow:
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+void Plant::TintForGardenTools(Reanimation& body) const {
+    if (board == nullptr) return;
+    for (const BoardTouch& touch : board->touches) {
+        const CursorType kind = touch.cursor.cursorType;
+        if (!IsGardenToolCursor(kind)) continue;
+        const auto number = static_cast<int32_t>(kind);
+        if (CanUseToolOn(number)) continue;
+        if (seedType == FLOWERPOT) {
+            const Plant* carried = board->GetTopPlantAt(column, row, TopPlant::OnlyNormalPosition);
+            if (carried != nullptr && carried != this && carried->CanUseToolOn(number)) {
+                if (const Reanimation* carriedBody = carried->BodyReanim()) {
+                    body.mColorOverride = carriedBody->mColorOverride;
+                }
+                continue;
+            }
+        }
+        body.mColorOverride = kGloveGrey;
+    }
+}
+
 void Plant::TintBodyReanim() {
     Reanimation* body = BodyReanim();
     if (!onBoard || body == nullptr) return;
@@ -124,8 +165,9 @@ void Plant::TintBodyReanim() {
         body->mEnableExtraAdditiveDraw = true;
         body->mExtraAdditiveColor = Kavo::Color::White;
     }
-    // The garden's tool tints come with the garden's plants.
-    if (flashCountdown > 0) {
+    if (app != nullptr && app->mGameMode == GameMode::ZenGarden) {
+        TintForGardenTools(*body);
+    } else if (flashCountdown > 0) {
         const int32_t grey = static_cast<int32_t>(CurveValueAtTime(
             0, kFlashGreyPeriod, flashCountdown % kFlashGreyPeriod, kFlashGreyHigh, kFlashGreyLow, CurveType::UpDown));
         body->mColorOverride = Kavo::Color(grey, grey, grey);

@@ -76,9 +76,12 @@ void DrawZombiePacket(Kavo::Graphics& g, float x, float y, SeedType type) {
     g.ClipRect(static_cast<int32_t>(x), static_cast<int32_t>(y), width,
                static_cast<int32_t>(static_cast<float>(height) * kZombiePacketWindow));
     const Kavo::TPoint<int32_t> offset = ZombiePacketOffset(zombie);
-    const PictureDrawer drawer;
-    drawer.DrawZombiePicture(&g, x + static_cast<float>(ScaleByArtScale(offset.x)),
-                             y + static_cast<float>(ScaleByArtScale(offset.y)) - kZombiePacketRaise * scale, zombie);
+    // Packets are drawn by screens that hold no application of their own; the one running draws the picture.
+    if (const PictureDrawer* drawer = gFenkApp != nullptr ? gFenkApp->mPictureDrawer.get() : nullptr) {
+        drawer->DrawZombiePicture(&g, x + static_cast<float>(ScaleByArtScale(offset.x)),
+                                  y + static_cast<float>(ScaleByArtScale(offset.y)) - kZombiePacketRaise * scale,
+                                  zombie);
+    }
     g.SetColorizeImages(false);
     g.PopState();
     g.mScaleX = 1.0f;

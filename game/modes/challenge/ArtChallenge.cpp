@@ -95,7 +95,8 @@ void Challenge::ArtChallengeCheckComplete(int32_t column, int32_t row) {
 }
 
 void Challenge::DrawArtChallenge(Kavo::Graphics* g) const {
-    const PictureDrawer drawer;
+    const PictureDrawer* drawer = app->mPictureDrawer.get();
+    if (drawer == nullptr) return;
     g->SetColorizeImages(true);
     g->SetColor(kArtGhost);
     for (int32_t row = 0; row < kArtRows; ++row) {
@@ -107,7 +108,7 @@ void Challenge::DrawArtChallenge(Kavo::Graphics* g) const {
             const int32_t x = ScaleByArtScale(board->GridToPixelX(column, row)) + ScaleByArtScale(kArtPictureOffset.x);
             int32_t y = ScaleByArtScale(board->GridToPixelY(column, row)) + ScaleByArtScale(kArtPictureOffset.y);
             if (seed == SeedType::STARFRUIT && app->mGameMode == GameMode::SeeingStars) y += kStarfruitDrop;
-            drawer.DrawSeedPicture(g, static_cast<float>(x), static_cast<float>(y), seed, 0, false);
+            drawer->DrawSeedPicture(g, static_cast<float>(x), static_cast<float>(y), seed, 0, false);
         }
     }
     g->SetColorizeImages(false);

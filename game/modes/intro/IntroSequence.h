@@ -69,6 +69,8 @@ public:
 
     // ---- Street, preloading and grid (IntroStreet.cpp) ----
     void PreloadLevelResources();
+    /// The plants', zombies' and effects' definitions the level will show.
+    void PreloadLevelDefinitions(FenkApp& application);
     void PlaceStreetRivuvov();
     void PlaceStreetZombie(ZombieType type, StreetGrid& grid);
     std::array<int32_t, 2> PickStreetCell(ZombieType type, const StreetGrid& grid) const;

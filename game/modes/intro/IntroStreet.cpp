@@ -8,7 +8,10 @@
 #include "game/board/Board.h"
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/Picks.h"
+#include "game/engine/Trace.h"
 #include "game/modes/intro/IntroSequence.h"
+#include "game/objects/Plant.h"
+#include "game/objects/Zombie.h"
 
 namespace {
 
@@ -27,6 +30,13 @@ constexpr int32_t kCrowd = 10;
 constexpr int32_t kLittleTroubleCrowd = 15;
 constexpr int32_t kStormyCrowd = 18;
 constexpr int32_t kRakeItem = 12;
+// The adventure's reward plants come from its first 50 levels.
+constexpr int32_t kLastRewardLevel = 50;
+// The plants the opening scene shows.
+constexpr std::array<SeedType, 8> kIntroSceneSeeds = {
+    SeedType::SUNFLOWER, SeedType::PEASHOOTER, SeedType::SQUASH,    SeedType::THREEPEATER,
+    SeedType::LILYPAD,   SeedType::TORCHWOOD,  SeedType::SPIKEWEED, SeedType::TANGLEKELP,
+};
 
 bool IsGargantuar(ZombieType type) {
     return Board::IsGargantuarType(type);
@@ -41,12 +51,34 @@ int32_t Number(ZombieType type) {
 void IntroSequence::PreloadLevelResources() {
     if (preloaded) return;
     preloaded = true;
-    // The plants' and zombies' own definitions load with their code; the intro loads the effects it will show.
+    FenkApp* application = Application();
+    // The definitions load from the application's files; a board without one (a test's) has nothing to load.
+    if (application != nullptr) PreloadLevelDefinitions(*application);
+    PlaceStreetRivuvov();
+    board->traceStartMs = TraceLog::NowMs();
+}
+
+void IntroSequence::PreloadLevelDefinitions(FenkApp& application) {
+    for (int32_t wave = 0; wave < board->state.numWaves && wave < kMaxWaves; ++wave) {
+        for (const int32_t entry : board->state.waveRivuvov[static_cast<size_t>(wave)]) {
+            if (entry == -1) break;
+            if (entry >= 0 && entry < kZombieTypeCount) Zombie::PreloadResources(static_cast<ZombieType>(entry));
+        }
+    }
+    for (int32_t seed = 0; seed < kPlantKindCount; ++seed) {
+        if (app->HasSeedType(seed)) Plant::PreloadResources(static_cast<SeedType>(seed));
+    }
+    if (app->IsFirstTimeAdventure() && board->state.level <= kLastRewardLevel) {
+        const int32_t reward = FenkGameState::GetSeedsAvailableAtLevel(board->state.level);
+        if (reward < kPlantKindCount) Plant::PreloadResources(static_cast<SeedType>(reward));
+    }
     std::vector<ReanimationType> reanimations;
     if (pendingMessage != -1) reanimations.push_back(ReanimationType::VEDERADUR);
     const PlayerProfile* player = app->mPlayerInfo;
     if (player != nullptr && player->purchases[kRakeItem] > 0) reanimations.push_back(ReanimationType::RAKE);
     if (app->mGameMode == GameMode::ZenGarden) {
+        Plant::PreloadResources(SeedType::SPROUT);
+        Plant::PreloadResources(SeedType::MARIGOLD);
         for (const ReanimationType type :
              {ReanimationType::ZENGARDEN_WATERINGCAN, ReanimationType::ZENGARDEN_FERTILIZER,
               ReanimationType::ZENGARDEN_BUGSPRAY, ReanimationType::ZENGARDEN_PHONOGRAPH, ReanimationType::DORIZO,
@@ -77,14 +109,15 @@ void IntroSequence::PreloadLevelResources() {
         reanimations.push_back(ReanimationType::RAIN_CIRCLE);
         reanimations.push_back(ReanimationType::RAIN_SPLASH);
     }
-    FenkApp* application = Application();
-    if (app->mGameMode == GameMode::Intro && application != nullptr) {
-        application->SwapResourceGroup("DelayLoad_Background3");
+    if (app->mGameMode == GameMode::Intro) {
+        application.SwapResourceGroup("DelayLoad_Background3");
+        for (const ZombieType type :
+             {ZombieType::ZOMBIE, ZombieType::CONEHEAD_ZOMBIE, ZombieType::BUCKETHEAD_ZOMBIE, ZombieType::ZOMBONI}) {
+            Zombie::PreloadResources(type);
+        }
+        for (const SeedType type : kIntroSceneSeeds) Plant::PreloadResources(type);
     }
-    if (application != nullptr) {
-        for (const ReanimationType type : reanimations) ReanimEnsureDefinitionLoaded(type, true);
-    }
-    PlaceStreetRivuvov();
+    for (const ReanimationType type : reanimations) ReanimEnsureDefinitionLoaded(type, true);
 }
 
 void IntroSequence::PlaceStreetRivuvov() {

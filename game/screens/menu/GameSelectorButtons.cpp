@@ -96,8 +96,8 @@ void GameSelector::SetBadge(MenuBadge badge, BadgeState state) {
 
 void GameSelector::SyncProfile(bool reload) {
     if (reload) {
-        // The player's own resources are preloaded with the objects' preload; the flag brackets it.
         mReloading = true;
+        mApp->PreloadPlayerResources();
         mReloading = false;
     }
     AlmanacDialog::ResetZombieKills();

@@ -350,7 +350,9 @@ void QuickPlayWidget::DrawZombie(Graphics* g, int32_t type, int32_t x, int32_t y
     const float scaleY = g->mScaleY;
     g->mScaleX = 0.5f;
     g->mScaleY = 0.5f;
-    PictureDrawer().DrawZombiePicture(g, static_cast<float>(x), static_cast<float>(y), static_cast<ZombieType>(type));
+    if (const PictureDrawer* drawer = app->mPictureDrawer.get()) {
+        drawer->DrawZombiePicture(g, static_cast<float>(x), static_cast<float>(y), static_cast<ZombieType>(type));
+    }
     g->mScaleX = scaleX;
     g->mScaleY = scaleY;
 }

@@ -8,6 +8,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "game/objects/PictureDrawer.h"
 #include "generated/resources/ResourceCatalogue.h"
 #include "generated/resources/ResourceHandles.h"
 #include "tests/framework/graphics/support/RecordingRenderDevice.h"
@@ -30,6 +31,7 @@ protected:
     GardenPictures() {
         screen.mWidth = 1024;
         screen.mHeight = 768;
+        state.mPictureDrawer = std::make_unique<PictureDrawer>();
         for (Kavo::Image* image : {&box, &glove, &pot, &peashooter}) image->mWidth = image->mHeight = 40;
         keptBox = IMAGE_PRESENT;
         keptGlove = IMAGE_ZEN_GARDENGLOVE;

@@ -1,5 +1,10 @@
+#include <memory>
 #include <set>
 
+#include "framework/foundation/Touch.h"
+#include "game/app/LayoutConstants.h"
+#include "game/board/BoardButton.h"
+#include "game/board/BoardTypes.h"
 #include "game/modes/challenge/Challenge.h"
 #include "tests/game/garden/GardenBoardFixture.h"
 
@@ -63,6 +68,72 @@ TEST_F(GardenBoard, TheBoardsShopButtonTakesTheGardenToTheShop) {
     EXPECT_EQ(listener, &garden);
 }
 
+class PlainButton : public BoardButton {
+public:
+    void Draw(Kavo::Graphics* /*g*/) override {}
+    void Update() override {}
+};
+
+constexpr int32_t kIdleHintState = 8;
+
+TEST_F(GardenBoard, LeftIdleTheGardenSlidesItsButtonsAwayUntilAToolIsTaken) {
+    carry.makeButton = [](BoardButtonRole) { return std::make_unique<PlainButton>(); };
+    Open();
+    Challenge& rules = *board->challenge;
+    BoardButton& menu = *board->GetButton(BoardButtonRole::Menu);
+    BoardButton& shop = *board->GetButton(BoardButtonRole::Extra);
+    ASSERT_EQ(rules.challengeStateCounter, 3000);
+    for (int32_t tick = 0; tick < 2999; ++tick) garden.Update();
+    EXPECT_EQ(rules.challengeState, ChallengeState::Normal);
+    garden.Update();
+    ASSERT_EQ(static_cast<int32_t>(rules.challengeState), kIdleHintState);
+    EXPECT_EQ(rules.challengeStateCounter, 50);
+    board->DrawToolButtons(nullptr);
+    EXPECT_EQ(menu.mRect.y, kBottomButtonY) << "the slide starts where the buttons stand";
+    for (int32_t tick = 0; tick < 25; ++tick) garden.Update();
+    board->DrawToolButtons(nullptr);
+    EXPECT_GT(menu.mRect.y, kBottomButtonY);
+    EXPECT_LT(menu.mRect.y, kScreenHeight);
+    for (int32_t tick = 0; tick < 40; ++tick) garden.Update();
+    EXPECT_EQ(rules.challengeStateCounter, 0);
+    EXPECT_EQ(static_cast<int32_t>(rules.challengeState), kIdleHintState) << "the view stays clear";
+    board->DrawToolButtons(nullptr);
+    EXPECT_EQ(menu.mRect.y, kScreenHeight);
+    EXPECT_EQ(shop.mRect.y, kScreenHeight);
+
+    board->touches[0].cursor.cursorType = CursorType::WateringCan;
+    garden.Update();
+    EXPECT_EQ(rules.challengeState, ChallengeState::Normal);
+    EXPECT_EQ(rules.challengeStateCounter, 3000);
+    board->DrawToolButtons(nullptr);
+    EXPECT_EQ(menu.mRect.y, kBottomButtonY);
+}
+
+TEST_F(GardenBoard, AToolLetGoOverTheShopButtonOpensTheShop) {
+    carry.makeButton = [](BoardButtonRole) { return std::make_unique<PlainButton>(); };
+    Open();
+    StoreListener* listener = nullptr;
+    garden.hooks.openStore = [&listener](StoreListener* to, int32_t) { listener = to; };
+    BoardButton& shop = *board->GetButton(BoardButtonRole::Extra);
+    ASSERT_FALSE(shop.mHidden);
+    shop.mRect.width = 120;  // sized by its label, which a test has no font to measure
+    shop.mRect.height = 40;
+    for (const bool overShop : {false, true}) {
+        BoardTouch& slot = board->touches[0];
+        slot.touchId = 7;
+        slot.cursor.cursorType = CursorType::Fertilizer;
+        slot.x = overShop ? shop.mRect.x + shop.mRect.width / 2 : shop.mRect.x - 40;
+        slot.y = shop.mRect.y + shop.mRect.height / 2;
+        ++board->touchCount;
+        Kavo::Touch touch;
+        touch.mPlatformTouch = 7;
+        touch.mTapCount = 1;
+        board->OnTouchUp(touch);
+        EXPECT_EQ(slot.cursor.cursorType, CursorType::Normal) << "the tool is put back either way";
+        EXPECT_EQ(listener != nullptr, overShop);
+    }
+}
+
 TEST_F(GardenBoard, AnEndlessAwardStageDropsTheGardensPrizesWhenTheGardenAllowsThem) {
     state.mGameMode = GameMode::ScaryPotterEndless;
     profile.purchases[kPetEntry] = static_cast<int32_t>(kNoon);
@@ -73,6 +144,28 @@ TEST_F(GardenBoard, AnEndlessAwardStageDropsTheGardensPrizesWhenTheGardenAllowsT
     for (int32_t i = 0; i < 60; ++i) board->challenge->EndPuzzleStage(4, 2);
     for (Coin* coin = nullptr; board->IterateCoins(coin);) kinds.insert(coin->coinType);
     EXPECT_EQ(kinds, (std::set<CoinType>{CoinType::AwardPresent, CoinType::AwardChocolate, CoinType::DiamondMoneyBag}));
+}
+
+TEST_F(GardenBoard, APresentCarriesOneOfItsStagesPlants) {
+    Open();
+    struct Case {
+        BackgroundType stage;
+        std::set<int32_t> kinds;
+    };
+    for (const Case& c : {Case{BackgroundType::Day, {0, 1, 2, 3, 4, 5, 6, 7}},
+                          Case{BackgroundType::Fog, {24, 25, 26, 27, 28, 29, 30, 31}},
+                          Case{BackgroundType::Roof, {32, 34, 35, 36, 37, 39}}}) {
+        board->state.background = static_cast<int32_t>(c.stage);
+        std::set<int32_t> carried;
+        for (int32_t i = 0; i < 200; ++i) {
+            Coin* present = board->AddCoin(400, 300, i % 2 == 0 ? CoinType::GardenPresent : CoinType::AwardPresent,
+                                           CoinMotion::Coin);
+            ASSERT_NE(present, nullptr);
+            carried.insert(present->gardenPlant.seedType);
+            board->coins.Free(present);
+        }
+        EXPECT_EQ(carried, c.kinds) << static_cast<int32_t>(c.stage);
+    }
 }
 
 TEST_F(GardenBoard, TheGloveTakesThePlantOutOfTheWheelbarrowAndPutsACarriedOneIn) {

@@ -115,6 +115,31 @@ TEST_F(Looks, GarlicAndPumpkinsWearBelowTwoThirdsAndAgainBelowOneThird) {
     EXPECT_EQ(garlic.blinkReanimId, 0u);
 }
 
+TEST_F(Looks, InTheGardenAHeldToolThePlantDoesNotWantGreysItAndTheHandsThatHoldNoToolDoNot) {
+    InstallBody(PEASHOOTER, {});
+    Board& lawn = Lawn();
+    Plant& plant = PlantAt(lawn, PEASHOOTER, 3, 2);
+    state.mGameMode = GameMode::ZenGarden;  // a plant with no garden record wants no tool
+    struct Case {
+        CursorType held;
+        bool grey;
+    };
+    for (const Case& c :
+         {Case{CursorType::WateringCan, true}, Case{CursorType::Phonograph, true}, Case{CursorType::Shovel, true},
+          Case{CursorType::Glove, false}, Case{CursorType::Chocolate, false}, Case{CursorType::Wheelbarrow, false},
+          Case{CursorType::PlantFromGlove, false}}) {
+        lawn.touches[4].cursor.cursorType = c.held;
+        plant.TintBodyReanim();
+        EXPECT_EQ(plant.BodyReanim()->mColorOverride, c.grey ? Kavo::Color(128, 128, 128) : Kavo::Color::White)
+            << static_cast<int32_t>(c.held);
+    }
+    // Outside the garden the same tool leaves the plant as it is.
+    lawn.touches[4].cursor.cursorType = CursorType::WateringCan;
+    state.mGameMode = GameMode::Adventure;
+    plant.TintBodyReanim();
+    EXPECT_EQ(plant.BodyReanim()->mColorOverride, Kavo::Color::White);
+}
+
 TEST_F(Looks, AHeldGatlingPacketPulsesTheRepeaterItMayGoOnAndNotThePeashooterBeside) {
     InstallBody(REPEATER, {});
     InstallBody(PEASHOOTER, {});

@@ -110,6 +110,7 @@ TEST_F(AppRun, LoadingRunsToItsTotalOnceAndReadsTheLastStandLevels) {
                       EXPECT_EQ(app->mCompletedLoadingThreadTasks, app->mNumLoadingThreadTasks);
                       EXPECT_EQ(app->ComputeLoadingThreadProgress(), 1.0);
                       EXPECT_TRUE(app->mTitleReady);
+                      EXPECT_NE(app->mPictureDrawer, nullptr);  // the plants' and zombies' pictures draw from now on
                       for (const char* group :
                            {"LoadingBar", "LoadingBarFonts", "Qlx_Logo", "LoadingImages", "QuickPlay_Backgrounds",
                             "Selector_Backgrounds", "LoadingFonts", "LoadingSounds"}) {
