@@ -289,8 +289,12 @@ void PlayerProfile::GrantStarterCoins(bool credit) {
 
 void PlayerProfile::AddCoins(int32_t amount, bool toReserve) {
     if (amount > 0) {
-        (toReserve ? reserveCoins : coins) += amount;
-        if (app != nullptr && app->IsZenGardenBoardShown()) gardenCoinsEarned += amount;
+        // A loaded file may hold any count: the sums stop at the largest int rather than wrap.
+        const auto add = [amount](int32_t& total) {
+            total = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(total) + amount, INT32_MAX));
+        };
+        add(toReserve ? reserveCoins : coins);
+        if (app != nullptr && app->IsZenGardenBoardShown()) add(gardenCoinsEarned);
     } else {
         const int64_t spend = -static_cast<int64_t>(amount);
         const int64_t shortfall = spend - coins;
