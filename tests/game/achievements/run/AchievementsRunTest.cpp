@@ -270,35 +270,35 @@ TEST_F(AchievementsRun, TheRaceDownTheHoleEarnsThePageAchievementWithinTheLimitO
                                   app->mPlayerInfo = app->mProfileMgr->AddProfile("Racer1");
                                   EXPECT_TRUE(app->AuthenticateGameCenter(false));
                               }});
-                  headless.At(200, host::script::Call{[&] {
-                                  const auto peking = size_t(AchievementId::Peking);
-                                  int players = 0;
-                                  for (const Case& c : cases) {
-                                      SCOPED_TRACE(c.name);
-                                      const std::string name = "Racer" + std::to_string(++players);
-                                      PlayerProfile* known = app->mProfileMgr->GetProfile(name);
-                                      PlayerProfile* player = app->mPlayerInfo =
-                                          known != nullptr ? known : app->mProfileMgr->AddProfile(name);
-                                      player->achievementsEarned[peking] = player->achievementsShown[peking] = c.earned;
-                                      player->bestTimeMs = c.record;
-                                      Hole hole(*app, headless);
-                                      hole.Race(c.elapsed);
-                                      EXPECT_EQ(hole.page->State(), c.state);
-                                      EXPECT_EQ(player->bestTimeMs, c.best);
-                                      EXPECT_EQ(player->achievementsEarned[peking], c.earned || c.notice != nullptr);
-                                      ASSERT_EQ(hole.page->Notice() != nullptr, c.notice != nullptr);
-                                      if (c.notice == nullptr) continue;
-                                      EXPECT_TRUE(player->achievementsShown[peking]);
-                                      const std::wstring granted = ReplaceTokenWithString(
-                                          StringTable::Translate(L"[ACHIEVEMENT_GRANTED]"), L"{ACHIEVEMENT}",
-                                          StringTable::Translate(L"[ACHIEVEMENT_PEKING_TITLE]"));
-                                      EXPECT_EQ(hole.page->Notice()->GetText(),
-                                                c.earned ? StringTable::Translate(c.notice) : granted);
-                                      EXPECT_EQ(hole.page->NoticeDrawsLeft(), Kavo::AchievementsWidget::kNoticeDraws);
-                                  }
-                                  app->mPlayerInfo = app->mProfileMgr->GetProfile("Racer1");
-                              }});
-                  headless.At(400, host::script::Close{});
+                  // The notices' words come with the loading: the race starts once it has finished.
+                  WhenLoaded(headless, app, 200, [&] {
+                      const auto peking = size_t(AchievementId::Peking);
+                      int players = 0;
+                      for (const Case& c : cases) {
+                          SCOPED_TRACE(c.name);
+                          const std::string name = "Racer" + std::to_string(++players);
+                          PlayerProfile* known = app->mProfileMgr->GetProfile(name);
+                          PlayerProfile* player = app->mPlayerInfo =
+                              known != nullptr ? known : app->mProfileMgr->AddProfile(name);
+                          player->achievementsEarned[peking] = player->achievementsShown[peking] = c.earned;
+                          player->bestTimeMs = c.record;
+                          Hole hole(*app, headless);
+                          hole.Race(c.elapsed);
+                          EXPECT_EQ(hole.page->State(), c.state);
+                          EXPECT_EQ(player->bestTimeMs, c.best);
+                          EXPECT_EQ(player->achievementsEarned[peking], c.earned || c.notice != nullptr);
+                          ASSERT_EQ(hole.page->Notice() != nullptr, c.notice != nullptr);
+                          if (c.notice == nullptr) continue;
+                          EXPECT_TRUE(player->achievementsShown[peking]);
+                          const std::wstring granted =
+                              ReplaceTokenWithString(StringTable::Translate(L"[ACHIEVEMENT_GRANTED]"), L"{ACHIEVEMENT}",
+                                                     StringTable::Translate(L"[ACHIEVEMENT_PEKING_TITLE]"));
+                          EXPECT_EQ(hole.page->Notice()->GetText(),
+                                    c.earned ? StringTable::Translate(c.notice) : granted);
+                          EXPECT_EQ(hole.page->NoticeDrawsLeft(), Kavo::AchievementsWidget::kNoticeDraws);
+                      }
+                      app->mPlayerInfo = app->mProfileMgr->GetProfile("Racer1");
+                  });
               }),
               0);
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, FenkApp*&) {
