@@ -327,7 +327,7 @@ public:
     bool AuthenticateGameCenter(bool force);
     /// The service's identifier of a player of this machine.
     static std::string GameServicePlayerId(const PlayerProfile& player);
-    /// Tells the service which player this machine speaks for now, under its current name.
+    /// Tells the service which player this machine currently speaks for, under that player's current name.
     void SyncGameServicePlayer();
     /// A deleted player's record leaves the service.
     void ForgetGameServicePlayer(const PlayerProfile& player);
