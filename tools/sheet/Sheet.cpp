@@ -151,6 +151,7 @@ public:
                                       double height, bool silhouette = false) {
         const Surface picture = Load(id, locale);
         if (!picture) return {0, 0};
+        ++mDrawn;
         const double w = cairo_image_surface_get_width(picture.get());
         const double h = cairo_image_surface_get_height(picture.get());
         const double scale = height > 0 ? height / h : 1.0;
@@ -167,6 +168,9 @@ public:
         cairo_restore(mCr);
         return {w * scale, h * scale};
     }
+
+    /// How many pictures have been drawn so far.
+    size_t Drawn() const { return mDrawn; }
 
     std::pair<double, double> SizeOf(const std::string& id, const std::string& locale = "") {
         const Surface picture = Load(id, locale);
@@ -258,6 +262,7 @@ public:
 private:
     cairo_t* mCr;
     const fs::path& mStage;
+    size_t mDrawn = 0;
 };
 
 /// A compiled rig's labels: each track with no picture and no place in any frame (an attach point has one), by its
@@ -308,12 +313,20 @@ bool IsCharacterSource(const std::string& source) {
                         [&](const char* folder) { return source.starts_with(folder); });
 }
 
-/// Draws the sections onto `cr` from `top`; the bottom reached.
-double DrawSections(cairo_t* cr, const SheetOptions& options, const std::vector<Row>& rows) {
+/// Draws the sections onto `cr` from `top`, each named in `sections` with the pictures it holds; the bottom reached.
+double DrawSections(cairo_t* cr, const SheetOptions& options, const std::vector<Row>& rows,
+                    std::vector<SheetSection>* sections) {
     Painter paint(cr, options.stage);
     double top = kMargin;
+    size_t drawnBefore = 0;
+    auto closeSection = [&] {
+        if (!sections->empty()) sections->back().pictures = paint.Drawn() - drawnBefore;
+        drawnBefore = paint.Drawn();
+    };
     auto wanted = [&](const char* section) { return options.section.empty() || options.section == section; };
     auto title = [&](const std::string& text) {
+        closeSection();
+        sections->push_back({text, 0});
         paint.Text(text, kMargin, top, 36, "League Spartan");
         top += kTitleHeight;
     };
@@ -424,6 +437,7 @@ double DrawSections(cairo_t* cr, const SheetOptions& options, const std::vector<
         }
         top = flow.Bottom() + kGap;
     }
+    closeSection();
     return top;
 }
 
@@ -522,7 +536,7 @@ bool DrawSheets(const SheetOptions& options, SheetReport* report, std::string* e
     const std::vector<Row> rows = ReadRows(options.stage / "pictures.txt");
     cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     cairo_t* cr = cairo_create(recording);
-    const double bottom = DrawSections(cr, options, rows);
+    const double bottom = DrawSections(cr, options, rows, &report->sections);
     cairo_destroy(cr);
     const bool written = WriteScaled(recording, bottom + kMargin, options.output, error);
     cairo_surface_destroy(recording);

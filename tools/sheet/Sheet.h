@@ -23,9 +23,16 @@ struct SheetOptions {
     std::filesystem::path rigs;       // the compiled rigs ("compiled/reanim" of a resource folder); "": none
 };
 
+/// One titled section of the sheet and the pictures drawn in it.
+struct SheetSection {
+    std::string name;
+    size_t pictures = 0;
+};
+
 struct SheetReport {
     std::vector<std::filesystem::path> written;
-    size_t hatched = 0;  // missing pictures drawn as cards
+    std::vector<SheetSection> sections;  // in the order they stand on the sheet
+    size_t hatched = 0;                  // missing pictures drawn as cards
 };
 
 bool DrawSheets(const SheetOptions& options, SheetReport* report, std::string* error);

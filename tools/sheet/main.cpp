@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fenk-sheet: %s\n", error.c_str());
         return 1;
     }
+    for (const auto& section : report.sections)
+        std::printf("section %s: %zu pictures\n", section.name.c_str(), section.pictures);
     for (const auto& path : report.written) std::printf("wrote %s\n", path.c_str());
     if (!options.pages.empty()) std::printf("hatched cards: %zu\n", report.hatched);
     // Pango, cairo and fontconfig keep their font maps and caches for the whole process: hand them back, so that

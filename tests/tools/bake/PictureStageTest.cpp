@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/tools/bake/support/StageFixture.h"
 
@@ -448,6 +451,20 @@ TEST_F(PictureStage, TheContactSheetHoldsFiveSectionsAndAHatchedCardPerMissingPi
     }
     EXPECT_NE(text.find("hatched cards: " + std::to_string(missing.size()) + "\n"), std::string::npos) << text;
     EXPECT_TRUE(fs::exists(root / "sheet-pages-1.png"));
+    // The five sections in their order, each with the pictures it drew: the fixture character's three pieces in the
+    // cast, no cached picture, both pictures of the one state, the shot on its (missing) ground, and nothing lettered.
+    std::vector<std::string> sections;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("section ")) sections.push_back(line.substr(8));
+    }
+    EXPECT_EQ(sections, (std::vector<std::string>{"cast: 3 pictures", "silhouettes: 0 pictures", "states: 2 pictures",
+                                                  "grounds: 1 pictures", "lettering: 0 pictures"}));
+    const auto [one, oneText] = Capture(std::string("'") + FENK_SHEET + "' '" + Stage().string() + "' '" +
+                                        (root / "states.png").string() + "' --section states");
+    ASSERT_EQ(one, 0) << oneText;
+    EXPECT_EQ(oneText.find("section states: 2 pictures\n"), 0u) << oneText;
+    EXPECT_EQ(oneText.find("section cast"), std::string::npos) << oneText;
     const auto [bad, badText] = Capture(std::string("'") + FENK_SHEET + "' '" + Stage().string() + "' '" +
                                         png.string() + "' --section colours 2>&1");
     EXPECT_NE(bad, 0);
