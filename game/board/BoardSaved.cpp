@@ -388,8 +388,9 @@ const char* BadCoinField(const Coin& c) {
 
 void SyncCoinPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
     const RecordSync<Coin> record = [](SavedGameSync& recordSync, Coin& coin) { SyncCoinRecord(recordSync, coin); };
+    const bool failedBefore = sync.HasFailed();
     if (!SyncPoolImage(sync, board.coins, kCoinItemBytes - 4, kCoinItemBytes - 4, fileVersion, record)) {
-        if (sync.IsReading()) Kavo::LogLine("saved level: coins: bad pool image");
+        if (sync.IsReading() && !failedBefore) Kavo::LogLine("saved level: coins: bad pool image");
         return;
     }
     if (!sync.IsReading()) return;

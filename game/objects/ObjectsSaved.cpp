@@ -79,8 +79,12 @@ template <typename T>
 bool SyncPool(SavedGameSync& sync, Board& board, ObjectPool<T>& pool, int32_t fileVersion, uint32_t recordBytes,
               uint32_t fileRecordBytes, const char* part, const RecordSync<T>& record,
               const char* (*badField)(const T&), std::string (*fieldValue)(const T&, std::string_view) = nullptr) {
+    // A part read after an earlier one failed is refused too, but only the first failure is logged.
+    const bool failedBefore = sync.HasFailed();
     if (!SyncPoolImage(sync, pool, recordBytes, fileRecordBytes, fileVersion, record)) {
-        if (sync.IsReading()) Kavo::LogLine(std::string("saved level: ") + part + ": bad pool image");
+        if (sync.IsReading() && !failedBefore) {
+            Kavo::LogLine(std::string("saved level: ") + part + ": bad pool image");
+        }
         return false;
     }
     if (!sync.IsReading()) return true;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+
+#include "framework/foundation/Log.h"
 
 #include "game/app/DataVersion.h"
 #include "game/app/SavedGameSync.h"
@@ -20,6 +23,7 @@ public:
         SyncZombiePool(writer, board, version);
         SyncPlantPool(writer, board, version);
         SyncProjectilePool(writer, board, version);
+        SyncCoinPool(writer, board, version);  // read after a failed part, and so refused quietly
         return writer.GetBytes();
     }
     static bool In(Board& board, std::vector<uint8_t> bytes, int32_t version) {
@@ -27,6 +31,7 @@ public:
         SyncZombiePool(reader, board, version);
         SyncPlantPool(reader, board, version);
         SyncProjectilePool(reader, board, version);
+        SyncCoinPool(reader, board, version);
         return !reader.HasFailed();
     }
     template <typename T, typename F>
@@ -172,16 +177,21 @@ TEST_F(ObjectsSaved, AnOlderZombieLoadsWithoutItsStunFields) {
 TEST_F(ObjectsSaved, BadValuesFailTheLoad) {
     struct Case {
         const char* name;
+        const char* logged;  // the line's ending: the part and the field
         void (*spoil)(Board&);
     };
     const Case cases[] = {
-        {"plant seedType 200", [](Board& b) { b.plants.Live().begin()->seedType = static_cast<SeedType>(200); }},
-        {"zombie type 40", [](Board& b) { b.zombies.Live().begin()->zombieType = static_cast<ZombieType>(40); }},
-        {"zombie phase 9", [](Board& b) { b.zombies.Live().begin()->phase = static_cast<ZombiePhase>(9); }},
-        {"zombie row 7", [](Board& b) { b.zombies.Live().begin()->row = 7; }},
-        {"projectile type 40",
+        {"plant seedType 200", "plants: bad seedType",
+         [](Board& b) { b.plants.Live().begin()->seedType = static_cast<SeedType>(200); }},
+        {"zombie type 40", "zombies: bad zombieType",
+         [](Board& b) { b.zombies.Live().begin()->zombieType = static_cast<ZombieType>(40); }},
+        {"zombie phase 9", "zombies: bad phase",
+         [](Board& b) { b.zombies.Live().begin()->phase = static_cast<ZombiePhase>(9); }},
+        {"zombie row 7", "zombies: bad row", [](Board& b) { b.zombies.Live().begin()->row = 7; }},
+        {"projectile type 40", "projectiles: bad projectileType",
          [](Board& b) { b.projectiles.Live().begin()->projectileType = static_cast<ProjectileType>(40); }},
-        {"metal item kind", [](Board& b) { b.plants.Live().begin()->metalItems[2].kind = 22; }},
+        {"metal item kind", "plants: bad metal item kind",
+         [](Board& b) { b.plants.Live().begin()->metalItems[2].kind = 22; }},
     };
     const int32_t version = CurrentDataVersion();
     for (const Case& c : cases) {
@@ -193,7 +203,12 @@ TEST_F(ObjectsSaved, BadValuesFailTheLoad) {
         const std::vector<uint8_t> bytes = Out(first, version);
         std::unique_ptr<Board> kept = std::move(board);
         Board& second = Lawn();
+        std::vector<std::string> lines;
+        Kavo::LogSink keptSink = Kavo::SetLogSink([&lines](std::string_view line) { lines.emplace_back(line); });
         EXPECT_FALSE(In(second, bytes, version)) << c.name;
+        Kavo::SetLogSink(std::move(keptSink));
+        ASSERT_EQ(lines.size(), 1u) << c.name << ": " << (lines.empty() ? "" : lines.back());
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
     }
 }
 

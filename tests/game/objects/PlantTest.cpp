@@ -170,4 +170,18 @@ TEST_F(RecordedEffects, AMowerFlattensAPlainZombie) {
     EXPECT_EQ(zombie.phase, ZombiePhase::DyingFromMower);
 }
 
+TEST_F(RecordedEffects, AMowerPuffsTheKindsItCannotFlatten) {
+    Board& board = Lawn();
+    for (const ZombieType type : {ZombieType::IMP, ZombieType::ZOMBIE_YETI, ZombieType::DOLPHIN_RIDER_ZOMBIE}) {
+        added.clear();
+        Zombie& zombie = ZombieIn(board, type, 2);
+        const float x = zombie.posX;
+        const float y = zombie.posY;
+        zombie.MowDown();
+        EXPECT_TRUE(Made(ReanimationType::PUFF, x - 73.0f, y - 56.0f)) << ZombieTypeNumber(type);
+        EXPECT_TRUE(zombie.mDead) << ZombieTypeNumber(type);
+        for (const Added& a : added) EXPECT_NE(a.type, ReanimationType::FENKMOWEREDZOMBIE) << ZombieTypeNumber(type);
+    }
+}
+
 }  // namespace

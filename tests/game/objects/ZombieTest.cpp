@@ -147,6 +147,37 @@ TEST_F(Zombies, LimbsFallAtTheirThirdsAndLootDropsOnce) {
     EXPECT_TRUE(door.hasArm);
 }
 
+TEST_F(Zombies, TheLootDropsOnceAtTheRectsCentreAQuarterDown) {
+    Board& board = Lawn();
+    board.forceGardenPlantLoot = true;
+    ASSERT_TRUE(board.CanDropCoins());
+    Zombie& zombie = Standing(board, ZOMBIE, 1, 600.0f);
+    const Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
+    zombie.TakeDamage(1800, 0);
+    zombie.DieWithLoot();
+    ASSERT_EQ(board.coins.LiveCount(), 1u);
+    const Coin dropped = *board.coins.Live().begin();
+    // The same drop made by the board at the expected point lands where the zombie's did.
+    board.coins.FreeAll();
+    board.DropLoot(rect.x + rect.width / 2, rect.y + rect.height / 4, 1);
+    ASSERT_EQ(board.coins.LiveCount(), 1u);
+    const Coin& expected = *board.coins.Live().begin();
+    EXPECT_EQ(dropped.coinType, expected.coinType);
+    EXPECT_EQ(dropped.posX, expected.posX);
+    EXPECT_EQ(dropped.posY, expected.posY);
+
+    // A mowed zombie's loot drops as it is flattened; its head and arm fall when the flattening ends.
+    board.coins.FreeAll();
+    Zombie& mowed = Standing(board, ZOMBIE, 2, 600.0f);
+    mowed.MowDown();
+    EXPECT_EQ(board.coins.LiveCount(), 1u);
+    EXPECT_TRUE(mowed.hasArm);
+    mowed.UpdateMowered();
+    EXPECT_FALSE(mowed.hasArm);
+    EXPECT_FALSE(mowed.hasHead);
+    EXPECT_EQ(board.coins.LiveCount(), 1u);
+}
+
 TEST_F(Zombies, TheKillCountsOnceWhileAlive) {
     Board& board = Lawn();
     Zombie& zombie = Standing(board, ZOMBIE, 1, 600.0f);
@@ -274,6 +305,13 @@ TEST_F(Zombies, SpikeweedIsBittenOnlyInAPotOrByGiants) {
     Plant& potted = PlantAt(board, SeedType::SPIKEWEED, 6, 1);
     PlantAt(board, SeedType::FLOWERPOT, 6, 1);
     EXPECT_TRUE(plain.CanTargetPlant(potted, 0));
+    Zombie& zomboni = Standing(board, ZOMBONI, 2, 600.0f);
+    zomboni.row = 1;
+    EXPECT_TRUE(zomboni.CanTargetPlant(spikes, 0));
+    // On a pool cell (a lily pad's) the swimmer bites it.
+    board.state.gridSquareType[4][1] = static_cast<int32_t>(GridSquareType::Water);
+    plain.swimming = true;
+    EXPECT_TRUE(plain.CanTargetPlant(spikes, 0));
 }
 
 TEST_F(Zombies, BurningAshesTheFootballZombieAndHurtsTheGargantuar) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "framework/graphics/Image.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
+#include "generated/resources/ResourceHandles.h"
 #include "tests/game/engine/effects/EffectFixtures.h"
 #include "tests/game/objects/ObjectsFixture.h"
 
@@ -125,6 +127,91 @@ TEST_F(ZombieWalk, ADanceGroupIsChilledTogether) {
     EXPECT_NEAR(Step(backup), backup.velX * 0.4f, 1e-3f);
     leader.eating = true;
     EXPECT_TRUE(backup.IsImmobile());
+}
+
+TEST_F(ZombieWalk, GarlicShowsTheFaceAt70ChangesLaneAt170AndRecoversPast270) {
+    ReanimDefinition rig = WalkingBody(kGroundStep);
+    rig.tracks.push_back(Moving("anim_hair", rig.frameCount, 0.0f));
+    Install(ReanimationType::ZOMBIE, rig);
+    struct Case {
+        bool fast;
+        int32_t face;     // the update that shows the gross-out face
+        int32_t change;   // the update that changes lane
+        int32_t recover;  // the update that ends the reaction
+    };
+    // One update moves the counter 1, or 3 under fast-forward: 69 (23 x 3), 171 (57 x 3), 270 (90 x 3).
+    for (const Case& c : {Case{false, 70, 170, 271}, Case{true, 23, 57, 90}}) {
+        Board& board = Lawn(c.fast ? GameMode::SurvivalFirst : GameMode::Adventure);
+        state.mFastForward = c.fast;
+        Zombie& zombie = ZombieIn(board, ZombieType::ZOMBIE, 2);
+        Reanimation* body = zombie.BodyReanim();
+        ASSERT_NE(body, nullptr);
+        const int32_t hair = body->FindTrackIndex("anim_hair");
+        ASSERT_GE(hair, 0);
+        zombie.garlicTurned = true;
+        zombie.garlicCountdown = 0;
+        int32_t face = 0;
+        int32_t change = 0;
+        int32_t recover = 0;
+        int32_t changes = 0;
+        const int32_t row = zombie.row;
+        for (int32_t update = 1; update <= 400 && recover == 0; ++update) {
+            const int32_t rowBefore = zombie.row;
+            zombie.UpdateAnimationStep();
+            const bool hidden = body->mTrackInstances[static_cast<size_t>(hair)].renderGroup == -1;
+            if (hidden && face == 0) face = update;
+            if (zombie.row != rowBefore) {
+                change = update;
+                ++changes;
+            }
+            if (!zombie.garlicTurned) {
+                recover = update;
+                EXPECT_FALSE(hidden) << "the normal face returns";
+            }
+        }
+        EXPECT_EQ(face, c.face) << c.fast;
+        EXPECT_EQ(change, c.change) << c.fast;
+        EXPECT_EQ(changes, 1) << c.fast;
+        EXPECT_EQ(std::abs(zombie.row - row), 1) << c.fast;
+        EXPECT_EQ(recover, c.recover) << c.fast;
+    }
+}
+
+TEST_F(ZombieWalk, NoGargantuarCarriesASpecialWeaponOnLevel48) {
+    ReanimDefinition rig = WalkingBody(kGroundStep);
+    rig.tracks.push_back(Moving("zombie_gargantuar_telephonepole", rig.frameCount, 0.0f));
+    Install(ReanimationType::ZOMBIE_GARGANTUAR, rig);
+    Kavo::Image pole;
+    Kavo::Image sign;
+    Kavo::Image* const keptPole = IMAGE_REANIM_ZOMBIE_GARGANTUAR_ZOMBIE;
+    Kavo::Image* const keptSign = IMAGE_REANIM_ZOMBIE_GARGANTUAR_DUCKXING;
+    IMAGE_REANIM_ZOMBIE_GARGANTUAR_ZOMBIE = &pole;
+    IMAGE_REANIM_ZOMBIE_GARGANTUAR_DUCKXING = &sign;
+    for (const int32_t level : {47, 48}) {
+        Board& board = Lawn(GameMode::Adventure, level);
+        board.state.level = level;
+        int32_t armed = 0;
+        for (int32_t i = 0; i < 60; ++i) {
+            for (const ZombieType type : {ZombieType::GARGANTUAR, ZombieType::REDEYED_GARGANTUAR}) {
+                Zombie& giant = ZombieIn(board, type, 1);
+                const Reanimation* body = giant.BodyReanim();
+                ASSERT_NE(body, nullptr);
+                if (body->GetTrackImageOverride("zombie_gargantuar_telephonepole") != nullptr) ++armed;
+                if (type == ZombieType::REDEYED_GARGANTUAR) {
+                    EXPECT_EQ(giant.bodyHealth, 6000);
+                }
+                giant.DieNoLoot(false);
+            }
+            board.RemoveDeadObjects();
+        }
+        if (level == 48) {
+            EXPECT_EQ(armed, 0);
+        } else {
+            EXPECT_GT(armed, 20);  // about 35 in 100 carry one elsewhere
+        }
+    }
+    IMAGE_REANIM_ZOMBIE_GARGANTUAR_ZOMBIE = keptPole;
+    IMAGE_REANIM_ZOMBIE_GARGANTUAR_DUCKXING = keptSign;
 }
 
 }  // namespace
