@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "framework/foundation/Log.h"
 #include "framework/foundation/Random.h"
 #include "game/app/PlayerFiles.h"
 #include "game/app/PlayerProfile.h"
@@ -357,6 +360,31 @@ TEST_F(DamagedFile, ARefusedFileLeavesNoneOfItsEffectsPlayingAndOneRefusedBefore
         ASSERT_NE(loaderEffects.mReanimationHolder.AllocReanimation(0.0f, 0.0f, 1, ReanimationType::ZOMBIE), nullptr);
     }));
     EXPECT_EQ(loaderEffects.mReanimationHolder.mReanimations.LiveCount(), 1u);
+}
+
+TEST_F(DamagedFile, AShotFlyingWhereNoShotCanFlyMakesTheFileNoSavedLevelNamedInOneLine) {
+    struct Case {
+        const char* field;  // and its value, as logged
+        void (*spoil)(Projectile&);
+    };
+    const Case cases[] = {
+        {"cobTargetRow 6", [](Projectile& p) { p.cobTargetRow = 6; }},
+        {"lastTorchwoodColumn 9", [](Projectile& p) { p.lastTorchwoodColumn = 9; }},
+        {"posX nan", [](Projectile& p) { p.posX = std::nanf(""); }},
+    };
+    for (const Case& c : cases) {
+        Board& board = MidLevel();
+        c.spoil(*board.AddProjectile(500, 300, 0, 2, ProjectileType::Cob));
+        board.SaveGame(true);
+        const std::vector<uint8_t> file = host.ReadBytes(kAdventureFile);
+        std::vector<std::string> lines;
+        const Kavo::LogSink previous = Kavo::SetLogSink([&](std::string_view line) { lines.emplace_back(line); });
+        EXPECT_FALSE(LoadsFrom(file)) << c.field;  // which also finds the file as it was
+        Kavo::SetLogSink(previous);
+        int32_t naming = 0;
+        for (const std::string& line : lines) naming += line.find(c.field) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(naming, 1) << c.field;
+    }
 }
 
 TEST_F(DamagedFile, AMowerPoolUsingMoreSlotsThanItHoldsFails) {

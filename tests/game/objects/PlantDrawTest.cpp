@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "game/objects/PictureDrawer.h"
 #include "game/objects/Plant.h"
+#include "generated/resources/ResourceCatalogue.h"
 #include "generated/resources/ResourceHandles.h"
 #include "tests/framework/graphics/support/RecordingRenderDevice.h"
 #include "tests/game/objects/ObjectsFixture.h"
@@ -183,6 +187,55 @@ TEST_F(PlantDraw, AMagnetShroomHoldsItsCatchOnlyOnceItHasArrived) {
     IMAGE_REANIM_ZOMBIE_BUCKET1 = keptBucket;
     EXPECT_EQ(flying, 0);
     EXPECT_EQ(resting, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlantDraw, ACrushedWallNutKeepsItsWidthAtAlmostHalfItsHeightAndOtherKindsLieFlatterAndWider) {
+    Board& lawn = Lawn();
+    state.mPictureDrawer = std::make_unique<PictureDrawer>();
+    struct Case {
+        SeedType type;
+        float scaleX;
+        float scaleY;
+    };
+    const Case cases[] = {
+        {SeedType::WALLNUT, 1.0f, 0.55f},
+        {SeedType::PEASHOOTER, 1.1f, 0.25f},
+        {SeedType::SUNFLOWER, 1.1f, 0.25f},
+    };
+    int32_t column = 0;
+    for (const Case& c : cases) {
+        Kavo::Image picture;
+        picture.mWidth = 80;
+        picture.mHeight = 90;
+        auto*& slot = *static_cast<Kavo::Image**>(
+            ResourceHandleTable[static_cast<size_t>(ResourceId::IMAGE_CACHED_PLANT_00 + SeedNumber(c.type))].address);
+        Kavo::Image* const kept = slot;
+        slot = &picture;
+        Plant& plant = PlantAt(lawn, c.type, column++, 1);
+        plant.squashed = true;
+        const TestDriverDevices driver(nullptr, &mDevice);
+        Kavo::Graphics g(&mScreen);
+        mDevice.mLog.clear();
+        plant.Draw(&g);
+        slot = kept;
+        std::vector<std::pair<float, float>> scales;
+        for (const std::string& line : mDevice.Calls()) {
+            float x = 0, y = 0, m[6] = {};
+            if (std::sscanf(line.c_str(), "BltMatrix(%f, %f) [%f %f %f; %f %f %f]", &x, &y, &m[0], &m[1], &m[2], &m[3],
+                            &m[4], &m[5]) == 8) {
+                scales.emplace_back(m[0], m[4]);
+            }
+        }
+        ASSERT_EQ(scales.size(), 1u) << SeedNumber(c.type);  // the still picture alone: no shadow, no body
+        EXPECT_FLOAT_EQ(scales[0].first, c.scaleX) << SeedNumber(c.type);
+        EXPECT_FLOAT_EQ(scales[0].second, c.scaleY) << SeedNumber(c.type);
+        EXPECT_FLOAT_EQ(g.mScaleX, 1.0f);  // the context's scale is put back
+        EXPECT_FLOAT_EQ(g.mScaleY, 1.0f);
+    }
 }
 
 }  // namespace

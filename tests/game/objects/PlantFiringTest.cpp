@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/engine/Reanimation.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
 #include "game/objects/Zombie.h"
+#include "tests/game/objects/KindsFixture.h"
 #include "tests/game/objects/ObjectsFixture.h"
 
 namespace {
@@ -141,6 +143,40 @@ TEST_P(PlantFiring, AStarfruitBeingEatenFiresFiveStars) {
     }
     EXPECT_EQ(stars, 5);
 }
+
+/// A peashooter with a real head, whose shooting animation only ends when the test says so.
+class ShotRetry : public ::testing::TestWithParam<bool>, public fenk_test::KindsFixture {};
+
+TEST_P(ShotRetry, AShotWhoseAnimationIsUnfinishedWaitsForItWithoutASecondLaunch) {
+    effects_test::Install(static_cast<ReanimationType>(GetPlantDefinition(SeedType::PEASHOOTER).reanimationType),
+                          Body({"anim_idle", "anim_head_idle", "anim_shooting"}));
+    Board& lawn = Lawn(GameMode::SurvivalDay, 1, 1);
+    state.mFastForward = GetParam();
+    const int32_t dt = GetParam() ? 3 : 1;
+    At(lawn, ZombieType::ZOMBIE, 2, 600.0f);
+    Plant& pea = PlantAt(lawn, SeedType::PEASHOOTER, 1, 2);
+    Reanimation* head = pea.HeadReanim();
+    ASSERT_NE(head, nullptr);
+    ASSERT_TRUE(pea.TryStartShot(2, 0));
+    EXPECT_EQ(pea.shotCountdown, GetParam() ? 33 : 35);
+    ASSERT_EQ(head->mLoopType, ReanimLoopType::PlayOnceAndHold);
+    for (int32_t guard = 0; guard < 40 && pea.shotCountdown > dt; ++guard) pea.TickShotCountdown();
+    // The head is still shooting when the countdown runs out: it tries again each update and launches nothing.
+    for (int32_t tick = 0; tick < 20; ++tick) {
+        pea.TickShotCountdown();
+        EXPECT_EQ(pea.shotCountdown, dt) << tick;
+    }
+    EXPECT_EQ(lawn.projectiles.LiveCount(), 1u);
+    EXPECT_EQ(head->mLoopType, ReanimLoopType::PlayOnceAndHold);
+    head->mLoopCount = 1;  // the shooting animation has played through
+    pea.TickShotCountdown();
+    EXPECT_EQ(pea.shotCountdown, 0);
+    EXPECT_EQ(head->mLoopType, ReanimLoopType::Loop);
+    EXPECT_EQ(lawn.projectiles.LiveCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSpeeds, ShotRetry, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FastForward" : "Normal"; });
 
 INSTANTIATE_TEST_SUITE_P(BothSpeeds, PlantFiring, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "FastForward" : "Normal"; });

@@ -147,6 +147,11 @@ TEST_P(OneShots, ASquashLeapsOntoItsTargetAndLandsOnceOnEveryZombieItOverlaps) {
     giant.bodyHealth = 3000;
     std::vector<Zombie*> crowd;
     for (int32_t i = 0; i < 4; ++i) crowd.push_back(&At(lawn, 2, landX));
+    // The landing pierces: a door takes the blow and the zombie behind it takes it whole as well.
+    Zombie& behindDoor = At(lawn, 2, landX);
+    behindDoor.shieldType = ShieldType::Door;
+    behindDoor.shieldHealth = behindDoor.shieldMaxHealth = 3000;
+    behindDoor.bodyHealth = 3000;
     Zombie& farAway = At(lawn, 2, landX + 300);
     Zombie& otherRow = At(lawn, 3, landX);
     squash.Update();
@@ -158,6 +163,8 @@ TEST_P(OneShots, ASquashLeapsOntoItsTargetAndLandsOnceOnEveryZombieItOverlaps) {
     // 80 looking, 45 jumping, 50 aiming, 10 falling and 100 done, each counted at the update's step.
     EXPECT_NEAR(updates, GetParam() ? 97 : 286, 3);
     EXPECT_EQ(giant.bodyHealth, 3000 - 1800);
+    EXPECT_EQ(behindDoor.shieldHealth, 3000 - 1800);
+    EXPECT_EQ(behindDoor.bodyHealth, 3000 - 1800);
     for (Zombie* zombie : crowd) EXPECT_TRUE(zombie->IsDeadOrDying());
     EXPECT_FALSE(farAway.IsDeadOrDying());
     EXPECT_FALSE(otherRow.IsDeadOrDying());
@@ -165,13 +172,22 @@ TEST_P(OneShots, ASquashLeapsOntoItsTargetAndLandsOnceOnEveryZombieItOverlaps) {
     EXPECT_TRUE(Played(Foley::GargantuarThump));
 }
 
-TEST_P(OneShots, ASquashWithFourUnderItEarnsNothing) {
-    Board& lawn = Field();
-    Plant& squash = PlantAt(lawn, SeedType::SQUASH, 3, 2);
-    for (int32_t i = 0; i < 4; ++i) At(lawn, 2, squash.x + 60);
-    UpdateUntilGone(squash, 400);
-    EXPECT_TRUE(squash.mDead);
-    EXPECT_FALSE(profile.achievementsEarned[24]);
+TEST_P(OneShots, ASquashEarnsNothingWithFourUnderItOrInAnIZombieLevel) {
+    struct Case {
+        GameMode mode;
+        int32_t under;
+    };
+    for (const Case c : {Case{GameMode::SurvivalDay, 4}, Case{GameMode::IZombie1, 5}}) {
+        Board& lawn = Lawn(c.mode, 1, 1);
+        state.mFastForward = GetParam();
+        Plant& squash = PlantAt(lawn, SeedType::SQUASH, 3, 2);
+        std::vector<Zombie*> under;
+        for (int32_t i = 0; i < c.under; ++i) under.push_back(&At(lawn, 2, squash.x + 60));
+        UpdateUntilGone(squash, 400);
+        EXPECT_TRUE(squash.mDead) << ModeNumber(c.mode);
+        for (const Zombie* zombie : under) EXPECT_TRUE(zombie->IsDeadOrDying()) << ModeNumber(c.mode);
+        EXPECT_FALSE(profile.achievementsEarned[24]) << ModeNumber(c.mode);
+    }
 }
 
 TEST_P(OneShots, AChomperBitesAGiantForFortyAndGoesBackToWaiting) {

@@ -73,7 +73,14 @@ TEST_F(Flights, AMelonStrikesOneFor80AndSplashesItsShareOverTheZombiesInReach) {
 }
 
 TEST_F(Flights, AFirePeaSplashesItsOwnRowAndThawsButNotOnVehiclesOrCarriers) {
+    std::vector<ReanimationType> fires;
+    carry.addReanimation = [&](float, float, int32_t, ReanimationType type, bool) -> Reanimation* {
+        if (type == ReanimationType::FIRE) fires.push_back(type);
+        return nullptr;
+    };
     for (const int32_t others : {4, 3}) {
+        foley.clear();
+        fires.clear();
         Board& lawn = Lawn();
         Zombie& struck = Target(lawn, ZombieType::ZOMBIE, 2, 500.0f);
         struck.chillCountdown = 500;
@@ -87,9 +94,13 @@ TEST_F(Flights, AFirePeaSplashesItsOwnRowAndThawsButNotOnVehiclesOrCarriers) {
         EXPECT_EQ(struck.chillCountdown, 0);
         for (const Zombie* zombie : near) EXPECT_EQ(Lost(*zombie), others == 4 ? 10 : 13);
         EXPECT_EQ(Lost(above), 0);
+        EXPECT_TRUE(Played(Foley::Ignite));
+        EXPECT_EQ(fires.size(), 1u);
     }
     for (const ZombieType blocker : {ZombieType::ZOMBONI, ZombieType::CATAPULT_ZOMBIE, ZombieType::SCREEN_DOOR_ZOMBIE,
                                      ZombieType::LADDER_ZOMBIE}) {
+        foley.clear();
+        fires.clear();
         Board& lawn = Lawn();
         Zombie& struck = Target(lawn, blocker, 2, 500.0f);
         struck.chillCountdown = 500;
@@ -101,6 +112,8 @@ TEST_F(Flights, AFirePeaSplashesItsOwnRowAndThawsButNotOnVehiclesOrCarriers) {
         EXPECT_EQ(Lost(struck) + (100000 - struck.shieldHealth), 20) << static_cast<int32_t>(blocker);
         EXPECT_EQ(struck.chillCountdown, 500) << static_cast<int32_t>(blocker);
         EXPECT_EQ(Lost(beside), 0) << static_cast<int32_t>(blocker);
+        EXPECT_FALSE(Played(Foley::Ignite)) << static_cast<int32_t>(blocker);
+        EXPECT_TRUE(fires.empty()) << static_cast<int32_t>(blocker);
     }
 }
 
@@ -168,24 +181,27 @@ TEST_F(Flights, ALobReachesASwimmerUnderWaterOnlyLowAndARidingDolphinIsHitLikeAW
     EXPECT_EQ(Lost(rider), 20);
 }
 
-TEST_F(Flights, AHomingSpikeWithoutATargetFlyingStraightUpLeavesThroughTheTop) {
-    Board& lawn = Lawn();
-    const uint32_t before = lawn.projectiles.LiveCount();
-    Projectile& spike = *lawn.AddProjectile(500, 300, 0, 2, ProjectileType::Spike);
-    spike.motion = ProjectileMotion::Homing;
-    spike.velX = 0.0f;
-    spike.velY = -2.0f;
-    spike.targetZombieId = 12345;  // long gone
-    int32_t ticks = 0;
-    while (!spike.mDead && ticks < 1000) {
-        spike.Update();
-        ++ticks;
+TEST_F(Flights, AHomingSpikeWithoutATargetFlyingStraightUpOrDownLeavesThroughTheTopOrBottom) {
+    for (const float heading : {-2.0f, 2.0f}) {
+        Board& lawn = Lawn();
+        const uint32_t before = lawn.projectiles.LiveCount();
+        Projectile& spike = *lawn.AddProjectile(500, 300, 0, 2, ProjectileType::Spike);
+        spike.motion = ProjectileMotion::Homing;
+        spike.velX = 0.0f;
+        spike.velY = heading;
+        spike.targetZombieId = 12345;  // long gone
+        int32_t ticks = 0;
+        while (!spike.mDead && ticks < 1000) {
+            spike.Update();
+            ++ticks;
+        }
+        EXPECT_TRUE(spike.mDead) << heading;
+        EXPECT_LT(ticks, 300) << heading;
+        EXPECT_FLOAT_EQ(spike.velY, heading);  // it kept its heading
+        EXPECT_EQ(spike.posY < 300.0f, heading < 0.0f);
+        lawn.RemoveDeadObjects();
+        EXPECT_EQ(lawn.projectiles.LiveCount(), before);
     }
-    EXPECT_TRUE(spike.mDead);
-    EXPECT_LT(ticks, 200);
-    EXPECT_FLOAT_EQ(spike.velY, -2.0f);  // it kept its heading
-    lawn.RemoveDeadObjects();
-    EXPECT_EQ(lawn.projectiles.LiveCount(), before);
 }
 
 TEST_F(Flights, ABasketballRaisesAnUmbrellaLeafNearItsPlantFliesOnWhileItRisesAndIsReflectedOnceItIsUp) {
