@@ -39,9 +39,7 @@ void FenkApp::ConnectZenGarden() {
     garden.hooks.narratorTalkIndex = [this](int32_t id) { NarratorTalkIndex(id); };
     garden.hooks.narratorTalkNext = [this] { return NarratorTalkNext(); };
     garden.hooks.narratorMessage = [this] { return mNarratorMessage; };
-    garden.hooks.saveProfile = [this] {
-        if (mPlayerInfo != nullptr) mPlayerInfo->Save();
-    };
+    garden.hooks.saveProfile = [this] { SaveProfileAndReport(); };
     garden.hooks.loadGroup = [this](const std::string& group) { LoadGameResourceGroup(group); };
     garden.hooks.playSample = [this](int32_t sound) { PlaySample(sound); };
     garden.hooks.openStore = [this](StoreListener* listener, int32_t openingMessage) {

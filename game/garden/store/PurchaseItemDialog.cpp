@@ -111,8 +111,9 @@ void QuickPlayStep(PurchaseItemDialog& offer) {
     if (menu != nullptr && menu->mQuickPlayWidget != nullptr) menu->mQuickPlayWidget->OnPackBought(offer.pack);
 }
 
+/// Saves the profile and reports what it earned to the game service.
 void SaveProfile(FenkApp* app) {
-    if (app->mPlayerInfo != nullptr) app->mPlayerInfo->Save();
+    app->SaveProfileAndReport();
 }
 
 }  // namespace

@@ -114,8 +114,9 @@ void SetHitTestable(Kavo::Widget* widget, bool on) {
     widget->SetFlag(Kavo::WidgetFlag::TakesTouches, on);
 }
 
+/// Saves the profile and reports what it earned to the game service.
 void SaveProfile(FenkApp* app) {
-    if (app->mPlayerInfo != nullptr) app->mPlayerInfo->Save();
+    app->SaveProfileAndReport();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
+#include "game/app/StoreItems.h"
 #include "game/board/Board.h"
 #include "game/board/Coin.h"
 #include "game/board/MessageWidget.h"
@@ -19,9 +21,12 @@
 #include "game/garden/ZenGarden.h"
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/garden/store/StoreScreen.h"
+#include "game/modes/bank/SeedBank.h"
 #include "game/modes/challenge/Challenge.h"
 #include "game/modes/challenge/StoreListener.h"
 #include "game/screens/buttons/MenuButtons.h"
+#include "game/screens/menu/GameSelector.h"
+#include "game/screens/quickplay/QuickPlayWidget.h"
 #include "tests/game/support/RunningGame.h"
 
 // The coin shop on the real application over the headless host: its pages, the first visit's conversation, its
@@ -216,6 +221,16 @@ TEST_F(ShopRun, TheFirstVisitWalksItsConversationGivesTheGiftAndSellsTheSlotMach
                   EXPECT_TRUE(shop->prevButton->mDisabled);
                   EXPECT_GT(shop->pulseTicks, 0);
 
+                  // Under dialog 25 the shop's timers stop while the pulse goes on.
+                  ShowNotEnoughMoneyDialog(&app);
+                  ASSERT_NE(app.GetDialog(25), nullptr);
+                  const int32_t pulse = shop->pulseTicks;
+                  const int32_t elapsed = shop->elapsedTicks;
+                  Updates(shop, 10);
+                  EXPECT_NE(shop->pulseTicks, pulse);
+                  EXPECT_EQ(shop->elapsedTicks, elapsed);
+                  app.ButtonDepress(kFirstButton + 25);
+
                   // The slot machine pack: 1000 coins, bought at once, and the notice.
                   shop->PromptPurchase(PackSlotMachine);
                   ASSERT_NE(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr);
@@ -341,9 +356,19 @@ TEST_F(ShopRun, TheThirdSeedSlotAndTheLastPlantBringTheirNotices) {
                   player->purchases[13] = 2;
                   app.mSoundEffectsMuted = true;  // no voice holds a line
                   for (int item = 0; item < 8; ++item) player->purchases[static_cast<size_t>(item)] = 1;
+                  app.mGameMode = GameMode::Adventure;
+                  app.MakeBoard();
+                  ASSERT_NE(app.mBoard, nullptr);
+                  SeedBank& bank = *app.mBoard->seedBank;
+                  bank.UpdateWidth();
+                  ASSERT_EQ(bank.numPackets, 8);
+                  const int32_t packets = bank.numPackets;
+                  const int32_t width = bank.width;
                   StoreScreen* shop = StandingShop(app);
                   Buy(app, shop, SeedSlotUpgrade);
                   EXPECT_EQ(player->coins, 88000);
+                  EXPECT_EQ(bank.numPackets, packets + 1) << "the board's bank takes the new slot";
+                  EXPECT_GT(bank.width, width);
                   auto* notice = dynamic_cast<Kavo::Dialog*>(app.GetDialog(26));
                   ASSERT_NE(notice, nullptr);
                   EXPECT_EQ(notice->mDialogLines, L"Now you can choose 9 seeds");
@@ -371,6 +396,7 @@ TEST_F(ShopRun, TheThirdSeedSlotAndTheLastPlantBringTheirNotices) {
                   Buy(app, shop, Rake);
                   EXPECT_FALSE(player->achievementsEarned[3]) << "granted once";
                   app.KillDialog(StoreScreen::kDialogId);
+                  app.DestroyBoard();
               }),
               0);
 }
@@ -418,6 +444,87 @@ TEST_F(ShopRun, ALevelsGardenPresentAddsItsPlantUnlessTheMainGardenIsFull) {
                   EXPECT_EQ(app.mBoard->messageWidget->GetText(), StringTable::Translate(L"[DIALOG_ZEN_GARDEN_FULL]"));
                   app.DestroyBoard();
               }),
+              0);
+}
+
+TEST_F(ShopRun, APresentForAGardenWithEveryKindGrownAsksFirst) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  PlayerProfile* player = app.mPlayerInfo;
+                  player->adventureCompletions = 1;
+                  player->gardenOpened = true;
+                  player->coins = 10000;
+                  // Every kind of 0-39 but the pot, grown, in the mushroom garden: the main garden has room.
+                  for (int32_t kind = 0; kind < 40; ++kind) {
+                      if (kind == 33) continue;
+                      PottedPlant& plant = player->pottedRudivu[static_cast<size_t>(player->pottedPlantCount++)];
+                      player->ResetZenPlant(plant, kind);
+                      plant.location = 1;
+                      plant.stage = 1;
+                  }
+                  ASSERT_EQ(app.mZenGarden->CountMissingGrownTypes(), 0);
+                  const int32_t price = GetStoreItemCost(Present, *player);
+                  StoreScreen* shop = StandingShop(app);
+                  Buy(app, shop, Present);
+                  EXPECT_NE(app.GetDialog(67), nullptr);
+                  EXPECT_NE(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr);
+                  EXPECT_EQ(player->coins, 10000);
+                  app.ButtonDepress(kSecondButton + 67);
+                  EXPECT_EQ(app.GetDialog(67), nullptr);
+                  EXPECT_NE(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr) << "no returns to the offer";
+                  app.ButtonDepress(kFirstButton + PurchaseItemDialog::kDialogId);
+                  app.ButtonDepress(kFirstButton + 67);
+                  EXPECT_EQ(app.GetDialog(67), nullptr);
+                  EXPECT_EQ(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr);
+                  EXPECT_EQ(player->coins, 10000 - price);
+                  EXPECT_EQ(player->pottedPlantCount, 40);
+                  app.KillDialog(StoreScreen::kDialogId);
+              }),
+              0);
+}
+
+TEST_F(ShopRun, PurchasesFromTheGridAndTheBoardAreInTheFileWhenTheGameIsKilled) {
+    constexpr int32_t kCoins = 20000;
+    const int status = RunLoaded([](HeldApp& app) {
+        PlayerProfile* player = app.mPlayerInfo;
+        player->adventureCompletions = 1;
+        player->coins = kCoins;
+        player->Save();
+        app.OnTitleScreenDone();
+        ASSERT_NE(app.mGameSelector, nullptr);
+        Kavo::QuickPlayWidget* grid = app.mGameSelector->mQuickPlayWidget;
+        ASSERT_NE(grid, nullptr);
+        const GamePackDefinition* pack = GetGamePackByStoreItem(PackVaseBreaker);
+        grid->Clear();
+        grid->AddEntry(17, nullptr, -1, 1, false);
+        grid->AddEntry(-1, pack, -1, 1, false);
+        grid->SizeToEntries(0);
+        grid->ShowBuyPrompt(pack);
+        ASSERT_NE(app.GetDialog(PurchaseItemDialog::kDialogId), nullptr);
+        app.ButtonDepress(kFirstButton + PurchaseItemDialog::kDialogId);
+        EXPECT_EQ(grid->revealTarget, 1) << "the grid that offered the pack unwraps it";
+        EXPECT_EQ(player->purchases[StoreItemIndex(PackVaseBreaker)], 1);
+        int32_t spent = GetStoreItemCost(PackVaseBreaker, *player);
+
+        app.mGameMode = GameMode::SurvivalDay;
+        app.MakeBoard();
+        ASSERT_NE(app.mBoard, nullptr);
+        spent += GetStoreItemCost(Mallet1, *player);
+        app.ShowMalletPurchaseDialog();
+        app.ButtonDepress(kFirstButton + PurchaseItemDialog::kDialogId);
+        EXPECT_EQ(player->coins, kCoins - spent);
+        if (::testing::Test::HasFailure()) return;
+        ::kill(::getpid(), SIGKILL);
+    });
+    ASSERT_EQ(status, 100 + SIGKILL);
+    ASSERT_EQ(RunningGame::RunLoaded(
+                  [](HeldApp& app) {
+                      PlayerProfile* player = app.mProfileMgr->GetProfile("Ann");
+                      ASSERT_NE(player, nullptr);
+                      EXPECT_EQ(player->purchases[StoreItemIndex(PackVaseBreaker)], 1);
+                      EXPECT_EQ(player->coins, kCoins - GetStoreItemCost(PackVaseBreaker, *player) -
+                                                   GetStoreItemCost(Mallet1, *player));
+                  },
+                  false),
               0);
 }
 
