@@ -86,6 +86,16 @@ TEST_F(BoardCoins, SkySunFallsLandsAndPaysOnArrival) {
     EXPECT_EQ(board.state.sun, 75);
 }
 
+TEST_F(BoardCoins, OutsidePlayOnlyTheScriptedIntroSceneMovesTheBoardsCoins) {
+    for (const GameMode mode : {GameMode::Adventure, GameMode::Intro}) {
+        Board& board = Make(mode, 4);
+        state.mGameScene = GameScene::SeedChoice;
+        Coin& sun = *board.AddCoin(400, 60, CoinType::Sun, CoinMotion::FromSky);
+        sun.Update();
+        EXPECT_FLOAT_EQ(sun.posY, mode == GameMode::Intro ? 60.67f : 60.0f) << static_cast<int32_t>(mode);
+    }
+}
+
 TEST_F(BoardCoins, ALandedSunFadesAfter750TicksOverFifteen) {
     Board& board = Make(GameMode::Adventure, 4);
     Coin& sun = *board.AddCoin(400, 60, CoinType::Sun, CoinMotion::FromSky);
