@@ -16,6 +16,7 @@
 #include "game/engine/Picks.h"
 #include "game/engine/Reanimation.h"
 #include "game/garden/ZenGarden.h"
+#include "game/modes/intro/IntroSequence.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -334,9 +335,13 @@ void Coin::Update() {
         sSpillCountdown -= step;
         return;
     }
-    // A coin of the shop runs whatever scene lies below the shop.
+    // A coin of the shop runs whatever scene lies below the shop; the board's run only in play, under the award
+    // screen and in the scripted intro scene.
     const GameScene scene = app->mGameScene;
-    if (board != nullptr && scene != GameScene::Playing && scene != GameScene::Award) return;
+    if (board != nullptr && scene != GameScene::Playing && scene != GameScene::Award &&
+        (board->introSequence == nullptr || !board->introSequence->IsScriptedScenePlaying())) {
+        return;
+    }
     if (IsFading()) {
         UpdateFade();
     } else if (isBeingCollected) {

@@ -21,6 +21,11 @@ constexpr int32_t kSunLimit = 9990;
 constexpr int32_t kSunnyDaysSun = 8000;
 constexpr int32_t kEndlessUpgradeSurcharge = 50;
 constexpr int32_t kMoreSunflowersDoneAdvice = 60;
+/// Where the dirt or splash of a planting starts, from the cell's corner: x, then y by what stands lowest.
+constexpr int32_t kPlantingEffectX = 41;
+constexpr int32_t kPlantingEffectY = 74;
+constexpr int32_t kPlantingEffectLilyPadY = 89;
+constexpr int32_t kPlantingEffectPotY = 104;
 
 /// The refusal advice of a placement code; a null text shows nothing.
 struct Refusal {
@@ -277,8 +282,15 @@ void Board::DoPlantingEffects(int32_t column, int32_t row, const Plant* plant) {
         PlayFoley(Foley::Plant);
         return;
     }
-    // The dirt and splash particles start with the application's effect calls.
-    PlayFoley(aquarium || IsPoolCell(column, row) ? Foley::PlantWater : Foley::Plant);
+    const bool water = aquarium || IsPoolCell(column, row);
+    PlayFoley(water ? Foley::PlantWater : Foley::Plant);
+    int32_t dy = kPlantingEffectY;
+    if (plant != nullptr && plant->seedType == LILYPAD) dy = kPlantingEffectLilyPadY;
+    if (plant != nullptr && plant->seedType == FLOWERPOT) dy = kPlantingEffectPotY;
+    const auto x = static_cast<float>(GridToPixelX(column, row) + kPlantingEffectX);
+    const auto y = static_cast<float>(GridToPixelY(column, row) + dy);
+    AddParticleSystem(ScaleByArtScaleF(x), ScaleByArtScaleF(y), render_order::kObjects,
+                      water ? ParticleType::PLANTINGPOOL : ParticleType::PLANTING);
 }
 
 int32_t Board::GetCurrentPlantCost(SeedType seedType, SeedType imitaterType) const {

@@ -375,6 +375,8 @@ const char* BadCoinField(const Coin& c) {
     if (!InRange(static_cast<int32_t>(c.coinMotion), 0, kCoinMotionLast)) return "motion";
     if (!InRange(static_cast<int32_t>(c.usableSeedType), -1, kPlantKindCount - 1)) return "seed type";
     if (!InRange(c.timesDropped, 0, kCoinMagnitude)) return "returned count";
+    if (!InRange(c.fadeCount, 0, Coin::kFadeTicks)) return "fade counter";
+    if (!InRange(c.groundY, -kCoinMagnitude, kCoinMagnitude)) return "ground y";
     // The record a garden present gives the garden is checked as the profile checks its own.
     const bool carriesPlant = c.coinType == CoinType::GardenPresent || c.coinType == CoinType::AwardPresent;
     if (carriesPlant && !IsValidPottedPlant(c.gardenPlant)) return "garden plant";
@@ -389,7 +391,10 @@ const char* BadCoinField(const Coin& c) {
 void SyncCoinPool(SavedGameSync& sync, Board& board, int32_t fileVersion) {
     const RecordSync<Coin> record = [](SavedGameSync& recordSync, Coin& coin) { SyncCoinRecord(recordSync, coin); };
     const bool failedBefore = sync.HasFailed();
-    if (!SyncPoolImage(sync, board.coins, kCoinItemBytes - 4, kCoinItemBytes - 4, fileVersion, record)) {
+    // Older files lack the record's last eight bytes (the arrow and landing flags and the returned count).
+    constexpr uint32_t kRecordBytes = kCoinItemBytes - 4;
+    const uint32_t fileRecordBytes = fileVersion >= kBoardLayoutVersion ? kRecordBytes : kRecordBytes - 8;
+    if (!SyncPoolImage(sync, board.coins, kRecordBytes, fileRecordBytes, fileVersion, record)) {
         if (sync.IsReading() && !failedBefore) Kavo::LogLine("saved level: coins: bad pool image");
         return;
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "game/engine/EffectTypes.h"
 #include "game/objects/Plant.h"
 #include "tests/game/board/BoardFixture.h"
 
@@ -99,6 +102,48 @@ TEST_F(BoardActions, ThePlantInACursorIsTheOneAGloveCarries) {
     carried->Kill();
     board.RemoveDeadObjects();
     EXPECT_EQ(board.GetPlantInCursor(), nullptr);
+}
+
+TEST_F(BoardActions, ARowFireLaysTwelveFlamesAcrossTheRowThatGoOutOverTheLastFiftyTicks) {
+    struct Made {
+        float x, y;
+        int32_t order;
+        ReanimationType type;
+    };
+    std::vector<Made> made;
+    carry.addReanimation = [&made](float x, float y, int32_t order, ReanimationType type, bool) -> Reanimation* {
+        made.push_back({x, y, order, type});
+        return nullptr;
+    };
+    Board& board = Make(GameMode::Adventure, 4);
+    board.StartRowFire(2);
+    ASSERT_EQ(made.size(), 12u);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_NEAR(made[i].x, 234.0f + 750.0f * static_cast<float>(i) / 11.0f, 1e-3f) << i;
+        EXPECT_FLOAT_EQ(made[i].y, static_cast<float>(board.GridToPixelY(0, 2) - 10)) << i;
+        EXPECT_EQ(made[i].order, 327001) << i;
+        EXPECT_EQ(made[i].type, ReanimationType::FIRE) << i;
+    }
+    EXPECT_EQ(made.back().x, 984.0f);
+    EXPECT_EQ(board.state.rowFireCountdown, 100);
+
+    // The flames go out from the left, one by one over the last 50 ticks.
+    auto& flames = board.state.rowFireReanims[2];
+    for (size_t i = 0; i < flames.size(); ++i) flames[i] = static_cast<int32_t>(i) + 1;
+    const auto lit = [&flames] {
+        int32_t count = 0;
+        for (int32_t id : flames) count += id != 0 ? 1 : 0;
+        return count;
+    };
+    for (int32_t t = 0; t < 50; ++t) board.UpdateRowFlames();
+    EXPECT_EQ(lit(), 12);
+    for (int32_t t = 0; t < 25; ++t) board.UpdateRowFlames();
+    EXPECT_GT(lit(), 0);
+    EXPECT_LT(lit(), 12);
+    EXPECT_EQ(flames[11], 12);
+    EXPECT_EQ(flames[0], 0);
+    for (int32_t t = 0; t < 25; ++t) board.UpdateRowFlames();
+    EXPECT_EQ(lit(), 0);
 }
 
 }  // namespace

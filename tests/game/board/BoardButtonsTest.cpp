@@ -156,6 +156,26 @@ protected:
     std::vector<Foley> foley;
 };
 
+TEST_F(BoardButtonTouches, MoneyFliesToTheShopsCoinBankWhileTheShopIsOpen) {
+    struct Case {
+        int32_t openDialog;
+        float x, y;
+    };
+    for (const Case& c : {Case{-1, 30.0f, 720.0f}, Case{4, 815.0f, 700.0f}, Case{63, 30.0f, 720.0f}}) {
+        Board& b = Make(GameMode::Adventure);
+        state.openDialogId = c.openDialog;
+        Coin& silver = *b.AddCoin(500, 300, CoinType::Silver, CoinMotion::Collect);
+        ASSERT_TRUE(silver.isBeingCollected);
+        const float startX = silver.posX;
+        const float startY = silver.posY;
+        silver.Update();
+        // A 21st of the way toward the target in one tick.
+        EXPECT_NEAR(silver.posX, startX + (c.x - startX) / 21.0f, 0.01f) << c.openDialog;
+        EXPECT_NEAR(silver.posY, startY + (c.y - startY) / 21.0f, 0.01f) << c.openDialog;
+    }
+    state.openDialogId = -1;
+}
+
 TEST_F(BoardButtonTouches, TheMenuButtonIsHitSoundsOnTouchDownAndOpensTheOptionsOnRelease) {
     Board& b = Make(GameMode::Adventure);
     const int32_t x = Middle(kMenuRect, false);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -83,6 +84,16 @@ TEST_F(BoardCoins, SkySunFallsLandsAndPaysOnArrival) {
         EXPECT_EQ(sun->mDead, near) << ticks;
     }
     EXPECT_EQ(board.state.sun, 75);
+}
+
+TEST_F(BoardCoins, OutsidePlayOnlyTheScriptedIntroSceneMovesTheBoardsCoins) {
+    for (const GameMode mode : {GameMode::Adventure, GameMode::Intro}) {
+        Board& board = Make(mode, 4);
+        state.mGameScene = GameScene::SeedChoice;
+        Coin& sun = *board.AddCoin(400, 60, CoinType::Sun, CoinMotion::FromSky);
+        sun.Update();
+        EXPECT_FLOAT_EQ(sun.posY, mode == GameMode::Intro ? 60.67f : 60.0f) << static_cast<int32_t>(mode);
+    }
 }
 
 TEST_F(BoardCoins, ALandedSunFadesAfter750TicksOverFifteen) {
@@ -255,23 +266,65 @@ TEST_F(BoardAwards, AQuickPlayMoneyBagSpillsFiveGoldThatFlyHomeAtAgeEighty) {
 }
 
 TEST_F(BoardAwards, ATrophySpillsADiamondStandsThenGlidesToTheMiddleAndGrows) {
+    std::vector<ParticleType> started;
+    carry.addParticleSystem = [&started](float, float, int32_t, ParticleType type) -> ParticleSystem* {
+        started.push_back(type);
+        return nullptr;
+    };
     Board& board = Make(GameMode::Adventure, 12);
+    const int32_t coinsBefore = profile.GetCoins(false);
     Coin& award = Collected(board, CoinType::Trophy, 600, 400);
     EXPECT_EQ(sounds.front(), SOUND_DIAMOND);
+    EXPECT_NE(std::find(started.begin(), started.end(), ParticleType::STARBURST), started.end());
     const std::vector<Coin*> spilled = Spilled(board, award);
     ASSERT_EQ(spilled.size(), 1u);
     EXPECT_EQ(spilled[0]->coinType, CoinType::Diamond);
     EXPECT_FLOAT_EQ(spilled[0]->posX, 600.0f + 30.0f - 15.0f - 15.0f);  // a new diamond's own shift
     EXPECT_GE(board.state.levelFadeCountdown, 0);                       // the level is complete
-    for (int32_t t = 0; t < 80; ++t) award.Update();
+    Coin& diamond = *spilled[0];
+    for (int32_t t = 0; t < 80; ++t) {
+        award.Update();
+        diamond.Update();
+    }
     EXPECT_FLOAT_EQ(award.posX, 600.0f);
     EXPECT_FLOAT_EQ(award.posY, 400.0f);
+    // The diamond collects itself at age 80 and pays 100 on reaching the bank.
+    EXPECT_EQ(diamond.age, 80);
+    EXPECT_TRUE(diamond.isBeingCollected);
+    for (int32_t t = 0; t < 1000 && !diamond.mDead; ++t) diamond.Update();
+    EXPECT_TRUE(diamond.mDead);
+    EXPECT_EQ(profile.GetCoins(false), coinsBefore + 100);
+    EXPECT_EQ(board.state.diamondsCollected, 1);
     for (int32_t t = 0; t < 350; ++t) award.Update();
     EXPECT_NEAR(award.posX + static_cast<float>(award.width) / 2.0f, 500.0f, 0.01f);
     EXPECT_NEAR(award.posY + static_cast<float>(award.height) / 2.0f, 275.0f, 0.01f);
     EXPECT_LT(award.scale, 2.0f);
     for (int32_t t = 0; t < 50; ++t) award.Update();
     EXPECT_FLOAT_EQ(award.scale, 2.0f);
+}
+
+TEST_F(BoardAwards, ANearlyFullPoolTakesWhatFitsOfASpillALootOrARefundAndNoSunIsLost) {
+    Board& board = Make(GameMode::QuickPlay1, 4);
+    for (uint32_t i = 0; i < Board::kCoinCapacity - 4; ++i) {
+        ASSERT_NE(board.AddCoin(400, 300, CoinType::Silver, CoinMotion::Coin), nullptr);
+    }
+    Coin& moneyBag = Collected(board, CoinType::MoneyBag, 300, 200);
+    // Five gold coins were due; three fit beside the bag.
+    EXPECT_EQ(board.coins.LiveCount(), Board::kCoinCapacity);
+    EXPECT_EQ(board.CountCoinsOfType(CoinType::Gold), 3);
+    EXPECT_FALSE(moneyBag.mDead);
+
+    foley.clear();
+    for (int32_t i = 0; i < 20; ++i) board.DropLoot(500, 300, 1000);
+    EXPECT_TRUE(foley.empty());
+    EXPECT_FALSE(board.state.lootFlag);
+
+    Plant& wallnut = *board.plants.Alloc();
+    wallnut.seedType = SeedType::WALLNUT;
+    board.state.sun = 100;
+    board.RefundPlant(wallnut);
+    EXPECT_EQ(board.state.sun, 150);
+    EXPECT_EQ(board.coins.LiveCount(), Board::kCoinCapacity);
 }
 
 TEST_F(BoardAwards, AdventureLevelFiftysAwardShowersThreeDiamonds) {
@@ -385,10 +438,12 @@ TEST_F(BoardCoins, TheFirstLevelExplainsSunOnceThenItsTap) {
     board.state.level = 1;
     Coin& sun = *board.AddCoin(400, 60, CoinType::Sun, CoinMotion::FromSky);
     EXPECT_NE(board.messageWidget->GetText().find(L"ADVICE_CLICK_ON_SUN"), std::wstring::npos);
+    EXPECT_EQ(board.messageWidget->style, MessageStyle::TutorialLevel1Stay);
     EXPECT_EQ(board.state.adviceId, 0);
     Land(sun);
     TapCoin(board, sun);
     EXPECT_NE(board.messageWidget->GetText().find(L"ADVICE_CLICKED_ON_SUN"), std::wstring::npos);
+    EXPECT_EQ(board.messageWidget->style, MessageStyle::TutorialLevel1Stay);
     EXPECT_EQ(board.state.adviceId, 1);
 }
 

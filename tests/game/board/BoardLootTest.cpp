@@ -84,12 +84,25 @@ TEST_F(BoardLoot, BowlingDropsNoMoney) {
     EXPECT_EQ(board.coins.LiveCount(), 0u);
 }
 
-TEST_F(BoardLoot, AShakeRunsTwelveTicks) {
-    Board& board = Make(GameMode::Adventure, 4);
+TEST_F(BoardLoot, AShakeMovesTheBoardForTwelveTicksAndLeavesItAtRest) {
+    Board& board = Start(GameMode::Adventure, 4);
+    state.mGameScene = GameScene::Playing;
+    const int32_t restX = -board.GetRestCameraX();
     board.ShakeBoard(4, 3);
     EXPECT_EQ(board.state.shakeCountdown, 12);
     EXPECT_EQ(board.state.shakeX, 4);
     EXPECT_EQ(board.state.shakeY, 3);
+    bool moved = false;
+    for (int32_t t = 0; t < 11; ++t) {
+        board.Update();
+        moved = moved || board.mX != restX || board.mY != 0;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(board.state.shakeCountdown, 1);
+    board.Update();
+    EXPECT_EQ(board.state.shakeCountdown, 0);
+    EXPECT_EQ(board.mX, restX);
+    EXPECT_EQ(board.mY, 0);
 }
 
 }  // namespace

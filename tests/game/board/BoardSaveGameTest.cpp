@@ -114,6 +114,52 @@ TEST_F(BoardSaveGame, ALevelSavedWhilePlayingLoadsIntoANewBoardAndRunsOnAlike) {
     EXPECT_EQ(ObjectPools(loaded), ObjectPools(board));
 }
 
+TEST_F(BoardSaveGame, EveryKindOfCoinInMotionSyncsBackToItsBytesAndMovesAsTheOriginal) {
+    Board& board = Play(GameMode::Adventure, 12);
+    board.AddCoin(300, 60, CoinType::Sun, CoinMotion::FromSky);  // falling
+    Coin& silver = *board.AddCoin(500, 300, CoinType::Silver, CoinMotion::Coin);
+    for (int32_t t = 0; t < 200 && !silver.landed; ++t) silver.Update();
+    ASSERT_TRUE(silver.landed);
+    board.AddCoin(600, 300, CoinType::Diamond, CoinMotion::Coin)->Collect();  // in flight
+    Coin& pickup = *board.AddCoin(700, 300, CoinType::UsableSeedPacket, CoinMotion::Coin);
+    pickup.usableSeedType = SeedType::SQUASH;
+    board.AddCoin(400, 250, CoinType::Trophy, CoinMotion::Coin)->Collect();  // spilling its diamond
+    ASSERT_EQ(board.coins.LiveCount(), 6u);
+
+    SavedGameSync writer;
+    SyncCoinPool(writer, board, 28);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    FenkGameState other;
+    other.mPlayerInfo = &profile;
+    other.mGameMode = GameMode::Adventure;
+    other.mGameScene = GameScene::Playing;
+    BoardCarry otherCarry;
+    Board copy(other, otherCarry);
+    {
+        SavedGameSync reader(bytes);
+        SyncCoinPool(reader, copy, 28);
+        ASSERT_FALSE(reader.HasFailed());
+        EXPECT_EQ(reader.BytesLeft(), 0u);
+    }
+    for (Coin& coin : copy.coins.Allocated()) coin.FixAfterLoad();
+    SavedGameSync again;
+    SyncCoinPool(again, copy, 28);
+    EXPECT_EQ(again.GetBytes(), bytes);
+
+    // Side by side from the same generator, tick by tick.
+    for (int32_t t = 0; t < 300; ++t) {
+        Kavo::gRandom.Seed(static_cast<uint32_t>(500 + t));
+        for (Coin& coin : board.coins.Live()) coin.Update();
+        Kavo::gRandom.Seed(static_cast<uint32_t>(500 + t));
+        for (Coin& coin : copy.coins.Live()) coin.Update();
+        SavedGameSync left;
+        SyncCoinPool(left, board, 28);
+        SavedGameSync right;
+        SyncCoinPool(right, copy, 28);
+        ASSERT_EQ(left.GetBytes(), right.GetBytes()) << t;
+    }
+}
+
 TEST_F(BoardSaveGame, SavingPausesOrResumesTheTuneAsItsCallerAsks) {
     Board& board = MidLevel();
     GameMusic& music = *state.mMusic;

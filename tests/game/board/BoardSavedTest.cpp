@@ -156,15 +156,57 @@ TEST_F(BoardSaved, TheCoinPoolKeepsEachCoinAtItsPlaceAndRefusesAnUnknownKind) {
     SyncCoinPool(again, copy, kVersion);
     EXPECT_EQ(again.GetBytes(), bytes);
 
-    std::vector<uint8_t> damaged = bytes;
-    damaged[20 + 100] = 40;
-    LogLines log;
-    Board& refused = Make(GameMode::Adventure, 20, 1);
-    SavedGameSync reader(damaged);
-    SyncCoinPool(reader, refused, kVersion);
-    EXPECT_TRUE(reader.HasFailed());
-    EXPECT_EQ(refused.coins.LiveCount(), 0u);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"saved level: coins: bad type"});
+    struct Damage {
+        const char* field;
+        size_t offset;  // into the first coin's record
+        int32_t value;
+    };
+    for (const Damage& d :
+         {Damage{"type", 100, 40}, Damage{"motion", 104, 9}, Damage{"seed type", 116, 99},
+          Damage{"fade counter", 72, 16}, Damage{"fade counter", 72, -1}, Damage{"ground y", 84, 1 << 30}}) {
+        SCOPED_TRACE(d.field);
+        std::vector<uint8_t> damaged = bytes;
+        std::memcpy(damaged.data() + 20 + d.offset, &d.value, sizeof d.value);
+        LogLines log;
+        Board& refused = Make(GameMode::Adventure, 20, 1);
+        SavedGameSync reader(damaged);
+        SyncCoinPool(reader, refused, kVersion);
+        EXPECT_TRUE(reader.HasFailed());
+        EXPECT_EQ(refused.coins.LiveCount(), 0u);
+        EXPECT_EQ(log.lines, std::vector<std::string>{std::string("saved level: coins: bad ") + d.field});
+    }
+}
+
+TEST_F(BoardSaved, AVersion22CoinOf192BytesLoadsWithTheLaterFieldsAsAFreshCoins) {
+    Board& board = MidLevel();
+    Coin& pickup = *board.AddCoin(500, 300, CoinType::UsableSeedPacket, CoinMotion::Coin);
+    pickup.usableSeedType = SeedType::SUNFLOWER;
+    pickup.posY = 321.5f;
+    pickup.landed = true;
+    pickup.needsArrow = true;
+    pickup.hasArrow = true;
+    pickup.timesDropped = 3;
+    SavedGameSync writer;
+    SyncCoinPool(writer, board, kVersion);
+    size_t at = 0;
+    const std::vector<uint8_t> older = OlderPoolImage(writer.GetBytes(), at, kCoinItemBytes - 4 - 8);
+    EXPECT_EQ(IntAt(older, 12), 192);  // the block of the one used slot: its record and id word
+
+    Board& copy = Make(GameMode::Adventure, 20, 1);
+    SavedGameSync reader(older);
+    SyncCoinPool(reader, copy, 22);
+    ASSERT_FALSE(reader.HasFailed());
+    EXPECT_EQ(reader.BytesLeft(), 0u);
+    ASSERT_EQ(copy.coins.LiveCount(), 1u);
+    const Coin& read = *copy.coins.Live().begin();
+    EXPECT_EQ(read.coinType, CoinType::UsableSeedPacket);
+    EXPECT_EQ(read.usableSeedType, SeedType::SUNFLOWER);
+    EXPECT_EQ(read.posY, 321.5f);
+    // The flags and the returned count came later: a fresh coin's.
+    EXPECT_FALSE(read.landed);
+    EXPECT_FALSE(read.needsArrow);
+    EXPECT_FALSE(read.hasArrow);
+    EXPECT_EQ(read.timesDropped, 0);
 }
 
 TEST_F(BoardSaved, AGardenPresentKeepsThePlantItCarriesAndADamagedOneIsRefused) {

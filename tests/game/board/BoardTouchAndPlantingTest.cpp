@@ -313,11 +313,67 @@ TEST_F(BoardTouches, SunIsTakenOnlyWhenThereIsEnough) {
     EXPECT_EQ(board.state.sun, 40);
     EXPECT_EQ(board.state.sunFlashCountdown, 70);
     EXPECT_EQ(sounds, std::vector<int32_t>{SOUND_BUZZER});
+    // A sun on its way to the counter already counts, and the counter may dip below zero until it lands.
+    ASSERT_NE(board.AddCoin(400, 300, CoinType::Sun, CoinMotion::Collect), nullptr);
+    board.state.sunFlashCountdown = 0;
+    EXPECT_TRUE(board.TakeSunMoney(50));
+    EXPECT_EQ(board.state.sun, -10);
+    EXPECT_EQ(board.state.sunFlashCountdown, 0);
+    EXPECT_EQ(sounds.size(), 1u);
+    board.state.sun = 40;
     EXPECT_TRUE(board.TakeSunMoney(40));
     EXPECT_EQ(board.state.sun, 0);
     board.state.sun = 9980;
     board.AddSun(25);
     EXPECT_EQ(board.state.sun, 9990);
+}
+
+TEST_F(BoardTouches, APlantingRaisesDirtOrASplashByWhatStandsLowestAndTheGreenhouseOnlyClinks) {
+    struct Made {
+        float x, y;
+        int32_t order;
+        ParticleType type;
+    };
+    std::vector<Made> made;
+    carry.addParticleSystem = [&made](float x, float y, int32_t order, ParticleType type) -> ParticleSystem* {
+        made.push_back({x, y, order, type});
+        return nullptr;
+    };
+    struct Case {
+        BackgroundType background;
+        GridSquareType square;
+        SeedType seed;
+        Foley sound;
+        int32_t dy;  // below the cell's corner; 0 for no particle
+        ParticleType particle;
+    };
+    const Case cases[] = {
+        {BackgroundType::Day, GridSquareType::Grass, PEASHOOTER, Foley::Plant, 74, ParticleType::PLANTING},
+        {BackgroundType::Pool, GridSquareType::Water, LILYPAD, Foley::PlantWater, 89, ParticleType::PLANTINGPOOL},
+        {BackgroundType::Pool, GridSquareType::Water, TANGLEKELP, Foley::PlantWater, 74, ParticleType::PLANTINGPOOL},
+        {BackgroundType::Roof, GridSquareType::Grass, FLOWERPOT, Foley::Plant, 104, ParticleType::PLANTING},
+        {BackgroundType::Day, GridSquareType::Grass, INSTANT_COFFEE, Foley::Plant, 0, ParticleType::PLANTING},
+        {BackgroundType::Greenhouse, GridSquareType::Grass, PEASHOOTER, Foley::PotPlant, 0, ParticleType::PLANTING},
+    };
+    for (const Case& c : cases) {
+        Board& board = Lawn();
+        board.state.background = static_cast<int32_t>(c.background);
+        board.state.gridSquareType[3][2] = static_cast<int32_t>(c.square);
+        made.clear();
+        foley.clear();
+        board.DoPlantingEffects(3, 2, &Put(board, c.seed, 3, 2));
+        const int32_t seed = static_cast<int32_t>(c.seed);
+        EXPECT_EQ(foley, std::vector<Foley>{c.sound}) << seed;
+        if (c.dy == 0) {
+            EXPECT_TRUE(made.empty()) << seed;
+            continue;
+        }
+        ASSERT_EQ(made.size(), 1u) << seed;
+        EXPECT_EQ(made[0].type, c.particle) << seed;
+        EXPECT_FLOAT_EQ(made[0].x, static_cast<float>(board.GridToPixelX(3, 2) + 41)) << seed;
+        EXPECT_FLOAT_EQ(made[0].y, static_cast<float>(board.GridToPixelY(3, 2) + c.dy)) << seed;
+        EXPECT_EQ(made[0].order, 400000) << seed;
+    }
 }
 
 TEST_F(BoardTouches, APickedUpSeedIsJudgedWhereItIsReleased) {
@@ -342,6 +398,7 @@ TEST_F(BoardTouches, APickedUpSeedIsJudgedWhereItIsReleased) {
     board.TryPlantHeldSeed(graveX, graveY, 1);
     EXPECT_NE(board.messageWidget->GetText().find(L"ADVICE_PLANT_NOT_ON_GRAVE"), std::wstring::npos);
     EXPECT_EQ(board.state.adviceId, 12);
+    EXPECT_EQ(board.messageWidget->style, MessageStyle::HintFast);
     board.ClearAdviceImmediately();
     board.TryPlantHeldSeed(graveX, graveY, 1);
     EXPECT_FALSE(board.messageWidget->IsBeingDisplayed());  // once per level

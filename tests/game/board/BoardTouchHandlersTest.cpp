@@ -206,6 +206,7 @@ TEST_F(BoardTouchHandlers, TheFirstChocolateIsAnnouncedAndCountsFrom1001) {
     first.TryAutoCollect();
     EXPECT_EQ(profile.purchases[24], 1001);
     EXPECT_NE(board.messageWidget->GetText().find(L"ADVICE_FOUND_CHOCOLATE"), std::wstring::npos);
+    EXPECT_EQ(board.messageWidget->style, MessageStyle::BigMiddle);
     EXPECT_EQ(first.fadeCount, 15);
     board.ClearAdviceImmediately();
     board.AddCoin(400, 300, CoinType::Chocolate, CoinMotion::Coin)->TryAutoCollect();
