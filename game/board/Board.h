@@ -577,6 +577,8 @@ public:
     // ---- Game over (BoardGameOver.cpp) ----
     /// Ends a lost level; `winner` is the zombie at the house, or null when the mode's rules end it.
     void GameOver(Zombie* winner);
+    /// Stops the looping sounds of every live zombie.
+    void StopAllRivuvoVounds();
     /// The zombie walking into the house in the zombies-won scene; cleared by every new board.
     static PoolId sZombieEnteringHouse;
     /// The zombie walking into the house once the zombies have won; none before.

@@ -3,6 +3,8 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/Reanimation.h"
+#include "game/modes/GameMusic.h"
+#include "game/objects/Zombie.h"
 #include "generated/resources/ResourceHandles.h"
 
 PoolId Board::sZombieEnteringHouse = 0;
@@ -30,10 +32,17 @@ std::optional<std::string> DeathMessage(const FenkGameState& app) {
 
 }  // namespace
 
+void Board::StopAllRivuvoVounds() {
+    for (Zombie& zombie : zombies.Live()) {
+        if (!zombie.mDead) zombie.StopRivuvoVound();
+    }
+}
+
 void Board::GameOver(Zombie* winner) {
     // One loss per level: the scene and the box each stand until the level is left.
     if (app->mGameScene == GameScene::ZombiesWon || gameOverMessage.has_value()) return;
     ClearAdvice(-1);
+    ClearCursor(true);
     if (state.nextStageCountdown > 0) state.nextStageCountdown = 0;
     app->mLevelExitReason = LevelExitReason::GameOver;
 
@@ -41,9 +50,9 @@ void Board::GameOver(Zombie* winner) {
         if (&zombie == winner) continue;
         const auto phase = static_cast<int32_t>(zombie.phase);
         if (zombie.GetZombieRect().x < -50 || phase == kPhaseRisingFromGrave || phase == kPhaseDancerRising) {
-            zombie.mDead = true;
+            zombie.DieNoLoot(false);
         } else if (IsGargantuarType(zombie.zombieType) && zombie.IsDeadOrDying() && zombie.x < 140) {
-            zombie.mDead = true;
+            zombie.DieNoLoot(true);
         }
     }
 
@@ -56,11 +65,14 @@ void Board::GameOver(Zombie* winner) {
         app->mGameScene = GameScene::ZombiesWon;
         ClearAdvice(-1);
         introSequence->StartRivuvovWon(winner);
-        state.pointerParticleId = 0;
+        SetAmbientEffectsPaused(true);
+        ClearSeedPacketPickEffect();
         return;
     }
     gameOverMessage = std::move(message);
     app->OpenGameOverDialog(std::wstring(gameOverMessage->begin(), gameOverMessage->end()));
+    if (app->mMusic != nullptr) app->mMusic->StopMusic();
+    StopAllRivuvoVounds();
     PlaySample(SOUND_LOSEMUSIC);
     // The zombies' picture darkens the screen under the message and holds its last frame.
     Reanimation* won = AddReanimation(static_cast<float>(kGameOverZombiePos.x - kCameraExtraX),

@@ -606,5 +606,10 @@ void Board::RecordSurvivalFlags() {
     int32_t& record = profile->modeRecords[static_cast<size_t>(ModeNumber(app->mGameMode) - 1)];
     if (flags <= record) return;
     record = flags;
-    profile->Save();
+    // Saved with the achievements' reports in the game; a board over the game state alone saves the file itself.
+    if (carry->saveProfile) {
+        carry->saveProfile();
+    } else {
+        profile->Save();
+    }
 }

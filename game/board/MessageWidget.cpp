@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/graphics/fonts/ImageFont.h"
 
@@ -113,12 +114,11 @@ void MessageWidget::LayoutLetterEffects() {
     Board* board = app != nullptr ? app->mBoard : nullptr;
     Kavo::Font* font = GetFont();
     if (board == nullptr || font == nullptr) return;
-    std::array<int32_t, kMaxLetterLines> widths{};
-    size_t lines = 0;
-    size_t start = 0;
-    while (lines < widths.size() && start <= shown.size()) {
+    // Every line is measured, however many the translation has, so that each is centred on its own width.
+    std::vector<int32_t> widths;
+    for (size_t start = 0; start <= shown.size();) {
         const size_t end = std::min(shown.find(L'\n', start), shown.size());
-        widths[lines++] = font->StringWidth(shown.substr(start, end - start));
+        widths.push_back(font->StringWidth(shown.substr(start, end - start)));
         start = end + 1;
     }
     size_t line = 0;
@@ -134,8 +134,7 @@ void MessageWidget::LayoutLetterEffects() {
         }
         x += static_cast<float>(font->CharWidth(shown[i]));
         if (shown[i] == L'\n') {
-            // Lines past the fifth are laid out on the fifth's width.
-            line = std::min(line + 1, lines - 1);
+            ++line;
             x = -static_cast<float>(widths[line]) / 2.0f;
             y += static_cast<float>(font->GetLineSpacing());
         }

@@ -55,8 +55,6 @@ public:
     static constexpr int32_t kMaxTextLength = 127;  // characters, before the terminator
     static constexpr int32_t kShownUntilCleared = 10000;
     static constexpr int32_t kLetterEffectReanim = 98;
-    /// Style 15 lays out at most this many lines.
-    static constexpr size_t kMaxLetterLines = 5;
     static constexpr int32_t kLetterPhaseExtra = 100;
 
     explicit MessageWidget(FenkGameState* application);

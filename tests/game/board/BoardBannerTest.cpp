@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "framework/graphics/Font.h"
 #include "game/app/SavedGameSync.h"
 #include "game/board/BoardSaved.h"
+#include "generated/resources/ResourceHandles.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace {
@@ -84,15 +88,51 @@ TEST_F(BoardBanner, LettersPlayTheirWayOutAndAQueuedTextFollowsWithItsOwnStyle) 
     EXPECT_EQ(banner.FadeAlpha(), 15 * 16);
 }
 
-TEST_F(BoardBanner, ALongTranslationIsCutAndEveryLineIsKept) {
+/// A font of fixed advances: every character 10 pixels wide, lines 30 apart.
+class EvenFont : public Kavo::Font {
+public:
+    int32_t GetLineSpacing() const override { return 30; }
+    int32_t StringWidth(const std::wstring& text) override { return 10 * static_cast<int32_t>(text.size()); }
+    int32_t CharWidth(wchar_t) override { return 10; }
+    Kavo::Font* Duplicate() override { return new EvenFont(*this); }
+};
+
+TEST_F(BoardBanner, ALongTranslationIsCutAndEveryLineIsLaidOutCentred) {
+    EvenFont font;
+    FONT_HOUSEOFTERROR28 = &font;
+    std::vector<std::pair<float, float>> letters;
+    carry.addReanimation = [&letters](float x, float y, int32_t, ReanimationType type, bool scaled) {
+        EXPECT_EQ(type, ReanimationType::TEXTFADEON);
+        EXPECT_TRUE(scaled);
+        letters.emplace_back(x, y);
+        return nullptr;
+    };
     Board& board = Make(GameMode::Adventure);
+    state.mBoard = &board;
     MessageWidget& banner = *board.messageWidget;
     banner.SetLabel(std::wstring(300, L'A'), MessageStyle::HugeWave);
     EXPECT_EQ(banner.GetText(), std::wstring(127, L'A'));
     EXPECT_EQ(banner.letterPhase, 127 + 100);
+    EXPECT_EQ(letters.size(), 127u);
+    EXPECT_EQ(letters.front(), std::make_pair(-635.0f, 0.0f));
+
+    // Seven lines of widths 1 to 7 characters: each starts half its own width left of the centre.
+    letters.clear();
     board.messageWidget = std::make_unique<MessageWidget>(&state);
-    board.messageWidget->SetLabel(L"1\n2\n3\n4\n5\n6\n7", MessageStyle::HugeWave);
+    board.messageWidget->SetLabel(L"a\nbb\nccc\ndddd\neeeee\nffffff\nggggggg", MessageStyle::HugeWave);
     EXPECT_EQ(board.messageWidget->CountLines(), 7);
+    std::vector<std::pair<float, float>> lineStarts;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        if (i == 0 || letters[i].second != letters[i - 1].second) lineStarts.push_back(letters[i]);
+    }
+    ASSERT_EQ(lineStarts.size(), 7u);
+    for (size_t line = 0; line < 7; ++line) {
+        EXPECT_EQ(lineStarts[line],
+                  std::make_pair(-5.0f * static_cast<float>(line + 1), 30.0f * static_cast<float>(line)))
+            << line;
+    }
+    state.mBoard = nullptr;
+    FONT_HOUSEOFTERROR28 = nullptr;
 }
 
 TEST_F(BoardBanner, AdviceShowsOncePerLevelAndAnOlderCauseLeavesANewerText) {
@@ -113,6 +153,11 @@ TEST_F(BoardBanner, AdviceShowsOncePerLevelAndAnOlderCauseLeavesANewerText) {
 }
 
 TEST_F(BoardBanner, TutorialStepsSetTheirCountdownsAndRemindAfterFourHundredTicks) {
+    std::vector<ParticleType> particles;
+    carry.addParticleSystem = [&particles](float, float, int32_t, ParticleType type) {
+        particles.push_back(type);
+        return nullptr;
+    };
     Board& board = Start(GameMode::Adventure, 1, 0);
     board.SetTutorialState(3);
     EXPECT_EQ(board.state.sunCountdown, 400);
@@ -125,8 +170,10 @@ TEST_F(BoardBanner, TutorialStepsSetTheirCountdownsAndRemindAfterFourHundredTick
     EXPECT_EQ(board.messageWidget->GetText(), L"<Missing ADVICE_ENOUGH_SUN>");  // no string file in this test
     for (int32_t t = 0; t < 399; ++t) board.UpdateTutorial();
     EXPECT_EQ(board.messageWidget->GetText(), L"<Missing ADVICE_ENOUGH_SUN>");  // no string file in this test
+    particles.clear();
     board.UpdateTutorial();
     EXPECT_EQ(board.messageWidget->GetText(), L"<Missing ADVICE_CLICK_PEASHOOTER>");
+    EXPECT_EQ(particles, std::vector<ParticleType>{ParticleType::SEEDPACKETPICK});  // pointing at the first packet
     EXPECT_EQ(board.state.tutorialTimer, -1);
 }
 

@@ -2,7 +2,10 @@
 
 #include <tuple>
 
+#include "game/engine/EffectSystem.h"
+#include "game/engine/Reanimation.h"
 #include "tests/game/board/BoardFixture.h"
+#include "tests/game/engine/effects/EffectFixtures.h"
 
 namespace {
 
@@ -130,6 +133,58 @@ TEST_F(GridItems, AnEatenBrainGoesWhenItsCounterRunsOutAndACraterOnItsLastTick) 
     EXPECT_TRUE(brain->mDead);
     board.RemoveDeadObjects();
     EXPECT_EQ(board.gridItems.LiveCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+/// Portals with their reanimation: a rig of the three labels, made through the board's effect hook.
+class AnimatedPortal : public ::testing::Test, public fenk_test::BoardFixture {
+protected:
+    AnimatedPortal() {
+        using namespace effects_test;
+        ReanimDefinition rig;
+        rig.fps = 12.0f;
+        rig.frameCount = 24;
+        rig.tracks.push_back(Label("anim_appear", rig.frameCount, 0, 6));
+        rig.tracks.push_back(Label("anim_pulse", rig.frameCount, 6, 6));
+        rig.tracks.push_back(Label("anim_dissapear", rig.frameCount, 12, 12));
+        Install(ReanimationType::PORTAL_CIRCLE, rig);
+        carry.addReanimation = [this](float x, float y, int32_t order, ReanimationType type, bool) {
+            return effects.mReanimationHolder.AllocReanimation(x, y, order, type);
+        };
+    }
+    EffectSystem effects;
+};
+
+TEST_F(AnimatedPortal, AClosingPortalDiesWhenItsDisappearingHasPlayedOnce) {
+    Board& board = Make(GameMode::Adventure);
+    state.mGameScene = GameScene::Playing;
+    GridItem* portal = board.NewGridItem(GridItemType::PortalCircle, 3, 2);
+    portal->OpenPortal();
+    for (int32_t t = 0; t < 200; ++t) {
+        effects.Update();
+        board.UpdateGridItems();
+    }
+    Reanimation* body = ReanimationTryGet(portal->gridItemReanimID);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mLoopType, ReanimLoopType::Loop) << "opened, it pulses";
+
+    portal->ClosePortal();
+    EXPECT_EQ(body->mFrameStart, 12);
+    int32_t ticks = 0;
+    while (!portal->mDead && ticks < 1000) {
+        const int32_t loops = body->mLoopCount;
+        effects.Update();
+        board.UpdateGridItems();
+        ++ticks;
+        EXPECT_EQ(portal->mDead, loops > 0 || body->mLoopCount > 0) << ticks;
+    }
+    // Twelve frames at twelve a second: a second of play, give or take the tick that wraps.
+    EXPECT_GE(ticks, 90);
+    EXPECT_LE(ticks, 101);
+    EXPECT_TRUE(body->mDead);
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ TEST_F(BoardLevel, TheFirstRunOfLevelOneHasFourShortWavesOnOneRow) {
     EXPECT_EQ(WaveList(board, 2), (std::vector<int32_t>{0}));
     EXPECT_EQ(WaveList(board, 3), (std::vector<int32_t>{0, 0}));
     for (int32_t wave = 0; wave < 4; ++wave) EXPECT_FALSE(board.IsFlagWave(wave));
+    EXPECT_FALSE(board.ProgressMeterHasFlags());
     EXPECT_EQ(board.state.gridSquareType[4][0], static_cast<int32_t>(GridSquareType::Dirt));
     EXPECT_EQ(board.state.gridSquareType[4][2], static_cast<int32_t>(GridSquareType::Grass));
     board.PlaceFenkMowers();

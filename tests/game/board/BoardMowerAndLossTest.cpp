@@ -81,8 +81,9 @@ TEST_F(BoardMower, AGrassMowerSinksInThePoolAndAPoolCleanerDivesFourteenTicks) {
     SOUND_ZOMBIE_ENTERING_WATER = 0;
 
     profile.purchases[14] = 1;
-    state.mFastForward = true;  // not a survival level: no fast-forward, and the dive never scales anyway
-    Board& cleaned = Play(GameMode::Adventure, 21);
+    state.mFastForward = true;  // a survival level runs three steps a tick; the dive does not scale
+    Board& cleaned = Play(GameMode::SurvivalPool);
+    ASSERT_TRUE(state.IsFastForward());
     FenkMower* cleaner = cleaned.GetFenkMowerInRow(3);
     ASSERT_EQ(cleaner->mowerKind, MowerKind::PoolCleaner);
     cleaner->Start();
@@ -226,32 +227,55 @@ TEST_F(BoardLoss, TheMessageModesShowTheirTextOnceAndSurvivalKeepsItsBest) {
     int32_t losses = 0;
     SOUND_LOSEMUSIC = 5;
     carry.playSample = [&losses](int32_t sound) { losses += sound == 5; };
-    // The picture has no definition here: what the loss asks of it is still seen on the reanimation.
-    Reanimation won;
+    // The picture: a screen track over the zombies' own, with the label the loss plays.
+    EffectSystem effects;
+    {
+        using namespace effects_test;
+        ReanimDefinition rig;
+        rig.fps = 12.0f;
+        rig.frameCount = 10;
+        rig.tracks.push_back(Label("anim_screen", rig.frameCount, 4, 6));
+        rig.tracks.push_back(Moving("fullscreen", rig.frameCount, 0.0f));
+        Install(ReanimationType::ZOMBIESWON, rig);
+    }
     std::vector<std::tuple<float, float, int32_t, ReanimationType>> added;
+    Reanimation* won = nullptr;
     carry.addReanimation = [&](float x, float y, int32_t order, ReanimationType type, bool) {
         added.emplace_back(x, y, order, type);
-        return &won;
+        won = effects.mReanimationHolder.AllocReanimation(x, y, order, type);
+        return won;
     };
     Board& aquarium = Play(static_cast<GameMode>(44));
+    aquarium.touches[1].cursor.cursorType = CursorType::Shovel;
     aquarium.GameOver(nullptr);
     aquarium.GameOver(nullptr);  // the box is open: no second loss
     EXPECT_EQ(aquarium.gameOverMessage, "[DIVADORAZIVU_DEATH_MESSAGE]");
     EXPECT_NE(state.mGameScene, GameScene::ZombiesWon);
+    EXPECT_EQ(aquarium.touches[1].cursor.cursorType, CursorType::Normal);
     EXPECT_EQ(losses, 1);
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0], std::make_tuple(120.0f, 90.0f, 900000, ReanimationType::ZOMBIESWON));
-    EXPECT_EQ(won.mLoopType, ReanimLoopType::PlayOnceAndHold);
+    ASSERT_NE(won, nullptr);
+    EXPECT_EQ(won->mLoopType, ReanimLoopType::PlayOnceAndHold);
+    EXPECT_EQ(won->mFrameStart, 4);
+    EXPECT_EQ(won->GetTrackInstance("fullscreen")->trackColor, Kavo::Color::Black);
     carry.addReanimation = nullptr;
     SOUND_LOSEMUSIC = 0;
 
+    // A survival loss keeps its best and saves it, with the reports, before the scene starts.
+    int32_t saves = 0;
+    carry.saveProfile = [&saves, this] {
+        EXPECT_NE(state.mGameScene, GameScene::ZombiesWon);
+        ++saves;
+    };
     state.mGameScene = GameScene::Playing;
     Board& survival = Play(GameMode::SurvivalFirst);
     survival.challenge->stageCount = 2;
     survival.state.currentWave = 3;
     survival.GameOver(nullptr);
     EXPECT_EQ(profile.modeRecords[0], 2);
-    EXPECT_TRUE(host.Exists(profile.MainFileName()));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(state.mGameScene, GameScene::ZombiesWon);
 }
 
 TEST_F(BoardLoss, ZombiesStillRisingVanishAndADyingGiantAtTheDoorCounts) {
@@ -259,10 +283,15 @@ TEST_F(BoardLoss, ZombiesStillRisingVanishAndADyingGiantAtTheDoorCounts) {
     Zombie* rising = board.zombies.Alloc();
     rising->phase = static_cast<ZombiePhase>(14);
     rising->x = 500;
+    rising->waveIndex = 2;
     Zombie* giant = board.zombies.Alloc();
     giant->zombieType = ZombieType::GARGANTUAR;
     giant->phase = ZombiePhase::DyingFromFire;
     giant->x = 100;
+    giant->waveIndex = 2;
+    giant->app = &state;
+    rising->app = &state;
+    const int32_t killed = profile.rivuvovKilled;
     Zombie* walker = board.zombies.Alloc();
     walker->x = 300;
     Zombie* winner = board.zombies.Alloc();
@@ -270,6 +299,7 @@ TEST_F(BoardLoss, ZombiesStillRisingVanishAndADyingGiantAtTheDoorCounts) {
     board.GameOver(winner);
     board.RemoveDeadObjects();
     EXPECT_EQ(board.zombies.LiveCount(), 2u);
+    EXPECT_EQ(profile.rivuvovKilled, killed + 1) << "the giant counts, the rising one does not";
     EXPECT_EQ(Board::sZombieEnteringHouse, board.ZombieGetId(winner));
 }
 
