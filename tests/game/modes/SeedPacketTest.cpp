@@ -167,6 +167,16 @@ TEST_F(SeedPackets, TakingTheSeedMovesThePlantingTutorialsOn) {
         EXPECT_EQ(board->state.tutorialState, static_cast<int32_t>(step.after));
         EXPECT_EQ(sounds.back(), SOUND_SEEDLIFT);
     }
+    // The whack-a-zombie hint, waiting or flashing the packets, is done with at the first packet taken.
+    constexpr int32_t kWhackHintWaiting = 28;
+    constexpr int32_t kWhackHintFlashing = 29;
+    constexpr int32_t kWhackHintDone = 30;
+    for (const int32_t before : {kWhackHintWaiting, kWhackHintFlashing}) {
+        Level(GameMode::WhackAZombie, 0, {SeedType::PEASHOOTER, SeedType::WALLNUT, SeedType::CHERRYBOMB});
+        board->state.tutorialState = before;
+        TouchPacket(1, 0);
+        EXPECT_EQ(board->state.tutorialState, kWhackHintDone) << before;
+    }
 }
 
 TEST_F(SeedPackets, ARechargedPeashooterSendsTheLevelOneTutorialBackToItsPacket) {
