@@ -424,6 +424,8 @@ public:
     void DrawHeldCursor(Kavo::Graphics* g, const HeldItemCursor& cursor);
     /// The garden plant on the glove or in the carried wheelbarrow.
     void DrawHeldGardenPlant(Kavo::Graphics* g, const HeldItemCursor& cursor);
+    void DrawHeldGardenTool(Kavo::Graphics* g, const HeldItemCursor& cursor);
+    bool IsHeldGardenItemShown(const HeldItemCursor& cursor) const;
     void DrawPlacementHighlight(Kavo::Graphics* g, const HeldItemCursor& cursor);
     /// Thins the fog around a plant (radius 4: a rounded 7 x 5 area; other radii a diamond); answers the number of
     /// cells it thinned.

@@ -639,12 +639,85 @@ void Board::DrawHeldCursor(Kavo::Graphics* g, const HeldItemCursor& cursor) {
         }
         case CursorType::PlantFromGlove:
         case CursorType::Wheelbarrow:
-            DrawHeldGardenPlant(g, cursor);
+            if (IsHeldGardenItemShown(cursor)) DrawHeldGardenPlant(g, cursor);
+            return;
+        case CursorType::WateringCan:
+        case CursorType::Fertilizer:
+        case CursorType::BugSpray:
+        case CursorType::Phonograph:
+        case CursorType::Chocolate:
+        case CursorType::Glove:
+        case CursorType::MoneySign:
+            if (IsHeldGardenItemShown(cursor)) DrawHeldGardenTool(g, cursor);
             return;
         default:
-            // The garden's other tools draw with the garden.
             return;
     }
+}
+
+bool Board::IsHeldGardenItemShown(const HeldItemCursor& cursor) const {
+    // Over the tool bank the tool is back in its slot.
+    const Kavo::TRect<int32_t> bank = GetZenToolBankSize();
+    const bool overBank =
+        cursor.x >= bank.x && cursor.x < bank.x + bank.width && cursor.y >= bank.y && cursor.y < bank.y + bank.height;
+    return !cursor.consumed && !overBank;
+}
+
+void Board::DrawHeldGardenTool(Kavo::Graphics* g, const HeldItemCursor& cursor) {
+    // A held tool, larger than in its slot and a little see-through, standing on the finger.
+    constexpr float kHeldToolScale = 1.4f;
+    Kavo::Graphics held(*g);
+    held.SetColorizeImages(true);
+    held.SetColor(Kavo::Color(255, 255, 255, 224));
+    const ZenGarden* garden = app->GetZenGarden();
+    if (cursor.cursorType == CursorType::WateringCan && garden != nullptr && garden->IsGoldenCanOwned()) {
+        // The golden can waters an area: its ring is centred on the finger, the can stands at its right.
+        if (Kavo::Image* ring = IMAGE_ZEN_GOLDTOOLRETICLE) {
+            held.DrawImageF(ring, -static_cast<float>(ring->GetWidth()) / 2.0f,
+                            -static_cast<float>(ring->GetHeight()) / 2.0f);
+        }
+        if (Kavo::Image* can = IMAGE_REANIM_ZENGARDEN_WATERINGCAN1_GOLD) {
+            DrawImageScaledF(&held, can, 0.0f, -static_cast<float>(can->GetHeight()) * kHeldToolScale, kHeldToolScale,
+                             kHeldToolScale);
+        }
+        return;
+    }
+    Kavo::Image* image = nullptr;
+    Kavo::TPoint<int32_t> offset{0, 0};
+    switch (cursor.cursorType) {
+        case CursorType::WateringCan:
+            image = IMAGE_REANIM_ZENGARDEN_WATERINGCAN1;
+            offset.y = kCursorWateringCanOffsetY;
+            break;
+        case CursorType::Fertilizer:
+            image = IMAGE_REANIM_ZENGARDEN_FERTILIZER_BAG1;
+            offset = kCursorFertilizerOffset;
+            break;
+        case CursorType::BugSpray:
+            image = IMAGE_REANIM_ZENGARDEN_BUGSPRAY_BOTTLE_SHOP;
+            offset = kCursorBugSprayOffset;
+            break;
+        case CursorType::Phonograph:
+            image = IMAGE_PHONOGRAPH;
+            break;
+        case CursorType::Chocolate:
+            image = IMAGE_CHOCOLATE;
+            break;
+        case CursorType::Glove:
+            image = IMAGE_ZEN_GARDENGLOVE;
+            break;
+        case CursorType::MoneySign:
+            image = IMAGE_ZEN_MONEYSIGN;
+            break;
+        default:
+            break;
+    }
+    if (image == nullptr) return;
+    // The offsets are in the held picture's own scale: its centre at offset x, its bottom at offset y.
+    const float width = static_cast<float>(image->GetWidth()) * kHeldToolScale;
+    const float height = static_cast<float>(image->GetHeight()) * kHeldToolScale;
+    DrawImageScaledF(&held, image, static_cast<float>(offset.x) * kHeldToolScale - width / 2.0f,
+                     static_cast<float>(offset.y) * kHeldToolScale - height, kHeldToolScale, kHeldToolScale);
 }
 
 void Board::DrawHeldGardenPlant(Kavo::Graphics* g, const HeldItemCursor& cursor) {

@@ -116,4 +116,62 @@ TEST_F(GardenPictures, TheGloveCarriesItsPlantLargerAndShowsItselfOnlyWhenItHasN
     ASSERT_EQ(empty.size(), 1u) << "the glove alone";
 }
 
+TEST_F(GardenPictures, AHeldToolStandsOnTheFingerLargerAndHidesOverTheToolBankOrOnceUsed) {
+    Open();
+    Kavo::Image tool;
+    tool.mWidth = tool.mHeight = 40;
+    Kavo::Image ring;
+    ring.mWidth = ring.mHeight = 100;
+    Kavo::Image** const handles[] = {&IMAGE_REANIM_ZENGARDEN_WATERINGCAN1,
+                                     &IMAGE_REANIM_ZENGARDEN_WATERINGCAN1_GOLD,
+                                     &IMAGE_REANIM_ZENGARDEN_FERTILIZER_BAG1,
+                                     &IMAGE_REANIM_ZENGARDEN_BUGSPRAY_BOTTLE_SHOP,
+                                     &IMAGE_PHONOGRAPH,
+                                     &IMAGE_CHOCOLATE,
+                                     &IMAGE_ZEN_MONEYSIGN,
+                                     &IMAGE_ZEN_GOLDTOOLRETICLE};
+    std::vector<Kavo::Image*> kept;
+    for (Kavo::Image** handle : handles) {
+        kept.push_back(*handle);
+        *handle = &tool;
+    }
+    IMAGE_ZEN_GOLDTOOLRETICLE = &ring;
+    const Kavo::TRect<int32_t> bank = board->GetToolBankRect(6);
+    ASSERT_GT(bank.width, 0);
+    HeldItemCursor cursor;
+    for (const CursorType type :
+         {CursorType::WateringCan, CursorType::Fertilizer, CursorType::BugSpray, CursorType::Phonograph,
+          CursorType::Chocolate, CursorType::Glove, CursorType::MoneySign}) {
+        SCOPED_TRACE(static_cast<int32_t>(type));
+        cursor.cursorType = type;
+        cursor.consumed = false;
+        cursor.x = 500;
+        cursor.y = 400;
+        const std::vector<std::string> held = Blits([&](Kavo::Graphics& g) { board->DrawHeldCursor(&g, cursor); });
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_FLOAT_EQ(ScaleOf(held[0]), 1.4f) << held[0];
+        if (type == CursorType::WateringCan) {
+            // Centred on the finger, its bottom 10 above it in the held scale: the 56-high can's centre at -42.
+            EXPECT_NE(held[0].find("[1.4 0 0; 0 1.4 -42]"), std::string::npos) << held[0];
+        }
+        cursor.x = bank.x + bank.width / 2;
+        cursor.y = bank.y + bank.height / 2;
+        EXPECT_TRUE(Blits([&](Kavo::Graphics& g) { board->DrawHeldCursor(&g, cursor); }).empty()) << "over the bank";
+        cursor.x = 500;
+        cursor.y = 400;
+        cursor.consumed = true;
+        EXPECT_TRUE(Blits([&](Kavo::Graphics& g) { board->DrawHeldCursor(&g, cursor); }).empty()) << "used";
+    }
+    // The golden can shows its ring at its own size around the finger, and the can beside it.
+    profile.purchases[StoreItemIndex(StoreItemType::GoldenWateringCan)] = 1;
+    cursor.cursorType = CursorType::WateringCan;
+    cursor.consumed = false;
+    const std::vector<std::string> golden = Blits([&](Kavo::Graphics& g) { board->DrawHeldCursor(&g, cursor); });
+    ASSERT_EQ(golden.size(), 2u);
+    EXPECT_FLOAT_EQ(ScaleOf(golden[1]), 1.4f) << golden[1];
+    EXPECT_NE(golden[0].find("BltF(-50, -50)"), std::string::npos) << golden[0];
+    EXPECT_NE(golden[1].find("[1.4 0 28; 0 1.4 -28]"), std::string::npos) << "its bottom-left on the finger";
+    for (size_t i = 0; i < kept.size(); ++i) *handles[i] = kept[i];
+}
+
 }  // namespace
