@@ -118,7 +118,9 @@ void FenkApp::Init() {
     }
     // The online services start even when the game's own resources failed: they need none of them.
     Fenk::StartOnlineServices();
-    // The cross-promotion catalogue, then the news, come after telemetry and push.
+    // The cross-promotion catalogue, then the news, come after telemetry and push; both ask in the bundle's
+    // preferred localisation.
+    mLanguageCode = Kavo::GetPreferredLocalization();
     mMoreGamesManager = std::make_unique<Fenk::MoreGamesManager>(this, kMoreGamesProduct, mLanguageCode);
     mMoreGamesManager->RequestCatalogue();
     // The feed's sequel link is kept only as an https address of at most 2048 bytes, the main menu's rule for

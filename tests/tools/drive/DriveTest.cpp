@@ -324,6 +324,28 @@ TEST_F(DriveRun, APageThatNeverComesStepsAsideForTheMenusBackButton) {
     EXPECT_NE(lines[1].find("\"x\":-1024,"), std::string::npos) << lines[1];
 }
 
+TEST_F(DriveRun, ThePageAddressNamesThePreferredLanguageAndTheDisplay) {
+    struct Case {
+        const char* locale;
+        const char* art;
+        const char* ending;
+    };
+    const std::string nobody = "https://127.0.0.1:" + std::to_string(testnet::ClosedPort());
+    const std::string script =
+        "network on\nplayer Ann\nwait 600\nkey Enter\nwait 300\ntap 90 530\nwait 10\nstate\nquit\n";
+    int run = 0;
+    for (const Case& c : {Case{"fr_FR.UTF-8", "2048", "/games/fr/orrindel/ios/ipad3"},
+                          Case{"C.UTF-8", "1024", "/games/en/orrindel/ios/ipad"}}) {
+        unsetenv("LANGUAGE");
+        setenv("LC_ALL", c.locale, 1);
+        const DriveResult result = Drive(root / std::to_string(run++), script,
+                                         std::string("--art ") + c.art + " --set online.more_games_page_url=" + nobody);
+        unsetenv("LC_ALL");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find("\"page\":\"" + nobody + c.ending + "\""), std::string::npos) << result.out;
+    }
+}
+
 TEST(DriveScript, TheNetworkIsOnOrOff) {
     EXPECT_TRUE(drive::ParseLine("network on", 1)->online);
     EXPECT_FALSE(drive::ParseLine("network off", 1)->online);

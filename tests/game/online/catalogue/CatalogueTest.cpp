@@ -149,6 +149,21 @@ TEST_F(Catalogue, APageOrAServerErrorInPlaceOfTheCatalogueFails) {
     }
 }
 
+TEST_F(Catalogue, NumbersWhereTextsBelongAreSkipped) {
+    catalogue = R"({"manual_version_id": 12.0, "default_item_gap": [1], "default_item_width": {}, "default_item_bg": 5,
+                    "skus": [{"display_name": 1, "url": 2, "image": 3, "image_x": 4, "bg": 5}, 6, "seven"]})";
+    ASSERT_TRUE(Download());
+    ASSERT_EQ(games->GetItemCount(), 1);
+    const MoreGamesItem* item = games->GetItem(0);
+    EXPECT_EQ(item->mUrl, "");
+    EXPECT_EQ(item->mDisplayName, L"");
+    EXPECT_EQ(item->mImage, nullptr);
+    EXPECT_EQ(item->mAlignX, MoreGamesAlignment::Unspecified);
+    EXPECT_EQ(item->mBackgroundKind, MoreGamesBackground::None);
+    EXPECT_EQ(server->RequestCount(), 1u) << "no picture address was given";
+    EXPECT_NE(CachedVersion(), 12) << "12.0 is no version";
+}
+
 TEST_F(Catalogue, WithoutAnAddressOrANetworkNothingIsSent) {
     runHost->GetReachability().Report(host::NetworkReach::None);
     EXPECT_FALSE(Download());

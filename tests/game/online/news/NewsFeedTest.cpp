@@ -193,6 +193,28 @@ TEST_F(NewsFeed, ACachedPictureThatDoesNotHoldItsPixelsIsFetchedAgain) {
     }
 }
 
+TEST_F(NewsFeed, AHugeFeedOfJunkEndsWithOnlyItsObjectsAsItems) {
+    // 100000 elements: numbers, texts, nulls, arrays and, one in a hundred, an object whose members are all of the
+    // wrong kind. Only the objects become items; none has a picture to fetch.
+    std::string ads;
+    const char* junk[] = {"1", "\"x\"", "null", "[[], {}]", "true", "-7.5"};
+    for (int i = 0; i < 100000; ++i) {
+        if (!ads.empty()) ads += ",";
+        ads += i % 100 == 0 ? R"({"id": [], "image": 5, "action": {}, "utcEndTime": 9})" : junk[i % 6];
+    }
+    served.feed = R"({"frequency": {}, "qlx2url": 5, "ads": [)" + ads + "]}";
+    ASSERT_TRUE(Download());
+    EXPECT_EQ(news->GetItemCount(), 1000);
+    EXPECT_EQ(news->GetFrequency(), 1);
+    EXPECT_EQ(sequel, "");
+    EXPECT_EQ(news->GetItem(999)->mImage, nullptr);
+    EXPECT_EQ(news->GetItem(999)->mAction, "");
+    EXPECT_EQ(server->RequestCount(), 1u);
+    int offers = 0;
+    news->MaybeShowNews([&](MoreInfoItem& item) { return ++offers, item.mImage != nullptr; });
+    EXPECT_EQ(offers, 1000);
+}
+
 TEST(NewsWindows, FollowTheTimeKeysOfTheirBounds) {
     const uint64_t now = NewsTimeKey(L"2026-06-01 12:00:00");
     EXPECT_EQ(NewsTimeKey(L"2000-01-01 00:00:00"), (((((2000ull * 12 + 1) * 31 + 1) * 24) * 60) * 60));
