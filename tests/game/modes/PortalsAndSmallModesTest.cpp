@@ -226,6 +226,15 @@ TEST_F(LawnModes, APlayerWithNoSeedThatMayFallGetsPeashooters) {
         const SeedType seed = Rules().PickRainingSeed();
         EXPECT_TRUE(seed == PEASHOOTER || seed == LILYPAD) << SeedNumber(seed);
     }
+    // With no seed at all that may fall, the draw does not wait for one: the packet carries a peashooter.
+    PlayerProfile* player = state.mPlayerInfo;
+    state.mPlayerInfo = nullptr;
+    ASSERT_EQ(state.GetSeedsAvailable(), 0);
+    for (int32_t i = 0; i < 50; ++i) {
+        const SeedType seed = Rules().PickRainingSeed();
+        EXPECT_TRUE(seed == PEASHOOTER || seed == LILYPAD) << SeedNumber(seed);
+    }
+    state.mPlayerInfo = player;
 }
 
 TEST_F(LawnModes, TheWhackHintWaitsThenFlashesThePackets) {
