@@ -443,8 +443,9 @@ TEST_F(ChallengeRules, SeeingStarsBeforeTheFirstFlagEarnsTheStarAndTheAward) {
         ASSERT_NE(award, nullptr);
         EXPECT_EQ(award->coinType, CoinType::Trophy);  // a mode not yet beaten
         EXPECT_EQ(award->coinMotion, CoinMotion::Coin);
-        (void)lastX;
-        (void)lastY;
+        // Dropped at the middle of the cell planted last.
+        EXPECT_EQ(award->posX, static_cast<float>(lastX));
+        EXPECT_EQ(award->posY, static_cast<float>(lastY));
         EXPECT_EQ(CountFoley(Foley::Diamond), 14);
     }
 }
@@ -492,6 +493,8 @@ TEST_F(ChallengeRules, TheAwardCoinFollowsTheModeAndDamagesTheZombiesOnce) {
             ++coins;
             EXPECT_EQ(coin->coinType, c.coin) << ModeNumber(c.mode);
             EXPECT_EQ(coin->coinMotion, CoinMotion::Coin);
+            EXPECT_EQ(coin->posX, static_cast<float>(board->GridToPixelX(3, 2) + 40)) << ModeNumber(c.mode);
+            EXPECT_EQ(coin->posY, static_cast<float>(board->GridToPixelY(3, 2) + 40)) << ModeNumber(c.mode);
         }
         EXPECT_EQ(coins, 1);
         EXPECT_TRUE(zombie->IsDeadOrDying() || zombie->bodyHealth + zombie->helmHealth == health - 1800);
@@ -570,6 +573,13 @@ TEST_F(ChallengeRules, EndlessStagesDropAnAwardOnlyOnTheirAwardStages) {
         EXPECT_EQ(static_cast<int32_t>(coin->posX) >= board->GridToPixelX(4, 2), true);
     }
     EXPECT_EQ(kinds, (std::set<CoinType>{CoinType::MoneyBag, CoinType::DiamondMoneyBag}));
+
+    // Any other stage drops nothing and completes.
+    Make(GameMode::ScaryPotterEndless);
+    Rules().stageCount = 8;
+    Rules().EndPuzzleStage(4, 2);
+    EXPECT_EQ(board->coins.LiveCount(), 0u);
+    EXPECT_TRUE(board->IsLevelEnding());
 }
 
 TEST_F(ChallengeRules, AStageChangeClearsTheBoardButCollectsTheMoney) {
