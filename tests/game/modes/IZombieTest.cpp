@@ -196,6 +196,22 @@ TEST_F(IZombie, ACrushedBrainLiesFlatFiveHundredTicksAndIsNoTarget) {
     EXPECT_TRUE(brain->mDead);
 }
 
+TEST_F(IZombie, AZomboniReachingABrainFlattensItAtOnce) {
+    Play(GameMode::IZombie1);
+    GridItem* brain = Brains()[2];
+    Zombie* zomboni = board->AddZombieInRow(ZombieType::ZOMBONI, brain->gridY, 0);
+    ASSERT_NE(zomboni, nullptr);
+    zomboni->posX = 0.0f;
+    zomboni->x = 0;
+    const int32_t bites = brain->gridItemCounter;
+    zomboni->Update();
+    EXPECT_EQ(brain->gridItemState, 29);
+    EXPECT_EQ(brain->gridItemCounter, 500);  // not one bite of its 70: flat at once
+    EXPECT_NE(bites, 500);
+    EXPECT_EQ(Rules().challengeScore, 1);
+    EXPECT_FALSE(zomboni->eating);
+}
+
 TEST_F(IZombie, TheFifthBrainDropsTheAward) {
     Play(GameMode::IZombie1);
     for (GridItem* brain : Brains()) Rules().IZombieEatBrain(*brain);
