@@ -83,6 +83,12 @@ void FenkApp::SaveLevelInProgress() {
 }
 
 void FenkApp::CheckForGameEnd() {
+    if (mBoard != nullptr && mBoard->introSequence->sceneOver) {
+        // The opening scene is over: the adventure begins on a board of its own.
+        mGameMode = GameMode::Adventure;
+        BeginGameOrResume();
+        return;
+    }
     if (mBoard == nullptr || !mBoard->state.levelDone) return;
     if (mBoard->HasNextSurvivalStage()) {
         mBoard->StartNextStage();

@@ -104,10 +104,7 @@ void IntroSequence::UpdateScriptedScene() {
         unmuted(SOUND_HUGE_WAVE);
     }
     if (timer == TimeSceneFadeStart - kSirenBeforeFade) unmuted(SOUND_SIREN);
-    if (timer == TimeSceneEnd) {
-        application->mGameMode = GameMode::Adventure;
-        application->BeginGameOrResume();
-    }
+    if (timer == TimeSceneEnd) sceneOver = true;
 }
 
 void IntroSequence::ClearBoardForScene() {

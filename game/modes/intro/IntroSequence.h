@@ -102,6 +102,9 @@ public:
     void AddSceneZombie(ZombieType type, int32_t x, int32_t row);
     void UpdateScriptedScene();
     void DrawScriptedScene(Kavo::Graphics& g) const;
+    /// The scene has run its course: the application begins the adventure once the update that got here is over,
+    /// since a new board replaces this one.
+    bool sceneOver = false;
 
     FenkGameState* app = nullptr;
     Board* board = nullptr;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "game/app/LastStandLevels.h"
 #include "game/modes/GameMusic.h"
 #include "generated/resources/ResourceHandles.h"
 #include "tests/game/modes/ModesFixture.h"
@@ -120,6 +122,27 @@ TEST_F(Intro, FivePlainZombiesStandOnTheStreetUntilTheIntroEnds) {
     PlayIntro();
     board->RemoveDeadObjects();
     for (const Zombie& zombie : board->zombies.Live()) EXPECT_NE(zombie.waveIndex, -2);
+}
+
+TEST_F(Intro, TheLastStandLevelsKeepTheirStreetZombiesWhenTheIntroEnds) {
+    state.mLastStandLevels = std::make_unique<LastStandLevels>();
+    ASSERT_TRUE(state.mLastStandLevels->Parse("level 122\nendless 0\nbackground 1\nsun 5000\nstages 5\nflags 2\n"
+                                              "wavesperflag 10\ninterval 2500\npoints 4 1.5\nflagfactor 2.5\n"
+                                              "seeds 0 1 -1 7\nzombie 0 0 1 1 4000 5 0.5 8000\n"))
+        << state.mLastStandLevels->GetError();
+    for (const GameMode mode : {GameMode::Adventure, GameMode::LastStandLevel1}) {
+        Open(mode, 4, 1);
+        ASSERT_NE(board->AddZombie(ZombieType::ZOMBIE, static_cast<int32_t>(ZombieWave::StreetPreview)), nullptr);
+        board->introSequence->streetRivuvovPlaced = true;
+        PlayIntro();
+        ASSERT_EQ(state.mGameScene, GameScene::Playing);
+        board->RemoveDeadObjects();
+        size_t waiting = 0;
+        for (const Zombie& zombie : board->zombies.Live()) {
+            waiting += zombie.waveIndex == static_cast<int32_t>(ZombieWave::StreetPreview);
+        }
+        EXPECT_EQ(waiting, mode == GameMode::Adventure ? 0u : 1u) << ModeNumber(mode);
+    }
 }
 
 TEST_F(Intro, WithNoZombieHandedOverTheLossScreenAndDialogStillCome) {

@@ -97,6 +97,29 @@ TEST_F(DriveRun, APlayerMadeByTheScriptStartsTheFirstLevelAndIsThereNextRun) {
     EXPECT_NE(again.out.find("\"player\":\"Ann\""), std::string::npos) << again.out;
 }
 
+TEST_F(DriveRun, AutoplayTakesTheFirstLevelToItsAwardAlikeTwiceAndStopsAtOnceInAModeWithoutMoves) {
+    const std::string script = "player Ann\nwait 600\nstart 0 1\nautoplay\nstate\nquit\n";
+    const DriveResult first = Drive(root / "one", script);
+    const DriveResult second = Drive(root / "two", script);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(first.out, second.out);
+    // One line when the award is taken, one for the script's own state: the same board, in play, still on level 1.
+    std::istringstream lines(first.out);
+    std::string ended, after;
+    std::getline(lines, ended);
+    std::getline(lines, after);
+    EXPECT_EQ(ended.substr(ended.find(',')), after.substr(after.find(','))) << "nothing moves between the two";
+    EXPECT_NE(ended.find("\"mode\":0,\"scene\":3,\"level\":1,"), std::string::npos) << ended;
+    EXPECT_NE(ended.find("\"tutorial\":4,"), std::string::npos) << ended;
+    EXPECT_NE(ended.find("\"intro\":-1,"), std::string::npos) << ended;
+
+    const DriveResult none = Drive(root / "none", "player Ann\nwait 600\nstart 70\nautoplay\nstate\nquit\n");
+    EXPECT_EQ(none.exitCode, 2) << none.err;
+    EXPECT_NE(none.err.find("autoplay: no moves for mode 70 yet"), std::string::npos) << none.err;
+    EXPECT_EQ(none.out, "") << "the script stops at the autoplay line";
+}
+
 TEST_F(DriveRun, AFirstStartAsksForANameUntilOneIsGivenAndKeepsThePlayer) {
     // The title hands over, the menu opens the name box once its opening has played; an empty name brings the
     // message up over it.
