@@ -40,6 +40,8 @@ void DialogButton::Draw(Graphics* g) {
     if (mComponentImage != nullptr) {
         DrawThreeSlice(g, mComponentImage, mComponentImage->GetCelRect(static_cast<int32_t>(GetCel())),
                        TRect<int32_t>(offset.x, offset.y, mWidth, mHeight), false);
+    } else if (HasNormalState()) {
+        DrawPicture(g, offset);
     } else {
         DrawBevel(g);
     }
@@ -49,6 +51,28 @@ void DialogButton::Draw(Graphics* g) {
     g->SetFont(font);
     g->SetColor(GetColor(static_cast<int32_t>(GetLabelColor())));
     g->DrawString(mLabel, at.x + mTextOffsetX + offset.x, at.y + mTextOffsetY + offset.y);
+}
+
+void DialogButton::DrawPicture(Graphics* g, TPoint<int32_t> offset) {
+    // The state's own picture where it has one, else the normal one; a rectangle cuts the normal picture.
+    Image* image = mButtonImage;
+    TRect<int32_t> rect = mNormalRect;
+    if (mDisabled && HasDisabledState()) {
+        image = mDisabledImage;
+        rect = mDisabledRect;
+    } else if (GetCel() == Cel::Down && HasDownState()) {
+        image = mDownImage;
+        rect = mDownRect;
+    } else if (GetCel() == Cel::Over && HasOverState()) {
+        image = mOverImage;
+        rect = mOverRect;
+    }
+    if (rect.width != 0) {
+        Image* sheet = mButtonImage != nullptr ? mButtonImage : image;
+        if (sheet != nullptr) g->DrawImage(sheet, offset.x, offset.y, rect);
+    } else if (image != nullptr) {
+        g->DrawImage(image, offset.x, offset.y);
+    }
 }
 
 void DialogButton::DrawBevel(Graphics* g) {

@@ -43,6 +43,8 @@ public:
 
 private:
     /// Lit from the top left; pressed, from the bottom right.
+    /// Without a component picture, a button given state pictures draws them, moved by the pressed look.
+    void DrawPicture(Graphics* g, TPoint<int32_t> offset);
     void DrawBevel(Graphics* g);
 };
 

@@ -17,6 +17,7 @@
 
 class FenkApp;
 class NewFenkButton;
+class PlayerProfile;
 class Reanimation;
 
 namespace Kavo {
@@ -121,6 +122,8 @@ public:
         int32_t subLevel = -1;  // 0-9 for one cel, 10 for "1" "0", -1 for none
     };
     static LevelDigits DigitsForLevel(int32_t level);
+    /// The development key "u": the player's progress as a finished game's, for testers (the caller saves it).
+    static void CompleteProfileForTesting(PlayerProfile& player);
     /// The glows' alpha for a glow phase: up to 254 and back down.
     static int32_t GlowAlpha(int32_t phase) { return phase < 254 ? phase : kGlowWrap - phase; }
 

@@ -603,6 +603,35 @@ void GameSelector::KeyDown(Kavo::KeyCode key) {
     if (mApp->MatchTypedCode(static_cast<int32_t>(key)) == CodeWord::KeySequence) mApp->PlayFoley(Foley::Tap2);
 }
 
+void GameSelector::CompleteProfileForTesting(PlayerProfile& player) {
+    player.adventureCompletions = 2;
+    player.AddCoins(50000);
+    // The award flags: the two presents' (mini-games, puzzles) and the first wins of the two puzzle kinds.
+    for (const ProgressWord flag : {ProgressWord::MiniGamesPresent, ProgressWord::PuzzlesPresent,
+                                    ProgressWord::VaseBreakerFirstWin, ProgressWord::IZombieFirstWin}) {
+        player.progressWords[static_cast<size_t>(flag)] = 1;
+    }
+    player.gardenOpened = false;
+    player.gardenRudivuNotice = true;  // the garden-introduction byte
+    player.moreWaysState = kMoreWaysOpen;
+    for (bool& trophy : player.survivalTrophies) {
+        if (!trophy) --player.survivalLocksLeft;
+        trophy = true;
+    }
+    for (bool& trophy : player.challengeTrophies) {
+        if (!trophy) --player.challengeLocksLeft;
+        trophy = true;
+    }
+    for (size_t item = 0; item <= 16; ++item) player.purchases[item] = 1;
+    for (size_t item = 20; item <= 37; ++item) player.purchases[item] = 0;
+    player.ClearZenGarden();
+    player.gardenUpdateNotice = true;
+    player.purchases[7] = 0;
+    player.purchases[31] = 1;
+    player.malletTutorialState = 31;
+    player.introMessageState = 36;
+}
+
 void GameSelector::KeyChar(wchar_t character) {
     if (!mApp->mDevKeys) return;
     if (character == L'a') {
@@ -613,26 +642,7 @@ void GameSelector::KeyChar(wchar_t character) {
     }
     PlayerProfile* player = mApp->mPlayerInfo;
     if (character != L'u' || player == nullptr) return;
-    player->adventureCompletions = 2;
-    player->AddCoins(50000);
-    player->moreWaysState = kMoreWaysOpen;
-    player->gardenOpened = false;
-    for (bool& trophy : player->survivalTrophies) {
-        if (!trophy) --player->survivalLocksLeft;
-        trophy = true;
-    }
-    for (bool& trophy : player->challengeTrophies) {
-        if (!trophy) --player->challengeLocksLeft;
-        trophy = true;
-    }
-    for (size_t item = 0; item <= 16; ++item) player->purchases[item] = 1;
-    for (size_t item = 20; item <= 37; ++item) player->purchases[item] = 0;
-    player->ClearZenGarden();
-    player->gardenUpdateNotice = true;
-    player->purchases[7] = 0;
-    player->purchases[31] = 1;
-    player->malletTutorialState = 31;
-    player->introMessageState = 36;
+    CompleteProfileForTesting(*player);
     SyncProfile(true);
     mApp->GetPlayerFiles().Delete(SavedGameFileName(player->id, ModeNumber(GameMode::Adventure)));
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "game/app/LastStandLevels.h"
 #include "game/app/PlayerProfile.h"
+#include "game/board/Coin.h"
 #include "game/engine/StringTable.h"
 #include "generated/resources/ResourceHandles.h"
 #include "tests/game/board/BoardFixture.h"
@@ -164,6 +167,29 @@ TEST_F(BoardLevelEnd, ASurvivalStageThatIsNotTheLastSavesAtOneAndEndsAtZero) {
     while (!board.state.levelDone && tick < 1000) Run(board);
     EXPECT_EQ(tick, 500);
     EXPECT_EQ(saves, (std::vector<std::pair<int32_t, bool>>{{499, false}}));
+}
+
+TEST_F(BoardLevelEnd, ALastStandStageWaitsAtFiveWhileACoinLiesOnTheField) {
+    state.mLastStandLevels = std::make_unique<LastStandLevels>();
+    ASSERT_TRUE(state.mLastStandLevels->Parse("level 122\nendless 0\nbackground 1\nsun 5000\nstages 5\nflags 2\n"
+                                              "wavesperflag 10\ninterval 2500\npoints 4 1.5\nflagfactor 2.5\n"
+                                              "seeds 0 1 -1 7\nzombie 0 0 1 1 4000 5 0.5 8000\ngraves 0 0 0\n"))
+        << state.mLastStandLevels->GetError();
+    Board& board = Play(GameMode::LastStandLevel1, 1, 1);
+    board.CompleteLevel();
+    ASSERT_GT(board.state.nextStageCountdown, 5);
+    Coin* coin = board.AddCoin(500, 300, CoinType::Silver, CoinMotion::Coin);
+    ASSERT_NE(coin, nullptr);
+    for (int32_t i = 0; i < 600; ++i) Run(board);
+    EXPECT_EQ(board.state.nextStageCountdown, 5);
+    EXPECT_FALSE(board.state.levelDone);
+    coin->Die();
+    const int32_t held = tick;
+    while (state.mGameScene == GameScene::Playing && tick < held + 100) Run(board);
+    // The run that still finds the coin (it goes at the end of that run), then the five left.
+    EXPECT_EQ(tick - held, 6);
+    EXPECT_EQ(state.mGameScene, GameScene::SeedChoice) << "the next stage's seed choice";
+    EXPECT_FALSE(board.state.levelDone);
 }
 
 TEST_F(BoardLevelEnd, EndlessSurvivalAtFortyFlagsShowsTheAchievementAdviceOnce) {

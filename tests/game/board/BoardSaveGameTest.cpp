@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -430,6 +432,30 @@ TEST_F(DamagedFile, AShotFlyingWhereNoShotCanFlyMakesTheFileNoSavedLevelNamedInO
         int32_t naming = 0;
         for (const std::string& line : lines) naming += line.find(c.field) != std::string::npos ? 1 : 0;
         EXPECT_EQ(naming, 1) << c.field;
+    }
+}
+
+TEST_F(DamagedFile, AZombiePoolPastItsSlotsOrAZombieOfAnUnknownTypeFailsNamingIt) {
+    const std::vector<uint8_t> file = SavedFile();
+    // The zombie pool follows the header (16 bytes with its length) and the board block (its length word and
+    // 22144 bytes): free-list head, used count, live count, then the first slot's id, its item's length, its record.
+    const size_t pool = 16 + 4 + 22144;
+    const size_t firstType = pool + 12 + 4 + 4 + 48;  // after the record's common object part
+    struct Case {
+        size_t offset;
+        int32_t value;
+        const char* line;
+    };
+    for (const Case& c : {Case{pool + 4, 5000, "saved level: zombies: bad pool image"},
+                          Case{firstType, 40, "saved level: zombies: bad zombieType"}}) {
+        SCOPED_TRACE(c.line);
+        std::vector<uint8_t> bytes = file;
+        std::memcpy(bytes.data() + c.offset, &c.value, sizeof c.value);
+        std::vector<std::string> lines;
+        Kavo::SetLogSink([&lines](std::string_view line) { lines.emplace_back(line); });
+        EXPECT_FALSE(LoadsFrom(bytes));
+        Kavo::SetLogSink({});
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "framework/widgets/ButtonListener.h"
+#include "game/app/PlayerProfile.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/menu/GameSelector.h"
+#include "tests/game/app/ProfileFixture.h"
 
 // The main menu's pieces that stand without an application: the adventure button's level digits, the glows'
 // alpha and the menu button's looks and hit test.
@@ -61,6 +63,40 @@ TEST(NewFenkButton, PolygonHitTestCountsTheEdgesAsInside) {
     EXPECT_TRUE(button.IsPointVisible(75, 25));  // on an edge
     EXPECT_FALSE(button.IsPointVisible(5, 5));
     EXPECT_FALSE(button.IsPointVisible(95, 95));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TesterShortcut, TheUKeyLeavesAProfileAsAFinishedGamesWithItsAwardFlagsAndTheGardenIntroductionDue) {
+    fenk_test::TestProfileHost host("tester-shortcut");
+    PlayerProfile player(&host);
+    player.gardenOpened = true;
+    player.survivalTrophies[2] = true;  // one won already: the locks fall by one per flag newly set
+    player.pottedPlantCount = 3;
+    const int32_t coins = player.GetCoins(false);
+    GameSelector::CompleteProfileForTesting(player);
+
+    EXPECT_EQ(player.adventureCompletions, 2);
+    EXPECT_EQ(player.GetCoins(false), coins + 50000);
+    for (size_t word = 0; word < player.progressWords.size(); ++word) {
+        const bool award = word == 8 || word == 9 || word == 11 || word == 12;
+        EXPECT_EQ(player.progressWords[word], award ? 1 : 0) << word;
+    }
+    EXPECT_FALSE(player.gardenOpened);
+    EXPECT_TRUE(player.gardenRudivuNotice);
+    EXPECT_TRUE(player.gardenUpdateNotice);
+    EXPECT_EQ(player.moreWaysState, 3);
+    EXPECT_EQ(player.survivalLocksLeft, 5 - 5);
+    EXPECT_EQ(player.challengeLocksLeft, 14 - 18);
+    for (size_t item = 0; item < 40; ++item) {
+        const int32_t bought = item == 31 || (item <= 16 && item != 7) ? 1 : 0;
+        EXPECT_EQ(player.purchases[item], bought) << item;
+    }
+    EXPECT_EQ(player.pottedPlantCount, 0);
+    EXPECT_EQ(player.malletTutorialState, 31);
+    EXPECT_EQ(player.introMessageState, 36);
 }
 
 }  // namespace

@@ -166,6 +166,22 @@ TEST_F(ControlDrawing, ADialogButtonWithoutAPictureDrawsABevelLitFromTheTopLeftU
                      "FillRect(0, 5, 10, 1)" + kWhite, "FillRect(9, 0, 1, 6)" + kWhite}));
 }
 
+TEST_F(ControlDrawing, ADialogButtonWithoutAComponentButWithAPictureDrawsThePictureMovedWhilePressed) {
+    DialogButton button(nullptr, 1, nullptr);
+    button.Resize(0, 0, 50, 40);
+    button.mButtonImage = &mNormal;
+    for (Rect* state : {&button.mNormalRect, &button.mOverRect, &button.mDownRect, &button.mDisabledRect}) {
+        *state = Rect(0, 0, 50, 40);
+    }
+    button.mTranslateY = -1;
+    button.Draw(&mG);
+    EXPECT_EQ(TakeCalls(), Lines{"Blt(0, 0) (0, 0, 50, 40)" + kWhite}) << "no bevel";
+    button.mIsDown = button.mIsOver = true;
+    button.Draw(&mG);
+    // One right and one up; the row above the screen's top is clipped off.
+    EXPECT_EQ(TakeCalls(), Lines{"Blt(1, 0) (0, 1, 50, 39)" + kWhite});
+}
+
 TEST_F(ControlDrawing, ALinkIsItsLabelCentredAndUnderlinedInItsColourOrItsOverColour) {
     HyperlinkWidget link(1, nullptr);
     link.Resize(0, 0, 100, 20);
