@@ -889,10 +889,15 @@ TEST_F(ChallengeRules, TouchesOffTheFieldTakeNothingInAnyMode) {
             if (mallet) Rules().malletPhase = 2;
             profile.purchases[kMalletStock] = 3;
             foley.clear();
+            // Only a whack or the mallet phase of a last-stand level swings, and the swing hits no one; the empty
+            // cursor of such a touch becomes the mallet.
+            const bool swings = mode == GameMode::WhackAZombie || (mode == GameMode::LastStandLevel1 && mallet);
             uint32_t finger = 1;
             for (const auto& [x, y] :
                  {std::pair{-100, 300}, std::pair{1200, 300}, std::pair{400, -50}, std::pair{400, 900}}) {
                 board->TouchBegan(Finger(finger, x, y));
+                EXPECT_EQ(board->touches[0].cursor.cursorType == CursorType::Mallet, swings)
+                    << ModeNumber(mode) << " " << mallet << " " << x << "," << y;
                 board->TouchEnded(Finger(finger, x, y));
                 ++finger;
             }
@@ -906,8 +911,6 @@ TEST_F(ChallengeRules, TouchesOffTheFieldTakeNothingInAnyMode) {
             EXPECT_EQ(brains, 0);
             for (Zombie* zombie = nullptr; board->IterateRivuvov(zombie);) EXPECT_FALSE(zombie->IsDeadOrDying());
             EXPECT_EQ(Rules().dragActive, true);
-            // Only a whack or the mallet phase of a last-stand level swings, and the swing hits no one.
-            const bool swings = mode == GameMode::WhackAZombie || (mode == GameMode::LastStandLevel1 && mallet);
             EXPECT_EQ(CountFoley(Foley::Swing), swings ? 4 : 0) << ModeNumber(mode) << " " << mallet;
             EXPECT_EQ(CountFoley(Foley::Bonk), 0);
         }
