@@ -210,7 +210,12 @@ void FenkApp::DestroyBoard() {
     KillSeedChooser();
     board->PrepareForDestroy();
     if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(board);
-    delete board;
+    // A board left from inside its own tick still runs that tick: it goes once the tick is over.
+    if (board->inUpdate) {
+        SafeDeleteWidget(board);
+    } else {
+        delete board;
+    }
     mBoard = nullptr;
 }
 

@@ -12,10 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "game/app/FenkApp.h"
 #include "game/app/GameResourceGroups.h"
 #include "game/app/LastStandLevels.h"
+#include "game/screens/menu/GameSelector.h"
+#include "game/screens/title/TitleScreen.h"
 #include "generated/resources/ResourceCatalogue.h"
+#include "generated/resources/ResourceHandles.h"
 #include "host/core/Log.h"
 #include "host/headless/HeadlessHost.h"
 #include "tests/game/support/RunningGame.h"
@@ -139,6 +144,7 @@ protected:
 
 class FixtureRun : public FixtureRunning, public ::testing::WithParamInterface<Form> {};
 class LevelFileRun : public FixtureRunning {};
+class TitleRun : public FixtureRunning {};
 
 INSTANTIATE_TEST_SUITE_P(Forms, FixtureRun, ::testing::Values(Form::Bundle, Form::Loose),
                          [](const ::testing::TestParamInfo<Form>& info) {
@@ -194,6 +200,29 @@ TEST_P(FixtureRun, APictureTheContentLacksIsLoggedOnceAndLeavesItsHandleNullAndL
         EXPECT_TRUE(app.LoadGameResourceGroup("LoadingImages"));
         EXPECT_EQ(ImageHandle(kDroppedImage), nullptr);
         EXPECT_EQ(LinesNaming(kDroppedImage), 1u);
+    });
+    ASSERT_EQ(status, 0);
+}
+
+TEST_F(TitleRun, ATitleWithoutItsDirtPictureDrawsTheRestAndStillHandsOverOnATap) {
+    const int status = RunOver(FixtureWithout("IMAGE_LOADBAR_DIRT", Form::Bundle), [](FixtureApp& app) {
+        TitleScreen* title = app.mTitleScreen;
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(IMAGE_LOADBAR_DIRT, nullptr);
+        EXPECT_NE(IMAGE_LOADBAR_GRASS, nullptr);
+        for (int i = 0; i < 600 && !title->mLoadingFinished; ++i) title->Update();
+        ASSERT_TRUE(title->mLoadingFinished);
+        Kavo::MemoryImage canvas;
+        canvas.Reset(app.mWidth, app.mHeight);
+        Kavo::Graphics g(&canvas);
+        for (int i = 0; i < 3; ++i) {
+            title->Update();
+            title->Draw(&g);
+        }
+        EXPECT_EQ(LinesNaming("IMAGE_LOADBAR_DIRT"), 1u);
+        title->MouseDown(10, 10, 1);
+        EXPECT_EQ(app.mTitleScreen, nullptr);
+        EXPECT_NE(app.mGameSelector, nullptr);
     });
     ASSERT_EQ(status, 0);
 }

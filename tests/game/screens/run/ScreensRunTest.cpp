@@ -7,12 +7,16 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/files/ImageLib.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "framework/platform/ios/entry/PlatformMain.h"
 #include "framework/widgets/ScrollWidget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -25,6 +29,8 @@
 #include "game/engine/Reanimation.h"
 #include "game/engine/StringTable.h"
 #include "game/garden/ZenGarden.h"
+#include "game/modes/intro/IntroSequence.h"
+#include "game/modes/intro/IntroTimeline.h"
 #include "game/screens/GameButton.h"
 #include "game/screens/award/AwardScreen.h"
 #include "game/screens/buttons/FenkHyperLinkWidget.h"
@@ -307,6 +313,30 @@ TEST_F(ScreensRun, InputWaitsForTheSignsDropAndTheAdventureButtonStartsTheOpenin
               0);
 }
 
+TEST_F(ScreensRun, TheOpeningScenesEndStartsTheFirstLevelOnABoardOfItsOwn) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  GameSelector* menu = OpenMenu(app);
+                  menu->mInputBlocked = false;
+                  menu->ButtonDepress(ButtonId(MenuButton::Adventure));
+                  Board* scene = app.mBoard;
+                  ASSERT_NE(scene, nullptr);
+                  ASSERT_EQ(app.mGameMode, GameMode::IntroScene);
+                  // The scene's last tick, run by the application's update: the level starts from inside the
+                  // scene board's own tick, which must still find its board when the call returns.
+                  scene->state.drawCount = std::max(scene->state.drawCount, 1);
+                  scene->introSequence->timer = IntroTimeline::TimeSceneEnd - IntroSequence::kTick;
+                  app.UpdateApp();
+                  EXPECT_EQ(app.mGameMode, GameMode::Adventure);
+                  ASSERT_NE(app.mBoard, nullptr);
+                  EXPECT_NE(app.mBoard, scene) << "the first level has a board of its own";
+                  EXPECT_TRUE(app.mWidgetManager->HasWidget(app.mBoard));
+                  EXPECT_FALSE(app.mWidgetManager->HasWidget(scene));
+                  app.UpdateApp();
+                  EXPECT_EQ(app.mGameMode, GameMode::Adventure);
+              }),
+              0);
+}
+
 TEST_F(ScreensRun, LockedPlacesAnswerWithTheirMessageBoxes) {
     struct Refusal {
         MenuButton button;
@@ -538,6 +568,39 @@ TEST_F(ScreensRun, AListAfterTheLastLevelRebuildsAsTheAdventuresEndWithTheCredit
                   EXPECT_FALSE(award->mShowAchievements);
                   EXPECT_FALSE(award->mCreditsButton->mHidden);
                   EXPECT_TRUE(app.mWidgetManager->HasWidget(award));
+              }),
+              0);
+}
+
+TEST_F(ScreensRun, TheNotesStandOnTheirNightAndRoofGrounds) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  app.OnTitleScreenDone();
+                  app.KillGameSelector();
+                  app.mGameMode = GameMode::Adventure;
+                  struct Case {
+                      AwardType type;
+                      int32_t level;
+                      Kavo::Image** ground;
+                  };
+                  for (const Case c : {Case{AwardType::LevelAward, 20, &IMAGE_BACKGROUND2},
+                                       Case{AwardType::LevelAward, 40, &IMAGE_BACKGROUND2},
+                                       Case{AwardType::AdventureComplete, 1, &IMAGE_BACKGROUND6BOSS}}) {
+                      app.mPlayerInfo->level = c.level;
+                      app.OpenAwardScreen(c.type, false, false);
+                      ASSERT_NE(*c.ground, nullptr) << c.level;
+                      Kavo::MemoryImage canvas;
+                      canvas.Reset(app.mWidth, app.mHeight);
+                      Kavo::Graphics g(&canvas);
+                      app.mAwardScreen->mFadeCounter = 0;
+                      app.mAwardScreen->Draw(&g);
+                      if (const char* folder = std::getenv("FENK_TEST_SHOTS")) {
+                          ImageLib::Image picture(canvas.mWidth, canvas.mHeight);
+                          std::copy_n(canvas.AccessBits(), canvas.mWidth * canvas.mHeight, picture.GetBits());
+                          ImageLib::WritePNGImage(std::string(folder) + "/award-" + std::to_string(c.level) + ".png",
+                                                  picture);
+                      }
+                      app.KillAwardScreen();
+                  }
               }),
               0);
 }
