@@ -1,5 +1,11 @@
 #include "tests/game/garden/GardenBoardFixture.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/foundation/Log.h"
+
 // The garden on a board of its own: care, days, coins, the clock guard, places, leaving and selling, on a clock
 // the test moves.
 
@@ -242,12 +248,35 @@ TEST_F(GardenBoard, BadRecordsStayInTheProfileAndOffTheBoard) {
     Add(kPeashooter, 9, 9);
     const int32_t good = Add(kPeashooter, 1, 1);
     Add(kMarigold, 1, 1);
+    const int32_t future = Add(kPeashooter, 2, 2, GardenKind::Main, 3);
+    Record(future).lastWateredTime = 2145916800;  // 2038, the latest year the record's word holds
+    std::vector<std::string> log;
+    Kavo::SetLogSink([&log](std::string_view line) { log.emplace_back(line); });
     Open();
     int32_t placed = 0;
     for (const Plant& plant : board->plants.Live()) placed += plant.gardenIndex != -1 ? 1 : 0;
-    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(placed, 2);
     EXPECT_NE(PlantOf(good), nullptr);
-    EXPECT_EQ(profile.pottedPlantCount, 3);
+    ASSERT_NE(PlantOf(future), nullptr);
+    garden.UpdatePlant(PlantOf(future));
+    EXPECT_EQ(Record(future).lastWateredTime, 0);
+    EXPECT_EQ(Record(future).timesRestarted, 1);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].rfind("garden: record 0 ", 0), 0u) << log[0];
+    EXPECT_EQ(log[1].rfind("garden: record 2 ", 0), 0u) << log[1];
+    garden.LeaveGarden(false);
+    Open();
+    EXPECT_EQ(log.size(), 2u) << "each bad record is logged once";
+    Kavo::SetLogSink({});
+
+    ASSERT_TRUE(profile.Save());
+    PlayerProfile saved(&host);
+    saved.id = profile.id;
+    saved.Load();
+    ASSERT_EQ(saved.pottedPlantCount, 4);
+    EXPECT_EQ(saved.pottedRudivu[0].column, 9);
+    EXPECT_EQ(saved.pottedRudivu[2].seedType, kMarigold);
+    EXPECT_EQ(saved.pottedRudivu[2].column, 1);
 }
 
 TEST_F(GardenBoard, SellingPaysTheStagePriceAndRenumbersTheLaterPlants) {
