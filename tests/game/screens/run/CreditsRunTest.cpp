@@ -7,6 +7,8 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/platform/ios/KavoApplicationDelegate.h"
+#include "framework/platform/ios/MoviePlayer.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
@@ -20,6 +22,7 @@
 #include "game/screens/menu/GameSelector.h"
 #include "generated/resources/ResourceHandles.h"
 #include "tests/game/screens/run/ScreensRunFixture.h"
+#include "tests/host/movie/support/MovieFixtures.h"
 
 // The credits on the real application: the list read from the string table, its measure, the movie's hand-over
 // and the buttons' rise.
@@ -177,6 +180,48 @@ TEST_F(CreditsRun, AFinishedPlayersMovieFailsToLoadAndTheButtonsRiseAHundredUpda
                   EXPECT_NE(app.mCreditScreen, credits);
                   EXPECT_TRUE(app.mCreditScreen->mMoviePending);
                   EXPECT_TRUE(app.mWidgetManager->HasWidget(app.mCreditScreen));
+              }),
+              0);
+}
+
+TEST_F(CreditsRun, GoingToTheBackgroundDuringTheMovieEndsItAsCancelledAndTheTextStartsAgain) {
+    const std::string movie = host::testing::MovieFixtures::Get().Movie("mpeg4");
+    ASSERT_EQ(RunLoaded([&movie](HeldApp& app) {
+                  app.OnTitleScreenDone();
+                  app.OpenCredits();
+                  CreditScreen* credits = app.mCreditScreen;
+                  DrawOnce(app, credits);
+                  credits->Update();
+                  // The bundle's video is missing; the credits' own movie fails and the text starts.
+                  for (int i = 0; i < 400 && credits->mTextHidden; ++i) {
+                      ::usleep(5'000);
+                      Kavo::PumpRunLoop();
+                  }
+                  ASSERT_FALSE(credits->mTextHidden);
+                  for (int i = 0; i < 150; ++i) credits->Update();
+                  ASSERT_FALSE(credits->mMenuButton->mHidden);
+
+                  // A movie that plays, then the application leaves: the movie ends as cancelled and the credits
+                  // start their text again from the bottom, the buttons hidden, the frames running again.
+                  Kavo::PlayMovie(movie, 0, 0, 0);
+                  Kavo::KavoApplicationDelegate* delegate = Kavo::KavoApplicationDelegate::sharedAppDelegate();
+                  for (int i = 0; i < 400 && !(Kavo::GetPresentedMovieController() != nullptr &&
+                                               Kavo::GetPresentedMovieController()->moviePlayer()->IsLoaded());
+                       ++i) {
+                      ::usleep(5'000);
+                      Kavo::PumpRunLoop();
+                  }
+                  ASSERT_NE(Kavo::GetPresentedMovieController(), nullptr);
+                  EXPECT_TRUE(delegate->isVsyncPaused());
+                  app.AppEnteredBackground();
+                  EXPECT_TRUE(credits->mMenuButton->mHidden);
+                  EXPECT_EQ(credits->mRevealCounter, 0);
+                  for (int i = 0; i < 100 && Kavo::GetPresentedMovieController() != nullptr; ++i) {
+                      ::usleep(5'000);
+                      Kavo::PumpRunLoop();
+                  }
+                  EXPECT_EQ(Kavo::GetPresentedMovieController(), nullptr);
+                  EXPECT_FALSE(delegate->isVsyncPaused());
               }),
               0);
 }
