@@ -195,6 +195,32 @@ TEST_F(Autoplay, TheLastStandStartsItsOnslaughtOncePlantingIsDoneAndUsesTheMalle
     EXPECT_TRUE(touch->drag);
 }
 
+TEST_F(Autoplay, BowlingRollsAWallnutFromTheLeftOfTheRowWithTheNearestZombie) {
+    Board& board = Level(GameMode::WallnutBowling, 1, {});
+    board.state.rowKind.fill(static_cast<int32_t>(RowKind::Grass));
+    board.seedBank->numPackets = static_cast<int32_t>(SeedBank::kPacketSlots);
+    board.seedBank->AddConveyorSeed(SeedType::WALLNUT);
+    for (int32_t t = 0; t < 400; ++t) board.seedBank->UpdateConveyorMotion();
+    Zombie* far = board.AddZombieInRow(ZombieType::ZOMBIE, 1, 0);
+    Zombie* near = board.AddZombieInRow(ZombieType::ZOMBIE, 3, 0);
+    ASSERT_TRUE(far != nullptr && near != nullptr);
+    far->posX = 800.0f;
+    near->posX = 600.0f;
+    AutoPlayer player(false);
+    const std::optional<AutoTouch> touch = player.Next(state, 100);
+    ASSERT_TRUE(touch.has_value());
+    ASSERT_TRUE(touch->drag);
+    EXPECT_EQ(touch->y2, board.GridToPixelY(0, 3) + 50);
+    EXPECT_EQ(touch->x2, board.GridToPixelX(0, 3) + 40);  // the leftmost cell
+    // The drag, given to the board, plants the nut there.
+    board.TouchBegan(Finger(1, touch->x1, touch->y1));
+    board.TouchMoved(Finger(1, touch->x2, touch->y2));
+    board.TouchEnded(Finger(1, touch->x2, touch->y2));
+    int32_t nuts = 0;
+    for (const ::Plant& plant : board.plants.Live()) nuts += plant.seedType == SeedType::WALLNUT && plant.row == 3;
+    EXPECT_EQ(nuts, 1);
+}
+
 TEST_F(Autoplay, MatchThreeDragsTheFirstMatchingSwap) {
     Board& board = Level(GameMode::Grelmish, 0, {});
     board.challenge->challengeState = ChallengeState::Normal;
