@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "framework/foundation/Log.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
+
 #include "game/board/GridItem.h"
 #include "game/engine/Attachment.h"
 #include "game/objects/Plant.h"
+#include "generated/resources/ResourceHandles.h"
 #include "tests/game/objects/KindsFixture.h"
 
 namespace {
@@ -29,6 +37,36 @@ public:
         return bungee;
     }
 };
+
+TEST_F(Drops, ABungeeCordWithoutAPictureOrHeightIsLeftOutAndTheMissingPictureIsSaidOnce) {
+    ReanimDefinition body = Body({"anim_idle", "anim_grab", "anim_raise"});
+    ReanimTrackDefinition hanging;  // the cord is tiled up from the body's top
+    hanging.name = "zombie_bungi_body";
+    for (int32_t i = 0; i < body.frameCount; ++i) hanging.frames.push_back(Shown(0.0f, 200.0f));
+    body.tracks.push_back(hanging);
+    Install(ReanimationType::ZOMBIE_BUNGI, body);
+    Board& board = Lawn();
+    Zombie& bungee = Bungee(board, 4, 2);
+    bungee.altitude = 0.0f;  // down at its cell, the cord's whole length above it
+    bungee.UpdateReanim(1);
+    std::vector<std::string> lines;
+    Kavo::LogSink keptSink = Kavo::SetLogSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    Kavo::Image* const keptCord = IMAGE_BUNGEECORD;
+    Kavo::Image flat;  // a cord of no height would be tiled for ever
+    flat.mWidth = 20;
+    flat.mHeight = 0;
+    Kavo::Graphics g(nullptr);
+    for (Kavo::Image* cord : {static_cast<Kavo::Image*>(nullptr), static_cast<Kavo::Image*>(nullptr), &flat}) {
+        IMAGE_BUNGEECORD = cord;
+        Kavo::Graphics at(g);
+        bungee.Draw(&at);
+    }
+    IMAGE_BUNGEECORD = keptCord;
+    Kavo::SetLogSink(std::move(keptSink));
+    int32_t named = 0;
+    for (const std::string& line : lines) named += line.find("IMAGE_BUNGEECORD") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(named, 1);
+}
 
 TEST_F(Drops, ADiggerRobbedOfItsPickSurfaces330TicksLaterAndWalksLeft) {
     Board& board = Lawn();
