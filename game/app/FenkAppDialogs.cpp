@@ -79,10 +79,9 @@ FenkDialog* FenkApp::FenkMessageBox(int id, const std::wstring& header, const st
         if (dialog->mNoButton != nullptr) dialog->mNoButton->SetLabel(noKey);
     }
     dialog->mMessageBoxListener = listener;
-    if (headerGap != 0) {
-        dialog->mSpaceAfterHeader = headerGap;
-        dialog->CalcSize(0, 0, 0);
-    }
+    if (headerGap != 0) dialog->mSpaceAfterHeader = headerGap;
+    // Sized again for the gap and the buttons' own labels.
+    dialog->CalcSize(0, 0, 0);
     CenterDialog(dialog, dialog->mWidth, dialog->mHeight);
     AddDialog(id, dialog);
     return dialog;

@@ -1,5 +1,6 @@
 #include "game/dialogs/FenkDialog.h"
 
+#include <algorithm>
 #include <array>
 
 #include "framework/graphics/Font.h"
@@ -41,6 +42,19 @@ int32_t ImageWidth(const Kavo::Image* image) {
 
 int32_t ImageHeight(const Kavo::Image* image) {
     return image != nullptr ? image->GetHeight() : 0;
+}
+
+/// The button row a dialog needs so that each stone button's label stands clear of the stone's ends: the label's
+/// width and half the two end pieces in each button, 0 without buttons.
+int32_t ButtonRowNeeded(const Kavo::DialogButton* yes, const Kavo::DialogButton* no) {
+    Kavo::Font* font = FONT_DWARVENVOSKCRAFT18;  // the stone look's label font
+    if (yes == nullptr || font == nullptr) return 0;
+    int32_t label = font->StringWidth(yes->mLabel);
+    if (no != nullptr) label = std::max(label, font->StringWidth(no->mLabel));
+    const int32_t mid = ImageWidth(IMAGE_BUTTON_MIDDLE);
+    // A button is at least its share of the row less one middle tile (see Resize).
+    const int32_t share = label + (ImageWidth(IMAGE_BUTTON_LEFT) + ImageWidth(IMAGE_BUTTON_RIGHT)) / 2 + mid - 1;
+    return no != nullptr ? 2 * share + kButtonPairGap : share;
 }
 
 }  // namespace
@@ -115,6 +129,10 @@ void FenkDialog::CalcSize(int32_t extraWidth, int32_t extraHeight, int32_t minWi
         if (width < minWidth) width = minWidth;
     }
     const int32_t tileWidth = ImageWidth(IMAGE_DIALOG_TOPMIDDLE);
+    // Wide enough for the button labels, counting the tile the lines text adds below.
+    const int32_t buttonWidth = ButtonRowNeeded(mYesButton, mNoButton) + horizontalInsets - kButtonAvailExtra -
+                                (mDialogLines.empty() ? 0 : tileWidth);
+    width = std::max(width, buttonWidth);
     const int32_t frameMin = ImageWidth(IMAGE_DIALOG_TOPLEFT) + ImageWidth(IMAGE_DIALOG_TOPRIGHT) + tileWidth;
     width = width < frameMin ? frameMin : frameMin + RoundUpToMultiple(width - frameMin, tileWidth);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/foundation/StringUtils.h"
+#include "framework/graphics/Font.h"
 #include "framework/graphics/Image.h"
 #include "framework/platform/ios/entry/PlatformMain.h"
 #include "framework/widgets/KeyCode.h"
@@ -30,6 +31,8 @@
 #include "game/engine/Reanimation.h"
 #include "game/engine/StringTable.h"
 #include "game/modes/bank/SeedBank.h"
+#include "game/modes/intro/IntroSequence.h"
+#include "game/objects/Zombie.h"
 #include "game/screens/buttons/MenuButtons.h"
 #include "generated/resources/ResourceHandles.h"
 #include "host/headless/HeadlessHost.h"
@@ -312,6 +315,70 @@ TEST_F(DialogsRun, TheDayNumberFollowsTheHostsClock) {
         const int32_t expected = c.days;
         EXPECT_EQ(RunLoaded([expected](FenkApp&) { EXPECT_EQ(GetDaysSince2000(), expected); }), 0) << c.start;
     }
+}
+
+TEST_F(DialogsRun, TheChoosersWarningFitsBothButtonLabelsInEveryLanguage) {
+    ASSERT_EQ(
+        RunLoaded([](FenkApp& app) {
+            StartAdventure(app, 1);
+            ASSERT_NE(FONT_DWARVENVOSKCRAFT18, nullptr);
+            // A label stands clear of the inner half of each end piece of the stone.
+            const int32_t ends = (IMAGE_BUTTON_LEFT->GetWidth() + IMAGE_BUTTON_RIGHT->GetWidth()) / 2;
+            for (const char* language : {"en", "de", "es", "fr", "it"}) {
+                ASSERT_TRUE(StringTable::Load(&app, std::string("lang/") + language + "/properties/FenkStrings.txt"))
+                    << language << ": " << StringTable::GetErrorText();
+                // As the chooser opens it (box 28), over its longest warning.
+                FenkDialog* box =
+                    app.FenkMessageBox(28, L"[DIALOG_WARNING]", StringTable::Translate(L"[SEED_CHOOSER_FLYER_WARNING]"),
+                                       L"[DIALOG_BUTTON_YES]", L"[REPICK_BUTTON]", FenkDialogButtons::YesNo, nullptr);
+                for (const Kavo::DialogButton* button : {static_cast<Kavo::DialogButton*>(box->mYesButton),
+                                                         static_cast<Kavo::DialogButton*>(box->mNoButton)}) {
+                    EXPECT_LE(FONT_DWARVENVOSKCRAFT18->StringWidth(button->mLabel), button->mWidth - ends)
+                        << language << ": \"" << Kavo::WStringToString(button->mLabel) << "\" in " << button->mWidth;
+                }
+                app.KillDialog(28);
+            }
+        }),
+        0);
+}
+
+TEST_F(DialogsRun, ASurvivalLossNamesItsFlagsAndAfterTheDialogTheNextTapStartsAgain) {
+    ASSERT_EQ(RunLoaded([](FenkApp& app) {
+                  app.BeginGameOrResume(GameMode::SurvivalDay, false);
+                  app.EnterPlayingScene();
+                  Board* board = app.mBoard;
+                  ASSERT_NE(board, nullptr);
+                  Zombie* zombie = board->AddZombieInRow(ZombieType::ZOMBIE, 1, 0);
+                  ASSERT_NE(zombie, nullptr);
+                  zombie->posX = -200.0f;
+                  board->GameOver(zombie);
+                  ASSERT_EQ(app.mGameScene, GameScene::ZombiesWon);
+                  EXPECT_TRUE(board->GetButton(BoardButtonRole::Menu)->mHidden);
+                  IntroSequence& intro = *board->introSequence;
+                  for (int32_t tick = 0; tick < 2000 && app.GetDialog(GameOverDialog::kDialogId) == nullptr; ++tick) {
+                      intro.Update(true);
+                      if (tick == 100) {
+                          intro.OnRivuvovWonTap();  // too early: nothing
+                          ASSERT_EQ(app.mBoard, board);
+                      }
+                  }
+                  auto* dialog = dynamic_cast<GameOverDialog*>(app.GetDialog(GameOverDialog::kDialogId));
+                  ASSERT_NE(dialog, nullptr);
+                  std::wstring expected = StringTable::Translate(L"[SURVIVAL_DEATH_MESSAGE]");
+                  const size_t at = expected.find(L"{FLAGS}");
+                  ASSERT_NE(at, std::wstring::npos);
+                  expected.replace(at, 7,
+                                   app.Pluralize(board->GetSurvivalFlagsCompleted(), L"[ONE_FLAG]", L"[COUNT_FLAGS]"));
+                  EXPECT_EQ(dialog->mDialogLines, expected);
+
+                  dialog->KeyDown(Kavo::KeyCode::Enter);  // closes the dialog only
+                  EXPECT_EQ(app.GetDialog(GameOverDialog::kDialogId), nullptr);
+                  EXPECT_EQ(app.mGameScene, GameScene::ZombiesWon);
+                  intro.OnRivuvovWonTap();
+                  EXPECT_EQ(app.mGameMode, GameMode::SurvivalDay);
+                  EXPECT_EQ(app.mGameScene, GameScene::SeedChoice) << "the level starts again";
+              }),
+              0);
 }
 
 TEST_F(DialogsRun, TheSeedSlotOfferBuysTheSlotOrCountsTheRefusalAndTheNarratorAnswers) {
