@@ -5,6 +5,7 @@
 #include "game/app/LayoutConstants.h"
 #include "game/board/BoardButton.h"
 #include "game/board/BoardTypes.h"
+#include "game/board/MessageWidget.h"
 #include "game/modes/challenge/Challenge.h"
 #include "tests/game/garden/GardenBoardFixture.h"
 
@@ -195,6 +196,32 @@ TEST_F(GardenBoard, TheGloveTakesThePlantOutOfTheWheelbarrowAndPutsACarriedOneIn
     // Elsewhere the glove's touch is the board's.
     touch.cursor.cursorType = CursorType::Glove;
     EXPECT_FALSE(garden.OnGardenTouch(barrow.x + 5, barrow.y + barrow.height + 200));
+}
+
+TEST_F(GardenBoard, TheAquariumTakesOnlyAWaterPlantFromTheWheelbarrow) {
+    constexpr int32_t kLilyPad = 16;
+    profile.purchases[StoreItemIndex(StoreItemType::AquariumGarden)] = 1;
+    profile.purchases[kWheelbarrowEntry] = 1;
+    const int32_t carried = Add(kPeashooter, 0, 0, GardenKind::Main, 3);
+    Record(carried).location = static_cast<int32_t>(GardenKind::Wheelbarrow);
+    Open();
+    garden.SwitchGarden();
+    ASSERT_EQ(garden.gardenKind, GardenKind::Aquarium);
+    ASSERT_EQ(garden.GetWheelbarrowPlant(), &Record(carried));
+    const GardenSpot spot = garden.SpotsOf(GardenKind::Aquarium)[0];
+    const int32_t x = ScaleByArtScale(spot.x + 40);
+    const int32_t y = ScaleByArtScale(spot.y + 40);
+    garden.PlaceWheelbarrowPlant(x, y);
+    EXPECT_EQ(Record(carried).location, static_cast<int32_t>(GardenKind::Wheelbarrow));
+    EXPECT_EQ(PlantOf(carried), nullptr);
+    EXPECT_NE(board->messageWidget->GetText().find(L"ZEN_ONLY_AQUATIC_RUDIVU"), std::wstring::npos);
+
+    Record(carried).seedType = kLilyPad;
+    garden.PlaceWheelbarrowPlant(x, y);
+    EXPECT_EQ(Record(carried).location, static_cast<int32_t>(GardenKind::Aquarium));
+    EXPECT_EQ(Record(carried).column, spot.column);
+    EXPECT_EQ(Record(carried).row, spot.row);
+    EXPECT_NE(PlantOf(carried), nullptr);
 }
 
 }  // namespace
