@@ -12,6 +12,8 @@ namespace {
 
 /// A vase is fully see-through after this many ticks beside a plantern.
 constexpr int32_t kVaseSeeThroughMax = 50;
+/// Achievement 44: a giant seen through its vase.
+constexpr int32_t kGotchaAchievement = 44;
 
 // The rake's reach, its swing and its blow.
 constexpr int32_t kRakeReachWidth = 63;
@@ -45,9 +47,12 @@ void GridItem::Update() {
 }
 
 void GridItem::UpdateVase() {
+    // A giant caught in the plantern's light before the vase breaks.
+    if (transparentCounter > 0 && Board::IsGargantuarType(zombieType))
+        board->GrantAchievement(kGotchaAchievement, true);
     bool lit = false;
     for (const Plant& plant : board->plants.Live()) {
-        if (plant.seedType != SeedType::PLANTERN) continue;
+        if (plant.seedType != SeedType::PLANTERN || plant.NotOnGround()) continue;
         if (std::abs(plant.column - gridX) < 2 && std::abs(plant.row - gridY) < 2) lit = true;
     }
     transparentCounter =

@@ -770,6 +770,13 @@ bool Driver::Execute(const Command& command) {
                 app.SaveProfileAndReport();
             }
             return true;
+        case CommandKind::Completions:
+            // As the adventure's end leaves it: the count saved with the profile.
+            if (app.mPlayerInfo != nullptr) {
+                app.mPlayerInfo->adventureCompletions = command.completions;
+                app.SaveProfileAndReport();
+            }
+            return true;
         case CommandKind::Network:
             mHost.At(now, host::script::Reachability{command.online ? host::NetworkReach::Direct
                                                                     : host::NetworkReach::None});

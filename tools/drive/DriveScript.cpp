@@ -143,6 +143,10 @@ std::optional<Command> ParseLine(std::string_view line, int lineNumber) {
         Arguments(words, 1, 1, lineNumber);
         command.kind = CommandKind::Kills;
         command.kills = Number(words[1], lineNumber, 0, INT32_MAX, "COUNT");
+    } else if (name == "completions") {
+        Arguments(words, 1, 1, lineNumber);
+        command.kind = CommandKind::Completions;
+        command.completions = Number(words[1], lineNumber, 0, INT32_MAX, "COUNT");
     } else if (name == "boss") {
         Arguments(words, 0, 0, lineNumber);
         command.kind = CommandKind::Boss;

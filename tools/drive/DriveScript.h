@@ -26,6 +26,7 @@ enum class CommandKind {
     Away,
     Boss,
     Kills,
+    Completions,
     Network,
     Quit
 };
@@ -40,6 +41,7 @@ struct Command {
     uint8_t key = 0;              // key: the toolkit's code
     int32_t mode = 0, level = 1;  // start
     int32_t kills = 0;            // kills: the player's zombies-killed count
+    int32_t completions = 0;      // completions: the player's finished adventures
     bool lose = false;            // autoplay lose
     int64_t awaySeconds = 0;      // away: the monotonic clock's step
     int64_t awayWall = 0;         // away: the wall clock's, either way

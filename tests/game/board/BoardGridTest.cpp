@@ -117,6 +117,47 @@ TEST_F(GridItems, AVaseBesideAPlanternClearsInFiftyTicksAndClosesInFifty) {
     EXPECT_EQ(vase->transparentCounter, 0);
 }
 
+TEST_F(GridItems, AGiantSeenThroughItsVaseEarnsGotcha) {
+    struct Case {
+        const char* name;
+        ZombieType held;
+        int32_t seeThrough;
+        bool earned;
+    };
+    const Case cases[] = {
+        {"giant, seen through", ZombieType::GARGANTUAR, 1, true},
+        {"red-eyed giant, seen through", ZombieType::REDEYED_GARGANTUAR, 50, true},
+        {"giant, not yet seen", ZombieType::GARGANTUAR, 0, false},
+        {"other zombie, seen through", ZombieType::ZOMBIE, 50, false},
+        {"no zombie, seen through", ZombieType::None, 50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        profile.achievementsEarned[44] = profile.achievementsShown[44] = false;
+        Board& board = Make(GameMode::VaseBreakerFirst);
+        state.mGameScene = GameScene::Playing;
+        GridItem* vase = board.NewGridItem(GridItemType::Vase, 4, 2);
+        vase->zombieType = c.held;
+        vase->transparentCounter = c.seeThrough;
+        board.UpdateGridItems();
+        EXPECT_EQ(profile.achievementsEarned[44], c.earned);
+        EXPECT_EQ(profile.achievementsShown[44], c.earned);
+    }
+}
+
+TEST_F(GridItems, APlanternOffTheGroundLightsNoVase) {
+    Board& board = Make(GameMode::Adventure);
+    state.mGameScene = GameScene::Playing;
+    GridItem* vase = board.NewGridItem(GridItemType::Vase, 4, 2);
+    Plant* lantern = board.plants.Alloc();
+    lantern->seedType = SeedType::PLANTERN;
+    lantern->column = 4;
+    lantern->row = 2;
+    lantern->squashed = true;
+    for (int32_t t = 0; t < 5; ++t) board.UpdateGridItems();
+    EXPECT_EQ(vase->transparentCounter, 0);
+}
+
 TEST_F(GridItems, AnEatenBrainGoesWhenItsCounterRunsOutAndACraterOnItsLastTick) {
     Board& board = Make(GameMode::Adventure);
     state.mGameScene = GameScene::Playing;

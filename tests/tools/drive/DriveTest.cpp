@@ -203,6 +203,8 @@ TEST(DriveScript, EachCommandIsCheckedWhole) {
              Case{"player Ann Lee", ""},
              Case{"player  ", "player takes a name"},
              Case{"token 01abFF", ""},
+             Case{"completions 2", ""},
+             Case{"completions -1", "COUNT must be 0 to 2147483647"},
              Case{"token 01a", "token takes 2 to 512 hex digits"},
              Case{"token 0g", "token takes 2 to 512 hex digits"},
          }) {
@@ -367,6 +369,15 @@ TEST_F(DriveRun, ThePageAddressNamesThePreferredLanguageAndTheDisplay) {
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_NE(result.out.find("\"page\":\"" + nobody + c.ending + "\""), std::string::npos) << result.out;
     }
+}
+
+TEST_F(DriveRun, APlayerWhoFinishedTheAdventureTwiceLandsOnTheAwardForTheSecondLife) {
+    const DriveResult run =
+        Drive(root / "c", "player Ann\ncompletions 2\nwait 600\nkey Enter\nwait 800\nstate\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"screen\":\"award\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"rows\":1,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"achievements\":[28]"), std::string::npos) << run.out;
 }
 
 TEST(DriveScript, TheNetworkIsOnOrOff) {

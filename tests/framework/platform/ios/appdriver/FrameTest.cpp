@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 
+#include "framework/platform/ios/gamecenter/GameCenterBridge.h"
 #include "tests/framework/platform/ios/appdriver/AppDriverFixture.h"
 
 namespace Kavo::testing {
@@ -56,6 +57,28 @@ TEST_F(DisplayLinkFrames, AResetFrameMeasuresNothingAndTheNextTruncatesItsMillis
     // 1.025 - 1.0 is 0.0249999... in double: 24 ms, two steps and 4 carried.
     EXPECT_EQ(Frame(1.025), Expected(2));
     EXPECT_EQ(mRun.mDriver->mRemainderMs, 4);
+}
+
+TEST_F(DisplayLinkFrames, TheStatusBarFollowsTheGameOnlyWhileTheServiceReportsASignIn) {
+    // The service's banners stand by the status bar; it is turned the game's way only while a sign-in status (success
+    // or an error code) is there to show.
+    host::HeadlessHost& headless = *mRun.mHost;
+    ASSERT_TRUE(GameCenterBridge::GameCenterIsAvailable());
+    const auto game = static_cast<host::Orientation>(mRun.mDriver->GetOrientation());
+    ASSERT_NE(game, host::Orientation::Portrait);
+    struct Case {
+        int status;
+        bool turned;
+    };
+    double stamp = 1.0;
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, true}}) {
+        SCOPED_TRACE(c.status);
+        headless.GetPreferences().WriteInteger(GetBundleIdentifier(), "kGameCenterAuthError", c.status);
+        ASSERT_EQ(GameCenterBridge::GameCenterGetAuthStatus(), c.status);
+        headless.SetStatusBarOrientation(host::Orientation::Portrait);
+        Frame(stamp += 0.01);
+        EXPECT_EQ(headless.StatusBarOrientation(), c.turned ? game : host::Orientation::Portrait);
+    }
 }
 
 TEST_F(DisplayLinkFrames, ABackgroundTickChangesNothingAndReactivationStartsWithOneStep) {
