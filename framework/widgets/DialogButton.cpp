@@ -40,6 +40,13 @@ void DialogButton::Draw(Graphics* g) {
     if (mComponentImage != nullptr) {
         DrawThreeSlice(g, mComponentImage, mComponentImage->GetCelRect(static_cast<int32_t>(GetCel())),
                        TRect<int32_t>(offset.x, offset.y, mWidth, mHeight), false);
+    } else if (HasNormalState()) {
+        // A button of state pictures: the picture of its state, moved by the translate offset while pressed.
+        ButtonLook look = GetLook();
+        look.mShift = 0;
+        g->Translate(offset.x, offset.y);
+        DrawFace(g, look);
+        g->Translate(-offset.x, -offset.y);
     } else {
         DrawBevel(g);
     }
