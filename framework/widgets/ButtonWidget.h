@@ -112,10 +112,11 @@ protected:
     Font* GetLabelFont();
     /// Down, unless inverted: a latched button looks down while nobody presses it.
     bool LooksDown() const { return IsPressed() != mInverted; }
+    /// The picture of a look, or nothing for `ButtonFace::None`.
+    void DrawFace(Graphics* g, const ButtonLook& look);
 
 private:
     void UpdateHighlight();
-    void DrawFace(Graphics* g, const ButtonLook& look);
     /// One state's picture: its rectangle of the normal image (of its own image when there is no normal one),
     /// else its own image whole.
     void DrawState(Graphics* g, Image* image, const TRect<int32_t>& rect, int32_t shift);

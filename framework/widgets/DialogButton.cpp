@@ -41,7 +41,12 @@ void DialogButton::Draw(Graphics* g) {
         DrawThreeSlice(g, mComponentImage, mComponentImage->GetCelRect(static_cast<int32_t>(GetCel())),
                        TRect<int32_t>(offset.x, offset.y, mWidth, mHeight), false);
     } else if (HasNormalState()) {
-        DrawPicture(g, offset);
+        // A button of state pictures: the picture of its state, moved by the translate offset while pressed.
+        ButtonLook look = GetLook();
+        look.mShift = 0;
+        g->Translate(offset.x, offset.y);
+        DrawFace(g, look);
+        g->Translate(-offset.x, -offset.y);
     } else {
         DrawBevel(g);
     }
@@ -51,28 +56,6 @@ void DialogButton::Draw(Graphics* g) {
     g->SetFont(font);
     g->SetColor(GetColor(static_cast<int32_t>(GetLabelColor())));
     g->DrawString(mLabel, at.x + mTextOffsetX + offset.x, at.y + mTextOffsetY + offset.y);
-}
-
-void DialogButton::DrawPicture(Graphics* g, TPoint<int32_t> offset) {
-    // The state's own picture where it has one, else the normal one; a rectangle cuts the normal picture.
-    Image* image = mButtonImage;
-    TRect<int32_t> rect = mNormalRect;
-    if (mDisabled && HasDisabledState()) {
-        image = mDisabledImage;
-        rect = mDisabledRect;
-    } else if (GetCel() == Cel::Down && HasDownState()) {
-        image = mDownImage;
-        rect = mDownRect;
-    } else if (GetCel() == Cel::Over && HasOverState()) {
-        image = mOverImage;
-        rect = mOverRect;
-    }
-    if (rect.width != 0) {
-        Image* sheet = mButtonImage != nullptr ? mButtonImage : image;
-        if (sheet != nullptr) g->DrawImage(sheet, offset.x, offset.y, rect);
-    } else if (image != nullptr) {
-        g->DrawImage(image, offset.x, offset.y);
-    }
 }
 
 void DialogButton::DrawBevel(Graphics* g) {

@@ -18,8 +18,9 @@ enum class DialogButtonColor : int32_t {
 };
 
 /// The button of a dialog: a component image of three cels (normal, over, down), each stretched across the
-/// button's width as a three-slice, or a bevelled face from colours 2 to 5 when it has no image. The picture and
-/// the label move by the translate offset while the button is pressed.
+/// button's width as a three-slice; without one, the state pictures of the button when it has them, else a
+/// bevelled face from colours 2 to 5. The picture and the label move by the translate offset while the button is
+/// pressed.
 class DialogButton : public ButtonWidget {
 public:
     /// Cels of the component image, top to bottom.
@@ -43,8 +44,6 @@ public:
 
 private:
     /// Lit from the top left; pressed, from the bottom right.
-    /// Without a component picture, a button given state pictures draws them, moved by the pressed look.
-    void DrawPicture(Graphics* g, TPoint<int32_t> offset);
     void DrawBevel(Graphics* g);
 };
 

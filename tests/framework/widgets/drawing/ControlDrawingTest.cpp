@@ -166,19 +166,18 @@ TEST_F(ControlDrawing, ADialogButtonWithoutAPictureDrawsABevelLitFromTheTopLeftU
                      "FillRect(0, 5, 10, 1)" + kWhite, "FillRect(9, 0, 1, 6)" + kWhite}));
 }
 
-TEST_F(ControlDrawing, ADialogButtonWithoutAComponentButWithAPictureDrawsThePictureMovedWhilePressed) {
+TEST_F(ControlDrawing, ADialogButtonOfStatePicturesDrawsThemAndMovesThemByItsTranslateWhilePressed) {
     DialogButton button(nullptr, 1, nullptr);
-    button.Resize(0, 0, 50, 40);
     button.mButtonImage = &mNormal;
-    for (Rect* state : {&button.mNormalRect, &button.mOverRect, &button.mDownRect, &button.mDisabledRect}) {
-        *state = Rect(0, 0, 50, 40);
-    }
+    const Rect whole(0, 0, 50, 40);
+    button.mNormalRect = button.mOverRect = button.mDownRect = button.mDisabledRect = whole;
     button.mTranslateY = -1;
+    button.Resize(0, 0, 50, 40);
     button.Draw(&mG);
-    EXPECT_EQ(TakeCalls(), Lines{"Blt(0, 0) (0, 0, 50, 40)" + kWhite}) << "no bevel";
+    EXPECT_EQ(TakeCalls(), Lines{"Blt(0, 0) (0, 0, 50, 40)" + kWhite});
     button.mIsDown = button.mIsOver = true;
     button.Draw(&mG);
-    // One right and one up; the row above the screen's top is clipped off.
+    // One right and one up: the screen's top edge cuts the picture's first row.
     EXPECT_EQ(TakeCalls(), Lines{"Blt(1, 0) (0, 1, 50, 39)" + kWhite});
 }
 
