@@ -210,12 +210,7 @@ void FenkApp::DestroyBoard() {
     KillSeedChooser();
     board->PrepareForDestroy();
     if (mWidgetManager != nullptr) mWidgetManager->RemoveWidget(board);
-    // A board left from inside its own tick still runs that tick: it goes once the tick is over.
-    if (board->inUpdate) {
-        SafeDeleteWidget(board);
-    } else {
-        delete board;
-    }
+    delete board;
     mBoard = nullptr;
 }
 

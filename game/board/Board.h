@@ -328,8 +328,6 @@ public:
 
     // ---- The tick (BoardUpdate.cpp) ----
     void Update() override;
-    /// The tick's body; it stops as soon as the level has moved to a board of its own.
-    void UpdateTick();
     /// The frame's pass: animations move by the frame's ticks and the fog grows back.
     void UpdateElapsed(double stepSeconds, int32_t steps) override;
     void UpdateFog(int32_t steps);
@@ -869,8 +867,6 @@ public:
     bool forceGardenPlantLoot = false;
     std::unique_ptr<IntroSequence> introSequence;
     std::unique_ptr<Challenge> challenge;
-    /// Set while the tick runs: a board left from inside its own tick is deleted once the tick is over.
-    bool inUpdate = false;
     int32_t debugZombieType = 0;
     /// This frame's render list; kept between frames for its capacity, so that a frame allocates nothing.
     std::vector<RenderItem> renderList;

@@ -46,18 +46,10 @@ void Board::SetPaused(bool paused) {
 }
 
 void Board::Update() {
-    inUpdate = true;
-    UpdateTick();
-    inUpdate = false;
-}
-
-void Board::UpdateTick() {
     TraceScope trace("Board::Update");
     Kavo::Widget::Update();
     MarkDirty();
     introSequence->Update(true);
-    // The opening scene's end starts the first level on a new board; this one waits for its deletion.
-    if (app->mBoard != this) return;
     if (app->IsFastForward()) {
         introSequence->Update(false);
         introSequence->Update(false);

@@ -368,6 +368,7 @@ void Projectile::Strike(Zombie* zombie) {
                                                                   ReanimationType::FIRE, true)) {
                         fire->mAnimTime = kFireReanimStartTime;
                         fire->mAnimRate = kFireReanimRate;
+                        fire->mLoopType = ReanimLoopType::PlayOnce;  // the flame burns out with its loop
                         fire->OverrideScale(0.7f, 0.4f);
                     }
                 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/engine/Reanimation.h"
 #include "game/objects/Plant.h"
 #include "game/objects/Projectile.h"
 #include "game/objects/Zombie.h"
@@ -74,9 +75,12 @@ TEST_F(Flights, AMelonStrikesOneFor80AndSplashesItsShareOverTheZombiesInReach) {
 
 TEST_F(Flights, AFirePeaSplashesItsOwnRowAndThawsButNotOnVehiclesOrCarriers) {
     std::vector<ReanimationType> fires;
+    Reanimation flame;
     carry.addReanimation = [&](float, float, int32_t, ReanimationType type, bool) -> Reanimation* {
-        if (type == ReanimationType::FIRE) fires.push_back(type);
-        return nullptr;
+        if (type != ReanimationType::FIRE) return nullptr;
+        fires.push_back(type);
+        flame = Reanimation();
+        return &flame;
     };
     for (const int32_t others : {4, 3}) {
         foley.clear();
@@ -96,6 +100,10 @@ TEST_F(Flights, AFirePeaSplashesItsOwnRowAndThawsButNotOnVehiclesOrCarriers) {
         EXPECT_EQ(Lost(above), 0);
         EXPECT_TRUE(Played(Foley::Ignite));
         EXPECT_EQ(fires.size(), 1u);
+        // The splash's flame starts a quarter in and burns out once: a looping one would stay on the lawn.
+        EXPECT_EQ(flame.mAnimTime, 0.25f);
+        EXPECT_EQ(flame.mAnimRate, 24.0f);
+        EXPECT_EQ(flame.mLoopType, ReanimLoopType::PlayOnce);
     }
     for (const ZombieType blocker : {ZombieType::ZOMBONI, ZombieType::CATAPULT_ZOMBIE, ZombieType::SCREEN_DOOR_ZOMBIE,
                                      ZombieType::LADDER_ZOMBIE}) {
