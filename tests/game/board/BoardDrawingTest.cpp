@@ -402,3 +402,36 @@ TEST_F(BoardButtons, TheMalletRefillsFromTheBottomWhileItCoolsDown) {
 }
 
 }  // namespace
+
+namespace {
+
+class CoinBankFade : public ::testing::Test, public fenk_test::BoardFixture {};
+
+TEST_F(CoinBankFade, TheCoinBankFadesOverItsLastFifteenTicks) {
+    Kavo::MemoryImage bank;
+    bank.Reset(4, 4);
+    std::fill_n(bank.AccessBits(), 16, 0xFFFFFFFFu);
+    bank.MarkBitsChanged();
+    Kavo::Image* const saved = IMAGE_COINBANK;
+    IMAGE_COINBANK = &bank;
+    Board& board = Start(GameMode::Adventure, 5, 1);
+    state.mGameScene = GameScene::Playing;
+    auto alphaAt = [&board](int32_t countdown) {
+        board.state.coinBankCountdown = countdown;
+        Kavo::MemoryImage canvas;
+        canvas.Reset(1024, 768);
+        Kavo::Graphics g(&canvas);
+        board.DrawCoinBank(&g);
+        const int32_t x = kCoinBankPos.x + 1;
+        const int32_t y = kCoinBankPos.y - 4 - 1 + 1;
+        return static_cast<int32_t>(canvas.AccessBits()[y * 1024 + x] >> 24);  // the pixel's alpha
+    };
+    EXPECT_EQ(alphaAt(1000), 255);
+    EXPECT_EQ(alphaAt(15), 255);
+    EXPECT_NEAR(alphaAt(7), 7 * 255 / 15, 1);
+    EXPECT_NEAR(alphaAt(1), 255 / 15, 1);
+    EXPECT_EQ(alphaAt(0), 0) << "gone";
+    IMAGE_COINBANK = saved;
+}
+
+}  // namespace
