@@ -8,6 +8,7 @@
 #include "game/app/FenkGameState.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/PlayerProfile.h"
+#include "generated/resources/ResourceIds.h"
 #include "tests/game/app/ProfileFixture.h"
 
 // The challenge table's rows, pages and names, and the page counts the menus and the level end read from it.
@@ -28,7 +29,14 @@ TEST(ChallengeTable, RowIHoldsModeIPlusOneOnItsPage) {
         EXPECT_EQ(key.rfind(L"[CHALLENGE_", 0), 0u) << i;
         EXPECT_EQ(key.back(), L']') << i;
         EXPECT_TRUE(names.insert(key).second) << "one name per mode";
+        // A tile of a mode list shows its row's picture in its window: every listed mode has one.
+        if (row.page != ChallengePage::None) {
+            EXPECT_GE(row.pictureId, 0) << "mode " << i + 1;
+        }
     }
+    EXPECT_EQ(table[0].pictureId, static_cast<int32_t>(ResourceId::IMAGE_QUICKPLAY_BACKGROUND1_THUMB));
+    EXPECT_EQ(table[14].pictureId, static_cast<int32_t>(ResourceId::IMAGE_QUICKPLAY_BACKGROUND5_THUMB));
+    EXPECT_EQ(table[28].pictureId, static_cast<int32_t>(ResourceId::IMAGE_QUICKPLAY_WACK));
     EXPECT_EQ(perPage[4], 15);  // survival
     EXPECT_EQ(perPage[1], 22);  // the trophy mini-games and the packs' modes
     EXPECT_EQ(perPage[3], 10);  // vase breaker

@@ -177,6 +177,33 @@ TEST_F(DialogsRun, TheSlidersSetTheVolumesAndFollowWhoOwnsTheAudio) {
               0);
 }
 
+/// The application with the samples it was asked to play recorded.
+class SampleApp : public FenkApp {
+public:
+    void PlaySample(int soundId) override {
+        samples.push_back(soundId);
+        FenkApp::PlaySample(soundId);
+    }
+    std::vector<int> samples;
+};
+class OptionsSoundRun : public RunningGame<SampleApp> {};
+
+TEST_F(OptionsSoundRun, LettingGoOfTheSoundSliderClicksAndOfTheMusicSliderNot) {
+    ASSERT_EQ(RunLoaded([](SampleApp& app) {
+                  app.OpenOptionsDialog(true);
+                  NewOptionsDialog* dialog = Options(app);
+                  for (Kavo::Slider* slider : {dialog->mMusicSlider, dialog->mSoundSlider}) {
+                      app.samples.clear();
+                      slider->MouseDown(slider->mWidth / 2, slider->mHeight / 2, 1);
+                      slider->MouseUp(slider->mWidth / 2, slider->mHeight / 2, 1);
+                      const bool sound = slider == dialog->mSoundSlider;
+                      EXPECT_EQ(app.samples, sound ? std::vector<int>{SOUND_BUTTONCLICK} : std::vector<int>{})
+                          << (sound ? "sound" : "music");
+                  }
+              }),
+              0);
+}
+
 TEST_F(DialogsRun, UnderOtherAudioTheMusicReadsOffUntilItsSliderTakesTheAudioBack) {
     ASSERT_EQ(RunLoaded(
                   [](FenkApp& app) {
