@@ -194,9 +194,11 @@ bool Board::IsZenToolAvailable(int32_t toolIndex) const {
             return bought(26);
         case 15:
             return profile->purchases[25] != 0 || profile->purchases[28] != 0;
-        // The money sign waits for the garden's tutorial pointers, which come with the garden.
-        case 12:
-            return app->HasFinishedAdventure();
+        // The money sign is hidden while the garden's introduction runs.
+        case 12: {
+            const ZenGarden* garden = app->GetZenGarden();
+            return app->HasFinishedAdventure() && (garden == nullptr || !garden->introActive);
+        }
         default:
             return false;
     }

@@ -167,6 +167,14 @@ TEST_F(GardenBoard, TheToolBankShowsBoughtSlotsInOrderAndAnswersAfterThirtyUpdat
     EXPECT_EQ(hit.kind, HitKind::Glove);
     board->MouseHitTest(fertilizer.x + fertilizer.width - 1, fertilizer.y + 1, hit);
     EXPECT_EQ(hit.kind, HitKind::Fertilizer);
+
+    // The sell tool: once the adventure is finished, but not while the introduction runs.
+    EXPECT_FALSE(board->IsZenToolAvailable(12));
+    profile.adventureCompletions = 1;
+    EXPECT_TRUE(board->IsZenToolAvailable(12));
+    garden.introActive = true;
+    EXPECT_FALSE(board->IsZenToolAvailable(12));
+    garden.introActive = false;
 }
 
 TEST_F(GardenBoard, TheHeldToolsHighlightThePlantTheyWouldActOn) {
