@@ -148,6 +148,9 @@ void FenkApp::MakeBoard() {
         return CountBeatenChallenges(page) >= GetChallengePageLevelCount(page) - 1;
     };
     mBoardCarry->developerKeys = mDeveloperMode;
+    mBoardCarry->isKeyDown = [this](Kavo::KeyCode key) {
+        return mWidgetManager != nullptr && mWidgetManager->IsKeyDown(key);
+    };
     mBoardCarry->is3DAccelerated = [this] { return Is3DAccelerated(); };
     mBoardCarry->makeButton = [this](BoardButtonRole role) -> std::unique_ptr<BoardButton> {
         return std::make_unique<ScreenBoardButton>(role, this);

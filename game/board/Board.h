@@ -69,6 +69,8 @@ struct BoardCarry {
     bool freePlanting = false;
     /// The program runs with its development keys (`--dev-keys`): the board's KeyChar table acts.
     bool developerKeys = false;
+    /// Whether the key is held down now (the widget manager's table); unset, none is.
+    std::function<bool(Kavo::KeyCode key)> isKeyDown;
 
     // ---- Drawing ----
     /// The current mode's name key ("[SURVIVAL_DAY_NORMAL]"), from the mode list; unset, modes have no name.

@@ -47,6 +47,11 @@ void GridItem::Update() {
 }
 
 void GridItem::UpdateVase() {
+    // The developer's look inside: the shift key held clears the vase and nothing else happens.
+    if (board->carry->developerKeys && board->carry->isKeyDown && board->carry->isKeyDown(Kavo::KeyCode::Shift)) {
+        transparentCounter = std::min(transparentCounter + 1, kVaseSeeThroughMax);
+        return;
+    }
     // A giant caught in the plantern's light before the vase breaks.
     if (transparentCounter > 0 && Board::IsGargantuarType(zombieType))
         board->GrantAchievement(kGotchaAchievement, true);

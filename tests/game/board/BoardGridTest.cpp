@@ -158,6 +158,34 @@ TEST_F(GridItems, APlanternOffTheGroundLightsNoVase) {
     EXPECT_EQ(vase->transparentCounter, 0);
 }
 
+TEST_F(GridItems, TheDevelopersShiftKeyClearsAVaseAndNothingElseHappens) {
+    bool held = true;
+    carry.isKeyDown = [&held](Kavo::KeyCode key) { return held && key == Kavo::KeyCode::Shift; };
+    struct Case {
+        bool developer, held;
+        int32_t after;
+        bool earned;
+    };
+    // A giant in a seen-through vase, no plantern near: with the key the vase clears further and the giant goes
+    // unnoticed; without it (or without the development keys) the vase closes and the giant is seen.
+    for (const Case& c : {Case{true, true, 11, false}, Case{true, false, 9, true}, Case{false, true, 9, true}}) {
+        SCOPED_TRACE(std::to_string(c.developer) + std::to_string(c.held));
+        profile.achievementsEarned[44] = profile.achievementsShown[44] = false;
+        carry.developerKeys = c.developer;
+        held = c.held;
+        Board& board = Make(GameMode::VaseBreakerFirst);
+        state.mGameScene = GameScene::Playing;
+        GridItem* vase = board.NewGridItem(GridItemType::Vase, 4, 2);
+        vase->zombieType = ZombieType::GARGANTUAR;
+        vase->transparentCounter = 10;
+        board.UpdateGridItems();
+        EXPECT_EQ(vase->transparentCounter, c.after);
+        EXPECT_EQ(profile.achievementsEarned[44], c.earned);
+    }
+    carry.developerKeys = false;
+    carry.isKeyDown = nullptr;
+}
+
 TEST_F(GridItems, AnEatenBrainGoesWhenItsCounterRunsOutAndACraterOnItsLastTick) {
     Board& board = Make(GameMode::Adventure);
     state.mGameScene = GameScene::Playing;
