@@ -561,8 +561,10 @@ std::optional<AutoTouch> AutoPlayer::TendGarden(FenkGameState& app, Board& board
         if (back == nullptr || back->mDisabled || !back->mVisible) return std::nullopt;
         return AutoTouch{false, shop->mX + back->mX + back->mWidth / 2, shop->mY + back->mY + back->mHeight / 2, 0, 0};
     }
-    if (application->GetDialogCount() > 0 || app.mGameScene != GameScene::Playing) return std::nullopt;
+    if (application->GetDialogCount() > 0) return std::nullopt;
+    // The introduction's opening lines come before play begins, and play waits for them.
     if (app.IsNarratorTalking()) return AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
+    if (app.mGameScene != GameScene::Playing) return std::nullopt;
     // The board's shop and menu buttons answer their own touches; the lesson's advice is followed through them.
     if (garden->tutorialStep == kShopStep) {
         garden->OpenStoreFromGarden();
