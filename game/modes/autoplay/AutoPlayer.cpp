@@ -186,36 +186,9 @@ std::optional<AutoTouch> AutoPlayer::Next(FenkGameState& app, int32_t tick) {
         if (!touch) touch = ModeMove(app, *board);
         // The squirrels' field is only dug up, never planted.
         if (!touch && !app.IsSquirrelMode()) touch = Plant(*board);
-    } else if (app.mGameScene == GameScene::Playing && WaitsForPlanting(*board)) {
-        // The first level sends no zombie until its lesson has two plants: the losing player gives it them where
-        // they hold the zombies least, in the rightmost cells.
-        touch = Collect(*board);
-        if (!touch) touch = PlantToLose(*board);
     }
     if (touch) mLastTouch = tick;
     return touch;
-}
-
-bool AutoPlayer::WaitsForPlanting(const Board& board) {
-    const auto tutorial = static_cast<TutorialState>(board.state.tutorialState);
-    return tutorial == TutorialState::Level1PickUpPeashooter || tutorial == TutorialState::Level1PlantPeashooter ||
-           tutorial == TutorialState::Level1RefreshPeashooter;
-}
-
-std::optional<AutoTouch> AutoPlayer::PlantToLose(Board& board) const {
-    const SeedBank& bank = *board.seedBank;
-    for (int32_t i = 0; i < bank.numPackets; ++i) {
-        const SeedPacket& packet = bank.seedPackets[static_cast<size_t>(i)];
-        if (packet.IsEmpty() || !packet.CanPickUp()) continue;
-        for (int32_t row = 0; row < kGridRows; ++row) {
-            if (!RowInPlay(board, row)) continue;
-            for (int32_t column = kGridColumns - 1; column >= 0; --column) {
-                if (board.CanPlantAt(column, row, packet.PlantKind()) != PlacementCode::Allowed) continue;
-                return PlantTouch(board, packet, column, row);
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 std::optional<AutoTouch> AutoPlayer::Collect(Board& board) const {

@@ -31,8 +31,7 @@ struct AutoTouch {
 /// seed packets lying on the field are dragged to a free cell; the squirrel mode digs up its plants one cell after
 /// another with the shovel and plants nothing. A run of an endless vase or I-Zombie level ends with
 /// its stage. In the zen garden it tends the plants (`TendGarden`) and stops, won, once no plant has needed anything
-/// for 2000 ticks or after 360000. Losing, it only passes the seed chooser and taps the narrator on, but for the first
-/// level's lesson, whose zombies wait for two plants: it collects the sun and plants them in the rightmost cells.
+/// for 2000 ticks or after 360000. Losing, it only passes the seed chooser and taps the narrator on.
 class AutoPlayer {
 public:
     static constexpr int32_t kTickLimit = 360000;
@@ -56,10 +55,6 @@ public:
 
 private:
     std::optional<AutoTouch> Collect(Board& board) const;
-    /// The first level's lesson, which holds its zombies back until the packet has been planted twice.
-    static bool WaitsForPlanting(const Board& board);
-    /// Losing: a ready packet into the rightmost free cell of the first row in play, where it holds the least.
-    std::optional<AutoTouch> PlantToLose(Board& board) const;
     std::optional<AutoTouch> Plant(Board& board) const;
     /// The mode's own moves before planting: the whack, the art picture, the onslaught button and the mallet.
     std::optional<AutoTouch> ModeMove(FenkGameState& app, Board& board) const;

@@ -66,27 +66,6 @@ TEST_F(Autoplay, LosingOnlyTapsTheNarratorOn) {
     EXPECT_FALSE(player.Next(state, 100).has_value());
 }
 
-TEST_F(Autoplay, LosingTheFirstLevelPlantsItsLessonInTheRightmostCellsSoThatItsZombiesCome) {
-    Board& board = Level(GameMode::Adventure, 1, {SeedType::PEASHOOTER});
-    board.state.rowKind.fill(static_cast<int32_t>(RowKind::Dirt));
-    board.state.rowKind[2] = static_cast<int32_t>(RowKind::Grass);
-    board.state.sun = 150;
-    for (const TutorialState lesson : {TutorialState::Level1PickUpPeashooter, TutorialState::Level1PlantPeashooter,
-                                       TutorialState::Level1RefreshPeashooter}) {
-        board.state.tutorialState = static_cast<int32_t>(lesson);
-        AutoPlayer player(true);
-        const std::optional<AutoTouch> touch = player.Next(state, 100);
-        ASSERT_TRUE(touch.has_value()) << static_cast<int32_t>(lesson);
-        ASSERT_TRUE(touch->drag);
-        EXPECT_EQ(touch->x2, board.GridToPixelX(8, 2) + 40);
-        EXPECT_EQ(touch->y2, board.GridToPixelY(8, 2) + 50);
-    }
-    // Past the lesson the losing player plants nothing.
-    board.state.tutorialState = static_cast<int32_t>(TutorialState::Level1Completed);
-    AutoPlayer player(true);
-    EXPECT_FALSE(player.Next(state, 100).has_value());
-}
-
 TEST_F(Autoplay, ModesWhoseMovesComeLaterStopAtOnce) {
     Level(GameMode::UnusedRow70, 0, {});
     AutoPlayer player(false);
