@@ -146,6 +146,17 @@ bool MoreGamesManager::RequestCatalogue() {
     return true;
 }
 
+void MoreGamesManager::ReadCatalogue(const Kavo::JsonDocument& catalogue) {
+    mState = kStateParsing;
+    const int32_t id = AddRequest(MoreGamesRequestKind::Catalogue, "catalogue", BuildRequestPath(), nullptr);
+    mRequests[id]->mFromCache = true;
+    if (IsCatalogueDocument(&catalogue)) {
+        OnResult(catalogue, id);
+    } else {
+        OnFailure(id);
+    }
+}
+
 MoreGamesItem* MoreGamesManager::GetItem(int32_t index) const {
     if (index < 0 || index >= GetItemCount()) return nullptr;
     return mItems[size_t(index)].get();

@@ -98,6 +98,9 @@ public:
 
     /// Asks for the catalogue when its address is set and the network is up; false when nothing was sent.
     bool RequestCatalogue();
+    /// Parses a catalogue that did not come from the network (a kept copy) as a fresh answer is parsed: it never
+    /// purges the cache or is written back, and its pictures come from the cache or are asked for.
+    void ReadCatalogue(const Kavo::JsonDocument& catalogue);
     void Reset();
     /// The HTTP driver reports a network (status 1 or 2).
     bool IsNetworkAvailable() const;

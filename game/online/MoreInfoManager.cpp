@@ -161,15 +161,25 @@ void MoreInfoManager::StartFeedRequest() {
     Kavo::JsonDocument cached;
     if (!needed && MoreInfoStore().LoadFile(mFeedAddress, &cached, false, {})) {
         Kavo::JsonReader().ParseBuffer(cached, cached, nullptr);
-        mRequests[id]->mFromCache = true;
-        if (IsObjectDocument(&cached)) {
-            OnResult(*cached.GetRoot(), &cached, id);
-        } else {
-            OnFailure(id);
-        }
+        DeliverKeptFeed(cached, id);
         return;
     }
     Send(mFeedAddress, id);
+}
+
+void MoreInfoManager::DeliverKeptFeed(const Kavo::JsonDocument& feed, int32_t id) {
+    mRequests[id]->mFromCache = true;
+    if (IsObjectDocument(&feed)) {
+        OnResult(*feed.GetRoot(), &feed, id);
+    } else {
+        OnFailure(id);
+    }
+}
+
+void MoreInfoManager::ReadFeed(const Kavo::JsonDocument& feed) {
+    Reset();
+    mState = kStateSyncing;
+    DeliverKeptFeed(feed, AddRequest(MoreInfoRequestKind::Feed, mFeedAddress, nullptr));
 }
 
 void MoreInfoManager::LoadOffline() {

@@ -93,6 +93,9 @@ public:
     int32_t GetState() const { return mState; }
     const std::string& GetFeedAddress() const { return mFeedAddress; }
     void Reset();
+    /// Parses a feed that did not come from the network (a kept copy) in place of the items held: it is not
+    /// written back, and its pictures come from the cache or are asked for.
+    void ReadFeed(const Kavo::JsonDocument& feed);
 
     void OnServiceValidResult(Kavo::JsonDocument*, int32_t) override {}
     void OnServiceResult(Kavo::JsonDocument* document, int32_t id) override;
@@ -106,6 +109,7 @@ private:
     void BeginSync();
     void StartFeedRequest();
     void LoadOffline();
+    void DeliverKeptFeed(const Kavo::JsonDocument& feed, int32_t id);
     int32_t AddRequest(MoreInfoRequestKind kind, const std::string& url, MoreInfoItem* item);
     void Send(const std::string& url, int32_t id);
     void OnResult(const Kavo::JsonNode& root, const Kavo::JsonDocument* document, int32_t id);

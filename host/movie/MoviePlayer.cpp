@@ -58,6 +58,9 @@ struct MoviePlayer::State final : AudioSource {
     bool hasSound = false;
     double videoEnd = 0;  // movie time after the last picture
     bool inlineRender = false;
+    /// Set when nobody shows or sounds the movie (`DecodeMovie`): each picture goes here as it is made, the sound
+    /// is converted and let go, and the decoder never waits. False from it ends decoding.
+    std::function<bool(const MovieFrame&)> unpaced;
     bool waitingForPicture = false;  // an inline device's main thread waits for the picture due now
     std::atomic<bool> abandoned{false};
 
@@ -114,6 +117,45 @@ std::string AvError(int code) {
     return text;
 }
 
+/// A movie's bytes in memory as FFmpeg's input.
+struct MemoryInput {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t at = 0;
+
+    static int Read(void* opaque, uint8_t* into, int wanted) {
+        auto* in = static_cast<MemoryInput*>(opaque);
+        const size_t n = std::min(size_t(std::max(wanted, 0)), in->size - in->at);
+        if (n == 0) return AVERROR_EOF;
+        std::copy_n(in->data + in->at, n, into);
+        in->at += n;
+        return int(n);
+    }
+    static int64_t Seek(void* opaque, int64_t offset, int whence) {
+        auto* in = static_cast<MemoryInput*>(opaque);
+        if ((whence & AVSEEK_SIZE) != 0) return int64_t(in->size);
+        int64_t base = 0;
+        switch (whence & ~AVSEEK_FORCE) {
+            case SEEK_SET:
+                base = 0;
+                break;
+            case SEEK_CUR:
+                base = int64_t(in->at);
+                break;
+            case SEEK_END:
+                base = int64_t(in->size);
+                break;
+            default:
+                return AVERROR(EINVAL);
+        }
+        if (offset > int64_t(in->size) - base || offset < -base) return AVERROR(EINVAL);
+        in->at = size_t(base + offset);
+        return int64_t(in->at);
+    }
+};
+
+constexpr int kMemoryInputBlock = 32 * 1024;
+
 /// One stream's decoder.
 struct Decoder {
     AVCodecContext* context = nullptr;
@@ -153,6 +195,8 @@ public:
         av_frame_free(&frame_);
         av_packet_free(&packet_);
         avformat_close_input(&format_);
+        if (io_ != nullptr) av_freep(&io_->buffer);
+        avio_context_free(&io_);
     }
 
     void Run(const std::string& path) {
@@ -170,7 +214,25 @@ public:
         }
     }
 
+    /// Decodes bytes in memory on the calling thread; the state's `unpaced` takes the pictures.
+    std::string RunInMemory(const uint8_t* data, size_t size) {
+        memory_ = {data, size, 0};
+        auto* block = static_cast<uint8_t*>(av_malloc(kMemoryInputBlock));
+        if (block == nullptr) return "out of memory";
+        io_ =
+            avio_alloc_context(block, kMemoryInputBlock, 0, &memory_, &MemoryInput::Read, nullptr, &MemoryInput::Seek);
+        if (io_ == nullptr) {
+            av_free(block);
+            return "out of memory";
+        }
+        std::string error = OpenFile("the movie in memory");
+        if (error.empty()) error = DecodeAll();
+        if (error.empty() && !s_->decodedFirst) error = "the movie holds no picture";
+        return s_->decodedFirst ? std::string() : error;
+    }
+
 private:
+    /// Opens `path`, or the memory input when there is one (`path` then only names it).
     std::string OpenFile(const std::string& path) {
         format_ = avformat_alloc_context();
         if (format_ == nullptr) return "out of memory";
@@ -178,8 +240,14 @@ private:
         AVDictionary* options = nullptr;
         av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
         av_dict_set(&options, "format_whitelist", kFormats, 0);
-        // The "file:" scheme keeps a colon in the name from naming another protocol.
-        int rc = avformat_open_input(&format_, ("file:" + path).c_str(), nullptr, &options);
+        int rc = 0;
+        if (io_ != nullptr) {
+            format_->pb = io_;
+            rc = avformat_open_input(&format_, nullptr, nullptr, &options);
+        } else {
+            // The "file:" scheme keeps a colon in the name from naming another protocol.
+            rc = avformat_open_input(&format_, ("file:" + path).c_str(), nullptr, &options);
+        }
         av_dict_free(&options);
         if (rc < 0) return "cannot open '" + path + "': " + AvError(rc);
         if (!s_->Wanted()) return "abandoned";
@@ -277,6 +345,11 @@ private:
         picture->seconds =
             pts == AV_NOPTS_VALUE ? nextSeconds_ : std::max(0.0, double(pts - start) * av_q2d(vs->time_base));
         nextSeconds_ = picture->seconds + frameSeconds_;
+        if (s_->unpaced) {
+            s_->decodedFirst = true;
+            if (!s_->unpaced(*picture)) s_->abandoned = true;
+            return {};
+        }
 
         std::unique_lock<std::mutex> guard(s_->lock);
         // The queue waits while it is full, unless the sound starves behind it (an inline device then cannot
@@ -305,7 +378,7 @@ private:
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(sound_.data())};
         const int made =
             swr_convert(resampler_, out, most, const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples);
-        if (made <= 0) return {};
+        if (made <= 0 || s_->unpaced) return {};
         size_t done = 0;
         const size_t total = size_t(made) * 2;
         while (done < total && s_->Wanted()) {
@@ -336,6 +409,8 @@ private:
     AVPacket* packet_ = nullptr;
     SwsContext* scaler_ = nullptr;
     SwrContext* resampler_ = nullptr;
+    AVIOContext* io_ = nullptr;
+    MemoryInput memory_;
     Decoder video_;
     Decoder audio_;
     double frameSeconds_ = 1.0 / 30;
@@ -344,6 +419,13 @@ private:
 };
 
 }  // namespace
+
+std::string DecodeMovie(const uint8_t* data, size_t size, const std::function<bool(const MovieFrame&)>& picture) {
+    auto state = std::make_shared<MoviePlayer::State>();
+    state->unpaced = picture ? picture : [](const MovieFrame&) { return true; };
+    MovieDecoder decoder(state);
+    return decoder.RunInMemory(data, size);
+}
 
 Rect PlaceMovie(MovieScaling scaling, int movieWidth, int movieHeight) {
     const int w = kPictureWidth;

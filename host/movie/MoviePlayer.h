@@ -22,6 +22,12 @@ struct MovieFrame {
     std::vector<uint32_t> pixels;  // 0xAARRGGBB, which is B, G, R, A in memory
 };
 
+/// Decodes a movie held in memory as the player does (the same formats; pictures to BGRA, sound resampled to
+/// 48000 Hz float stereo) on the calling thread as fast as it goes: no clock, no device, no thread of its own.
+/// `picture` gets each picture in order; false from it ends decoding there. Returns the reason when the bytes open
+/// to no movie or hold no picture that decodes, else an empty text.
+std::string DecodeMovie(const uint8_t* data, size_t size, const std::function<bool(const MovieFrame&)>& picture);
+
 /// How a movie's picture fills the landscape picture of 1024x768 points.
 enum class MovieScaling : int {
     None = 0,        // its own size in points, centred

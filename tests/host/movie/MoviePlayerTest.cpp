@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -106,6 +107,37 @@ TEST_P(MovieCodecs, PlayOnceThroughWithTheirPicturesAtTheirTimeAndTheirTone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, MovieCodecs, ::testing::Values("mpeg4", "libx264"));
+
+TEST_P(MovieCodecs, DecodeInMemoryWithoutAClockGivesEveryPictureInOrderOrStopsWhenTold) {
+    std::ifstream in(MovieFixtures::Get().Movie(GetParam()), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<double> times;
+    uint32_t left = 0, right = 0;
+    EXPECT_EQ(DecodeMovie(bytes.data(), bytes.size(),
+                          [&](const MovieFrame& frame) {
+                              EXPECT_EQ(frame.width, 1024);
+                              EXPECT_EQ(frame.height, 768);
+                              left = frame.pixels[384 * 1024 + 256];
+                              right = frame.pixels[384 * 1024 + 768];
+                              times.push_back(frame.seconds);
+                              return true;
+                          }),
+              "");
+    ASSERT_EQ(times.size(), 30u);
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], double(i) / 30, 1e-6);
+    EXPECT_GT(Red(left), 200);
+    EXPECT_GT(Blue(right), 200);
+
+    int pictures = 0;
+    EXPECT_EQ(DecodeMovie(bytes.data(), bytes.size(), [&](const MovieFrame&) { return ++pictures < 3; }), "");
+    EXPECT_EQ(pictures, 3);
+
+    // Half a file (its index comes last), a header alone and bytes of no movie give only a reason.
+    EXPECT_NE(DecodeMovie(bytes.data(), bytes.size() / 2, nullptr), "");
+    EXPECT_NE(DecodeMovie(bytes.data(), 40, nullptr), "");
+    const std::string text = "not a movie";
+    EXPECT_NE(DecodeMovie(reinterpret_cast<const uint8_t*>(text.data()), text.size(), nullptr), "");
+}
 
 TEST_F(MovieTest, FilesThatCannotPlayFailOnceAndNeverEnd) {
     MovieFixtures& f = MovieFixtures::Get();
