@@ -966,8 +966,20 @@ Coin* Board::CoinHitTest(int32_t x, int32_t y, HitResult& result) const {
                              ActiveCursorType() != CursorType::Normal};
     const float ux = static_cast<float>(x) * kInverseArtScale;
     const float uy = static_cast<float>(y) * kInverseArtScale;
+    // The widest box any coin can answer for: the largest margin, a present's lift above and a whacking level's reach
+    // below. Each bound is at least as wide as the one Holds draws for any kind and level, so a coin passed over here
+    // could not hold the point, and the full rule runs only for the few near it.
+    const auto reach = static_cast<float>(std::max({kMoneyMargin, kSunMargin, kWhackMargin}));
+    const auto liftUp = static_cast<float>(std::max(kPresentLiftY, 0));
+    const auto liftDown = static_cast<float>(std::max(-kPresentLiftY, 0));
+    const auto reachDown = static_cast<float>(kWhackReachDown);
     Coin* best = nullptr;
     for (Coin& coin : coins.Live()) {
+        if (ux < coin.posX - reach || uy < coin.posY - liftUp - reach) continue;
+        if (ux >= coin.posX + static_cast<float>(coin.width) + reach ||
+            uy >= coin.posY + static_cast<float>(coin.height) + liftDown + reach + reachDown) {
+            continue;
+        }
         if (best != nullptr && coin.renderOrder < best->renderOrder) continue;
         if (coin.Holds(ux, uy, level)) best = &coin;
     }

@@ -65,7 +65,7 @@ struct HalfFreePool {
     std::vector<GridItem> items;
 };
 
-void IterateGridItems(benchmark::State& run) {
+void IterateGridItems_ours(benchmark::State& run) {
     HalfFreePool pool;
     for (auto _ : run) {
         int32_t sum = 0;
@@ -73,10 +73,12 @@ void IterateGridItems(benchmark::State& run) {
         while (pool.board->IterateGridItems(item)) sum += item->gridX;
         benchmark::DoNotOptimize(sum);
     }
+    // At most twice the vector's time.
+    run.counters["goal"] = 0.5;
 }
-BENCHMARK(IterateGridItems);
+BENCHMARK(IterateGridItems_ours)->Name("IterateGridItems/ours");
 
-void IterateVectorOfGridItems(benchmark::State& run) {
+void IterateGridItems_peer(benchmark::State& run) {
     HalfFreePool pool;
     for (auto _ : run) {
         int32_t sum = 0;
@@ -86,6 +88,6 @@ void IterateVectorOfGridItems(benchmark::State& run) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(IterateVectorOfGridItems);
+BENCHMARK(IterateGridItems_peer)->Name("IterateGridItems/peer");
 
 }  // namespace

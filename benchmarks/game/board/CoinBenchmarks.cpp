@@ -1,6 +1,7 @@
 // A full coin pool falling, landing and flying with eleven hit tests a tick, and the coin hit test against a plain
 // scan of the same rectangles.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -35,8 +36,20 @@ struct FullOfCoins {
     std::unique_ptr<Board> board;
 };
 
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// The goal in times real time: 20,000 ticks a second.
+constexpr double kTickGoal = 200.0;
+
 void CoinsTick(benchmark::State& run) {
     FullOfCoins field;
+    // The thread's processor time, as the paired figures are judged: on a shared machine the wall clock counts the
+    // other programs' turns too.
+    const double start = ThreadSeconds();
     for (auto _ : run) {
         field.board->UpdateGameObjects();
         for (int32_t finger = 0; finger < Board::kTouchSlots; ++finger) {
@@ -46,10 +59,12 @@ void CoinsTick(benchmark::State& run) {
         field.board->RemoveDeadObjects();
         field.Refill();
     }
-    run.counters["ticks/s"] = benchmark::Counter(static_cast<double>(run.iterations()), benchmark::Counter::kIsRate);
+    const double seconds = ThreadSeconds() - start;
+    const double ticksPerSecond = static_cast<double>(run.iterations()) / seconds;
+    run.counters["ticks/s"] = ticksPerSecond;
     // One tick stands for 10 ms of play.
-    run.counters["x real time"] =
-        benchmark::Counter(static_cast<double>(run.iterations()) / 100.0, benchmark::Counter::kIsRate);
+    run.counters["ratio"] = ticksPerSecond / 100.0;
+    run.counters["goal"] = kTickGoal;
 }
 BENCHMARK(CoinsTick);
 

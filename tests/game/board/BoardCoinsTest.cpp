@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "framework/graphics/images/MemoryImage.h"
@@ -431,6 +432,48 @@ TEST_F(BoardCoins, TheCoinDrawnInFrontIsHitAndALaterOneWinsATie) {
     EXPECT_FALSE(board.MouseHitTest(x - 30 - 51, y - 200, hit));
     board.state.levelFadeCountdown = 10;
     EXPECT_FALSE(board.MouseHitTest(x, y, hit));
+}
+
+TEST_F(BoardCoins, TheHitTestAnswersAsEveryCoinsOwnRuleDoes) {
+    // The board's hit test passes over coins far from the point before asking each coin's own rule; over a crowd of
+    // every kind, collected or not, lifted presents and equal orders, it must still pick what the rule picks for
+    // every point: the front-most coin that holds it, the later one of a tie.
+    std::mt19937 random(23);
+    const auto uniform = [&random](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(random);
+    };
+    for (const GameMode mode : {GameMode::Adventure, GameMode::WhackAZombie, GameMode::SeedRain}) {
+        Board& board = Make(mode, 4);
+        for (int32_t i = 0; i < 300; ++i) {
+            Coin* coin = board.AddCoin(100, 100, CoinType::Silver, CoinMotion::Coin);
+            ASSERT_NE(coin, nullptr);
+            coin->coinType = static_cast<CoinType>(uniform(1, kCoinTypeLast));
+            coin->posX = static_cast<float>(uniform(-50, 800)) + 0.5f * static_cast<float>(uniform(0, 1));
+            coin->posY = static_cast<float>(uniform(-50, 600));
+            coin->width = uniform(0, 120);
+            coin->height = uniform(0, 120);
+            coin->renderOrder = uniform(0, 20);
+            coin->isBeingCollected = uniform(0, 3) == 0;
+            coin->mDead = uniform(0, 15) == 0;
+        }
+        const CoinHitLevel level{state.IsWhackAZombieLevel(), state.HasSeedPacketPickups(),
+                                 board.ActiveCursorType() != CursorType::Normal};
+        for (int32_t probe = 0; probe < 3000; ++probe) {
+            const int32_t x = uniform(-150, 1100);
+            const int32_t y = uniform(-150, 900);
+            const float ux = static_cast<float>(x) * kInverseArtScale;
+            const float uy = static_cast<float>(y) * kInverseArtScale;
+            const Coin* expected = nullptr;
+            for (const Coin& coin : board.coins.Live()) {
+                if (coin.Holds(ux, uy, level) && (expected == nullptr || coin.renderOrder >= expected->renderOrder)) {
+                    expected = &coin;
+                }
+            }
+            HitResult hit;
+            ASSERT_EQ(board.CoinHitTest(x, y, hit), expected)
+                << "mode " << static_cast<int>(mode) << " at " << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(BoardCoins, TheFirstLevelExplainsSunOnceThenItsTap) {
