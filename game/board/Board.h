@@ -32,6 +32,10 @@
 #include "game/objects/Projectile.h"
 #include "game/objects/Zombie.h"
 
+namespace Kavo {
+class DeviceImage;
+}  // namespace Kavo
+
 class FenkGameState;
 class PlayerFiles;
 class ParticleSystem;
@@ -434,6 +438,12 @@ public:
     int32_t ClearFogAroundPlant(const Plant& plant, int32_t radius, int32_t steps);
     /// The stormy night's dark phase, which comes with the mode rules; until then never.
     bool IsStormDark() const;
+    /// The picture every award packet on this board is drawn with: the packet of the seed, at the art's scale
+    /// (`kSeedPacketWidth` x `kSeedPacketHeight`). Made on the first call and drawn again only when the seed differs
+    /// from the one it shows, so a frame draws the packet through one image.
+    Kavo::DeviceImage* GetAwardPacketImage(SeedType seed);
+    /// The award packet's picture as it is; none before the first award packet is drawn.
+    const Kavo::DeviceImage* GetAwardPacketImageIfMade() const { return awardPacketImage.get(); }
     int32_t GetTopBarRenderOrder() const;
 
     // ---- Top bar, counters and progress meter (BoardTopBar.cpp) ----
@@ -900,6 +910,8 @@ private:
     void AddToRenderList(RenderObjectType type, int32_t order, int32_t number = 0);
     std::vector<RenderItem> renderBuild;  // this frame's entries as added
     std::vector<uint64_t> renderKeys;     // their sort keys
+    std::unique_ptr<Kavo::DeviceImage> awardPacketImage;
+    SeedType awardPacketSeed = SeedType::None;  // the seed the award packet's picture shows
     void AddPlantToRenderList(const Plant& plant);
     void AddBossToRenderList(const Zombie& boss);
     void DrawRenderItem(Kavo::Graphics* g, const RenderItem& item);

@@ -3,6 +3,7 @@
 #include "framework/foundation/Random.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/images/DeviceImage.h"
 #include "framework/platform/ios/PlatformGlue.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/images/DeviceImage.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
@@ -221,13 +223,14 @@ void Coin::Draw(Kavo::Graphics* g) {
             break;
         }
         case FinalSeedPacket: {
-            // The award packet, scaled about its middle as it glides.
+            // The award packet's picture, tinted by the pulse and scaled about its middle as it glides.
+            if (board == nullptr) return;
+            Kavo::Image* picture = board->GetAwardPacketImage(usableSeedType);
             const float x = posX * static_cast<float>(kResolutionFactor);
             const float y = posY * static_cast<float>(kResolutionFactor);
-            Kavo::Graphics packet(*g);
-            packet.SetScale(scale, scale, packet.mTransX + x + static_cast<float>(kSeedPacketWidth) / 2.0f,
-                            packet.mTransY + y + static_cast<float>(kSeedPacketHeight) / 2.0f);
-            DrawSeedPacket(packet, x, y, usableSeedType, SeedType::None, 0.0f, 255, true, false, true, false);
+            g->SetColorizeImages(true);
+            DrawImageScaledCenteredF(g, picture, x, y, scale, scale);
+            g->SetColorizeImages(false);
             return;
         }
         case UsableSeedPacket: {
@@ -311,6 +314,30 @@ void Coin::Draw(Kavo::Graphics* g) {
     g->SetColorizeImages(true);
     DrawImageCelScaledF(g, image, x, y, imageScale, imageScale, 0);
     g->SetColorizeImages(false);
+}
+
+Kavo::DeviceImage* Board::GetAwardPacketImage(SeedType seed) {
+    if (awardPacketImage != nullptr && seed == awardPacketSeed) return awardPacketImage.get();
+    if (awardPacketImage == nullptr) {
+        awardPacketImage = std::make_unique<Kavo::DeviceImage>();
+        // The packet's corners are clear and its edges soft: the picture keeps its alpha. As a render target it is
+        // drawn by the hardware device where there is one, as the screen is.
+        awardPacketImage->SetTransparencyFlags(true, true);
+        awardPacketImage->AddImageFlags(static_cast<uint32_t>(Kavo::ImageFlag::RenderTarget));
+        awardPacketImage->Reset(kSeedPacketWidth, kSeedPacketHeight);
+    }
+    {
+        Kavo::Graphics packet(awardPacketImage.get());
+        if (Kavo::Graphics3D* hardware = packet.Get3D()) {
+            hardware->ClearColorBuffer(Kavo::Color(0, 0, 0, 0));
+        } else {
+            awardPacketImage->ClearBits();
+        }
+        DrawSeedPacket(packet, 0.0f, 0.0f, seed, SeedType::None, 0.0f, 255, true, false, true, false);
+    }
+    awardPacketImage->CommitChanges();
+    awardPacketSeed = seed;
+    return awardPacketImage.get();
 }
 
 // ---- Mowers ------------------------------------------------------------------------------------------------------

@@ -3,13 +3,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/files/ImageLib.h"
+#include "framework/graphics/images/DeviceImage.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "game/app/LayoutConstants.h"
 #include "generated/resources/ResourceHandles.h"
+#include "tests/framework/graphics/support/RecordingRenderDevice.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace {
@@ -165,6 +169,67 @@ TEST_F(BoardPicture, TheMowerGravestoneCraterAndBannerDrawOverTheLawn) {
     const int32_t boxTop = kMessageYBase + kMessageY5 - kMessageBoxTopPad;
     EXPECT_TRUE(Near(Pixel(canvas, 900, boxTop + 20), 0xFF174518));
     EXPECT_TRUE(Near(Pixel(canvas, 900, boxTop - 5), kGrass));
+}
+
+TEST_F(BoardPicture, TheAwardPacketIsOnePictureDrawnOnceThenShownPulsingAndGrowingAboutItsMiddle) {
+    StandInPictures art;
+    art.Set(IMAGE_SEEDPACKETS, 65, 90, 0xFF40A0E0);  // one cel: the peashooter's
+    Board& board = Start(GameMode::Adventure, 5, 1);
+    state.mGameScene = GameScene::Playing;
+    Coin* award = board.AddCoin(300, 200, CoinType::FinalSeedPacket, CoinMotion::Coin);
+    ASSERT_NE(award, nullptr);
+    award->posX = 300.0f;
+    award->posY = 200.0f;
+    award->usableSeedType = SeedType::PEASHOOTER;
+    EXPECT_EQ(board.GetAwardPacketImageIfMade(), nullptr);
+
+    KavoTest::RecordingRenderDevice device;
+    const KavoTest::TestDriverDevices driver(nullptr, &device);
+    Kavo::Image screen;
+    screen.mWidth = kScreenWidth;
+    screen.mHeight = kScreenHeight;
+    Kavo::Graphics g(&screen);
+    auto draw = [&](int32_t age, bool collected, float scale) {
+        award->age = age;
+        award->isBeingCollected = collected;
+        award->scale = scale;
+        device.mLog.clear();
+        award->Draw(&g);
+        return device.Calls();
+    };
+    // The first frame draws the packet into the picture's own context, then the picture onto the screen.
+    const std::string packet = "BltMatrix(0, 0) [1 0 32.5; 0 1 45] (0, 0, 65, 90) clip (0, 0, 65, 90) "
+                               "Color(255, 255, 255, 255)";
+    auto onScreen = [](float scale, int32_t grey) {
+        std::ostringstream line;
+        line << "BltMatrix(0, 0) [" << scale << " 0 332.5; 0 " << scale << " 245] (0, 0, 65, 90) clip (0, 0, 1024, "
+             << "768) Color(" << grey << ", " << grey << ", " << grey << ", 255)";
+        return line.str();
+    };
+    EXPECT_EQ(draw(0, false, 1.0f), (std::vector<std::string>{"CreateContext(parent 0) -> 101", packet,
+                                                              "DeleteContext(101)", onScreen(1.0f, 255)}));
+    const Kavo::DeviceImage* picture = board.GetAwardPacketImageIfMade();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), 65);
+    EXPECT_EQ(picture->GetHeight(), 90);
+    const int32_t drawnOnce = picture->mChangeCount;
+
+    // On the lawn it pulses (grey 55 half a period of 75 later); collected it is plain and grows about its middle.
+    EXPECT_EQ(draw(37, false, 1.0f), std::vector<std::string>{onScreen(1.0f, 55)});
+    EXPECT_EQ(draw(90, true, 2.0f), std::vector<std::string>{onScreen(2.0f, 255)});
+    for (int32_t frame = 0; frame < 100; ++frame) {
+        const std::vector<std::string> calls = draw(frame, frame % 2 == 0, 1.0f + 0.01f * static_cast<float>(frame));
+        ASSERT_EQ(calls.size(), 1u) << frame;
+    }
+    EXPECT_EQ(board.GetAwardPacketImageIfMade(), picture);
+    EXPECT_EQ(picture->mChangeCount, drawnOnce);
+
+    // Another seed draws the same picture anew (this sheet has no cel for it: the packet is left clear).
+    award->usableSeedType = SeedType::SUNFLOWER;
+    EXPECT_EQ(draw(0, false, 1.0f),
+              (std::vector<std::string>{"CreateContext(parent 0) -> 102", "DeleteContext(102)", onScreen(1.0f, 255)}));
+    EXPECT_EQ(board.GetAwardPacketImageIfMade(), picture);
+    EXPECT_GT(picture->mChangeCount, drawnOnce);
 }
 
 }  // namespace
