@@ -55,6 +55,17 @@ bool WindowMatches(const std::wstring& start, const std::wstring& end, uint64_t 
 }
 
 /// A feed or item document that came as something other than a JSON object (a portal's page) is a failure.
+/// Reads a kept feed and parses it where it lies, as the service parses a reply: its texts stay in the bytes
+/// read rather than each being looked up in and copied to the document's storage, which grows with the square of
+/// a large feed's texts.
+bool LoadKeptDocument(const std::string& address, Kavo::JsonDocument* document, bool offline, const std::string& set) {
+    Kavo::Buffer text;
+    if (!MoreInfoStore().LoadFile(address, &text, offline, set)) return false;
+    document->ClearInPlace().SetData(text.GetDataPtr(), size_t(text.GetDataLen()));
+    Kavo::JsonReader().ParseBuffer(*document, *document, nullptr);
+    return true;
+}
+
 bool IsObjectDocument(const Kavo::JsonDocument* document) {
     return document != nullptr && document->GetRoot() != nullptr && document->GetRoot()->IsObject();
 }
@@ -159,8 +170,7 @@ void MoreInfoManager::StartFeedRequest() {
     const bool needed = NeedsSync();
     const int32_t id = AddRequest(MoreInfoRequestKind::Feed, mFeedAddress, nullptr);
     Kavo::JsonDocument cached;
-    if (!needed && MoreInfoStore().LoadFile(mFeedAddress, &cached, false, {})) {
-        Kavo::JsonReader().ParseBuffer(cached, cached, nullptr);
+    if (!needed && LoadKeptDocument(mFeedAddress, &cached, false, {})) {
         DeliverKeptFeed(cached, id);
         return;
     }
@@ -188,8 +198,7 @@ void MoreInfoManager::LoadOffline() {
     const int32_t id = AddRequest(MoreInfoRequestKind::Feed, mFeedAddress, nullptr);
     mLoadingOffline = true;
     Kavo::JsonDocument cached;
-    if (MoreInfoStore().LoadFile(mFeedAddress, &cached, true, mLanguage)) {
-        Kavo::JsonReader().ParseBuffer(cached, cached, nullptr);
+    if (LoadKeptDocument(mFeedAddress, &cached, true, mLanguage)) {
         mRequests[id]->mFromCache = true;
         if (IsObjectDocument(&cached)) OnResult(*cached.GetRoot(), &cached, id);
     }

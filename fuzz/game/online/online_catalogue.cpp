@@ -32,7 +32,7 @@ bool InRange(Fenk::MoreGamesAlignment alignment) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UseOwnFolders();
     Kavo::JsonDocument catalogue;
-    catalogue.SetData(data, size);
+    catalogue.ClearInPlace().SetData(data, size);
     Kavo::JsonReader().ParseBuffer(catalogue, catalogue, nullptr);
     Fenk::MoreGamesManager games(nullptr, "morvane3", "en");
     games.ReadCatalogue(catalogue);

@@ -33,7 +33,7 @@ void CheckKey(const std::wstring& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UseOwnFolders();
     Kavo::JsonDocument feed;
-    feed.SetData(data, size);
+    feed.ClearInPlace().SetData(data, size);
     Kavo::JsonReader().ParseBuffer(feed, feed, nullptr);
     Fenk::MoreInfoManager news;
     std::string sequel;
