@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/foundation/Log.h"
@@ -292,12 +293,13 @@ int32_t DrawFormattedTextInRect(Kavo::Graphics* g, const std::wstring& text, con
         int32_t x = rect.x;
         if (AlignsRight(justify)) x = rect.x + rect.width - line.width;
         if (Centres(justify)) x = rect.x + (rect.width - line.width) / 2;
-        for (const Piece& piece : line.pieces) {
-            const Look& look = layout.LookOf(piece.look);
+        for (size_t p = 0; p < line.pieces.size(); ++p) {
+            const Look& look = layout.LookOf(line.pieces[p].look);
             if (look.font == nullptr) continue;
-            const std::wstring& pieceText = layout.TextOf(piece);
+            const std::wstring& pieceText = layout.TextOf(line.pieces[p]);
             DrawIn(g, look.font, look.color, pieceText, x, baseline);
-            x += look.font->StringWidth(pieceText);
+            // Only a piece that another follows on its line needs its width.
+            if (p + 1 < line.pieces.size()) x += look.font->StringWidth(pieceText);
         }
         lineTop += line.height;
         baseline += line.height;
@@ -316,4 +318,66 @@ void DrawStringJustified(Kavo::Graphics* g, const std::wstring& text, int32_t x,
     if (AlignsRight(justify)) x -= font->StringWidth(shown);
     if (Centres(justify)) x -= font->StringWidth(shown) / 2;
     DrawIn(g, font, color, shown, x, y);
+}
+
+bool FormattedTextBlock::Holds(const std::wstring& text, Kavo::Font* font, const Kavo::Color& color,
+                               int32_t width) const {
+    return mLaidOut && mFont == font && mWidth == width && mColor == color && mText == text;
+}
+
+int32_t FormattedTextBlock::Draw(Kavo::Graphics* g, const std::wstring& text, const Kavo::TRect<int32_t>& rect,
+                                 Kavo::Font* font, const Kavo::Color& color, TextJustify justify, bool clip) {
+    if (!Holds(text, font, color, rect.width)) {
+        mLaidOut = false;
+        // A tag may name a style, whose font and colour can change between draws: such a text is never kept.
+        if (text.find(L'{') != std::wstring::npos) {
+            return DrawFormattedTextInRect(g, text, rect, font, color, justify, clip, true, true);
+        }
+        FormattedLayout& layout = ThreadLayout();
+        layout.Reset(font, color, rect.width);
+        layout.Text().assign(text);
+        layout.Build();
+        mRows.clear();
+        mRuns.clear();
+        for (const Line& line : layout.Lines()) {
+            Row row{mRuns.size(), 0, line.width, line.height};
+            int32_t offset = 0;
+            for (size_t p = 0; p < line.pieces.size(); ++p) {
+                const Look& look = layout.LookOf(line.pieces[p].look);
+                if (look.font == nullptr) continue;
+                Run run{layout.TextOf(line.pieces[p]), look.font, look.color, offset};
+                if (p + 1 < line.pieces.size()) offset += look.font->StringWidth(run.text);
+                mRuns.push_back(std::move(run));
+                ++row.runCount;
+            }
+            mRows.push_back(row);
+        }
+        mHeight = layout.Height();
+        mFirstAscent = layout.Lines().empty() ? 0 : layout.Lines().front().ascent;
+        mText = text;
+        mFont = font;
+        mColor = color;
+        mWidth = rect.width;
+        mLaidOut = true;
+    }
+    if (!DrawsSomewhere(g)) return mHeight;
+
+    int32_t top = rect.y;
+    if (CentresVertically(justify)) top += (rect.height - mHeight) / 2;
+    const int32_t bottom = rect.y + rect.height;
+    int32_t lineTop = top;
+    int32_t baseline = top + mFirstAscent;
+    for (const Row& row : mRows) {
+        if (clip && lineTop >= bottom) break;
+        int32_t x = rect.x;
+        if (AlignsRight(justify)) x = rect.x + rect.width - row.width;
+        if (Centres(justify)) x = rect.x + (rect.width - row.width) / 2;
+        for (size_t r = row.firstRun; r < row.firstRun + row.runCount; ++r) {
+            const Run& run = mRuns[r];
+            DrawIn(g, run.font, run.color, run.text, x + run.offset, baseline);
+        }
+        lineTop += row.height;
+        baseline += row.height;
+    }
+    return mHeight;
 }

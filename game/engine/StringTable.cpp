@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -37,6 +38,7 @@ struct TableState {
     std::mutex lock;
     std::shared_ptr<const Entries> entries = std::make_shared<const Entries>();
     std::string error;
+    std::atomic<uint32_t> generation{0};
 };
 
 TableState& State() {
@@ -229,7 +231,10 @@ bool StringTable::LoadFrom(Kavo::KavoAppBase* app, Kavo::EncodingParser& parser,
     {
         std::lock_guard lock(state.lock);
         state.error = error;
-        if (read) state.entries = entries;
+        if (read) {
+            state.entries = entries;
+            state.generation.fetch_add(1, std::memory_order_release);
+        }
     }
     if (!read) {
         Kavo::LogLine(error);
@@ -292,6 +297,11 @@ void StringTable::Clear() {
     std::lock_guard lock(state.lock);
     state.entries = std::make_shared<const Entries>();
     state.error.clear();
+    state.generation.fetch_add(1, std::memory_order_release);
+}
+
+uint32_t StringTable::GetGeneration() {
+    return State().generation.load(std::memory_order_acquire);
 }
 
 std::wstring ReplaceTokenWithString(const std::wstring& text, const std::wstring& token,

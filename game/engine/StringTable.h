@@ -51,6 +51,9 @@ public:
     static int32_t GetCount();
     /// Empties the table.
     static void Clear();
+    /// Counts the tables put in use (by a load that succeeds, or by Clear): a text translated under one count
+    /// stands until the count moves.
+    static uint32_t GetGeneration();
 };
 
 /// The translated text with the first occurrence of the token ("{SEED}") replaced by the translated replacement;

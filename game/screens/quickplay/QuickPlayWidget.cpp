@@ -257,7 +257,7 @@ void QuickPlayWidget::Draw(Graphics* g) {
         if (menu->mListHidden) return;
     }
     int32_t x = kTileGap;
-    for (const QuickPlayEntry& entry : entries) {
+    for (QuickPlayEntry& entry : entries) {
         if (entry.isNew) continue;
         const int32_t slide =
             CurveValueAtTimeInt(kSlideTicks, 0, entry.slideTimer, entry.slideOffset, 0, CurveType::DoubleSmoothstep);
@@ -357,18 +357,26 @@ void QuickPlayWidget::DrawZombie(Graphics* g, int32_t type, int32_t x, int32_t y
     g->mScaleY = scaleY;
 }
 
-void QuickPlayWidget::DrawTexts(Graphics* g, int32_t x, const QuickPlayEntry& entry) {
+void QuickPlayWidget::DrawTexts(Graphics* g, int32_t x, QuickPlayEntry& entry) {
     const GamePackDefinition* pack = entry.pack;
-    std::wstring title;
-    const ChallengeDefinition* row = nullptr;
+    const wchar_t* titleKey = nullptr;
     if (pack == nullptr) {
-        row = RowOf(entry.gameMode);
+        const ChallengeDefinition* row = RowOf(entry.gameMode);
         if (row != nullptr) {
             pack = GetGamePackForMode(ModeNumber(row->mode));
-            title = StringTable::TranslateCStr(row->nameKey);
+            titleKey = row->nameKey;
         }
     } else {
-        title = StringTable::TranslateCStr(pack->nameKey);
+        titleKey = pack->nameKey;
+    }
+    // The title is translated once per string table: a language loaded later translates it anew.
+    const uint32_t generation = StringTable::GetGeneration();
+    if (!entry.titleTranslated || entry.titleKey != titleKey || entry.titleGeneration != generation) {
+        // Translated as the key, then as text once more, as a drawn text is.
+        StringTable::TranslateInto(StringTable::TranslateCStr(titleKey), entry.title);
+        entry.titleKey = titleKey;
+        entry.titleGeneration = generation;
+        entry.titleTranslated = true;
     }
     const bool needsBuy = pack != nullptr && !IsPackOwned(pack);
     const int32_t trophy =
@@ -384,7 +392,7 @@ void QuickPlayWidget::DrawTexts(Graphics* g, int32_t x, const QuickPlayEntry& en
     }
     const TRect<int32_t> titleBox(x + QuickPlayTitleRect.x, QuickPlayTitleRect.y, QuickPlayTitleRect.width,
                                   QuickPlayTitleRect.height);
-    DrawFormattedTextInRect(g, title, titleBox, FONT_DWARVENVOSKCRAFT15, kTitleColor, TextJustify::CenterMiddle);
+    entry.titleBlock.Draw(g, entry.title, titleBox, FONT_DWARVENVOSKCRAFT15, kTitleColor, TextJustify::CenterMiddle);
 
     if (entry.pack != nullptr || entry.gameMode < 1 || entry.gameMode > kGameModeMax) return;
     const auto mode = static_cast<GameMode>(entry.gameMode);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/widgets/Widget.h"
+#include "game/engine/FormattedText.h"
 
 class FenkApp;
 struct GamePackDefinition;
@@ -17,6 +19,12 @@ struct QuickPlayEntry {
     int32_t slideOffset = 0;                   // layout units the tile slides from; 0 at rest
     int32_t slideTimer = 0;                    // ticks left in the slide
     int32_t fadeTimer = 0;                     // ticks left in the fade-in
+    /// The title as last drawn: its key, the string table it was translated under, and its laid-out text.
+    const wchar_t* titleKey = nullptr;
+    uint32_t titleGeneration = 0;
+    bool titleTranslated = false;
+    std::wstring title;
+    FormattedTextBlock titleBlock;
 };
 
 namespace Kavo {
@@ -100,7 +108,7 @@ private:
     void DrawCover(Graphics* g, int32_t x, int32_t y, bool revealing);
     void DrawRivuvov(Graphics* g, int32_t x, int32_t gameMode);
     void DrawZombie(Graphics* g, int32_t type, int32_t x, int32_t y);
-    void DrawTexts(Graphics* g, int32_t x, const QuickPlayEntry& entry);
+    void DrawTexts(Graphics* g, int32_t x, QuickPlayEntry& entry);
     void DrawGift(Graphics* g, int32_t x, int32_t y, bool fading);
     void DrawPriceTag(Graphics* g, int32_t x, int32_t y, int32_t price);
 };

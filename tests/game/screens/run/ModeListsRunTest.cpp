@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "framework/foundation/StringUtils.h"
 #include "framework/foundation/Touch.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
@@ -12,6 +16,7 @@
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
+#include "game/engine/StringTable.h"
 #include "game/garden/GamePacks.h"
 #include "game/garden/store/PurchaseItemDialog.h"
 #include "game/screens/buttons/MenuButtons.h"
@@ -19,6 +24,7 @@
 #include "game/screens/quickplay/QuickPlayWidget.h"
 #include "game/screens/quickplay/QuickPlayZombieTable.h"
 #include "generated/resources/ResourceHandles.h"
+#include "tests/framework/graphics/support/TestFont.h"
 #include "tests/game/screens/run/ScreensRunFixture.h"
 
 // The main menu's mode lists and the quick-play grid on the real application: the lists' tiles, taps, locks,
@@ -410,6 +416,60 @@ TEST_F(ScreensRun, TheSurvivalRevealCoversTheNextLevelAndInsertsNothing) {
                   Ticks(grid, 100);
                   EXPECT_EQ(grid->state, QuickPlayWidget::State::Idle);
                   EXPECT_EQ(Modes(*grid), (std::vector<int32_t>{1, 2, 3, 4, 5, 13}));
+              }),
+              0);
+}
+
+/// The titles a grid's draw writes in the stand-in title font.
+std::vector<std::string> TitlesDrawn(HeldApp& app, QuickPlayWidget* grid, KavoTest::TestFont& font) {
+    font.mDraws.clear();
+    DrawGrid(app, grid);
+    return font.mDraws;
+}
+
+bool AnyDrawOf(const std::vector<std::string>& draws, const std::string& text) {
+    return std::any_of(draws.begin(), draws.end(),
+                       [&text](const std::string& draw) { return draw.starts_with("\"" + text + "\""); });
+}
+
+TEST_F(ScreensRun, ATileTitleFollowsItsLanguageAndFontAcrossDraws) {
+    const std::filesystem::path first = root / "first.txt";
+    const std::filesystem::path second = root / "second.txt";
+    ASSERT_EQ(RunLoaded([&first, &second](HeldApp& app) {
+                  StandInFrame frame;
+                  Kavo::Font* const savedFont = FONT_DWARVENVOSKCRAFT15;
+                  KavoTest::TestFont font(12, 16);
+                  KavoTest::TestFont otherFont(12, 16);
+                  FONT_DWARVENVOSKCRAFT15 = &font;
+                  app.mPlayerInfo->adventureCompletions = 1;
+                  app.mPlayerInfo->purchases.fill(0);
+                  QuickPlayWidget* grid = MenuOnList(app, MenuButton::MiniGameList)->mQuickPlayWidget;
+                  ASSERT_FALSE(grid->entries.empty());
+                  ASSERT_NE(grid->entries[0].pack, nullptr);
+                  const std::wstring key = grid->entries[0].pack->nameKey;
+                  const std::string bare = Kavo::WStringToString(key.substr(1, key.size() - 2));
+                  std::ofstream(first) << "[" << bare << "]\nFirst title\n";
+                  std::ofstream(second) << "[" << bare << "]\nSecond\n";
+
+                  ASSERT_TRUE(StringTable::Load(nullptr, first.string())) << StringTable::GetErrorText();
+                  const std::vector<std::string> once = TitlesDrawn(app, grid, font);
+                  EXPECT_TRUE(AnyDrawOf(once, "First title"));
+                  // Drawn again unchanged, the same calls in the same order.
+                  EXPECT_EQ(TitlesDrawn(app, grid, font), once);
+
+                  ASSERT_TRUE(StringTable::Load(nullptr, second.string())) << StringTable::GetErrorText();
+                  const std::vector<std::string> relabelled = TitlesDrawn(app, grid, font);
+                  EXPECT_TRUE(AnyDrawOf(relabelled, "Second"));
+                  EXPECT_FALSE(AnyDrawOf(relabelled, "First title"));
+
+                  // Another font: the title is measured and drawn in it.
+                  otherFont.mDefaultWidth = 4;
+                  FONT_DWARVENVOSKCRAFT15 = &otherFont;
+                  const std::vector<std::string> refonted = TitlesDrawn(app, grid, otherFont);
+                  EXPECT_TRUE(AnyDrawOf(refonted, "Second"));
+                  EXPECT_NE(refonted, relabelled);
+                  EXPECT_TRUE(TitlesDrawn(app, grid, font).empty());
+                  FONT_DWARVENVOSKCRAFT15 = savedFont;
               }),
               0);
 }
