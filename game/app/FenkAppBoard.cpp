@@ -144,8 +144,9 @@ void FenkApp::MakeBoard() {
         return mode != nullptr ? std::wstring(mode->nameKey) : std::wstring();
     };
     mBoardCarry->countUnbeatenChallenges = [this] { return CountUnbeatenChallenges(); };
+    // The page's endless modes are never beaten, so they cannot stand between the player and its last level.
     mBoardCarry->isLastUnbeatenOfPage = [this](int32_t page) {
-        return CountBeatenChallenges(page) >= GetChallengePageLevelCount(page) - 1;
+        return CountBeatenChallenges(page) >= CountBeatableChallenges(page) - 1;
     };
     mBoardCarry->developerKeys = mDeveloperMode;
     mBoardCarry->isKeyDown = [this](Kavo::KeyCode key) {

@@ -404,6 +404,15 @@ int32_t FenkGameState::GetChallengePageLevelCount(int32_t page) const {
     return count;
 }
 
+int32_t FenkGameState::CountBeatableChallenges(int32_t page) const {
+    int32_t count = 0;
+    ForEachChallengeOfPage(*this, page, [&](GameMode mode) {
+        const LastStandLevel* lastStand = GetLastStandLevel(mode);
+        if (BeatGoal(mode, lastStand != nullptr && lastStand->endless) > 0) ++count;
+    });
+    return count;
+}
+
 int32_t FenkGameState::CountUnbeatenChallenges() const {
     return (kMiniGamesListed - CountBeatenChallenges(static_cast<int32_t>(ChallengePage::MiniGames))) +
            (kVaseBreakersCounted - CountBeatenChallenges(static_cast<int32_t>(ChallengePage::VaseBreaker)));

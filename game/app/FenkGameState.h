@@ -211,6 +211,8 @@ public:
     /// last-stand levels present).
     int32_t CountBeatenChallenges(int32_t page) const;
     int32_t GetChallengePageLevelCount(int32_t page) const;
+    /// The levels of the page that can be beaten: its endless modes, which never count as beaten, left out.
+    int32_t CountBeatableChallenges(int32_t page) const;
     /// (22 less the beaten mini-games) plus (18 less the beaten vase-breaker puzzles).
     int32_t CountUnbeatenChallenges() const;
 

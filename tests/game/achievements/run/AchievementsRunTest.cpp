@@ -21,6 +21,7 @@
 #include "host/core/GameService.h"
 #include "host/core/Log.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/game/achievements/run/HoleFixture.h"
 #include "tests/game/support/RunningGame.h"
 
 // The real application on the headless host, each run a process of its own; the store it leaves is read back by
@@ -215,38 +216,7 @@ TEST_F(AchievementsRun, TheSecondLifeIsEarnedOnceForAPlayerWhoFinishedTheAdventu
               0);
 }
 
-/// The achievements page in a scroller of the screen's size, as the menu holds it, on the virtual clock.
-struct Hole {
-    explicit Hole(FenkApp& app, host::HeadlessHost& host) : clock(host.Clock()) {
-        page = new Kavo::AchievementsWidget(&app);
-        scroller.SetScrollMode(Kavo::AxisBit(Kavo::ScrollAxis::Vertical));
-        scroller.EnableBounce(false);
-        scroller.Resize(0, 0, app.mWidth, app.mHeight);
-        scroller.AddWidget(page);  // the scroller owns its client
-    }
-    void ScrollTo(int32_t depth) { scroller.ScrollTo(Kavo::TPoint<int32_t>(0, depth), false); }
-    void Wait(uint32_t ms) { clock.SleepNs(uint64_t(ms) * 1'000'000); }
-    /// A touch in the hole's middle, clear of the back button.
-    void Touch() { page->MouseDown(500, page->Depth() + 400, 1); }
-    /// A run from the top that keeps touching every 5 s and reaches the bottom after `ms`.
-    void Race(uint32_t ms) {
-        ScrollTo(0);
-        Touch();
-        ScrollTo(Kavo::AchievementsWidget::BottomDepth() / 2);
-        for (uint32_t left = ms; left > 0;) {
-            const uint32_t step = std::min<uint32_t>(left, 5000);
-            Wait(step);
-            left -= step;
-            page->Update();
-            if (left > 0) Touch();
-        }
-        ScrollTo(Kavo::AchievementsWidget::BottomDepth());
-        page->Update();
-    }
-    host::VirtualClock& clock;
-    Kavo::ScrollWidget scroller;
-    Kavo::AchievementsWidget* page = nullptr;
-};
+using achievements_test::Hole;
 
 TEST_F(AchievementsRun, TheRaceDownTheHoleEarnsThePageAchievementWithinTheLimitOrTheRecord) {
     struct Case {
