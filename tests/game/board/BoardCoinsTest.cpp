@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/graphics/images/MemoryImage.h"
+#include "game/app/LayoutConstants.h"
 #include "game/engine/EffectTypes.h"
 #include "generated/resources/ResourceHandles.h"
 #include "tests/game/board/BoardFixture.h"
