@@ -173,7 +173,23 @@ bool CacheStore::LoadFile(std::string address, Kavo::Buffer* buffer, bool offlin
 
 std::optional<CachedPicture> CacheStore::LoadPicture(const std::string& address, Kavo::Buffer* file, bool offline,
                                                      const std::string& set) const {
-    if (!FileExists(address, offline, set) || !LoadFile(address, file, offline, set)) return std::nullopt;
+    if (!FileExists(address, offline, set)) return std::nullopt;
+    std::string path = address;
+    if (!ToCachePath(path, offline, set)) return std::nullopt;
+    PakFile* in = mArchiveReads ? PakFileOpen(path, "rb", int32_t(PakSearchOrder::Default))
+                                : PakInterface::OpenDiskFile(path, "rb");
+    if (in == nullptr) return std::nullopt;
+    PakFileSeek(in, 0, 2);
+    const int32_t size = std::max<int32_t>(0, PakFileTell(in));
+    PakFileSeek(in, 0, 0);
+    // One read straight into the caller's buffer, whose storage a caller loading picture after picture keeps: no
+    // block of its own to fill and copy, and no fresh pages for every picture.
+    file->Resize(size_t(size));
+    file->SeekFront();
+    const int32_t room = std::min(size, file->GetDataLen());  // the buffer holds at most its own limit
+    const int32_t read = room > 0 ? PakFileRead(file->GetDataPtr(), 1, room, in) : 0;
+    PakFileClose(in);
+    file->Resize(size_t(std::max(0, read)));
     std::optional<CachedPicture> picture = ReadCachedPicture(*file);
     if (!picture && !offline) DeleteFile(address);
     return picture;

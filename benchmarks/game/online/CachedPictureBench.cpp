@@ -1,11 +1,13 @@
 // A news or catalogue picture at a later start: ours reads its cached file (two sizes and the pixels as they are)
-// into a device image, as `CacheStore::LoadPicture` and `MakePictureImage` do; the peer is libpng decoding the same
+// through `CacheStore::LoadPicture`, into a buffer kept from picture to picture, and makes the device image as
+// `MakePictureImage` does; the peer is libpng decoding the same
 // picture from a PNG file into pixels of its own.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,14 +23,16 @@ namespace {
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 400;
+constexpr const char* kAddress = "https://games.example/picture.png";
 
 /// The two files of one picture: a banner of soft bands and a little noise, as a photograph-like news picture.
 struct PictureFiles {
-    std::filesystem::path folder, cached, png;
+    std::filesystem::path folder, png;
     PictureFiles() {
         folder = std::filesystem::temp_directory_path() / ("fenk-cached-picture-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
-        cached = folder / "picture.cache";
+        // The store's caches go under the run's own folder, never the player's.
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
         png = folder / "picture.png";
         std::vector<uint32_t> argb(size_t(kWidth) * kHeight);
         uint32_t noise = 12345;
@@ -43,10 +47,7 @@ struct PictureFiles {
         }
         Kavo::Buffer file;
         Fenk::WriteCachedPicture(&file, kWidth, kHeight, argb.data());
-        if (FILE* out = std::fopen(cached.c_str(), "wb")) {
-            std::fwrite(file.GetDataPtr(), 1, size_t(file.GetDataLen()), out);
-            std::fclose(out);
-        }
+        Fenk::MoreGamesStore().SaveFile(kAddress, file);
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         image.width = kWidth;
@@ -62,25 +63,11 @@ PictureFiles& Files() {
     return files;
 }
 
-/// As the cache store reads a file: into a block, which the buffer then copies.
-void ReadAll(const std::filesystem::path& path, Kavo::Buffer* file) {
-    const size_t size = size_t(std::filesystem::file_size(path));
-    std::unique_ptr<uint8_t[]> block(new uint8_t[size + 1]);
-    size_t read = 0;
-    if (FILE* in = std::fopen(path.c_str(), "rb")) {
-        read = std::fread(block.get(), 1, size, in);
-        std::fclose(in);
-    }
-    file->Clear();
-    file->SetData(block.get(), read);
-}
-
 void CachedPicture_ours(benchmark::State& state) {
-    const std::filesystem::path path = Files().cached;
+    Files();
+    Kavo::Buffer file;
     for (auto _ : state) {
-        Kavo::Buffer file;
-        ReadAll(path, &file);
-        const auto picture = Fenk::ReadCachedPicture(file);
+        const auto picture = Fenk::MoreGamesStore().LoadPicture(kAddress, &file, false, {});
         if (!picture) {
             state.SkipWithError("the cached picture did not read");
             return;

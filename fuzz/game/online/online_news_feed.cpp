@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -18,6 +19,11 @@ void UseOwnFolders() {
         char folder[] = "/tmp/fuzz_news_XXXXXX";
         if (mkdtemp(folder) == nullptr) abort();
         setenv("XDG_DATA_HOME", folder, 1);
+        static const std::string made = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
         return true;
     }();
     (void)done;

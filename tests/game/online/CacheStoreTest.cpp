@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -154,6 +155,36 @@ TEST_F(CacheStoreTest, APictureFileMustHoldExactlyThePixelsItsHeaderDeclares) {
     Kavo::Buffer text;
     text.WriteString("<html>");
     EXPECT_FALSE(ReadCachedPicture(text));
+}
+
+TEST_F(CacheStoreTest, OneBufferLoadsPictureAfterPictureEachWholeAndADamagedOneIsDropped) {
+    const CacheStore& store = MoreGamesStore();
+    const std::vector<uint32_t> big(12 * 10, 0xFF0000FFu), small(3 * 2, 0xFF00FF00u);
+    Kavo::Buffer file;
+    WriteCachedPicture(&file, 12, 10, big.data());
+    ASSERT_TRUE(store.SaveFile("https://h/big.png", file));
+    WriteCachedPicture(&file, 3, 2, small.data());
+    ASSERT_TRUE(store.SaveFile("https://h/small.png", file));
+    std::string damaged = "https://h/damaged.png";
+    ASSERT_TRUE(store.ToCachePath(damaged, false, {}));
+    Write(damaged, Read(damaged.substr(0, damaged.size() - 11) + "small.png").substr(0, 8 + 4 * 6 - 1));
+
+    Kavo::Buffer reused;
+    for (int round = 0; round < 2; ++round) {
+        auto picture = store.LoadPicture("https://h/big.png", &reused, false, {});
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, 12);
+        EXPECT_EQ(reused.GetDataLen(), 8 + 4 * 120);
+        EXPECT_EQ(std::memcmp(picture->pixels, big.data(), big.size() * 4), 0);
+        picture = store.LoadPicture("https://h/small.png", &reused, false, {});
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->height, 2);
+        EXPECT_EQ(reused.GetDataLen(), 8 + 4 * 6);
+        EXPECT_EQ(std::memcmp(picture->pixels, small.data(), small.size() * 4), 0);
+    }
+    EXPECT_FALSE(store.LoadPicture("https://h/damaged.png", &reused, false, {}));
+    EXPECT_FALSE(fs::exists(damaged));
+    EXPECT_FALSE(store.LoadPicture("https://h/missing.png", &reused, false, {}));
 }
 
 TEST_F(CacheStoreTest, APurgeTakesEveryPlainFileAndKeepsSubFolders) {
