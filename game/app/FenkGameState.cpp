@@ -145,7 +145,8 @@ bool FenkGameState::HasSeedPacketPickups() const {
 // ---- Speed --------------------------------------------------------------------------------------------------------
 
 bool FenkGameState::IsFastForward() const {
-    return HasBoard() && IsSurvivalMode() && mFastForward;
+    // The switch first: it is off nearly always, and the board's objects ask on every tick.
+    return mFastForward && HasBoard() && IsSurvivalMode();
 }
 
 // ---- Records, trophies, seeds ---------------------------------------------------------------------------------------
