@@ -3,6 +3,7 @@
 
 #include "framework/foundation/Log.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
@@ -11,6 +12,7 @@
 #include "game/garden/ZenGarden.h"
 #include "game/objects/PictureDrawer.h"
 #include "game/objects/Plant.h"
+#include "generated/resources/ResourceCatalogue.h"
 #include "generated/resources/ResourceHandles.h"
 
 namespace {
@@ -82,6 +84,15 @@ bool IsDrawableKind(int32_t seedType) {
 void LogBadKindOnce(int32_t seedType) {
     static std::atomic<bool> logged{false};
     if (!logged.exchange(true)) Kavo::LogLine("potted plant: no picture for kind " + std::to_string(seedType));
+}
+
+/// The still picture the drawer shows for the kind and variation, for its width.
+const Kavo::Image* PlantPicture(SeedType drawn, int32_t variation) {
+    if (variation == PictureDrawer::kSproutVariation) return GetResourceById(ResourceId::IMAGE_CACHED_SPROUT);
+    if (variation == PictureDrawer::kMarigoldSproutVariation) {
+        return GetResourceById(ResourceId::IMAGE_CACHED_MARIGOLD_SPROUT);
+    }
+    return GetResourceById(static_cast<int32_t>(ResourceId::IMAGE_CACHED_PLANT_00) + SeedNumber(drawn));
 }
 
 }  // namespace
@@ -158,6 +169,13 @@ void ZenGarden::DrawPottedPlant(Kavo::Graphics* g, float x, float y, const Potte
         copy.mScaleX *= kStageTwoScale;
         copy.mScaleY *= kStageTwoScale;
         offsetY -= static_cast<float>(ScaleByResolutionFactor(kStageTwoLift));
+    }
+    // A picture drawn at a negative horizontal scale reaches left from its point; the mirrored plant keeps the
+    // box the unmirrored one fills, so it stands on its pot.
+    if (plant.facing == 1) {
+        if (const Kavo::Image* picture = PlantPicture(drawn, variation)) {
+            offsetX -= static_cast<float>(picture->GetWidth()) * copy.mScaleX;
+        }
     }
     drawer->DrawSeedPicture(&copy, x + offsetX, y + offsetY, drawn, variation, false);
 }
