@@ -323,14 +323,16 @@ TEST_F(ScreensRun, TheOpeningScenesEndStartsTheFirstLevelOnABoardOfItsOwn) {
                   ASSERT_EQ(app.mGameMode, GameMode::IntroScene);
                   // The scene's last tick, run by the application's update: the level starts from inside the
                   // scene board's own tick, which must still find its board when the call returns.
-                  scene->state.drawCount = std::max(scene->state.drawCount, 1);
+                  // The scene's board is marked by its frame count (the scene waits for a drawn frame): the new
+                  // board may be made where the scene's was, so its address tells the two apart no better.
+                  constexpr int32_t kSceneFrames = 424242;
+                  scene->state.drawCount = kSceneFrames;
                   scene->introSequence->timer = IntroTimeline::TimeSceneEnd - IntroSequence::kTick;
                   app.UpdateApp();
                   EXPECT_EQ(app.mGameMode, GameMode::Adventure);
                   ASSERT_NE(app.mBoard, nullptr);
-                  EXPECT_NE(app.mBoard, scene) << "the first level has a board of its own";
+                  EXPECT_NE(app.mBoard->state.drawCount, kSceneFrames) << "the first level has a board of its own";
                   EXPECT_TRUE(app.mWidgetManager->HasWidget(app.mBoard));
-                  EXPECT_FALSE(app.mWidgetManager->HasWidget(scene));
                   app.UpdateApp();
                   EXPECT_EQ(app.mGameMode, GameMode::Adventure);
               }),
