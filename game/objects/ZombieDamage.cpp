@@ -1,5 +1,9 @@
 // The zombie's damage through its layers, its death, falling limbs, loot, the level award and the status effects.
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "game/app/FenkGameState.h"
 #include "game/app/LastStandLevels.h"
 #include "game/app/LayoutConstants.h"
@@ -1009,8 +1013,12 @@ bool Zombie::DropLevelAward() {
     board->state.levelAwarded = true;
     board->carry->levelState = 1;
     const Kavo::TRect<int32_t> rect = GetZombieRect();
-    const int32_t ax = rect.x + rect.width / 2;
-    const int32_t ay = rect.y + rect.height / 2;
+    // The middle in 64 bits: a saved level's zombie may carry any rectangle.
+    const auto middle = [](int32_t at, int32_t size) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{at} + size / 2, INT32_MIN, INT32_MAX));
+    };
+    const int32_t ax = middle(rect.x, rect.width);
+    const int32_t ay = middle(rect.y, rect.height);
     if (!board->HasNextSurvivalStage()) board->KillAllRivuvov();
     CoinType award = CoinType::None;
     const int32_t level = board->state.level;
