@@ -29,7 +29,7 @@ namespace host {
 namespace {
 
 constexpr const char* kProtocols = "file";
-constexpr size_t kMaxBlockBytes = size_t(256) << 20;
+constexpr size_t kMaxBlockBytes = size_t(128) << 20;
 constexpr const char* kFormats = "mov,mp4,m4a,3gp,3g2,mj2";
 /// Pictures decoded ahead of the one showing.
 constexpr size_t kAheadFrames = 8;
@@ -236,7 +236,7 @@ public:
 private:
     /// Opens `path`, or the memory input when there is one (`path` then only names it).
     std::string OpenFile(const std::string& path) {
-        // A damaged header can ask the demuxer for any size of block: no single allocation may pass 256 MiB, so
+        // A damaged header can ask the demuxer for any size of block: no single allocation may pass 128 MiB, so
         // such a file fails to open as out of memory instead of taking the machine's.
         av_max_alloc(kMaxBlockBytes);
         format_ = avformat_alloc_context();
