@@ -1,7 +1,6 @@
 // The zombie's damage through its layers, its death, falling limbs, loot, the level award and the status effects.
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
 #include "game/app/FenkGameState.h"
@@ -1013,9 +1012,11 @@ bool Zombie::DropLevelAward() {
     board->state.levelAwarded = true;
     board->carry->levelState = 1;
     const Kavo::TRect<int32_t> rect = GetZombieRect();
-    // The middle in 64 bits: a saved level's zombie may carry any rectangle.
+    // The middle in 64 bits and kept within a million of the field: a saved level's zombie may carry any
+    // rectangle, and the award's coin adds its own offsets to the point.
+    constexpr int64_t kFarOff = 1 << 20;
     const auto middle = [](int32_t at, int32_t size) {
-        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{at} + size / 2, INT32_MIN, INT32_MAX));
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{at} + size / 2, -kFarOff, kFarOff));
     };
     const int32_t ax = middle(rect.x, rect.width);
     const int32_t ay = middle(rect.y, rect.height);
