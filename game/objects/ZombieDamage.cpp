@@ -1014,7 +1014,7 @@ bool Zombie::DropLevelAward() {
     const Kavo::TRect<int32_t> rect = GetZombieRect();
     // The middle in 64 bits and kept within a million of the field: a saved level's zombie may carry any
     // rectangle, and the award's coin adds its own offsets to the point.
-    constexpr int64_t kFarOff = 1 << 20;
+    static constexpr int64_t kFarOff = 1 << 20;
     const auto middle = [](int32_t at, int32_t size) {
         return static_cast<int32_t>(std::clamp<int64_t>(int64_t{at} + size / 2, -kFarOff, kFarOff));
     };
