@@ -290,6 +290,18 @@ const char* BadZombieField(const Zombie& z) {
         return far;
     }
     return FirstUnplayable({
+        {"x", z.x},
+        {"y", z.y},
+        {"width", z.width},
+        {"height", z.height},
+        {"hitRect", z.hitRect[0]},
+        {"hitRect", z.hitRect[1]},
+        {"hitRect", z.hitRect[2]},
+        {"hitRect", z.hitRect[3]},
+        {"biteRect", z.biteRect[0]},
+        {"biteRect", z.biteRect[1]},
+        {"biteRect", z.biteRect[2]},
+        {"biteRect", z.biteRect[3]},
         {"bodyHealth", z.bodyHealth},
         {"helmHealth", z.helmHealth},
         {"shieldHealth", z.shieldHealth},
