@@ -4,30 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "framework/readers/JsonReader.h"
+#include "fuzz/support/OwnDataFolder.h"
 #include "game/online/MoreInfoManager.h"
 
 namespace {
-
-/// The caches live in a folder of the run's own, never the player's.
-void UseOwnFolders() {
-    static const bool done = [] {
-        char folder[] = "/tmp/fuzz_news_XXXXXX";
-        if (mkdtemp(folder) == nullptr) abort();
-        setenv("XDG_DATA_HOME", folder, 1);
-        static const std::string made = folder;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(made, ignored);
-        });
-        return true;
-    }();
-    (void)done;
-}
 
 void CheckKey(const std::wstring& text) {
     const uint64_t key = Fenk::NewsTimeKey(text);
@@ -37,7 +20,8 @@ void CheckKey(const std::wstring& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    UseOwnFolders();
+    // The caches live in a folder of the run's own, never the player's.
+    fuzzsupport::UseOwnDataFolder("fuzz_news");
     Kavo::JsonDocument feed;
     feed.ClearInPlace().SetData(data, size);
     Kavo::JsonReader().ParseBuffer(feed, feed, nullptr);

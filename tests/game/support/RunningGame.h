@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@
 namespace RunningGameTiming {
 inline constexpr uint64_t kFirstLookMs = 50;
 inline constexpr uint64_t kLookAgainMs = 10;  // the loading thread runs in real time, the host's loop in virtual time
+inline constexpr uint64_t kPollMs = 100;      // a step of a scripted run's polling
 }  // namespace RunningGameTiming
 
 /// Runs `check` on the host's loop once the application has finished loading, then closes the run.
@@ -36,6 +38,42 @@ void WhenLoaded(host::HeadlessHost& headless, App*& app, uint64_t atMs, std::fun
                     check();
                     headless.At(atMs + RunningGameTiming::kLookAgainMs, host::script::Close{});
                 }});
+}
+
+/// Runs `step` every `kPollMs` of the host's clock until it answers true, then `next` with the time; a run that gets
+/// no true answer in `pollsLeft` polls fails and closes.
+inline void PollUntil(host::HeadlessHost& headless, uint64_t atMs, const char* what, std::function<bool()> step,
+                      std::function<void(uint64_t)> next, int32_t pollsLeft) {
+    headless.At(atMs, host::script::Call{[&headless, atMs, what, step, next, pollsLeft] {
+                    if (step()) {
+                        next(atMs);
+                        return;
+                    }
+                    if (pollsLeft <= 0) {
+                        ADD_FAILURE() << "never: " << what;
+                        headless.At(atMs + RunningGameTiming::kPollMs, host::script::Close{});
+                        return;
+                    }
+                    PollUntil(headless, atMs + RunningGameTiming::kPollMs, what, step, next, pollsLeft - 1);
+                }});
+}
+
+/// Once loading has finished: a player named `name`, made current, then `next` with the time. The loading thread runs
+/// in real time and the host's loop in virtual time, so the wait has no end of its own.
+template <class App>
+void LoadedWithPlayer(host::HeadlessHost& headless, App*& app, const std::string& name,
+                      std::function<void(uint64_t)> next) {
+    PollUntil(
+        headless, RunningGameTiming::kFirstLookMs, "loaded",
+        [&app] {
+            if (!app->mLoadingThreadStarted) app->StartLoadingThread();
+            return app->mLoaded.load();
+        },
+        [&app, name, next](uint64_t now) {
+            app->mPlayerInfo = app->mProfileMgr->AddProfile(name);
+            next(now);
+        },
+        std::numeric_limits<int32_t>::max());
 }
 
 template <class App = FenkApp>

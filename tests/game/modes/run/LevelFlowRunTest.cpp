@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,40 +58,19 @@ public:
 
 using LevelFlowRun = RunningGame<ListeningApp>;
 
-constexpr uint64_t kPollMs = 100;
+constexpr uint64_t kPollMs = RunningGameTiming::kPollMs;
 constexpr int32_t kGiveUpPolls = 600;  // a minute of play
 
 /// Runs `step` every poll until it answers true, then `next`; a run that never gets there fails and closes.
 void Until(host::HeadlessHost& headless, uint64_t atMs, const char* what, std::function<bool()> step,
            std::function<void(uint64_t)> next, int32_t pollsLeft = kGiveUpPolls) {
-    headless.At(atMs, host::script::Call{[&headless, atMs, what, step, next, pollsLeft] {
-                    if (step()) {
-                        next(atMs);
-                        return;
-                    }
-                    if (pollsLeft <= 0) {
-                        ADD_FAILURE() << "never: " << what;
-                        headless.At(atMs + kPollMs, host::script::Close{});
-                        return;
-                    }
-                    Until(headless, atMs + kPollMs, what, step, next, pollsLeft - 1);
-                }});
+    PollUntil(headless, atMs, what, std::move(step), std::move(next), pollsLeft);
 }
 
 /// Once loading has finished and a player named `name` is current.
 void Loaded(host::HeadlessHost& headless, ListeningApp*& app, const std::string& name,
             std::function<void(uint64_t)> next) {
-    Until(
-        headless, 50, "loaded",
-        [&app] {
-            if (!app->mLoadingThreadStarted) app->StartLoadingThread();
-            return app->mLoaded.load();
-        },
-        [&app, name, next](uint64_t now) {
-            app->mPlayerInfo = app->mProfileMgr->AddProfile(name);
-            next(now);
-        },
-        std::numeric_limits<int32_t>::max());
+    LoadedWithPlayer(headless, app, name, std::move(next));
 }
 
 void StartAdventure(FenkApp& app, int32_t level) {

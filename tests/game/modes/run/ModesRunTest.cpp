@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
+#include <utility>
 
 #include "game/app/FenkApp.h"
 #include "game/app/ProfileMgr.h"
@@ -23,40 +23,18 @@ namespace {
 
 using ModesRun = RunningGame<FenkApp>;
 
-constexpr uint64_t kPollMs = 100;
+constexpr uint64_t kPollMs = RunningGameTiming::kPollMs;
 constexpr int32_t kGiveUpPolls = 1200;  // two minutes of play
 
 /// Runs `step` every poll until it answers true, then `next`; a run that never gets there fails and closes.
 void Until(host::HeadlessHost& headless, uint64_t atMs, const char* what, std::function<bool()> step,
            std::function<void(uint64_t)> next, int32_t pollsLeft = kGiveUpPolls) {
-    headless.At(atMs, host::script::Call{[&headless, atMs, what, step, next, pollsLeft] {
-                    if (step()) {
-                        next(atMs);
-                        return;
-                    }
-                    if (pollsLeft <= 0) {
-                        ADD_FAILURE() << "never: " << what;
-                        headless.At(atMs + kPollMs, host::script::Close{});
-                        return;
-                    }
-                    Until(headless, atMs + kPollMs, what, step, next, pollsLeft - 1);
-                }});
+    PollUntil(headless, atMs, what, std::move(step), std::move(next), pollsLeft);
 }
 
 /// Once loading has finished: a player, made current.
 void Loaded(host::HeadlessHost& headless, FenkApp*& app, std::function<void(uint64_t)> next) {
-    // The loading thread runs in real time and the host's loop in virtual time, so the wait has no end of its own.
-    Until(
-        headless, 50, "loaded",
-        [&app] {
-            if (!app->mLoadingThreadStarted) app->StartLoadingThread();
-            return app->mLoaded.load();
-        },
-        [&app, next](uint64_t now) {
-            app->mPlayerInfo = app->mProfileMgr->AddProfile("Ann");
-            next(now);
-        },
-        std::numeric_limits<int32_t>::max());
+    LoadedWithPlayer(headless, app, "Ann", std::move(next));
 }
 
 int32_t CountCoins(const Board& board, CoinType type) {
