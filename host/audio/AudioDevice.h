@@ -17,9 +17,10 @@ public:
     virtual void AfterRender() {}
 };
 
-/// The sound output of a host: 48000 frames a second of float stereo, the sum of its sources clipped to ±1. A
-/// window's device plays on the sound card from its own thread; the headless device renders on the main thread
-/// as the virtual clock moves, into a buffer that tests read.
+/// The sound output of a host: 48000 frames a second of float stereo, the sum of its sources through a peak
+/// limiter that keeps every sample within `kCeiling`, so that sounds piling up duck together for a moment instead of
+/// clipping. A window's device plays on the sound card from its own thread; the headless device renders on the main
+/// thread as the virtual clock moves, into a buffer that tests read.
 class AudioDevice {
 public:
     static constexpr uint32_t kSampleRate = 48000;
@@ -27,6 +28,10 @@ public:
     static constexpr uint32_t kMaxSources = 8;
     /// The most frames a render pass renders at once; longer requests are split.
     static constexpr uint32_t kMaxRenderFrames = 1024;
+    /// The largest sample the device puts out, 0.3 dB below full scale.
+    static constexpr float kCeiling = 0.966f;
+    /// How long the limiter takes to give back about two thirds of the gain it took.
+    static constexpr float kReleaseSeconds = 0.08f;
 
     virtual ~AudioDevice() = default;
 
@@ -45,13 +50,16 @@ public:
     void Detach(AudioSource* source);
 
 protected:
-    /// One render pass: zeroes `stereo`, adds every source, clips.
+    /// One render pass: zeroes `stereo`, adds every source, limits.
     void RenderPass(float* stereo, uint32_t frames);
     bool InPass() const { return passes_.load() != 0; }
+    /// Brings every sample of the pass within the ceiling.
+    void Limit(float* stereo, uint32_t frames);
 
 private:
     std::array<std::atomic<AudioSource*>, kMaxSources> sources_{};
     std::atomic<int> passes_{0};
+    float limiterGain_ = 1.0f;  // render passes never overlap: only the thread that renders touches it
 };
 
 }  // namespace host
