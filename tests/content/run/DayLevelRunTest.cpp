@@ -26,7 +26,9 @@
 #include "framework/platform/ios/entry/PlatformMain.h"
 #include "framework/resources/ResStreamsManager.h"
 #include "game/app/FenkApp.h"
+#include "host/audio/AudioDevice.h"
 #include "host/audio/AudioFileReader.h"
+#include "host/audio/HeadlessAudioDevice.h"
 #include "host/core/Log.h"
 #include "host/headless/HeadlessHost.h"
 #include "tests/game/support/RunningGame.h"
@@ -45,7 +47,10 @@ std::string ResourceFolder() {
 
 /// The output keeps the last two minutes; the run reads and clears it more often than that.
 constexpr uint64_t kListenEveryMs = 30'000;
-constexpr float kFullScale = 32767.0f / 32768.0f;
+// The output's limiter keeps every sample under full scale; what the content must show is headroom: the limiter
+// holds a sample at its ceiling for at most 10 ms in every 30 s (a rare pile-up of sounds), never longer.
+constexpr float kAtTheCeiling = host::AudioDevice::kCeiling * 0.9999f;
+constexpr size_t kMostLimitedSamples = host::HeadlessAudioDevice::kTickFrames * host::AudioDevice::kChannels;
 constexpr double kClassTolerance = 0.5;
 
 /// The loudness each sound class is baked to, in dBFS of RMS.
@@ -227,9 +232,10 @@ private:
     static void Listen(host::HeadlessHost& headless, uint64_t atMs) {
         headless.At(atMs, host::script::Call{[&headless, atMs] {
                         const std::vector<float>& heard = headless.Audio().Samples();
-                        const size_t loud = size_t(std::count_if(heard.begin(), heard.end(),
-                                                                 [](float s) { return std::fabs(s) >= kFullScale; }));
-                        EXPECT_EQ(loud, 0u) << "samples at full scale in the 30 s before " << atMs << " ms";
+                        const size_t limited = size_t(std::count_if(
+                            heard.begin(), heard.end(), [](float s) { return std::fabs(s) >= kAtTheCeiling; }));
+                        EXPECT_LE(limited, kMostLimitedSamples)
+                            << "samples held at the limiter's ceiling in the 30 s before " << atMs << " ms";
                         headless.Audio().Clear();
                         Listen(headless, atMs + kListenEveryMs);
                     }});
