@@ -2,7 +2,9 @@
 // colour read back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "framework/graphics/Graphics.h"
@@ -10,6 +12,7 @@
 #include "game/engine/Reanimation.h"
 #include "game/objects/Zombie.h"
 #include "game/objects/ZombieType.h"
+#include "generated/resources/ResourceHandles.h"
 #include "tests/game/objects/gles/PixelsFixture.h"
 
 namespace {
@@ -75,6 +78,47 @@ TEST_F(ZombiePixels, TheBodyShowsTheTintOfItsFirstMatchingStateAndFadesAtTheEnd)
         const host::Frame frame = Shown(zombie);
         zombie.zombieType = ZombieType::ZOMBIE;
         ExpectColour(NotBlack(frame), c.seen, static_cast<int32_t>(&c - cases));
+    }
+}
+
+TEST_F(ZombiePixels, InTheInvisibleModeAFrozenZombieShowsItsIceAndNoBody) {
+    constexpr uint32_t kIce = 0xFF3070A0;
+    for (const GameMode mode : {GameMode::Adventure, GameMode::Invisighoul}) {
+        Board& lawn = Lawn(mode);
+        state.mGameMode = mode;
+        Zombie& zombie = Standing(lawn, ZombieType::ZOMBIE, 2, 500.0f);
+        ASSERT_NE(zombie.BodyReanim(), nullptr);
+        zombie.frozenCountdown = 300;
+        Kavo::Image* const keptBack = IMAGE_ICETRAP2;
+        Kavo::Image* const keptFront = IMAGE_ICETRAP;
+        std::unique_ptr<Kavo::MemoryImage> white;
+        std::unique_ptr<Kavo::MemoryImage> ice;
+        const host::Frame frame = Painted(
+            [&] {
+                white = Flat(kWhite, 40, 40);
+                ice = Flat(kIce, 10, 10);
+                IMAGE_ICETRAP = IMAGE_ICETRAP2 = ice.get();
+                zombie.BodyReanim()->SetTrackImageOverride("zombie_body", white.get());
+            },
+            [&](Kavo::Graphics& g) { zombie.Draw(&g); },
+            [&] {
+                zombie.BodyReanim()->SetTrackImageOverride("zombie_body", nullptr);
+                IMAGE_ICETRAP = keptFront;
+                IMAGE_ICETRAP2 = keptBack;
+                white.reset();
+                ice.reset();
+            });
+        int32_t icePixels = 0;
+        int32_t bodyPixels = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                const std::array<int, 4> p = Kavo::test::PixelOf(frame, x, y);
+                if (p[2] > 240 && std::abs(p[0] - 75) < 9) ++bodyPixels;  // white tinted cold
+                if (std::abs(p[0] - 0x30) < 9 && std::abs(p[1] - 0x70) < 9 && std::abs(p[2] - 0xA0) < 9) ++icePixels;
+            }
+        }
+        EXPECT_GT(icePixels, 0) << static_cast<int32_t>(mode);
+        EXPECT_EQ(bodyPixels > 0, mode != GameMode::Invisighoul) << static_cast<int32_t>(mode);
     }
 }
 
