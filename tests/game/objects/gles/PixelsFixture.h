@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,6 +68,39 @@ inline void ExpectColour(const Drawn& drawn, const Kavo::Color& want, int32_t wh
     EXPECT_NEAR(drawn.middle[0], want.mRed, kRedBlueStep) << what;
     EXPECT_NEAR(drawn.middle[1], want.mGreen, kGreenStep) << what;
     EXPECT_NEAR(drawn.middle[2], want.mBlue, kRedBlueStep) << what;
+}
+
+/// The colour read back at (x, y) of the screen, within a step of `want`.
+inline void ExpectColourAt(const host::Frame& frame, int x, int y, const Kavo::Color& want, const char* what) {
+    const std::array<int, 4> p = Kavo::test::PixelOf(frame, x, y);
+    EXPECT_NEAR(p[0], want.mRed, kRedBlueStep) << what << " at " << x << ", " << y;
+    EXPECT_NEAR(p[1], want.mGreen, kGreenStep) << what << " at " << x << ", " << y;
+    EXPECT_NEAR(p[2], want.mBlue, kRedBlueStep) << what << " at " << x << ", " << y;
+}
+
+/// Where the pixels read back within a step of one colour lie, and how many there are.
+struct Patch {
+    Box box;
+    int count = 0;
+};
+
+inline Patch PatchOf(const host::Frame& frame, const Kavo::Color& want) {
+    Patch patch;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const std::array<int, 4> p = Kavo::test::PixelOf(frame, x, y);
+            if (std::abs(p[0] - want.mRed) > kRedBlueStep || std::abs(p[1] - want.mGreen) > kGreenStep ||
+                std::abs(p[2] - want.mBlue) > kRedBlueStep) {
+                continue;
+            }
+            ++patch.count;
+            patch.box.left = std::min(patch.box.left, x);
+            patch.box.right = std::max(patch.box.right, x);
+            patch.box.top = std::min(patch.box.top, y);
+            patch.box.bottom = std::max(patch.box.bottom, y);
+        }
+    }
+    return patch;
 }
 
 class PixelsFixture : public Kavo::test::ViewRun, public KindsFixture {
