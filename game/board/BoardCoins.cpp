@@ -113,6 +113,43 @@ bool IsPictureKind(CoinType type) {
     }
 }
 
+/// The image whose cel gives a kind its size; null for the kinds that keep the coin's size, and while the image is not
+/// loaded.
+const Kavo::Image* SizePicture(CoinType type) {
+    switch (type) {
+        case Trophy:
+            return IMAGE_TROPHY_HI_RES;
+        case Shovel:
+            return IMAGE_SHOVEL_HI_RES;
+        case Almanac:
+            return IMAGE_ALMANAC;
+        case CarKeys:
+            return IMAGE_CARKEYS;
+        case WateringCan:
+            return IMAGE_TROPHY_WATERINGCAN;
+        case Taco:
+            return IMAGE_TACO;
+        case Note:
+            return IMAGE_ZOMBIE_NOTE_SMALL;
+        case Bacon:
+            return IMAGE_BACON;
+        case MoneyBag:
+        case DiamondMoneyBag:
+            return IMAGE_MONEYBAG_HI_RES;
+        case Chocolate:
+        case AwardChocolate:
+            return IMAGE_CHOCOLATE;
+        case GardenPresent:
+        case AwardPresent:
+        case PresentMiniGames:
+        case PresentPuzzleMode:
+        case PresentMoreWays:
+            return IMAGE_PRESENT;
+        default:
+            return nullptr;
+    }
+}
+
 bool LandsHigher(CoinType type) {
     switch (type) {
         case FinalSeedPacket:
@@ -277,11 +314,15 @@ void Coin::Start(FenkGameState& owner, Board* field, int32_t x, int32_t y, CoinT
     scale = 1.0f;
     usableSeedType = SeedType::None;
     gardenPlant = PottedPlant{};
+    if (type == FinalSeedPacket) {
+        // The award packet's picture is drawn at the seed packet's size.
+        width = UnscaleByArtScale(kSeedPacketWidth);
+        height = UnscaleByArtScale(kSeedPacketHeight);
+    } else if (const Kavo::Image* picture = SizePicture(type)) {
+        width = UnscaleByArtScale(picture->GetCelWidth());
+        height = UnscaleByArtScale(picture->GetCelHeight());
+    }
     if (type == GardenPresent || type == AwardPresent) {
-        if (const Kavo::Image* present = IMAGE_PRESENT) {
-            width = UnscaleByArtScale(present->GetCelWidth());
-            height = UnscaleByArtScale(present->GetCelHeight());
-        }
         ZenGarden* garden = app->GetZenGarden();
         if (garden != nullptr && app->mPlayerInfo != nullptr) {
             app->mPlayerInfo->ResetZenPlant(gardenPlant, PresentPlantType(*app, board, *garden));
