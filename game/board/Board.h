@@ -824,6 +824,8 @@ public:
     // ---- Coins (BoardCoins.cpp) ----
     /// A new coin; none when the pool holds its 1024.
     Coin* AddCoin(int32_t x, int32_t y, CoinType type, CoinMotion motion);
+    /// One tick of every live coin, in pool order.
+    void UpdateCoins();
     /// The touched coin drawn in front, a later one winning a tie; null when none.
     Coin* CoinHitTest(int32_t x, int32_t y, HitResult& result) const;
     void PlayCoinSample(int32_t sound) const { PlaySample(sound); }

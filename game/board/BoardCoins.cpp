@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "framework/foundation/Saturate.h"
 #include "framework/graphics/Image.h"
 #include "game/achievements/AchievementTable.h"
 #include "game/app/FenkGameState.h"
@@ -45,6 +46,8 @@ constexpr int32_t kMoneyMargin = 40;
 constexpr int32_t kSunMargin = 50;
 constexpr int32_t kWhackMargin = 15;
 constexpr int32_t kWhackReachDown = 30;
+/// The widest margin any coin's box takes: the board's quick reject draws every coin's box this wide.
+constexpr int32_t kWidestHitMargin = std::max({kMoneyMargin, kSunMargin, kWhackMargin});
 constexpr int32_t kCoinAdviceLevel = 11;
 constexpr int32_t kReturnedGroundLimit = 1200;
 /// The shop's chocolate item: 1000 plus the count once the first is found.
@@ -110,6 +113,43 @@ bool IsPictureKind(CoinType type) {
     }
 }
 
+/// The image whose cel gives a kind its size; null for the kinds that keep the coin's size, and while the image is not
+/// loaded.
+const Kavo::Image* SizePicture(CoinType type) {
+    switch (type) {
+        case Trophy:
+            return IMAGE_TROPHY_HI_RES;
+        case Shovel:
+            return IMAGE_SHOVEL_HI_RES;
+        case Almanac:
+            return IMAGE_ALMANAC;
+        case CarKeys:
+            return IMAGE_CARKEYS;
+        case WateringCan:
+            return IMAGE_TROPHY_WATERINGCAN;
+        case Taco:
+            return IMAGE_TACO;
+        case Note:
+            return IMAGE_ZOMBIE_NOTE_SMALL;
+        case Bacon:
+            return IMAGE_BACON;
+        case MoneyBag:
+        case DiamondMoneyBag:
+            return IMAGE_MONEYBAG_HI_RES;
+        case Chocolate:
+        case AwardChocolate:
+            return IMAGE_CHOCOLATE;
+        case GardenPresent:
+        case AwardPresent:
+        case PresentMiniGames:
+        case PresentPuzzleMode:
+        case PresentMoreWays:
+            return IMAGE_PRESENT;
+        default:
+            return nullptr;
+    }
+}
+
 bool LandsHigher(CoinType type) {
     switch (type) {
         case FinalSeedPacket:
@@ -165,6 +205,19 @@ int32_t PresentPlantType(const FenkGameState& app, const Board* board, ZenGarden
 bool IsPresentLifted(CoinType type) {
     return type == GardenPresent || type == AwardPresent || type == PresentMiniGames || type == PresentPuzzleMode ||
            type == PresentMoreWays;
+}
+
+/// A width in layout pixels, as UnscaleByArtScale gives it, without the call: a falling coin asks every tick.
+int32_t UnscaledWidth(int32_t width) {
+    return Kavo::SaturatingToInt(static_cast<float>(width) * kInverseArtScale);
+}
+
+/// std::round, halves away from zero, made only when the value is not whole: a landed coin's x is rounded every
+/// tick, and after the first it is whole already.
+float RoundedX(float x) {
+    constexpr float kAllWhole = 8388608.0f;     // 2^23: from here on every float is whole
+    if (!(std::fabs(x) < kAllWhole)) return x;  // NaN and the infinities round to themselves
+    return static_cast<float>(static_cast<int32_t>(x)) == x ? x : std::round(x);
 }
 
 }  // namespace
@@ -261,11 +314,15 @@ void Coin::Start(FenkGameState& owner, Board* field, int32_t x, int32_t y, CoinT
     scale = 1.0f;
     usableSeedType = SeedType::None;
     gardenPlant = PottedPlant{};
+    if (type == FinalSeedPacket) {
+        // The award packet's picture is drawn at the seed packet's size.
+        width = UnscaleByArtScale(kSeedPacketWidth);
+        height = UnscaleByArtScale(kSeedPacketHeight);
+    } else if (const Kavo::Image* picture = SizePicture(type)) {
+        width = UnscaleByArtScale(picture->GetCelWidth());
+        height = UnscaleByArtScale(picture->GetCelHeight());
+    }
     if (type == GardenPresent || type == AwardPresent) {
-        if (const Kavo::Image* present = IMAGE_PRESENT) {
-            width = UnscaleByArtScale(present->GetCelWidth());
-            height = UnscaleByArtScale(present->GetCelHeight());
-        }
         ZenGarden* garden = app->GetZenGarden();
         if (garden != nullptr && app->mPlayerInfo != nullptr) {
             app->mPlayerInfo->ResetZenPlant(gardenPlant, PresentPlantType(*app, board, *garden));
@@ -328,32 +385,43 @@ void Coin::Start(FenkGameState& owner, Board* field, int32_t x, int32_t y, CoinT
     if (motion != CoinMotion::FromSpill) PlayArrivalSound();
 }
 
-void Coin::Update() {
-    const int32_t step = app->FastForwardInt(1);
-    age += step;
-    if (board != nullptr && sSpillCountdown > 0 && sSpillSourceId != 0 && board->coins.TryGet(sSpillSourceId) == this) {
-        sSpillCountdown -= step;
-        return;
-    }
+CoinTick Coin::MakeTick(const FenkGameState& app, const Board* field) {
+    CoinTick tick;
+    tick.fastForward = app.IsFastForward();
+    tick.step = app.FastForwardInt(1);
+    tick.ff = app.FastForwardFloat(1.0f);
     // A coin of the shop runs whatever scene lies below the shop; the board's run only in play, under the award
     // screen and in the scripted intro scene.
-    const GameScene scene = app->mGameScene;
-    if (board != nullptr && scene != GameScene::Playing && scene != GameScene::Award &&
-        (board->introSequence == nullptr || !board->introSequence->IsScriptedScenePlaying())) {
+    const GameScene scene = app.mGameScene;
+    tick.moves = field == nullptr || scene == GameScene::Playing || scene == GameScene::Award ||
+                 (field->introSequence != nullptr && field->introSequence->IsScriptedScenePlaying());
+    tick.lastStandLevel = app.IsLastStandLevelMode();
+    return tick;
+}
+
+void Coin::Update() {
+    Update(MakeTick(*app, board));
+}
+
+void Coin::Update(const CoinTick& tick) {
+    age += tick.step;
+    if (sSpillCountdown > 0 && sSpillSourceId != 0 && board != nullptr && board->coins.TryGet(sSpillSourceId) == this) {
+        sSpillCountdown -= tick.step;
         return;
     }
-    if (IsFading()) {
-        UpdateFade();
+    if (!tick.moves) return;
+    if (IsFading(tick)) {
+        UpdateFade(tick);
     } else if (isBeingCollected) {
-        UpdateCollected();
+        UpdateCollected(tick);
     } else {
-        UpdateFall();
+        UpdateFall(tick);
     }
     UpdateAttachment();
 }
 
-bool Coin::IsFading() const {
-    const bool fading = app->IsFastForward() ? (fadeCount < 0 || fadeCount > 2) : fadeCount != 0;
+bool Coin::IsFading(const CoinTick& tick) const {
+    const bool fading = tick.fastForward ? (fadeCount < 0 || fadeCount > 2) : fadeCount != 0;
     if (!fading) return false;
     if (isBeingCollected && coinType == UsableSeedPacket && board != nullptr &&
         board->ActiveCursorType() != CursorType::Normal && !app->IsWhackAZombieLevel()) {
@@ -362,14 +430,13 @@ bool Coin::IsFading() const {
     return true;
 }
 
-void Coin::UpdateFall() {
-    const float ff = app->FastForwardFloat(1.0f);
-    const int32_t step = app->FastForwardInt(1);
+void Coin::UpdateFall(const CoinTick& tick) {
+    const float ff = tick.ff;
     if (coinMotion == CoinMotion::FromSpill) {
         // A spilled coin slides out and slows; fast-forward takes three ticks' way at once, with about three
         // ticks' drag (0.857 for 0.95 cubed).
-        const float way = app->IsFastForward() ? 3.0f : 1.0f;
-        const float drag = app->IsFastForward() ? 0.857f : 0.95f;
+        const float way = tick.fastForward ? 3.0f : 1.0f;
+        const float drag = tick.fastForward ? 0.857f : 0.95f;
         posX += way * velX;
         posY += way * velY;
         velX *= drag;
@@ -382,7 +449,7 @@ void Coin::UpdateFall() {
         if (coinMotion == CoinMotion::FromPlant) velY += 0.18f * ff;
         if (coinMotion == CoinMotion::Coin || coinMotion == CoinMotion::FromRight) velY += 0.3f * ff;
         posX += velX * ff;
-        const float right = static_cast<float>(kBoardRight - UnscaleByArtScale(width));
+        const float right = static_cast<float>(kBoardRight - UnscaledWidth(width));
         if (posX > right && coinMotion != CoinMotion::FromRight) {
             posX = right;
             velX = -(kCoinBounceSpeed + Kavo::RandomFloat(kCoinBounceRandom));
@@ -397,15 +464,15 @@ void Coin::UpdateFall() {
             PlayLandSound();
         }
         posY = static_cast<float>(groundY);
-        posX = std::round(posX);
+        posX = RoundedX(posX);
         const bool endingLastStand =
-            coinType == Sun && app->IsLastStandLevelMode() && board != nullptr && board->IsLevelEnding();
+            coinType == Sun && tick.lastStandLevel && board != nullptr && board->IsLevelEnding();
         // Mode 30 also holds the counter until its onslaught runs.
         const bool heldByLastStand = app->mGameMode == GameMode::LastStand && board != nullptr &&
                                      board->challenge->challengeState != ChallengeState::LastStandOnslaught;
         const bool counts = !IsLevelAward() && !IsUnlockPresent() && !endingLastStand && !heldByLastStand;
         if (counts) {
-            disappearCounter += step;
+            disappearCounter += tick.step;
             if (disappearCounter >= GetDisappearTime()) StartFade();
         }
     }
@@ -423,10 +490,10 @@ int32_t Coin::GetDisappearTime() const {
     return kDisappearTicks;
 }
 
-void Coin::UpdateFade() {
+void Coin::UpdateFade(const CoinTick& tick) {
     if (IsLevelAward() && !app->IsIZombieEndless() && !app->IsScaryPotterEndless() && coinType != Note) return;
-    fadeCount -= app->FastForwardInt(1);
-    const bool done = app->IsFastForward() ? fadeCount >= 0 && fadeCount <= 2 : fadeCount == 0;
+    fadeCount -= tick.step;
+    const bool done = tick.fastForward ? fadeCount >= 0 && fadeCount <= 2 : fadeCount == 0;
     if (!done) return;
     if ((coinType == Silver || coinType == Gold) && board != nullptr) board->state.coinPickups = 0;
     Die();
@@ -446,9 +513,9 @@ void Coin::ReturnFromCursor() {
     ++timesDropped;
 }
 
-void Coin::UpdateCollected() {
+void Coin::UpdateCollected(const CoinTick& tick) {
     if (coinType == UsableSeedPacket) {
-        disappearCounter += app->FastForwardInt(1);
+        disappearCounter += tick.step;
         return;
     }
     if (IsLevelAward()) {
@@ -456,7 +523,7 @@ void Coin::UpdateCollected() {
         return;
     }
     if (coinType == GardenPresent || coinType == AwardPresent) {
-        disappearCounter += app->FastForwardInt(1);
+        disappearCounter += tick.step;
         if (disappearCounter >= kGardenPresentRestTicks) StartFade();
         return;
     }
@@ -483,7 +550,7 @@ void Coin::UpdateCollected() {
         // The awards' glide and the pick-ups' hold come with their own steps.
         return;
     }
-    const float ff = app->FastForwardFloat(1.0f);
+    const float ff = tick.ff;
     const float dx = std::fabs(posX - targetX);
     const float dy = std::fabs(posY - targetY);
     collectionDistance = std::sqrt(dx * dx + dy * dy);
@@ -953,6 +1020,12 @@ Coin* Board::AddCoin(int32_t x, int32_t y, CoinType type, CoinMotion motion) {
     return coin;
 }
 
+void Board::UpdateCoins() {
+    // The application's answers hold for the whole tick: no coin's update changes the scene or the speed.
+    const CoinTick tick = Coin::MakeTick(*app, this);
+    for (Coin& coin : coins.Live()) coin.Update(tick);
+}
+
 int32_t Board::CountSunInFlight() const {
     int32_t sun = 0;
     for (const Coin& coin : coins.Live()) {
@@ -969,14 +1042,15 @@ Coin* Board::CoinHitTest(int32_t x, int32_t y, HitResult& result) const {
     // The widest box any coin can answer for: the largest margin, a present's lift above and a whacking level's reach
     // below. Each bound is at least as wide as the one Holds draws for any kind and level, so a coin passed over here
     // could not hold the point, and the full rule runs only for the few near it.
-    const auto reach = static_cast<float>(std::max({kMoneyMargin, kSunMargin, kWhackMargin}));
+    const auto reach = static_cast<float>(kWidestHitMargin);
     const auto liftUp = static_cast<float>(std::max(kPresentLiftY, 0));
     const auto liftDown = static_cast<float>(std::max(-kPresentLiftY, 0));
     const auto reachDown = static_cast<float>(kWhackReachDown);
     Coin* best = nullptr;
-    for (Coin& coin : coins.Live()) {
-        if (ux < coin.posX - reach || uy < coin.posY - liftUp - reach) continue;
-        if (ux >= coin.posX + static_cast<float>(coin.width) + reach ||
+    // The walk takes dead coins too and leaves them to Holds, so that a coin far off costs only its x and width.
+    for (Coin& coin : coins.Allocated()) {
+        if (ux < coin.posX - reach || ux >= coin.posX + static_cast<float>(coin.width) + reach) continue;
+        if (uy < coin.posY - liftUp - reach ||
             uy >= coin.posY + static_cast<float>(coin.height) + liftDown + reach + reachDown) {
             continue;
         }

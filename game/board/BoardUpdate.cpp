@@ -182,7 +182,7 @@ void Board::UpdateGameObjects() {
     for (Plant& plant : plants.Live()) plant.Update();
     for (Zombie& zombie : zombies.Live()) zombie.Update();
     for (Projectile& projectile : projectiles.Live()) projectile.Update();
-    for (Coin& coin : coins.Live()) coin.Update();
+    UpdateCoins();
     for (FenkMower& mower : mowers.Live()) mower.Update();
     // Packets count plain ticks, so fast-forward runs them three times.
     const int32_t packetTicks = app->FastForwardInt(1);

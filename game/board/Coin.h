@@ -22,6 +22,16 @@ struct CoinHitLevel {
     bool holdingSomething = false;  // the active touch's cursor holds an item
 };
 
+/// What every coin's tick asks of the application, taken once per tick of the board: none of it changes while the
+/// coins move.
+struct CoinTick {
+    bool fastForward = false;
+    int32_t step = 1;   // the ticks of play this update stands for
+    float ff = 1.0f;    // the same as a factor
+    bool moves = true;  // the scene lets the coins move
+    bool lastStandLevel = false;
+};
+
 /// The kinds of collectible. Their numbers are stored in saved levels, so they never change.
 enum class CoinType : int32_t {
     None = 0,
@@ -105,6 +115,10 @@ struct Coin {
     /// own, and its money goes to the profile alone.
     void InitWithoutBoard(FenkGameState& owner, int32_t x, int32_t y, CoinType type, CoinMotion motion);
     void Update();
+    /// The same tick with the application's answers given: for the board, which asks once for all its coins.
+    void Update(const CoinTick& tick);
+    /// The application's answers for one tick of this coin's field (none: the shop's).
+    static CoinTick MakeTick(const FenkGameState& app, const Board* field);
     bool HitTest(int32_t x, int32_t y, HitResult& result) const;
     /// The same test with the level's answers given: x and y already in layout pixels.
     bool Holds(float x, float y, const CoinHitLevel& level) const;
@@ -164,10 +178,10 @@ struct Coin {
 
 private:
     void Start(FenkGameState& owner, Board* field, int32_t x, int32_t y, CoinType type, CoinMotion motion);
-    void UpdateFall();
-    void UpdateFade();
-    void UpdateCollected();
-    bool IsFading() const;
+    void UpdateFall(const CoinTick& tick);
+    void UpdateFade(const CoinTick& tick);
+    void UpdateCollected(const CoinTick& tick);
+    bool IsFading(const CoinTick& tick) const;
     /// A collected award glides to the middle of the screen and grows to twice its size.
     void UpdateAwardGlide();
     /// An unlock present that has arrived shows its message once per board, then waits for it to go.
