@@ -28,8 +28,9 @@ public:
     static constexpr uint32_t kMaxSources = 8;
     /// The most frames a render pass renders at once; longer requests are split.
     static constexpr uint32_t kMaxRenderFrames = 1024;
-    /// The largest sample the device puts out, 0.3 dB below full scale.
-    static constexpr float kCeiling = 0.966f;
+    /// The largest sample the device puts out: the largest a 16-bit output holds, so that a single sound at full
+    /// scale passes untouched and only a sum beyond it is turned down.
+    static constexpr float kCeiling = 32767.0f / 32768.0f;
     /// How long the limiter takes to give back about two thirds of the gain it took.
     static constexpr float kReleaseSeconds = 0.08f;
 
