@@ -59,7 +59,8 @@ void ReportTickRatio(benchmark::State& run, Tick&& tick, double goal) {
     run.counters["goal"] = goal;
 }
 
-/// Counts the heap allocations of `ticks` ticks, reported as `allocations` against a goal of 0.
+/// Counts the heap allocations of `ticks` ticks, reported as `allocations`. So that the benchmark runner judges the
+/// count, it is also given as `ratio` = 1 / (1 + allocations) against a `goal` of 1, which only none meets.
 template <typename Tick>
 void ReportWarmAllocations(benchmark::State& run, Tick&& tick, int32_t ticks = 1000) {
     int64_t counted = 0;
@@ -69,7 +70,8 @@ void ReportWarmAllocations(benchmark::State& run, Tick&& tick, int32_t ticks = 1
         counted = AllocationsSoFar() - before;
     }
     run.counters["allocations"] = static_cast<double>(counted);
-    run.counters["goal"] = 0.0;
+    run.counters["ratio"] = 1.0 / (1.0 + static_cast<double>(counted));
+    run.counters["goal"] = 1.0;
 }
 
 /// Reports how far each effect pool has been used (its high-water mark), so that a run shows every kind at work.
