@@ -57,25 +57,14 @@ void SavedGameSync::SyncBlock(void* bytes, uint32_t size) {
     SyncRaw(bytes, size);
 }
 
-void SavedGameSync::SyncIdList(std::vector<uint32_t>& ids, uint32_t limit) {
-    uint32_t count = static_cast<uint32_t>(ids.size());
-    SyncWord(count);
-    if (!mReading) {
-        for (uint32_t& id : ids) SyncBlock(&id, sizeof id);
-        return;
-    }
+bool SavedGameSync::IdListFits(uint32_t count, uint32_t limit) {
     // Each element costs eight bytes (its length word and the id); a count the file cannot hold is damage.
     constexpr size_t kBytesPerId = 8;
     if (mFailed || count > limit || count > BytesLeft() / kBytesPerId) {
         mFailed = true;
-        return;
+        return false;
     }
-    ids.reserve(ids.size() + count);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t id = 0;
-        SyncBlock(&id, sizeof id);
-        ids.push_back(id);
-    }
+    return true;
 }
 
 void SavedGameSync::SyncResourceId(int32_t& resourceId, bool staleIds) {

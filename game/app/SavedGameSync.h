@@ -41,7 +41,22 @@ public:
     void SyncBlock(void* bytes, uint32_t size);
     /// A count, then each element as a block of four bytes. Read: the count is checked against the bytes left and
     /// `limit` before anything is allocated, and elements are appended.
-    void SyncIdList(std::vector<uint32_t>& ids, uint32_t limit);
+    template <typename Allocator>
+    void SyncIdList(std::vector<uint32_t, Allocator>& ids, uint32_t limit) {
+        uint32_t count = static_cast<uint32_t>(ids.size());
+        SyncWord(count);
+        if (!mReading) {
+            for (uint32_t& id : ids) SyncBlock(&id, sizeof id);
+            return;
+        }
+        if (!IdListFits(count, limit)) return;
+        ids.reserve(ids.size() + count);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t id = 0;
+            SyncBlock(&id, sizeof id);
+            ids.push_back(id);
+        }
+    }
     /// An image's resource id, or 999999 for none. Read: `staleIds` gives none; an id outside the catalogue fails.
     void SyncResourceId(int32_t& resourceId, bool staleIds);
     /// A definition's index in its table, -1 for none. Read: an index outside 0..tableSize-1 fails and leaves the
@@ -74,6 +89,8 @@ public:
 
 private:
     void SyncRaw(void* bytes, size_t size);
+    /// Whether a list of `count` ids read back is within `limit` and the bytes left; otherwise the read fails.
+    bool IdListFits(uint32_t count, uint32_t limit);
 
     std::vector<uint8_t> mData;
     std::string mFileName;

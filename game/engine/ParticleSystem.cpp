@@ -106,10 +106,11 @@ void ParticleSystem::Update() {
     if (mDead || mPaused) return;
     ParticleHolder& holder = EffectSystem::Current()->mParticleHolder;
     bool anyAlive = false;
-    // Emitters may be added by a cross-fade while this runs: iterate over a copy of the list.
-    const std::vector<PoolId> ids = mEmitterIds;
-    for (PoolId id : ids) {
-        ParticleEmitter* emitter = holder.mEmitters.TryGet(id);
+    // Emitters may be added at the end by a cross-fade while this runs: only those there before are updated now,
+    // by index, since the list may move as it grows.
+    const size_t count = mEmitterIds.size();
+    for (size_t i = 0; i < count; ++i) {
+        ParticleEmitter* emitter = holder.mEmitters.TryGet(mEmitterIds[i]);
         if (emitter == nullptr || emitter->mDead) continue;
         holder.UpdateEmitter(*emitter, *this);
         if (!emitter->mDead) anyAlive = true;

@@ -6,6 +6,7 @@
 
 #include "framework/foundation/ValueTypes.h"
 #include "game/engine/EffectDefinitions.h"
+#include "game/engine/EffectShelf.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/ObjectPool.h"
 
@@ -40,11 +41,15 @@ struct Particle {
     bool mDead = false;
 };
 
+/// Ids of particles or emitters, in an array from the effects' shelf, so that effects made as a fight goes on reuse
+/// the arrays of those gone before.
+using EffectIdList = std::vector<PoolId, ShelfAllocator<PoolId>>;
+
 /// One emitter of a system: where it is, its clock, its spawning and the overrides its system passed on.
 struct ParticleEmitter {
     PoolId systemId = 0;
     int32_t emitterIndex = 0;  // in the system's definition
-    std::vector<PoolId> particleIds;
+    EffectIdList particleIds;
     float x = 0.0f;  // screen units
     float y = 0.0f;
     float age = 0.0f;       // ticks
@@ -85,7 +90,7 @@ public:
     const ParticleDefinition* GetDefinition() const;
 
     ParticleType mEffectType = ParticleType::NONE;
-    std::vector<PoolId> mEmitterIds;
+    EffectIdList mEmitterIds;
     bool mDead = false;
     bool mPaused = false;
     bool mOwnerUpdates = false;

@@ -6,10 +6,10 @@
 #include "framework/foundation/Matrices.h"
 #include "framework/foundation/ValueTypes.h"
 #include "game/engine/EffectDefinitions.h"
+#include "game/engine/EffectShelf.h"
 #include "game/engine/EffectTypes.h"
 #include "game/engine/ReanimDefinitionRef.h"
 #include "game/engine/ReanimTrackId.h"
-#include "game/engine/ReanimTrackShelf.h"
 
 namespace Kavo {
 class Graphics;
@@ -152,7 +152,7 @@ public:
     int32_t mFilterEffect = -1;  // changes nothing in this build
     int32_t mEventCounter = -1;  // timed events left; -1 without limit
     /// One per track of the definition; the array comes from the shelf that freed reanimations give theirs back to.
-    std::vector<ReanimatorTrackInstance, ReanimTrackAllocator<ReanimatorTrackInstance>> mTrackInstances;
+    std::vector<ReanimatorTrackInstance, ShelfAllocator<ReanimatorTrackInstance>> mTrackInstances;
 
 private:
     static KavoMatrix3 Identity();

@@ -272,6 +272,14 @@ Zombie* Projectile::PickZombieTarget() const {
     Zombie* best = nullptr;
     for (Zombie& zombie : board->zombies.Live()) {
         if (zombie.row != row && zombie.zombieType != ZombieType::BOSS) continue;
+        // Every test here only reads: the place comes first, as it turns away nearly every zombie of the row.
+        const Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
+        if (GetRectOverlap({hit.x, hit.y, hit.width, hit.height}, {rect.x, rect.y, rect.width, rect.height}) < 0) {
+            continue;
+        }
+        const bool intersects = hit.x < rect.x + rect.width && rect.x < hit.x + hit.width &&
+                                hit.y < rect.y + rect.height && rect.y < hit.y + hit.height;
+        if (!intersects) continue;
         if (!zombie.CanBeHitBy(damageRangeFlags)) continue;
         // A zombie swimming under water is reached only by a lob on its way down.
         if (zombie.phase == ZombiePhase::SnorkelSubmerged && posZ <= 45.0f) {
@@ -280,13 +288,6 @@ Zombie* Projectile::PickZombieTarget() const {
         if (projectileType == Star && age < 25 && velX >= 0.0f && zombie.zombieType == ZombieType::DIGGER_ZOMBIE) {
             continue;
         }
-        const Kavo::TRect<int32_t> rect = zombie.GetZombieRect();
-        if (GetRectOverlap({hit.x, hit.y, hit.width, hit.height}, {rect.x, rect.y, rect.width, rect.height}) < 0) {
-            continue;
-        }
-        const bool intersects = hit.x < rect.x + rect.width && rect.x < hit.x + hit.width &&
-                                hit.y < rect.y + rect.height && rect.y < hit.y + hit.height;
-        if (!intersects) continue;
         if (best == nullptr || zombie.x < best->x) best = &zombie;
     }
     return best;

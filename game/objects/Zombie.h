@@ -546,6 +546,8 @@ struct Zombie {
     void UpdateBurned();
     void UpdateMowered();
     bool DropLevelAward();
+    /// Where the level's award is dropped: the middle of the hit rectangle, kept within a million of the field.
+    Kavo::TPoint<int32_t> GetAwardPoint() const;
     void ApplyChill(bool longDuration);
     bool CanBeChilled() const;
     bool CanBeFrozen() const;

@@ -995,6 +995,17 @@ void Zombie::DropLoot() {
     board->DropLoot(px, py, GetZombieDefinition(zombieType).zombieValue);
 }
 
+Kavo::TPoint<int32_t> Zombie::GetAwardPoint() const {
+    const Kavo::TRect<int32_t> rect = GetZombieRect();
+    // The middle in 64 bits and kept within a million of the field: a saved level's zombie may carry any
+    // rectangle, and the award's coin adds its own offsets to the point.
+    static constexpr int64_t kFarOff = 1 << 20;
+    const auto middle = [](int32_t at, int32_t size) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{at} + size / 2, -kFarOff, kFarOff));
+    };
+    return {middle(rect.x, rect.width), middle(rect.y, rect.height)};
+}
+
 bool Zombie::DropLevelAward() {
     if (!IsOnBoard() || board == nullptr || app == nullptr) return false;
     if (board->IsLevelEnding() || board->state.levelAwarded || lootDropped) return false;
@@ -1011,15 +1022,9 @@ bool Zombie::DropLevelAward() {
     if (!ends) return false;
     board->state.levelAwarded = true;
     board->carry->levelState = 1;
-    const Kavo::TRect<int32_t> rect = GetZombieRect();
-    // The middle in 64 bits and kept within a million of the field: a saved level's zombie may carry any
-    // rectangle, and the award's coin adds its own offsets to the point.
-    static constexpr int64_t kFarOff = 1 << 20;
-    const auto middle = [](int32_t at, int32_t size) {
-        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{at} + size / 2, -kFarOff, kFarOff));
-    };
-    const int32_t ax = middle(rect.x, rect.width);
-    const int32_t ay = middle(rect.y, rect.height);
+    const Kavo::TPoint<int32_t> awardPoint = GetAwardPoint();
+    const int32_t ax = awardPoint.x;
+    const int32_t ay = awardPoint.y;
     if (!board->HasNextSurvivalStage()) board->KillAllRivuvov();
     CoinType award = CoinType::None;
     const int32_t level = board->state.level;

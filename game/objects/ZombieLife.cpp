@@ -1116,7 +1116,10 @@ ZombieDrawPosition Zombie::GetDrawPos() const {
     }
     pos.bodyY = -altitude;
     pos.clipHeight = -200.0f;
-    const Reanimation* body = BodyReanim();
+    // Only the dolphin rider's and the snorkel's clips follow the body's clock, so only they look the body up: the
+    // hit tests of every shot ask for this place.
+    const Reanimation* body =
+        zombieType == DOLPHIN_RIDER_ZOMBIE || zombieType == SNORKEL_ZOMBIE ? BodyReanim() : nullptr;
     const float time = body != nullptr ? body->mAnimTime : 0.0f;
     const bool inPool = swimming;
     const bool highGround = onRaisedGround;

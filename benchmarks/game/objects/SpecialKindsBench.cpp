@@ -7,19 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <memory>
-#include <new>
 #include <string>
 
-#include "benchmarks/support/AllocationCount.h"
+#include "benchmarks/game/objects/BenchBoard.h"
 #include "framework/graphics/Graphics.h"
-#include "game/app/FenkGameState.h"
-#include "game/board/Board.h"
 #include "game/engine/EffectDefinitionStore.h"
-#include "game/engine/EffectSystem.h"
 
 namespace {
 
@@ -58,76 +51,34 @@ constexpr std::array<ZombieType, 26> kKinds = {ZOMBIE,
                                                PEASHOOTER_HEAD_ZOMBIE,
                                                SQUASH_HEAD_ZOMBIE};
 
-// The labels and tracks the kinds' code plays; every body gets them all, ten frames a label.
-constexpr std::array<const char*, 52> kLabels = {
-    "anim_walk",           "anim_walk2",      "anim_eat",           "anim_death",          "anim_idle",
-    "anim_jump",           "anim_run",        "anim_jumpinpool",    "anim_ride",           "anim_dolphinjump",
-    "anim_walkdolphin",    "anim_swim",       "anim_uptoeat",       "anim_placeladder",    "anim_ladderwalk",
-    "anim_shoot",          "anim_throw",      "anim_smash",         "anim_thrown",         "anim_land",
-    "anim_drill",          "anim_landing",    "anim_dizzy",         "anim_pogo",           "anim_grab",
-    "anim_raise",          "anim_pop",        "anim_point",         "anim_armraise",       "anim_head_look",
-    "anim_walk_nopaper",   "anim_head_idle",  "anim_shooting",      "anim_jumpup",         "anim_jumpdown",
-    "anim_enter",          "anim_spawn_1",    "anim_stomp_1",       "anim_bungee_1_enter", "anim_bungee_1_leave",
-    "anim_rv_1",           "anim_head_enter", "anim_head_attack_1", "anim_head_leave",     "anim_drive",
-    "anim_laugh",          "anim_form",       "anim_role",          "anim_moonwalk",       "anim_waterdeath",
-    "anim_superlongdeath", "propeller"};
-constexpr std::array<const char*, 10> kTracks = {
-    "_ground",  "anim_head1",        "hat",         "boss_head", "boss_head2",
-    "boss_jaw", "zombie_bungi_body", "Zombie_hips", "anim_cone", "anim_bucket"};
-constexpr int32_t kLabelFrames = 10;
+constexpr int32_t kWarmTicks = 300;  // every kind at work, the boss past its arrival
 
-ReanimDefinition Body() {
-    ReanimDefinition body;
-    body.fps = 12.0f;
-    body.frameCount = static_cast<int32_t>(kLabels.size()) * kLabelFrames;
-    auto shown = [](float x) {
-        ReanimTransform t;
-        t.x = x;
-        t.y = 0.0f;
-        t.kx = t.ky = 0.0f;
-        t.sx = t.sy = t.alpha = 1.0f;
-        t.frame = 0;
-        return t;
-    };
-    int32_t first = 0;
-    for (const char* label : kLabels) {
-        ReanimTrackDefinition track;
-        track.name = label;
-        for (int32_t i = 0; i < body.frameCount; ++i) {
-            ReanimTransform t = shown(0.0f);
-            if (i < first || i >= first + kLabelFrames) t.frame = -1;
-            track.frames.push_back(t);
-        }
-        body.tracks.push_back(std::move(track));
-        first += kLabelFrames;
-    }
-    for (const char* name : kTracks) {
-        ReanimTrackDefinition track;
-        track.name = name;
-        for (int32_t i = 0; i < body.frameCount; ++i) track.frames.push_back(shown(3.0f * static_cast<float>(i % 10)));
-        body.tracks.push_back(std::move(track));
-    }
-    return body;
-}
-
+/// Every body gets the labels and tracks the kinds' code plays.
 void InstallBodies() {
+    const ReanimDefinition body = bench_objects::LabelledBody(
+        {"anim_walk",           "anim_walk2",      "anim_eat",           "anim_death",          "anim_idle",
+         "anim_jump",           "anim_run",        "anim_jumpinpool",    "anim_ride",           "anim_dolphinjump",
+         "anim_walkdolphin",    "anim_swim",       "anim_uptoeat",       "anim_placeladder",    "anim_ladderwalk",
+         "anim_shoot",          "anim_throw",      "anim_smash",         "anim_thrown",         "anim_land",
+         "anim_drill",          "anim_landing",    "anim_dizzy",         "anim_pogo",           "anim_grab",
+         "anim_raise",          "anim_pop",        "anim_point",         "anim_armraise",       "anim_head_look",
+         "anim_walk_nopaper",   "anim_head_idle",  "anim_shooting",      "anim_jumpup",         "anim_jumpdown",
+         "anim_enter",          "anim_spawn_1",    "anim_stomp_1",       "anim_bungee_1_enter", "anim_bungee_1_leave",
+         "anim_rv_1",           "anim_head_enter", "anim_head_attack_1", "anim_head_leave",     "anim_drive",
+         "anim_laugh",          "anim_form",       "anim_role",          "anim_moonwalk",       "anim_waterdeath",
+         "anim_superlongdeath", "propeller"},
+        {"_ground", "anim_head1", "hat", "boss_head", "boss_head2", "boss_jaw", "zombie_bungi_body", "Zombie_hips",
+         "anim_cone", "anim_bucket"});
     std::string error;
     for (int32_t type = 0; type <= static_cast<int32_t>(ReanimationType::ZOMBIE_BOSS_DRIVER); ++type) {
-        InstallReanimDefinition(static_cast<ReanimationType>(type), Body(), error);
+        InstallReanimDefinition(static_cast<ReanimationType>(type), body, error);
     }
+    bench_objects::InstallBurstForEveryParticle();
 }
 
-struct Fight {
+struct Fight : bench_objects::BenchLawn {
     Fight() {
         InstallBodies();
-        carry.addReanimation = [this](float x, float y, int32_t order, ReanimationType type, bool) {
-            return effects.mReanimationHolder.AllocReanimation(x, y, order, type);
-        };
-        state.mGameMode = GameMode::Adventure;
-        state.mGameScene = GameScene::Playing;
-        board = std::make_unique<Board>(state, carry);
-        for (size_t row = 0; row < 5; ++row) board->state.rowKind[row] = static_cast<int32_t>(RowKind::Grass);
-        board->state.numWaves = 10;
         Kavo::gRandom.Seed(27);
         for (int32_t i = 0; i < 50; ++i) {
             board->NewPlant(i % 9 < 5 ? i % 9 : 4 - i % 5, i % 5, i % 2 == 0 ? SeedType::WALLNUT : SeedType::PEASHOOTER,
@@ -145,40 +96,34 @@ struct Fight {
         for (Plant& plant : board->plants.Live()) plant.health = plant.maxHealth;
         if (board->GetBossZombie() == nullptr) board->AddZombie(BOSS, 0);
     }
-    void Tick() {
+    /// One tick of every object, and the frame pass every third; `refill` keeps the crowd as it was.
+    void Tick(bool refill = true) {
         for (Zombie& zombie : board->zombies.Live()) zombie.Update();
         for (Plant& plant : board->plants.Live()) plant.Update();
         for (Projectile& projectile : board->projectiles.Live()) projectile.Update();
+        effects.Update();
         if (++tick % 3 == 0) {
             for (Zombie& zombie : board->zombies.Live()) zombie.UpdateReanim(3);
             for (Plant& plant : board->plants.Live()) plant.UpdateReanim(3);
         }
         board->RemoveDeadObjects();
-        Refill();
+        if (refill) Refill();
     }
-    EffectSystem effects;
-    FenkGameState state;
-    BoardCarry carry;
-    std::unique_ptr<Board> board;
     size_t next = 0;
     int64_t tick = 0;
 };
 
 void SpecialKindsTick(benchmark::State& run) {
     Fight fight;
-    for (int32_t i = 0; i < 300; ++i) fight.Tick();  // warm: every kind at work, the boss past its arrival
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : run) fight.Tick();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double ticksPerSecond = static_cast<double>(run.iterations()) / seconds;
-    run.counters["ratio"] = ticksPerSecond / 100.0;
-    run.counters["goal"] = kTickGoal;
+    for (int32_t i = 0; i < kWarmTicks; ++i) fight.Tick();
+    bench_objects::ReportTickRatio(
+        run, [&fight] { fight.Tick(); }, kTickGoal);
 }
 BENCHMARK(SpecialKindsTick);
 
 void SpecialKindsFrame(benchmark::State& run) {
     Fight fight;
-    for (int32_t i = 0; i < 300; ++i) fight.Tick();
+    for (int32_t i = 0; i < kWarmTicks; ++i) fight.Tick();
     Kavo::Graphics g(nullptr);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : run) {
@@ -204,24 +149,9 @@ BENCHMARK(SpecialKindsFrame);
 /// The heap allocations of 1,000 warm ticks of the same fight with its crowd left as it is.
 void SpecialKindsWarmAllocations(benchmark::State& run) {
     Fight fight;
-    for (int32_t i = 0; i < 300; ++i) fight.Tick();
-    int64_t counted = 0;
-    for (auto _ : run) {
-        const int64_t before = AllocationsSoFar();
-        for (int32_t i = 0; i < 1000; ++i) {
-            for (Zombie& zombie : fight.board->zombies.Live()) zombie.Update();
-            for (Plant& plant : fight.board->plants.Live()) plant.Update();
-            for (Projectile& projectile : fight.board->projectiles.Live()) projectile.Update();
-            if (i % 3 == 0) {
-                for (Zombie& zombie : fight.board->zombies.Live()) zombie.UpdateReanim(3);
-                for (Plant& plant : fight.board->plants.Live()) plant.UpdateReanim(3);
-            }
-            fight.board->RemoveDeadObjects();
-        }
-        counted = AllocationsSoFar() - before;
-    }
-    run.counters["allocations"] = static_cast<double>(counted);
-    run.counters["goal"] = 0.0;
+    for (int32_t i = 0; i < kWarmTicks; ++i) fight.Tick();
+    bench_objects::ReportWarmAllocations(run, [&fight] { fight.Tick(false); });
+    bench_objects::ReportEffectPools(run, fight.effects);
 }
 BENCHMARK(SpecialKindsWarmAllocations)->Iterations(1);
 

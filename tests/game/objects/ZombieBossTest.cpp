@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "game/app/DataVersion.h"
+#include "game/app/FenkGameState.h"
 #include "game/app/SavedGameSync.h"
 #include "game/board/Coin.h"
 #include "game/board/FenkMower.h"
@@ -312,6 +317,45 @@ TEST_F(Boss, ItsDeathThroesBlowItUpAndDropTheBagOnceItLiesStill) {
     }
 }
 
+TEST_F(Boss, ItsBagIsDroppedAtItsHitRectsMiddleAndEntersFromTheRight) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    boss.BossStartHead();
+    StepWhile(boss, static_cast<P>(86));
+    boss.bodyHealth = 1;
+    Step(boss);
+    StepWhile(boss, P::BossLast);
+    Step(boss);
+    for (int32_t i = 0; i < 2000 && !boss.lootDropped; ++i) Step(boss);
+    ASSERT_TRUE(boss.lootDropped);
+    // Standing at (0, 0), the robot's hit rectangle is (924, 210, 90, 430): the award falls at its middle.
+    const Kavo::TRect<int32_t> rect = boss.GetZombieRect();
+    EXPECT_EQ((std::array{rect.x, rect.y, rect.width, rect.height}), (std::array{924, 210, 90, 430}));
+    EXPECT_EQ(boss.GetAwardPoint().x, 969);
+    EXPECT_EQ(boss.GetAwardPoint().y, 425);
+    ASSERT_EQ(board->coins.LiveCount(), 1u);
+    Coin& bag = *board->coins.Live().begin();
+    ASSERT_EQ(bag.coinType, CoinType::MoneyBag);
+    // Entering from the right, it starts at (750, 375) whatever the point, thrown up and left, and comes down on
+    // its ground line.
+    EXPECT_EQ(bag.coinMotion, CoinMotion::FromRight);
+    EXPECT_FLOAT_EQ(bag.posX, 750.0f);
+    EXPECT_FLOAT_EQ(bag.posY, 375.0f);
+    EXPECT_FLOAT_EQ(bag.velX, -3.0f);
+    EXPECT_FLOAT_EQ(bag.velY, -5.0f);
+    EXPECT_EQ(bag.groundY, 415);
+    float highest = bag.posY;
+    int32_t updates = 0;
+    for (; updates < 200 && !bag.landed; ++updates) {
+        bag.Update();
+        highest = std::min(highest, bag.posY);
+    }
+    EXPECT_EQ(updates, 41);
+    EXPECT_LT(highest, 335.0f);
+    EXPECT_FLOAT_EQ(bag.posX, 630.0f);
+    EXPECT_FLOAT_EQ(bag.posY, 415.0f);
+}
+
 TEST_F(Boss, AMomentEarlyInAFrameOfSeveralStepsIsStillMet) {
     Board* board = nullptr;
     Zombie& boss = Fight(board);
@@ -352,6 +396,90 @@ TEST_F(Boss, AFightSavedWhileTheBungeesHoldGoesOnAfterTheReload) {
     second.ZombieTryToGet(held[0])->phase = P::BungeeLift;
     loaded->Update();
     EXPECT_EQ(loaded->phase, static_cast<P>(84));
+}
+
+TEST_F(Boss, AFightSavedWhileTheBallRollsGoesOnAfterTheReload) {
+    Board* board = nullptr;
+    Zombie& boss = Fight(board);
+    board->PlaceFenkMowers();
+    auto flattened = [](Board& on) {
+        std::vector<int32_t> rows;
+        for (const FenkMower& mower : on.mowers.Live()) {
+            if (mower.mowerState == MowerState::Squished) rows.push_back(mower.row);
+        }
+        return rows;
+    };
+    ASSERT_NE(Spit(boss, false, 3), nullptr);
+    ASSERT_EQ(boss.phase, P::BossHeadDown88);
+    for (int32_t i = 0; i < 20; ++i) Step(boss);
+    const Reanimation* ball = ReanimationTryGet(boss.bossBallReanimId);
+    ASSERT_NE(ball, nullptr);
+    ASSERT_TRUE(ball->IsAnimPlaying("anim_role"));  // formed, and rolling
+    ASSERT_EQ(flattened(*board), std::vector<int32_t>{});
+    boss.specialCountdown = 1500;
+    boss.bossStampCountdown = 2500;
+    boss.bossBungeeCountdown = 3500;
+    boss.bossHeadCountdown = 4500;
+    const int32_t phaseCountdown = boss.phaseCountdown;
+    ASSERT_GT(phaseCountdown, 100);
+    const PoolId ballId = boss.bossBallReanimId;
+    const float ballX = ball->mOverlayMatrix.m02;
+    board->SaveGame(true);
+
+    // The board's whole saved level, read by a board of its own over effects of its own.
+    std::vector<float> rolled;
+    auto roll = [&](Zombie& which, int32_t updates) {
+        std::vector<float> xs;
+        Kavo::gRandom.Seed(77);
+        for (int32_t i = 0; i < updates; ++i) {
+            Step(which);
+            const Reanimation* at = ReanimationTryGet(which.bossBallReanimId);
+            xs.push_back(at != nullptr ? at->mOverlayMatrix.m02 : -1.0f);
+        }
+        return xs;
+    };
+    {
+        EffectSystem loadedEffects;
+        BoardCarry loadedCarry;
+        loadedCarry.addReanimation = [](float x, float y, int32_t order, ReanimationType type, bool) {
+            return EffectSystem::Current()->mReanimationHolder.AllocReanimation(x, y, order, type);
+        };
+        FenkGameState loadedState;
+        loadedState.mPlayerInfo = &profile;
+        loadedState.mGameMode = GameMode::Adventure;
+        Board loaded(loadedState, loadedCarry);
+        ASSERT_TRUE(loaded.LoadGame());
+        Zombie* again = loaded.GetBossZombie();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->phase, P::BossHeadDown88);
+        EXPECT_EQ(again->phaseCountdown, phaseCountdown);
+        EXPECT_EQ(again->specialCountdown, 1500);
+        EXPECT_EQ(again->bossStampCountdown, 2500);
+        EXPECT_EQ(again->bossBungeeCountdown, 3500);
+        EXPECT_EQ(again->bossHeadCountdown, 4500);
+        EXPECT_EQ(again->bossBallRow, 3);
+        EXPECT_FALSE(again->bossBallIsFire);
+        EXPECT_EQ(again->bossBallReanimId, ballId);
+        const Reanimation* kept = ReanimationTryGet(again->bossBallReanimId);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->mReanimationType, ReanimationType::ZOMBIE_BOSS_ICEBALL);
+        EXPECT_TRUE(kept->IsAnimPlaying("anim_role"));
+        EXPECT_FLOAT_EQ(kept->mOverlayMatrix.m02, ballX);
+
+        // The reloaded ball rolls on as the saved one does, flattens its row's mower on the loaded field and leaves
+        // the board; the head rises and the boss waits for its next move.
+        rolled = roll(*again, phaseCountdown + 200);
+        EXPECT_LT(rolled[0], ballX);
+        for (size_t i = 1; i < rolled.size() && rolled[i] != -1.0f; ++i) EXPECT_LT(rolled[i], rolled[i - 1]) << i;
+        EXPECT_EQ(rolled.back(), -1.0f);
+        EXPECT_EQ(flattened(loaded), std::vector<int32_t>{3});
+        EXPECT_EQ(again->bossBallReanimId, 0u);
+        EXPECT_EQ(again->phase, kIdle);
+    }
+    effects.MakeCurrent();
+    EXPECT_EQ(roll(boss, phaseCountdown + 200), rolled);
+    EXPECT_EQ(flattened(*board), std::vector<int32_t>{3});
+    EXPECT_EQ(boss.phase, kIdle);
 }
 
 TEST_F(Boss, AStaleBallOrBungeeIdIsForgottenWithoutACrash) {

@@ -1,15 +1,15 @@
-#include "game/engine/ReanimTrackShelf.h"
+#include "game/engine/EffectShelf.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <mutex>
 
-namespace reanim_track_shelf {
+namespace effect_shelf {
 
 namespace {
 
-constexpr size_t kSmallestClassBytes = 1024;
+constexpr size_t kSmallestClassBytes = 64;
 constexpr size_t kClassCount = 48;
 constexpr size_t kLargestClassBytes = size_t{1} << (kClassCount - 1);
 /// A class's first stock is this many bytes of blocks (one block at least).
@@ -51,7 +51,7 @@ size_t ClassOf(size_t bytes, size_t& classBytes) {
 }
 
 /// Stocks a class that has run dry with as many blocks again as it has made so far, in one piece of the heap, as a
-/// growing array would: a fight that needs more tracks than ever before asks the heap a few times, not per array.
+/// growing array would: a fight that needs more arrays than ever before asks the heap a few times, not per array.
 void Restock(Shelf& shelf, SizeClass& sizeClass, size_t classBytes) {
     const size_t first = classBytes < kFirstStockBytes ? kFirstStockBytes / classBytes : 1;
     const size_t count = sizeClass.made > first ? sizeClass.made : first;
@@ -98,4 +98,4 @@ size_t ShelvedBlocks() {
     return shelf.shelved;
 }
 
-}  // namespace reanim_track_shelf
+}  // namespace effect_shelf
