@@ -657,6 +657,11 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
     int32_t mode = 0;
     const PITextureCel* halvesCel = &kNoCel;
     PICelHalves halves(kNoCel);
+    bool blendKnown = false;
+    int32_t blendAge = 0;
+    uint32_t blendColor = 0;
+    float fx = 0.0f;
+    float fy = 0.0f;
 #if defined(__SSE2__)
     // Without a turn of the layer or the draw transform, a record's matrix is made two and four values at a time.
     static_assert(offsetof(PIMatrix, b) == 4 && offsetof(PIMatrix, c) == 8 && offsetof(PIMatrix, d) == 12 &&
@@ -668,6 +673,7 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
     const bool pairwise = !rotated && layerAngle == 0.0f;
     const __m128 layerXY = _mm_setr_ps(layerX, layerY, 0.0f, 0.0f);
     const __m128 scaleXY = _mm_setr_ps(x.a, x.d, x.a, x.d);
+    __m128 sizes = _mm_setzero_ps();
 #endif
     for (PIParticle* next = group.mHead; next != nullptr;) {
         PIParticle& r = *next;
@@ -681,6 +687,7 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
             cels = p->mCels.data();
             celCount = static_cast<int32_t>(p->mCels.size());
             mode = p->mDrawMode;
+            blendKnown = false;
         }
         const PISpawnState& s = *r.mSpawnState;
         if constexpr (kMoves) {
@@ -706,14 +713,24 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
             r.mRotation += row.spin * (s.mSpinBase + r.mSpinVar);
         }
 
-        // Colour and size between the two rows the age lies between.
-        const int32_t rowIndex = std::clamp(r.mAge >> kRowShift, 0, PIOverLifeTable::kRows - 2);
-        const float f = static_cast<float>(r.mAge & kRowDivisor) / kRowFraction;
-        const PIOverLifeTable::Row& a = rows[rowIndex];
-        const PIOverLifeTable::Row& b = rows[rowIndex + 1];
-        // f lies in 0..1, so its weight needs none of the conversion's range tests.
-        const auto weight = static_cast<uint32_t>(f * 256.0f);
-        uint32_t c = (BlendWeighted(a.mColor, b.mColor, weight) & r.mColorMask) | r.mColorAdd;
+        // Colour and size between the two rows the age lies between. They depend on the age alone, and records born
+        // in one update with one life share it and lie side by side in the list: the last age's answers are kept.
+        if (r.mAge != blendAge || !blendKnown) {
+            blendKnown = true;
+            blendAge = r.mAge;
+            const int32_t rowIndex = std::clamp(r.mAge >> kRowShift, 0, PIOverLifeTable::kRows - 2);
+            const float f = static_cast<float>(r.mAge & kRowDivisor) / kRowFraction;
+            const PIOverLifeTable::Row& a = rows[rowIndex];
+            const PIOverLifeTable::Row& b = rows[rowIndex + 1];
+            // f lies in 0..1, so its weight needs none of the conversion's range tests.
+            blendColor = BlendWeighted(a.mColor, b.mColor, static_cast<uint32_t>(f * 256.0f));
+            fx = a.mSizeX * (1.0f - f) + b.mSizeX * f;
+            fy = a.mSizeY * (1.0f - f) + b.mSizeY * f;
+#if defined(__SSE2__)
+            sizes = _mm_setr_ps(fx, fy, 0.0f, 0.0f);
+#endif
+        }
+        uint32_t c = (blendColor & r.mColorMask) | r.mColorAdd;
         if (tinting) c = BlendColors(c, tintColor, tint);
         bool shown = false;
         c = FinishColor(c, setup, s.mVisibility, shown);
@@ -722,9 +739,6 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
         if (kBatched && pairwise) {
             // CalcSimpleParticleMatrix and the scale of the draw transform, each x with its y and the matrix's four
             // factors side by side: the same products and sums as the one-value form below, in the same order.
-            const __m128 rest = _mm_set1_ps(1.0f - f);
-            const __m128 sizes =
-                _mm_add_ps(_mm_mul_ps(LoadPair(&a.mSizeX), rest), _mm_mul_ps(LoadPair(&b.mSizeX), _mm_set1_ps(f)));
             const PITextureCel* cel = nullptr;
             if (celCount == 1) {
                 cel = cels;
@@ -775,9 +789,6 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
             continue;
         }
 #endif
-        const float fx = a.mSizeX * (1.0f - f) + b.mSizeX * f;
-        const float fy = a.mSizeY * (1.0f - f) + b.mSizeY * f;
-
         // CalcSimpleParticleMatrix, with the type's cels at hand.
         const PITextureCel* cel = nullptr;
         if (celCount == 1) {
