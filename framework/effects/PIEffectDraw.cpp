@@ -690,6 +690,10 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
             blendKnown = false;
         }
         const PISpawnState& s = *r.mSpawnState;
+        // The moved place and turn stay in registers for the matrix: read back from the record, a value just stored
+        // would wait for the store.
+        TPoint<float> position = r.mPosition;
+        float rotation = r.mRotation;
         if constexpr (kMoves) {
             // The step the update left to this draw: fast path 3.
             r.mAge = static_cast<int32_t>(static_cast<uint32_t>(r.mAge) + static_cast<uint32_t>(r.mAgeStep));
@@ -709,8 +713,10 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
             }
             velocity.y += row.weight * (s.mWeightBase + r.mWeightVar);
             r.mVelocity = velocity;
-            r.mPosition = Add(r.mPosition, Mul(velocity, row.step));
-            r.mRotation += row.spin * (s.mSpinBase + r.mSpinVar);
+            position = Add(position, Mul(velocity, row.step));
+            r.mPosition = position;
+            rotation += row.spin * (s.mSpinBase + r.mSpinVar);
+            r.mRotation = rotation;
         }
 
         // Colour and size between the two rows the age lies between. They depend on the age alone, and records born
@@ -751,15 +757,15 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
             // max (least, v) answers v when v is not a number, as std::max (v, least) does.
             const __m128 wh = _mm_mul_ps(_mm_max_ps(_mm_set1_ps(kMinQuadSide), _mm_mul_ps(sizes, LoadPair(&r.mSizeX))),
                                          LoadPair(&k.mWidthRatio));
-            const float angle = r.mRotation;
+            const float angle = rotation;
             const float sine = angle == 0.0f ? 0.0f : std::sin(angle);
             const float cosine = angle == 0.0f ? 1.0f : std::cos(angle);
             const __m128 zoom = _mm_set1_ps(r.mZoom);
             __m128 abcd =
                 _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(cosine, sine, -sine, cosine), _mm_unpacklo_ps(wh, wh)), zoom);
-            __m128 txy = _mm_mul_ps(_mm_add_ps(_mm_setr_ps(r.mPosition.x, r.mPosition.y, 0.0f, 0.0f),
-                                               _mm_mul_ps(LoadPair(&k.mPivotOffsetX), wh)),
-                                    zoom);
+            __m128 txy = _mm_mul_ps(
+                _mm_add_ps(_mm_setr_ps(position.x, position.y, 0.0f, 0.0f), _mm_mul_ps(LoadPair(&k.mPivotOffsetX), wh)),
+                zoom);
             txy = _mm_add_ps(txy, _mm_add_ps(LoadPair(&r.mSpawnPoint.x), layerXY));
             if (scales) {
                 abcd = _mm_mul_ps(abcd, scaleXY);
@@ -802,7 +808,7 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
         const float w = std::max(fx * r.mSizeX, kMinQuadSide) * k.mWidthRatio;
         const float h = std::max(fy * r.mSizeY, kMinQuadSide) * k.mHeightRatio;
         PIMatrix m;
-        FillQuadMatrix(m, k, w, h, r.mRotation, r.mZoom, r.mPosition);
+        FillQuadMatrix(m, k, w, h, rotation, r.mZoom, position);
         m.Translate(r.mSpawnPoint.x + layerX, r.mSpawnPoint.y + layerY);
         if (layerAngle != 0.0f) m.Rotate(layerAngle);
         if (rotated) {
