@@ -361,8 +361,9 @@ private:
     /// Both group draws: they differ only in where a finished quad goes.
     void DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group, bool firstPass,
                         bool batched);
-    /// The plain and moving paths: one walk that (when kMoves) takes the deferred step, then draws.
-    template <bool kMoves, bool kBatched>
+    /// The plain and moving paths: one walk that (when kMoves) takes the deferred step, then draws; kKicks when the
+    /// step takes motion-random kicks (the frame changed).
+    template <bool kMoves, bool kBatched, bool kKicks = false>
     void DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group,
                            const PIGroupDrawSetup& setup);
     /// One finished quad: into the batch, or two triangles through the context.

@@ -535,10 +535,20 @@ void PIEffect::DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, P
 
     switch (path) {
         case DrawPath::Moving:
+            // The walk is made apart for updates with and without kicks: most steps of an effect clocked below
+            // the update rate leave its frame unchanged.
             if (batched) {
-                DrawSimpleRecords<true, true>(g, layer, emitter, group, setup);
+                if (mFrameChanged) {
+                    DrawSimpleRecords<true, true, true>(g, layer, emitter, group, setup);
+                } else {
+                    DrawSimpleRecords<true, true, false>(g, layer, emitter, group, setup);
+                }
             } else {
-                DrawSimpleRecords<true, false>(g, layer, emitter, group, setup);
+                if (mFrameChanged) {
+                    DrawSimpleRecords<true, false, true>(g, layer, emitter, group, setup);
+                } else {
+                    DrawSimpleRecords<true, false, false>(g, layer, emitter, group, setup);
+                }
             }
             group.mDeferredUpdate = false;
             return;
@@ -632,7 +642,7 @@ private:
 
 }  // namespace
 
-template <bool kMoves, bool kBatched>
+template <bool kMoves, bool kBatched, bool kKicks>
 void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group,
                                  const PIGroupDrawSetup& setup) {
     static_assert(offsetof(PIParticle, mParticleType) == 64 && offsetof(PIParticle, mDrawn) == 128,
@@ -640,7 +650,7 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
     // Every record of a group has the group's emitter type, whose per-update values DrawLayer has just written.
     const PIEmitterType& t = *group.mHead->mEmitterType;
     const float ups = setup.ups;
-    const bool kicks = kMoves && mFrameChanged;
+    constexpr bool kicks = kMoves && kKicks;
     const float layerX = layer.mPosition.x;
     const float layerY = layer.mPosition.y;
     const float layerAngle = layer.mAngle;
@@ -725,7 +735,7 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
             const PIStepRow& row = steps[static_cast<uint32_t>(r.mAge) >> kRowShift];  // the age is above 0 here
             // Kept in registers until the step is done: a store of one half read back as a pair stalls.
             TPoint<float> velocity = r.mVelocity;
-            if (kicks) {
+            if constexpr (kicks) {
                 cursor = std::max(0, cursor);
                 const TPoint<float> kick{pairs.mValues[cursor], pairs.mValues[cursor + 1]};
                 cursor = (cursor + 2) % PIRandomPairTable::kSize;
@@ -893,7 +903,7 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
     }
     if constexpr (kBatched) batch.mCount = count;
     if constexpr (kMoves) {
-        if (kicks) pairs.mCursor = cursor;
+        if constexpr (kicks) pairs.mCursor = cursor;
     }
 }
 
