@@ -32,8 +32,7 @@ void BuildPathFrom(BezierPath& path, const std::vector<Key>& keys, const std::ve
 
 // ---- Value curves ---------------------------------------------------------------------------------------------------
 
-float PIValueCurve::GetValue(float t, float defaultValue) {
-    if (t == mLastTime) return mLastValue;
+float PIValueCurve::Refresh(float t, float defaultValue) {
     mLastTime = t;
     mLastValue = Evaluate(t, defaultValue);
     return mLastValue;

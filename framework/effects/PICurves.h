@@ -20,8 +20,11 @@ struct PIValueKey {
 /// along the path by a search that starts where the previous one ended.
 class PIValueCurve {
 public:
-    /// The track's value at t; `defaultValue` when it has no keys.
-    float GetValue(float t, float defaultValue = 0.0f);
+    /// The track's value at t; `defaultValue` when it has no keys. The remembered answer is checked here, inline.
+    float GetValue(float t, float defaultValue = 0.0f) {
+        if (t == mLastTime) return mLastValue;
+        return Refresh(t, defaultValue);
+    }
     float GetLastKeyValueAtOrBefore(float t) const;
     float GetLastKeyTimeAtOrBefore(float t) const;
     float GetFirstKeyTimeAtOrAfter(float t) const;
@@ -44,6 +47,7 @@ public:
     BezierPath mPath;
 
 private:
+    float Refresh(float t, float defaultValue);
     float Evaluate(float t, float defaultValue);
     float SearchPath(float t);
 

@@ -308,11 +308,15 @@ public:
     float mFrameTime = 10.0f;  // milliseconds per update
     bool mRotated = false;     // the draw transform turns, written by Draw
 
-    // The effect's generator.
-    float RandomSigned();
-    float RandomUnit();
-    float RandomSign();
-    float RandomProduct();
+    // The effect's generator: spawning draws a dozen values a record, so these are inline.
+    float RandomSigned() { return static_cast<float>(mRandom.Next() % 20000000u) / 10000000.0f - 1.0f; }
+    float RandomUnit() { return static_cast<float>(mRandom.Next() % 10000000u) / 10000000.0f; }
+    float RandomSign() { return (mRandom.Next() % 2u) == 0 ? 1.0f : -1.0f; }
+    float RandomProduct() {
+        const float a = RandomSigned();
+        const float b = RandomSigned();
+        return a * b;
+    }
 
     void Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PIParticleType* particleType,
                PISpawnState& state, PIParticleGroup& group, PIChildEmitter* parent);
@@ -357,8 +361,9 @@ private:
     /// Both group draws: they differ only in where a finished quad goes.
     void DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group, bool firstPass,
                         bool batched);
-    /// The plain and moving paths: one walk that (when kMoves) takes the deferred step, then draws.
-    template <bool kMoves, bool kBatched>
+    /// The plain and moving paths: one walk that (when kMoves) takes the deferred step, then draws; kKicks when the
+    /// step takes motion-random kicks (the frame changed).
+    template <bool kMoves, bool kBatched, bool kKicks = false>
     void DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group,
                            const PIGroupDrawSetup& setup);
     /// One finished quad: into the batch, or two triangles through the context.

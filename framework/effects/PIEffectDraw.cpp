@@ -340,7 +340,9 @@ namespace {
 inline uint32_t FinishColor(uint32_t c, const PIGroupDrawSetup& setup, int32_t visibility, bool& shown) {
     const uint32_t alpha = (static_cast<uint32_t>(visibility) * (c >> 24) >> 8) & 0xFFu;
     shown = alpha != 0;
-    if (!setup.tinted) return (alpha << 24) | (c & 0xFFFFFFu);
+    if (!setup.tinted) [[likely]] {
+        return (alpha << 24) | (c & 0xFFFFFFu);
+    }
     uint32_t red = (c >> 16) & 0xFF;
     uint32_t green = (c >> 8) & 0xFF;
     uint32_t blue = c & 0xFF;
@@ -405,13 +407,20 @@ struct PICelHalves {
         corner[2] = _mm_unpacklo_epi64(zero, uv23);
         corner[3] = _mm_unpackhi_epi64(zero, uv23);
     }
+
+    /// The halves h with the colour c in their first value.
+    PICelHalves(const PICelHalves& h, uint32_t c) {
+        const __m128i colour = _mm_cvtsi32_si128(static_cast<int32_t>(c));
+        for (int32_t i = 0; i < 4; ++i) corner[i] = _mm_or_si128(h.corner[i], colour);
+    }
 };
 
 /// AddQuad's order, the six vertices of a mapped matrix written in place rather than copied in. Each vertex is two
-/// four-float halves, (x, y, 0, 1) and (colour, 0, u, v), so a quad is twelve stores. The corners are the same sums
+/// four-float halves, (x, y, 0, 1) and (colour, 0, u, v) (the cel's halves with the colour in), so a quad is twelve
+/// stores. The corners are the same sums
 /// as WriteQuad's, two at a time: tx + (-a) is tx - a, and a factor of -1 or 1 is exact.
 /// t holds (tx, ty, tx, ty), ab (a, b, a, b) and cd (c, d, c, d).
-inline void WriteBatchQuad(TriVertex* out, __m128 t, __m128 ab, __m128 cd, const PICelHalves& halves, uint32_t c) {
+inline void WriteBatchQuad(TriVertex* out, __m128 t, __m128 ab, __m128 cd, const PICelHalves& coloured) {
     static_assert(sizeof(TriVertex) == 32 && offsetof(TriVertex, color) == 16);
     const __m128 across = _mm_add_ps(t, _mm_mul_ps(ab, _mm_setr_ps(-1, -1, 1, 1)));
     const __m128 top = _mm_add_ps(across, _mm_mul_ps(cd, _mm_set1_ps(-1)));    // x0 y0 x1 y1
@@ -421,11 +430,10 @@ inline void WriteBatchQuad(TriVertex* out, __m128 t, __m128 ab, __m128 cd, const
     const __m128 p1 = _mm_movehl_ps(zw, top);
     const __m128 p2 = _mm_movelh_ps(bottom, zw);
     const __m128 p3 = _mm_movehl_ps(zw, bottom);
-    const __m128i colour = _mm_cvtsi32_si128(static_cast<int32_t>(c));
-    const __m128 t0 = _mm_castsi128_ps(_mm_or_si128(halves.corner[0], colour));
-    const __m128 t1 = _mm_castsi128_ps(_mm_or_si128(halves.corner[1], colour));
-    const __m128 t2 = _mm_castsi128_ps(_mm_or_si128(halves.corner[2], colour));
-    const __m128 t3 = _mm_castsi128_ps(_mm_or_si128(halves.corner[3], colour));
+    const __m128 t0 = _mm_castsi128_ps(coloured.corner[0]);
+    const __m128 t1 = _mm_castsi128_ps(coloured.corner[1]);
+    const __m128 t2 = _mm_castsi128_ps(coloured.corner[2]);
+    const __m128 t3 = _mm_castsi128_ps(coloured.corner[3]);
     auto* f = reinterpret_cast<float*>(out);
     _mm_storeu_ps(f + 0, p0);
     _mm_storeu_ps(f + 4, t0);
@@ -443,7 +451,7 @@ inline void WriteBatchQuad(TriVertex* out, __m128 t, __m128 ab, __m128 cd, const
 
 inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PICelHalves& halves, uint32_t c) {
     WriteBatchQuad(out, _mm_setr_ps(q.tx, q.ty, q.tx, q.ty), _mm_setr_ps(q.a, q.b, q.a, q.b),
-                   _mm_setr_ps(q.c, q.d, q.c, q.d), halves, c);
+                   _mm_setr_ps(q.c, q.d, q.c, q.d), PICelHalves(halves, c));
 }
 
 /// Two adjacent floats (an x and its y) into the low half of a vector, the high half 0.
@@ -527,10 +535,20 @@ void PIEffect::DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, P
 
     switch (path) {
         case DrawPath::Moving:
+            // The walk is made apart for updates with and without kicks: most steps of an effect clocked below
+            // the update rate leave its frame unchanged.
             if (batched) {
-                DrawSimpleRecords<true, true>(g, layer, emitter, group, setup);
+                if (mFrameChanged) {
+                    DrawSimpleRecords<true, true, true>(g, layer, emitter, group, setup);
+                } else {
+                    DrawSimpleRecords<true, true, false>(g, layer, emitter, group, setup);
+                }
             } else {
-                DrawSimpleRecords<true, false>(g, layer, emitter, group, setup);
+                if (mFrameChanged) {
+                    DrawSimpleRecords<true, false, true>(g, layer, emitter, group, setup);
+                } else {
+                    DrawSimpleRecords<true, false, false>(g, layer, emitter, group, setup);
+                }
             }
             group.mDeferredUpdate = false;
             return;
@@ -624,7 +642,7 @@ private:
 
 }  // namespace
 
-template <bool kMoves, bool kBatched>
+template <bool kMoves, bool kBatched, bool kKicks>
 void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group,
                                  const PIGroupDrawSetup& setup) {
     static_assert(offsetof(PIParticle, mParticleType) == 64 && offsetof(PIParticle, mDrawn) == 128,
@@ -632,7 +650,7 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
     // Every record of a group has the group's emitter type, whose per-update values DrawLayer has just written.
     const PIEmitterType& t = *group.mHead->mEmitterType;
     const float ups = setup.ups;
-    const bool kicks = kMoves && mFrameChanged;
+    constexpr bool kicks = kMoves && kKicks;
     const float layerX = layer.mPosition.x;
     const float layerY = layer.mPosition.y;
     const float layerAngle = layer.mAngle;
@@ -657,6 +675,16 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
     int32_t mode = 0;
     const PITextureCel* halvesCel = &kNoCel;
     PICelHalves halves(kNoCel);
+    bool blendKnown = false;
+    int32_t blendAge = 0;
+    bool finishedKnown = false;
+    uint32_t finishedFrom = 0;
+    int32_t finishedVisibility = 0;
+    uint32_t finished = 0;
+    bool finishedShown = false;
+    uint32_t blendColor = 0;
+    float fx = 0.0f;
+    float fy = 0.0f;
 #if defined(__SSE2__)
     // Without a turn of the layer or the draw transform, a record's matrix is made two and four values at a time.
     static_assert(offsetof(PIMatrix, b) == 4 && offsetof(PIMatrix, c) == 8 && offsetof(PIMatrix, d) == 12 &&
@@ -668,6 +696,11 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
     const bool pairwise = !rotated && layerAngle == 0.0f;
     const __m128 layerXY = _mm_setr_ps(layerX, layerY, 0.0f, 0.0f);
     const __m128 scaleXY = _mm_setr_ps(x.a, x.d, x.a, x.d);
+    __m128 sizes = _mm_setzero_ps();
+    const PITextureCel* quadCel = nullptr;  // the cel of the batch's last quad in this walk
+    PICelHalves coloured(kNoCel);           // the halves of quadCel with the colour colouredFor in
+    uint32_t colouredFor = 0;
+    bool colouredKnown = false;
 #endif
     for (PIParticle* next = group.mHead; next != nullptr;) {
         PIParticle& r = *next;
@@ -681,8 +714,17 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
             cels = p->mCels.data();
             celCount = static_cast<int32_t>(p->mCels.size());
             mode = p->mDrawMode;
+            blendKnown = false;
+            blendAge = 0;  // no moved record is 0 old: it has died
+#if defined(__SSE2__)
+            quadCel = nullptr;  // the mode may differ
+#endif
         }
         const PISpawnState& s = *r.mSpawnState;
+        // The moved place and turn stay in registers for the matrix: read back from the record, a value just stored
+        // would wait for the store.
+        TPoint<float> position = r.mPosition;
+        float rotation = r.mRotation;
         if constexpr (kMoves) {
             // The step the update left to this draw: fast path 3.
             r.mAge = static_cast<int32_t>(static_cast<uint32_t>(r.mAge) + static_cast<uint32_t>(r.mAgeStep));
@@ -690,10 +732,10 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
                 KillParticle(&r, group);
                 continue;
             }
-            const PIStepRow& row = steps[r.mAge >> kRowShift];
+            const PIStepRow& row = steps[static_cast<uint32_t>(r.mAge) >> kRowShift];  // the age is above 0 here
             // Kept in registers until the step is done: a store of one half read back as a pair stalls.
             TPoint<float> velocity = r.mVelocity;
-            if (kicks) {
+            if constexpr (kicks) {
                 cursor = std::max(0, cursor);
                 const TPoint<float> kick{pairs.mValues[cursor], pairs.mValues[cursor + 1]};
                 cursor = (cursor + 2) % PIRandomPairTable::kSize;
@@ -702,31 +744,48 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
             }
             velocity.y += row.weight * (s.mWeightBase + r.mWeightVar);
             r.mVelocity = velocity;
-            r.mPosition = Add(r.mPosition, Mul(velocity, row.step));
-            r.mRotation += row.spin * (s.mSpinBase + r.mSpinVar);
+            position = Add(position, Mul(velocity, row.step));
+            r.mPosition = position;
+            rotation += row.spin * (s.mSpinBase + r.mSpinVar);
+            r.mRotation = rotation;
         }
 
-        // Colour and size between the two rows the age lies between.
-        const int32_t rowIndex = std::clamp(r.mAge >> kRowShift, 0, PIOverLifeTable::kRows - 2);
-        const float f = static_cast<float>(r.mAge & kRowDivisor) / kRowFraction;
-        const PIOverLifeTable::Row& a = rows[rowIndex];
-        const PIOverLifeTable::Row& b = rows[rowIndex + 1];
-        // f lies in 0..1, so its weight needs none of the conversion's range tests.
-        const auto weight = static_cast<uint32_t>(f * 256.0f);
-        uint32_t c = (BlendWeighted(a.mColor, b.mColor, weight) & r.mColorMask) | r.mColorAdd;
-        if (tinting) c = BlendColors(c, tintColor, tint);
-        bool shown = false;
-        c = FinishColor(c, setup, s.mVisibility, shown);
-        if (!shown) continue;
+        // Colour and size between the two rows the age lies between. They depend on the age alone, and records born
+        // in one update with one life share it and lie side by side in the list: the last age's answers are kept.
+        if (r.mAge != blendAge || (!kMoves && !blendKnown)) {
+            blendKnown = true;
+            blendAge = r.mAge;
+            const int32_t rowIndex = std::clamp(r.mAge >> kRowShift, 0, PIOverLifeTable::kRows - 2);
+            const float f = static_cast<float>(r.mAge & kRowDivisor) / kRowFraction;
+            const PIOverLifeTable::Row& a = rows[rowIndex];
+            const PIOverLifeTable::Row& b = rows[rowIndex + 1];
+            // f lies in 0..1, so its weight needs none of the conversion's range tests.
+            blendColor = BlendWeighted(a.mColor, b.mColor, static_cast<uint32_t>(f * 256.0f));
+            fx = a.mSizeX * (1.0f - f) + b.mSizeX * f;
+            fy = a.mSizeY * (1.0f - f) + b.mSizeY * f;
+#if defined(__SSE2__)
+            sizes = _mm_setr_ps(fx, fy, 0.0f, 0.0f);
+#endif
+        }
+        // The finished colour depends on the record's own colour and its visibility alone: kept as well.
+        const uint32_t own = (blendColor & r.mColorMask) | r.mColorAdd;
+        if (own != finishedFrom || s.mVisibility != finishedVisibility || !finishedKnown) [[unlikely]] {
+            finishedKnown = true;
+            finishedFrom = own;
+            finishedVisibility = s.mVisibility;
+            finished = tinting ? BlendColors(own, tintColor, tint) : own;
+            finished = FinishColor(finished, setup, finishedVisibility, finishedShown);
+        }
+        if (!finishedShown) [[unlikely]] {
+            continue;
+        }
+        const uint32_t c = finished;
 #if defined(__SSE2__)
         if (kBatched && pairwise) {
             // CalcSimpleParticleMatrix and the scale of the draw transform, each x with its y and the matrix's four
             // factors side by side: the same products and sums as the one-value form below, in the same order.
-            const __m128 rest = _mm_set1_ps(1.0f - f);
-            const __m128 sizes =
-                _mm_add_ps(_mm_mul_ps(LoadPair(&a.mSizeX), rest), _mm_mul_ps(LoadPair(&b.mSizeX), _mm_set1_ps(f)));
             const PITextureCel* cel = nullptr;
-            if (celCount == 1) {
+            if (celCount == 1) [[likely]] {
                 cel = cels;
             } else if (celCount != 0) {
                 const int32_t index = r.mCelIndex;
@@ -737,15 +796,19 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
             // max (least, v) answers v when v is not a number, as std::max (v, least) does.
             const __m128 wh = _mm_mul_ps(_mm_max_ps(_mm_set1_ps(kMinQuadSide), _mm_mul_ps(sizes, LoadPair(&r.mSizeX))),
                                          LoadPair(&k.mWidthRatio));
-            const float angle = r.mRotation;
-            const float sine = angle == 0.0f ? 0.0f : std::sin(angle);
-            const float cosine = angle == 0.0f ? 1.0f : std::cos(angle);
+            // As FillQuadMatrix: sin 0 and cos 0 are exact.
+            float sine = 0.0f;
+            float cosine = 1.0f;
+            if (rotation != 0.0f) [[unlikely]] {
+                sine = std::sin(rotation);
+                cosine = std::cos(rotation);
+            }
             const __m128 zoom = _mm_set1_ps(r.mZoom);
             __m128 abcd =
                 _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(cosine, sine, -sine, cosine), _mm_unpacklo_ps(wh, wh)), zoom);
-            __m128 txy = _mm_mul_ps(_mm_add_ps(_mm_setr_ps(r.mPosition.x, r.mPosition.y, 0.0f, 0.0f),
-                                               _mm_mul_ps(LoadPair(&k.mPivotOffsetX), wh)),
-                                    zoom);
+            __m128 txy = _mm_mul_ps(
+                _mm_add_ps(_mm_setr_ps(position.x, position.y, 0.0f, 0.0f), _mm_mul_ps(LoadPair(&k.mPivotOffsetX), wh)),
+                zoom);
             txy = _mm_add_ps(txy, _mm_add_ps(LoadPair(&r.mSpawnPoint.x), layerXY));
             if (scales) {
                 abcd = _mm_mul_ps(abcd, scaleXY);
@@ -753,21 +816,37 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
             }
             _mm_storeu_ps(&r.mMatrix.a, abcd);
             _mm_storel_pi(reinterpret_cast<__m64*>(&r.mMatrix.tx), txy);
-            if (cel == nullptr || cel->mImage == nullptr) continue;
-            if (mode != batch.mDrawMode || k.mImage != batch.mTexture || count >= TriangleBatch::kQuadFlushAt) {
+            // AddQuad's tests. Once a quad of a cel is in, the batch holds its texture and the type's mode until it
+            // flushes, and only this walk adds to it: the next record of the same cel needs the count tested alone.
+            if (cel != quadCel) [[unlikely]] {
+                if (cel == nullptr || cel->mImage == nullptr) continue;
+                if (mode != batch.mDrawMode || k.mImage != batch.mTexture) {
+                    batch.mCount = count;
+                    batch.Flush();
+                    count = 0;
+                    batch.mDrawMode = mode;
+                    batch.mTexture = k.mImage;
+                }
+                quadCel = cel;
+                halves = PICelHalves(*cel);
+                colouredFor = 0;
+                colouredKnown = false;
+            }
+            if (count >= TriangleBatch::kQuadFlushAt) [[unlikely]] {
                 batch.mCount = count;
                 batch.Flush();
                 count = 0;
                 batch.mDrawMode = mode;
                 batch.mTexture = k.mImage;
             }
-            if (cel != halvesCel) {
-                halvesCel = cel;
-                halves = PICelHalves(*cel);
+            if (c != colouredFor || !colouredKnown) [[unlikely]] {
+                colouredKnown = true;
+                colouredFor = c;
+                coloured = PICelHalves(halves, c);
             }
             WriteBatchQuad(&batch.mVertices[count], _mm_movelh_ps(txy, txy),
                            _mm_shuffle_ps(abcd, abcd, _MM_SHUFFLE(1, 0, 1, 0)),
-                           _mm_shuffle_ps(abcd, abcd, _MM_SHUFFLE(3, 2, 3, 2)), halves, c);
+                           _mm_shuffle_ps(abcd, abcd, _MM_SHUFFLE(3, 2, 3, 2)), coloured);
             count += 6;
             if constexpr (!kMoves) {
                 if (!r.mDrawn) r.mDrawn = true;
@@ -775,9 +854,6 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
             continue;
         }
 #endif
-        const float fx = a.mSizeX * (1.0f - f) + b.mSizeX * f;
-        const float fy = a.mSizeY * (1.0f - f) + b.mSizeY * f;
-
         // CalcSimpleParticleMatrix, with the type's cels at hand.
         const PITextureCel* cel = nullptr;
         if (celCount == 1) {
@@ -791,7 +867,7 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
         const float w = std::max(fx * r.mSizeX, kMinQuadSide) * k.mWidthRatio;
         const float h = std::max(fy * r.mSizeY, kMinQuadSide) * k.mHeightRatio;
         PIMatrix m;
-        FillQuadMatrix(m, k, w, h, r.mRotation, r.mZoom, r.mPosition);
+        FillQuadMatrix(m, k, w, h, rotation, r.mZoom, position);
         m.Translate(r.mSpawnPoint.x + layerX, r.mSpawnPoint.y + layerY);
         if (layerAngle != 0.0f) m.Rotate(layerAngle);
         if (rotated) {
@@ -827,7 +903,7 @@ void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter
     }
     if constexpr (kBatched) batch.mCount = count;
     if constexpr (kMoves) {
-        if (kicks) pairs.mCursor = cursor;
+        if constexpr (kicks) pairs.mCursor = cursor;
     }
 }
 

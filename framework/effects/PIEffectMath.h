@@ -29,11 +29,21 @@ inline TPoint<float> Apply(const KavoMatrix3& m, TPoint<float> p) {
     return {m.m00 * p.x + m.m01 * p.y + m.m02, m.m10 * p.x + m.m11 * p.y + m.m12};
 }
 
-/// An offset turned by degrees as KavoTransform2D::RotateRad turns it: (1, 0) goes towards (0, -1).
-inline TPoint<float> RotateOffset(TPoint<float> p, float degrees) {
+/// The turn of RotateOffset by degrees, to turn many offsets by one angle.
+inline KavoTransform2D OffsetTurn(float degrees) {
     KavoTransform2D m;
     m.RotateRad(degrees * kRotatePi / 180.0f);
+    return m;
+}
+
+/// An offset turned by a turn of OffsetTurn.
+inline TPoint<float> TurnOffset(const KavoTransform2D& m, TPoint<float> p) {
     return {m.m00 * p.x + m.m01 * p.y, m.m10 * p.x + m.m11 * p.y};
+}
+
+/// An offset turned by degrees as KavoTransform2D::RotateRad turns it: (1, 0) goes towards (0, -1).
+inline TPoint<float> RotateOffset(TPoint<float> p, float degrees) {
+    return TurnOffset(OffsetTurn(degrees), p);
 }
 
 inline void RotateDeg(KavoTransform2D& m, float degrees) {

@@ -145,24 +145,6 @@ void PIEffect::ComputeEmitterFlags() {
 // ---- The generator
 // ----------------------------------------------------------------------------------------------------
 
-float PIEffect::RandomSigned() {
-    return static_cast<float>(mRandom.Next() % 20000000u) / 10000000.0f - 1.0f;
-}
-
-float PIEffect::RandomUnit() {
-    return static_cast<float>(mRandom.Next() % 10000000u) / 10000000.0f;
-}
-
-float PIEffect::RandomSign() {
-    return (mRandom.Next() % 2u) == 0 ? 1.0f : -1.0f;
-}
-
-float PIEffect::RandomProduct() {
-    const float a = RandomSigned();
-    const float b = RandomSigned();
-    return a * b;
-}
-
 void PIEffect::FillRandomPairs() {
     for (float& value : PIRandomPairs.mValues) value = RandomProduct();
     PIRandomPairs.mCursor = 0;

@@ -179,8 +179,51 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
         state.mAccumulator = static_cast<float>(wanted - have);
     }
 
+    // The curves every record of this call reads, all at the frame: taken once, at the first record, so that a call
+    // that spawns nothing reads no more curves than it did.
+    struct {
+        bool known = false;
+        float base, range, angle, zoom;
+        float lifeVar, sizeVar, sizeYVar, velocityVar, weightVar, spinVar, motionVar, bounceVar;
+        float size, sizeY, life, velocity;                  // the scale curves times ...
+        float typeSize, typeSizeY, typeLife, typeVelocity;  // ... the particle type's own
+        KavoTransform2D turn;
+    } at;
+    auto readCurves = [&]() {
+        at.known = true;
+        if (!children && p != nullptr && !p->mEmitsAlongEmitter) {
+            at.base = p->Curve(ParticleCurve::EmissionAngle).GetValue(frame);
+            at.range = p->Curve(ParticleCurve::EmissionRange).GetValue(frame);
+        } else {
+            at.base = scale(EmitterCurve::EmissionAngle);
+            at.range = scale(EmitterCurve::EmissionRange);
+        }
+        at.angle = def.Curve(EmitterCurve::Angle).GetValue(frame);
+        at.zoom = scale(EmitterCurve::Zoom);
+        if (p != nullptr) {
+            at.lifeVar = p->Curve(ParticleCurve::LifeVariation).GetValue(frame);
+            at.sizeVar = p->Curve(ParticleCurve::SizeVariation).GetValue(frame);
+            at.sizeYVar = p->mUniformSize ? 0.0f : p->Curve(ParticleCurve::SizeYVariation).GetValue(frame);
+            at.velocityVar = p->Curve(ParticleCurve::VelocityVariation).GetValue(frame);
+            at.weightVar = p->Curve(ParticleCurve::WeightVariation).GetValue(frame);
+            at.spinVar = p->Curve(ParticleCurve::SpinVariation).GetValue(frame);
+            at.motionVar = p->Curve(ParticleCurve::MotionRandVariation).GetValue(frame);
+            at.bounceVar = p->Curve(ParticleCurve::BounceVariation).GetValue(frame);
+            at.size = scale(EmitterCurve::Size);
+            at.typeSize = p->Curve(ParticleCurve::Size).GetValue(frame);
+            at.sizeY = scale(EmitterCurve::SizeY);
+            at.typeSizeY = p->Curve(ParticleCurve::SizeY).GetValue(frame);
+            at.life = scale(EmitterCurve::Life);
+            at.typeLife = p->Curve(ParticleCurve::Life).GetValue(frame);
+            at.velocity = scale(EmitterCurve::Velocity);
+            at.typeVelocity = p->Curve(ParticleCurve::Velocity).GetValue(frame);
+        }
+        at.turn = OffsetTurn(at.angle);
+    };
+
     while (state.mAccumulator >= 1.0f) {
         state.mAccumulator -= 1.0f;
+        if (!at.known) readCurves();
         PIParticle* record = nullptr;
         if (children) {
             PIChildEmitter* child = TakeChild();
@@ -196,37 +239,26 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
         r.mParent = parent;
         r.mSerial = state.mSerial++;
 
-        float base = 0.0f;
-        float range = 0.0f;
-        if (!children && p != nullptr && !p->mEmitsAlongEmitter) {
-            base = p->Curve(ParticleCurve::EmissionAngle).GetValue(frame);
-            range = p->Curve(ParticleCurve::EmissionRange).GetValue(frame);
-        } else {
-            base = scale(EmitterCurve::EmissionAngle);
-            range = scale(EmitterCurve::EmissionRange);
-        }
-        float angle = -(base + range * RandomSigned() / 2.0f) * kDegToRad;
-        r.mAngleBase =
-            parent != nullptr ? parent->mRotation : -def.Curve(EmitterCurve::Angle).GetValue(frame) * kDegToRad;
+        float angle = -(at.base + at.range * RandomSigned() / 2.0f) * kDegToRad;
+        r.mAngleBase = parent != nullptr ? parent->mRotation : -at.angle * kDegToRad;
         angle += r.mAngleBase;
 
         r.mRandomCelSeed = p != nullptr && p->mRandomStartCel ? static_cast<int32_t>(mRandom.Next() & 0x7FFFu) : 0;
         if (p != nullptr)
             r.mCelIndex = Wrap(r.mRandomCelSeed, std::max<int32_t>(1, static_cast<int32_t>(p->mCels.size())));
-        r.mZoom = scale(EmitterCurve::Zoom);
+        r.mZoom = at.zoom;
 
         if (p != nullptr) {
-            r.mLifeVar = RandomProduct() * p->Curve(ParticleCurve::LifeVariation).GetValue(frame);
-            r.mSizeXVar = RandomProduct() * p->Curve(ParticleCurve::SizeVariation).GetValue(frame);
-            r.mSizeYVar = p->mUniformSize ? r.mSizeXVar
-                                          : RandomProduct() * p->Curve(ParticleCurve::SizeYVariation).GetValue(frame);
-            r.mVelocityVar = RandomProduct() * p->Curve(ParticleCurve::VelocityVariation).GetValue(frame);
-            r.mWeightVar = RandomProduct() * p->Curve(ParticleCurve::WeightVariation).GetValue(frame);
-            r.mSpinVar = RandomProduct() * p->Curve(ParticleCurve::SpinVariation).GetValue(frame);
-            r.mMotionRandVar = RandomProduct() * p->Curve(ParticleCurve::MotionRandVariation).GetValue(frame);
-            r.mBounceVar = RandomProduct() * p->Curve(ParticleCurve::BounceVariation).GetValue(frame);
-            r.mSizeX = scale(EmitterCurve::Size) * (p->Curve(ParticleCurve::Size).GetValue(frame) + r.mSizeXVar);
-            r.mSizeY = scale(EmitterCurve::SizeY) * (p->Curve(ParticleCurve::SizeY).GetValue(frame) + r.mSizeYVar);
+            r.mLifeVar = RandomProduct() * at.lifeVar;
+            r.mSizeXVar = RandomProduct() * at.sizeVar;
+            r.mSizeYVar = p->mUniformSize ? r.mSizeXVar : RandomProduct() * at.sizeYVar;
+            r.mVelocityVar = RandomProduct() * at.velocityVar;
+            r.mWeightVar = RandomProduct() * at.weightVar;
+            r.mSpinVar = RandomProduct() * at.spinVar;
+            r.mMotionRandVar = RandomProduct() * at.motionVar;
+            r.mBounceVar = RandomProduct() * at.bounceVar;
+            r.mSizeX = at.size * (at.typeSize + r.mSizeXVar);
+            r.mSizeY = at.sizeY * (at.typeSizeY + r.mSizeYVar);
             if (owned && parent != nullptr) {
                 r.mSizeX *=
                     (1.0f + parent->mSizeXVar) * type.Curve(EmitterTypeCurve::SizeOverLife).GetValue(parentLife, 1.0f);
@@ -252,7 +284,7 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
         r.mRotation = 0.0f;
 
         if (p != nullptr) {
-            r.mLife = scale(EmitterCurve::Life) * (p->Curve(ParticleCurve::Life).GetValue(frame) + r.mLifeVar);
+            r.mLife = at.life * (at.typeLife + r.mLifeVar);
         } else {
             r.mLife = (type.Curve(EmitterTypeCurve::ChildLife).GetValue(frame) + r.mLifeVar) * kChildLifeFactor *
                       scale(EmitterCurve::Life);
@@ -288,8 +320,7 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
 
         float speed = 0.0f;
         if (p != nullptr) {
-            speed =
-                scale(EmitterCurve::Velocity) * (p->Curve(ParticleCurve::Velocity).GetValue(frame) + r.mVelocityVar);
+            speed = at.velocity * (at.typeVelocity + r.mVelocityVar);
         } else {
             speed = scale(EmitterCurve::Velocity) *
                     (type.Curve(EmitterTypeCurve::ChildVelocity).GetValue(frame) + r.mVelocityVar) * kChildSpeedFactor;
@@ -303,7 +334,7 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
                 } else {
                     r.mRotation = 0.0f;
                     if (p->mAttached && p->mKeepsAlignment && !p->mFollowsEmitter) {
-                        r.mRotation += def.Curve(EmitterCurve::Angle).GetValue(frame) * kDegToRad;
+                        r.mRotation += at.angle * kDegToRad;
                     }
                 }
                 r.mRotation += static_cast<float>(p->mAlignmentOffset) * kDegToRad;
@@ -322,7 +353,7 @@ void PIEffect::Spawn(PILayer& layer, PIEmitterType& type, PIEmitter& emitter, PI
         }
 
         r.mSpawnOffset = offset;
-        r.mSpawnPoint = Add(r.mSpawnPoint, RotateOffset(offset, def.Curve(EmitterCurve::Angle).GetValue(frame)));
+        r.mSpawnPoint = Add(r.mSpawnPoint, TurnOffset(at.turn, offset));
         if (type.mInsertsFirst) {
             group.LinkHead(record);
         } else {
