@@ -1,6 +1,7 @@
 #include "tools/bake/CataloguePages.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numeric>
@@ -190,30 +191,94 @@ void PlaceOnSkyline(std::vector<PagePiece>& pieces, const std::vector<size_t>& o
     }
 }
 
-/// What a placement leaves off: the pixels of pictures other than cached ones first, then of all.
-std::pair<int64_t, int64_t> LeftOff(const std::vector<PagePiece>& pieces) {
-    std::pair<int64_t, int64_t> left{0, 0};
+/// What a placement leaves off, worst first: the pictures other than cached ones (each one left off is a texture of
+/// its own, bound on its own), their pixels, then the same of all.
+std::array<int64_t, 4> LeftOff(const std::vector<PagePiece>& pieces) {
+    std::array<int64_t, 4> left{0, 0, 0, 0};
     for (const PagePiece& piece : pieces) {
         if (piece.onPage) continue;
         const int64_t area = int64_t{piece.picture->mWidth} * piece.picture->mHeight;
-        if (!piece.id.starts_with(kCachedPrefix)) left.first += area;
-        left.second += area;
+        if (!piece.id.starts_with(kCachedPrefix)) ++left[0], left[1] += area;
+        ++left[2];
+        left[3] += area;
     }
     return left;
 }
 
-/// The overflow rule: a page of the limit's width, filled by whichever placement leaves less off (shelves on a
-/// tie).
-void PackOverflow(std::vector<PagePiece>& pieces, PageLimit limit, int64_t* pageHeight) {
-    const std::vector<size_t> order = OverflowOrder(pieces);
+/// The better of the two placements of one order (shelves on a tie).
+std::vector<PagePiece> PlaceBest(const std::vector<PagePiece>& pieces, const std::vector<size_t>& order,
+                                 PageLimit limit, int64_t* pageHeight) {
+    std::vector<PagePiece> shelves = pieces;
     std::vector<PagePiece> skyline = pieces;
+    int64_t shelvesHeight = 0;
     int64_t skylineHeight = 0;
     PlaceOnSkyline(skyline, order, limit, &skylineHeight);
-    PlaceOnShelves(pieces, order, limit, pageHeight);
-    if (LeftOff(skyline) < LeftOff(pieces)) {
-        pieces = std::move(skyline);
+    PlaceOnShelves(shelves, order, limit, &shelvesHeight);
+    if (LeftOff(skyline) < LeftOff(shelves)) {
         *pageHeight = skylineHeight;
+        return skyline;
     }
+    *pageHeight = shelvesHeight;
+    return shelves;
+}
+
+/// The order that puts the most pictures on the page: pictures before cached ones, each smallest first with ties in
+/// id order. The first `count` of it are placed tallest first, the rest then in this order where room is left.
+std::vector<size_t> CountOrder(const std::vector<PagePiece>& pieces, const std::vector<size_t>& smallest,
+                               size_t count) {
+    std::vector<size_t> order(smallest.begin(), smallest.begin() + static_cast<long>(count));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (pieces[a].picture->mHeight != pieces[b].picture->mHeight)
+            return pieces[a].picture->mHeight > pieces[b].picture->mHeight;
+        return pieces[a].id < pieces[b].id;
+    });
+    order.insert(order.end(), smallest.begin() + static_cast<long>(count), smallest.end());
+    return order;
+}
+
+/// The overflow rule: a page of the limit's width, filled by whichever placement leaves fewer pictures off, then
+/// fewer pixels. The placements tried: all pieces tallest first, and the longest run of the smallest pieces that
+/// fits whole, tallest first, with the rest after it. A frame draws many small pictures of a leaf and few large
+/// ones, so that keeping the small ones together keeps its binds few.
+void PackOverflow(std::vector<PagePiece>& pieces, PageLimit limit, int64_t* pageHeight) {
+    std::vector<PagePiece> best = PlaceBest(pieces, OverflowOrder(pieces), limit, pageHeight);
+
+    std::vector<size_t> smallest(pieces.size());
+    std::iota(smallest.begin(), smallest.end(), 0);
+    auto cached = [&](size_t i) { return pieces[i].id.starts_with(kCachedPrefix); };
+    auto area = [&](size_t i) { return int64_t{pieces[i].picture->mWidth} * pieces[i].picture->mHeight; };
+    std::stable_sort(smallest.begin(), smallest.end(), [&](size_t a, size_t b) {
+        if (cached(a) != cached(b)) return cached(b);
+        if (area(a) != area(b)) return area(a) < area(b);
+        return pieces[a].id < pieces[b].id;
+    });
+    // The longest run that fits whole, found by halving: a run that fits has shorter ones that fit too, nearly
+    // always, and the placement below keeps whatever else fits either way.
+    auto fitsWhole = [&](size_t count) {
+        int64_t ignored = 0;
+        const std::vector<PagePiece> placed = PlaceBest(pieces, CountOrder(pieces, smallest, count), limit, &ignored);
+        for (size_t i = 0; i < count; ++i) {
+            if (!placed[smallest[i]].onPage) return false;
+        }
+        return true;
+    };
+    size_t low = 0;
+    size_t high = pieces.size();
+    while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        if (fitsWhole(middle)) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    int64_t countHeight = 0;
+    std::vector<PagePiece> counted = PlaceBest(pieces, CountOrder(pieces, smallest, low), limit, &countHeight);
+    if (LeftOff(counted) < LeftOff(best)) {
+        best = std::move(counted);
+        *pageHeight = countHeight;
+    }
+    pieces = std::move(best);
 }
 
 }  // namespace

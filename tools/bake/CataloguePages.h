@@ -32,9 +32,10 @@ struct PageLimit {
 
 /// Packs the pieces in shelves with a transparent gap between them, on a page whose width is a power of two. A leaf
 /// that fits within the limit is packed tallest first, ties in the given order. One that does not is packed on a page
-/// of the limit's width in two passes, the cached pictures after all others, each tallest first with ties in id
-/// order; a piece that fits on no shelf is left off (`onPage` false). Fills each piece's place and returns the page;
-/// null only when no piece went on it.
+/// of the limit's width, the cached pictures after all others, so as to leave the fewest pictures off and then the
+/// fewest pixels: tallest first with ties in id order, or the most of the smallest pieces first; a piece that fits
+/// nowhere is left off (`onPage` false). Fills each piece's place and returns the page; null only when no piece went
+/// on it.
 std::unique_ptr<ImageLib::Image> PackPage(std::vector<PagePiece>& pieces, PageLimit limit = {});
 
 }  // namespace bake

@@ -55,9 +55,48 @@ struct PictureResult {
     Box box;
     std::vector<uint8_t> png[2];
     bool fromCache = false;
+    bool staged = false;  // the stage folder already holds both drawings of this key: png is empty
     std::string error;
     std::string key;  // the cache's key: every input of the picture
 };
+
+constexpr char kStagedListName[] = "pictures-staged.txt";  // beside the stage folder
+constexpr char kStagedListHeader[] = "# fenk-bake: the staged pictures by path: key, box, size and time of each art.\n";
+
+/// A staged picture as the last bake left it: the key it was drawn from, its box and each art's file by size and time.
+struct StagedPicture {
+    std::string key;
+    Box box;
+    std::string files[2];
+};
+
+/// A file's size and time as text; "-" for a file that is not there.
+std::string SizeAndTime(const fs::path& path) {
+    std::error_code fault;
+    const auto size = fs::file_size(path, fault);
+    if (fault) return "-";
+    const auto time = fs::last_write_time(path, fault);
+    if (fault) return "-";
+    return std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
+}
+
+/// The list of the staged pictures; empty when it is missing or not of this form.
+std::map<std::string, StagedPicture> ReadStagedList(const fs::path& list) {
+    std::map<std::string, StagedPicture> staged;
+    std::istringstream in(ReadTextFile(list));
+    std::string line;
+    if (!std::getline(in, line) || line + "\n" != kStagedListHeader) return staged;
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        std::istringstream words(line.substr(0, tab));
+        StagedPicture picture;
+        if (words >> picture.key >> picture.box.x >> picture.box.y >> picture.box.w >> picture.box.h >>
+            picture.files[0] >> picture.files[1])
+            staged[line.substr(tab + 1)] = picture;
+    }
+    return staged;
+}
 
 std::optional<Box> ParseBox(const std::string& text) {
     std::istringstream in(text);
@@ -254,8 +293,11 @@ public:
 
     bool Run(StageReport* report, PictureStageOutput* output, std::string* error) {
         if (!ReadShared(error) || !ReadSources(error)) return false;
+        const fs::path stagedList = mIn.stage.parent_path() / kStagedListName;
+        mStaged = ReadStagedList(stagedList);
         std::vector<PictureResult> results(mJobs.size());
         ParallelFor(mJobs.size(), mIn.jobs, [&](size_t i) { results[i] = Make(mJobs[i]); });
+        std::string staged = kStagedListHeader;
         for (size_t i = 0; i < mJobs.size(); ++i) {
             const PictureJob& job = mJobs[i];
             PictureResult& result = results[i];
@@ -265,18 +307,26 @@ public:
             }
             ++(result.fromCache ? report->fromCache : report->rendered);
             if (job.locale.empty()) output->boxes[job.id] = result.box, output->keys[job.id] = result.key;
+            std::string files[2];
             for (int s = 0; s < 2; ++s) {
                 const int art = catalogue::kArtSizes[static_cast<size_t>(s)];
                 const fs::path path = StagePath(job, art);
-                if (!WriteIfChanged(path, result.png[s].data(), result.png[s].size(), FileSync::Unsynced)) {
+                if (!result.staged &&
+                    !WriteIfChanged(path, result.png[s].data(), result.png[s].size(), FileSync::Unsynced)) {
                     *error = path.string() + ": cannot be written";
                     return false;
                 }
+                files[s] = SizeAndTime(path);
                 output->written.insert(path);
                 output->list +=
                     PictureListLine(job.id, art, job.locale, job.source, result.box, job.cols, job.rows, job.pin);
             }
+            staged += result.key + " " + std::to_string(result.box.x) + " " + std::to_string(result.box.y) + " " +
+                      std::to_string(result.box.w) + " " + std::to_string(result.box.h) + " " + files[0] + " " +
+                      files[1] + "\t" + StagePath(job, catalogue::kArtSizes[0]).string() + "\n";
         }
+        // A list that cannot be written costs the next bake only time: it then reads the cache again.
+        WriteIfChanged(stagedList, staged.data(), staged.size(), FileSync::Unsynced);
         return true;
     }
 
@@ -420,6 +470,18 @@ private:
         const std::string key = DigestOf({kStageToolVersion, job.document, body, job.id, job.locale,
                                           job.fixedBox ? "box" : "ink", std::to_string(job.cols)});
         result.key = key;
+        // Both drawings already staged from this key, untouched since: nothing to read or write.
+        if (const auto staged = mStaged.find(StagePath(job, catalogue::kArtSizes[0]).string());
+            staged != mStaged.end() && staged->second.key == key) {
+            const StagedPicture& picture = staged->second;
+            if (picture.files[0] == SizeAndTime(StagePath(job, catalogue::kArtSizes[0])) &&
+                picture.files[1] == SizeAndTime(StagePath(job, catalogue::kArtSizes[1]))) {
+                result.box = picture.box;
+                result.fromCache = true;
+                result.staged = true;
+                return result;
+            }
+        }
         if (const auto cached = mIn.cache->Find(key); cached && Unpack(*cached, &result)) {
             result.fromCache = true;
             return result;
@@ -514,6 +576,7 @@ private:
     std::string mHead;
     std::vector<SvgFile> mFiles;
     std::vector<PictureJob> mJobs;
+    std::map<std::string, StagedPicture> mStaged;  // by the 1024 art's stage path
 };
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <vector>
 
-#include "framework/foundation/FileDriver.h"
 #include "tools/bake/FontRaster.h"
 #include "tools/bake/FontSpec.h"
 #include "tools/bake/FontStage.h"
@@ -23,9 +22,14 @@ constexpr char kStampHeader[] = "# fenk-bake: the last catalogue road bake. Dele
 std::vector<std::pair<std::string, fs::path>> FilesBelow(const fs::path& folder) {
     std::vector<std::pair<std::string, fs::path>> files;
     std::error_code fault;
+    // The walk's paths are the folder's own followed by the rest, so the rest is taken off as it stands, without
+    // asking the file system to resolve either.
+    const size_t prefix = folder.native().size();
     for (fs::recursive_directory_iterator it(folder, fault), end; !fault && it != end; it.increment(fault)) {
-        if (it->is_regular_file(fault))
-            files.emplace_back(fs::relative(it->path(), folder).generic_string(), it->path());
+        if (!it->is_regular_file(fault)) continue;
+        std::string rest = it->path().native().substr(prefix);
+        if (rest.starts_with('/')) rest.erase(0, 1);
+        files.emplace_back(fs::path(rest).generic_string(), it->path());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -41,22 +45,76 @@ std::string SizeAndTime(const fs::path& path) {
     return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
 }
 
+constexpr char kHashesHeader[] = "# fenk-bake: the road's input files by size and time with their SHA-256.\n";
+
+/// The digests of the files the last bake read, by path with the size and time they had then: a file whose size and
+/// time still match is not read again.
+class FileHashes {
+public:
+    explicit FileHashes(fs::path list) : mList(std::move(list)) {
+        std::istringstream in(ReadTextFile(mList));
+        std::string line;
+        if (!std::getline(in, line) || line + "\n" != kHashesHeader) return;
+        // Each line: the digest, the size and time, the path (which may hold spaces) after a tab.
+        while (std::getline(in, line)) {
+            const size_t tab = line.find('\t');
+            const size_t space = line.find(' ');
+            if (tab == std::string::npos || space == std::string::npos || space > tab) continue;
+            mKept[line.substr(tab + 1)] = {line.substr(space + 1, tab - space - 1), line.substr(0, space)};
+        }
+    }
+
+    /// The file's digest; "-" for a file that cannot be read.
+    std::string Of(const fs::path& path) {
+        const std::string key = path.string();
+        const std::string stamp = SizeAndTime(path);
+        if (stamp == "-") return "-";
+        const auto kept = mKept.find(key);
+        std::string digest;
+        if (kept != mKept.end() && kept->second.first == stamp) {
+            digest = kept->second.second;
+        } else {
+            digest = DigestOf({ReadTextFile(path)});
+            mChanged = true;
+        }
+        mUsed[key] = {stamp, digest};
+        return digest;
+    }
+
+    /// Keeps the files read this time, when any differ from the list; a list that cannot be written costs only time.
+    void Keep() const {
+        if (!mChanged && mUsed.size() == mKept.size()) return;
+        std::string text = kHashesHeader;
+        for (const auto& [path, entry] : mUsed) text += entry.second + " " + entry.first + "\t" + path + "\n";
+        WriteIfChanged(mList, text.data(), text.size(), FileSync::Unsynced);
+    }
+
+private:
+    fs::path mList;
+    std::map<std::string, std::pair<std::string, std::string>> mKept;  // path -> size and time, digest
+    std::map<std::string, std::pair<std::string, std::string>> mUsed;
+    bool mChanged = false;
+};
+
 }  // namespace
 
-std::string RoadInputsDigest(const fs::path& stage, const std::string& catalogue, const fs::path& program) {
+std::string RoadInputsDigest(const fs::path& stage, const std::string& catalogue, const fs::path& program,
+                             const fs::path& hashes) {
+    FileHashes known(hashes);
     std::vector<std::string> parts = {kStageToolVersion, "road", SizeAndTime(program), ReadTextFile(catalogue)};
-    std::map<std::string, std::string> faces;  // by the name a font gives, the face's bytes
+    std::map<std::string, std::string> faces;  // by the name a font gives, the digest of the face's bytes
     for (const auto& [relative, path] : FilesBelow(stage)) {
         parts.push_back(relative);
-        parts.push_back(ReadTextFile(path));
+        parts.push_back(known.Of(path));
         if (path.extension() != kFontSourceExtension) continue;
         std::string ignored;
-        const std::optional<FontSpec> spec = ParseFontSpec(parts.back(), &ignored);
+        const std::optional<FontSpec> spec = ParseFontSpec(ReadTextFile(path), &ignored);
         if (!spec || faces.count(spec->face) != 0) continue;
         const std::optional<fs::path> face = FindFace(spec->face, path.parent_path());
-        faces[spec->face] = face ? ReadTextFile(*face) : "";
+        faces[spec->face] = face ? known.Of(*face) : "";
     }
-    for (const auto& [name, bytes] : faces) parts.insert(parts.end(), {name, bytes});
+    for (const auto& [name, digest] : faces) parts.insert(parts.end(), {name, digest});
+    known.Keep();
     return DigestOf(std::vector<std::string_view>(parts.begin(), parts.end()));
 }
 
@@ -107,7 +165,7 @@ bool KeepRoadStamp(const fs::path& stamp, const std::string& inputs, const std::
     for (const std::string& left : report.leftOff) text += "left-off " + left + "\n";
     for (const std::string& source : report.missingDefinitions) text += "missing-definition " + source + "\n";
     text += "wanted-definitions " + std::to_string(report.wantedDefinitions) + "\nend\n";
-    return Kavo::ReplaceFile(stamp.string(), text.data(), text.size());
+    return WriteIfChanged(stamp, text.data(), text.size());
 }
 
 }  // namespace bake

@@ -13,10 +13,12 @@
 
 namespace bake {
 
-/// The SHA-256 of every file below the stage folder (by path and bytes), the catalogue, the faces its fonts name and
-/// the baker's program file (by size and time, so that a rebuilt baker runs the road again).
+/// The SHA-256 of every file below the stage folder (by path and the digest of its bytes), the catalogue, the faces
+/// its fonts name and the baker's program file (by size and time, so that a rebuilt baker runs the road again). The
+/// files' digests are kept in `hashes` by each file's size and time; a file whose size and time are unchanged since
+/// then is not read again.
 std::string RoadInputsDigest(const std::filesystem::path& stage, const std::string& catalogue,
-                             const std::filesystem::path& program);
+                             const std::filesystem::path& program, const std::filesystem::path& hashes);
 
 /// The digest of the resource folder as it stands, by each file's path, size and time, with the lists beside it.
 std::string RoadOutputsDigest(const std::filesystem::path& output);

@@ -198,9 +198,14 @@ private:
         return true;
     }
 
+    /// The line of an offset. The scan asks in rising order, so the count goes on from the last offset asked.
     int Line(size_t offset) const {
-        return 1 + static_cast<int>(std::count(
-                       mText.begin(), mText.begin() + static_cast<long>(std::min(offset, mText.size())), '\n'));
+        offset = std::min(offset, mText.size());
+        if (offset < mCountedTo) mCountedTo = 0, mLinesBefore = 0;
+        mLinesBefore += static_cast<int>(
+            std::count(mText.begin() + static_cast<long>(mCountedTo), mText.begin() + static_cast<long>(offset), '\n'));
+        mCountedTo = offset;
+        return 1 + mLinesBefore;
     }
 
     bool Fail(int line, const std::string& reason, std::string* error) const {
@@ -211,6 +216,8 @@ private:
     std::string_view mText;
     const std::string& mFile;
     size_t mAt = 0;
+    mutable size_t mCountedTo = 0;  // the newlines before this offset are counted in mLinesBefore
+    mutable int mLinesBefore = 0;
 };
 
 }  // namespace

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kReportSuffix[] = "-report.txt";
-constexpr char kRoadStampName[] = "road-stamp.txt";  // beside the stage folder
+constexpr char kRoadStampName[] = "road-stamp.txt";    // beside the stage folder
+constexpr char kRoadHashesName[] = "road-hashes.txt";  // beside the stage folder
 
 /// The running baker's program file, whose size and time are part of what the road depends on.
 fs::path ProgramFile(const char* argument) {
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
     std::string inputs;
     std::optional<bake::BakeReport> kept;
     if (authoring) {
-        inputs = bake::RoadInputsDigest(stages.stage, options.catalogue, ProgramFile(argv[0]));
+        inputs = bake::RoadInputsDigest(stages.stage, options.catalogue, ProgramFile(argv[0]),
+                                        stages.stage.parent_path() / kRoadHashesName);
         kept = bake::FindRoadStamp(stamp, inputs, bake::RoadOutputsDigest(output));
     }
     bake::BakeReport report;

@@ -610,7 +610,10 @@ void Driver::Poll() {
 
 void Driver::Touch(const AutoTouch& touch) {
     const uint64_t now = NowMs();
-    const auto point = [](int32_t x, int32_t y) { return host::PicturePoint{float(x), float(y)}; };
+    // The player touches in the game's pixels; the host takes points of the picture, which the art scale multiplies.
+    const auto point = [](int32_t x, int32_t y) {
+        return host::PicturePoint{UnscaleByArtScaleF(float(x)), UnscaleByArtScaleF(float(y))};
+    };
     if (!touch.drag) {
         mHost.Tap(now, point(touch.x1, touch.y1));
         return;

@@ -179,7 +179,7 @@ std::optional<AutoTouch> AutoPlayer::Next(FenkGameState& app, int32_t tick) {
         // The narrator is tapped on while his window is open, and while his talk holds the intro (the first
         // I-Zombie level's).
         if (!touch && (intro.IsNarratorWindow() || app.IsNarratorTalking())) {
-            touch = AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
+            touch = AutoTouch{false, ScaleByArtScale(kNarratorTapX), ScaleByArtScale(kNarratorTapY), 0, 0};
         }
     } else if (app.mGameScene == GameScene::Playing && !mLose) {
         touch = Collect(*board);
@@ -536,7 +536,8 @@ std::optional<AutoTouch> AutoPlayer::TendGarden(FenkGameState& app, Board& board
     }
     if (application->GetDialogCount() > 0) return std::nullopt;
     // The introduction's opening lines come before play begins, and play waits for them.
-    if (app.IsNarratorTalking()) return AutoTouch{false, kNarratorTapX, kNarratorTapY, 0, 0};
+    if (app.IsNarratorTalking())
+        return AutoTouch{false, ScaleByArtScale(kNarratorTapX), ScaleByArtScale(kNarratorTapY), 0, 0};
     if (app.mGameScene != GameScene::Playing) return std::nullopt;
     // The board's shop and menu buttons answer their own touches; the lesson's advice is followed through them.
     if (garden->tutorialStep == kShopStep) {

@@ -8,8 +8,8 @@ class Board;
 class FenkGameState;
 struct Coin;
 
-/// A touch the automatic player makes, in points of the 1024x768 picture: a tap, or a drag from the first point
-/// to the second.
+/// A touch the automatic player makes, in the game's screen pixels (the 1024x768 picture's points times the art
+/// scale, as a touch reaches the board): a tap, or a drag from the first point to the second.
 struct AutoTouch {
     bool drag = false;
     int32_t x1 = 0;

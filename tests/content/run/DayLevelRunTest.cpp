@@ -24,8 +24,10 @@
 #include <vector>
 
 #include "framework/platform/ios/entry/PlatformMain.h"
+#include "framework/render/gles/GlCallRecorder.h"
 #include "framework/resources/ResStreamsManager.h"
 #include "game/app/FenkApp.h"
+#include "game/board/Board.h"
 #include "host/audio/AudioDevice.h"
 #include "host/audio/AudioFileReader.h"
 #include "host/audio/HeadlessAudioDevice.h"
@@ -287,6 +289,93 @@ TEST_F(DayLevelRun, LevelOnePlaysToItsAwardHeardCleanlyAndLogsNoGapOfItsContent)
     EXPECT_EQ(std::count(run.state.begin(), run.state.end(), '\n'), 2) << run.state;
     EXPECT_EQ(run.state.find("\"scene\":4"), std::string::npos) << "the zombies won: " << run.state;
     for (const std::string& error : ContentErrors(run.log)) ADD_FAILURE() << "content error: " << error;
+}
+
+/// The GL name of the 2D texture target, as glBindTexture's first argument.
+constexpr int64_t kTexture2d = 0x0DE1;
+/// Game time from the final wave's start to the frame counted: its zombies have walked onto the lawn by then.
+constexpr int32_t kFinalWaveSettleTicks = 400;
+/// The most textures one frame of play may bind.
+constexpr size_t kMostTexturesAFrame = 12;
+
+/// What one frame of the final wave bound: the distinct textures and the bind calls, in the order made.
+struct FrameBinds {
+    std::vector<int64_t> names;
+    size_t calls = 0;
+};
+
+/// The binds of the first whole frame in the calls: between the first two clears of the screen, which each present
+/// makes after drawing its batch.
+std::optional<FrameBinds> FirstFrameBinds(const std::vector<Kavo::GlCall>& calls) {
+    FrameBinds binds;
+    int clears = 0;
+    for (const Kavo::GlCall& call : calls) {
+        if (call.name == "glClear" && ++clears == 2) return binds;
+        if (clears != 1 || call.name != "glBindTexture" || call.arguments.size() != 2) continue;
+        if (std::get<int64_t>(call.arguments[0]) != kTexture2d) continue;
+        const int64_t name = std::get<int64_t>(call.arguments[1]);
+        if (name == 0) continue;
+        ++binds.calls;
+        if (std::find(binds.names.begin(), binds.names.end(), name) == binds.names.end()) binds.names.push_back(name);
+    }
+    return std::nullopt;
+}
+
+/// Once the level's final wave has been on the lawn a while, records the GL calls of the next frames, writes the
+/// first whole frame's binds to `out` and closes the run. From its first wave on the level is played at ten updates
+/// a frame (the fast mode of the development keys), so that it reaches its last wave in a few hundred frames of the
+/// large art.
+void CountFinalWaveBinds(host::HeadlessHost& headless, FenkApp*& app, uint64_t atMs, int32_t finalWaveTick,
+                         const fs::path& out, std::shared_ptr<Kavo::GlCallRecorder> recorder) {
+    headless.At(atMs, host::script::Call{[&headless, &app, atMs, finalWaveTick, out, recorder]() mutable {
+                    constexpr uint64_t kLookAgainMs = 100;
+                    if (recorder != nullptr) {
+                        const std::optional<FrameBinds> binds = FirstFrameBinds(recorder->Calls());
+                        if (!binds) {
+                            CountFinalWaveBinds(headless, app, atMs + kLookAgainMs, finalWaveTick, out, recorder);
+                            return;
+                        }
+                        recorder.reset();
+                        std::ofstream file(out);
+                        file << "calls " << binds->calls << "\n";
+                        for (const int64_t name : binds->names) file << "texture " << name << "\n";
+                        headless.At(atMs + kLookAgainMs, host::script::Close{});
+                        return;
+                    }
+                    Board* board = app != nullptr ? app->mBoard : nullptr;
+                    // Once the first wave is on, the waves come on time whatever the player does.
+                    if (board != nullptr && board->state.currentWave >= 1) app->mFastMode = true;
+                    if (board != nullptr && board->state.numWaves > 0 &&
+                        board->state.currentWave >= board->state.numWaves) {
+                        if (finalWaveTick < 0) finalWaveTick = board->state.mainCounter;
+                        if (board->state.mainCounter >= finalWaveTick + kFinalWaveSettleTicks)
+                            recorder = std::make_shared<Kavo::GlCallRecorder>();
+                    }
+                    CountFinalWaveBinds(headless, app, atMs + kLookAgainMs, finalWaveTick, out, recorder);
+                }});
+}
+
+TEST_F(DayLevelRun, AFrameOfLevelOnesFinalWaveBindsAtMostTwelveTexturesAtEitherArt) {
+    for (const int art : {2048, 1024}) {
+        SCOPED_TRACE("art " + std::to_string(art));
+        options.art = art;
+        const fs::path out = root / ("binds-" + std::to_string(art) + ".txt");
+        const LevelRun run =
+            PlayLevelOne(host::HeadlessGraphics::Surfaceless, [&out](host::HeadlessHost& headless, FenkApp*& app) {
+                CountFinalWaveBinds(headless, app, 100, -1, out, nullptr);
+            });
+        std::ifstream in(out);
+        ASSERT_TRUE(in.is_open()) << "the final wave was not reached: " << run.state;
+        size_t calls = 0;
+        std::vector<std::string> textures;
+        for (std::string word, value; in >> word >> value;) {
+            if (word == "calls") calls = std::stoul(value);
+            if (word == "texture") textures.push_back(value);
+        }
+        std::printf("final-wave frame at art %d: %zu textures, %zu binds\n", art, textures.size(), calls);
+        EXPECT_GT(textures.size(), 0u) << "the frame drew nothing";
+        EXPECT_LE(textures.size(), kMostTexturesAFrame) << calls << " binds";
+    }
 }
 
 }  // namespace

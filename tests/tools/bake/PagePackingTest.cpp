@@ -77,6 +77,23 @@ TEST(PagePacking, AFullPageFillsTheRoomShelvesWouldLeaveAndLeavesCachedPicturesO
     }
 }
 
+TEST(PagePacking, AFullPageKeepsManySmallPicturesRatherThanOneLargeOne) {
+    // Two halves fill the page alone; tallest first, they would leave all forty small pictures off.
+    std::vector<Sized> sizes = {{"IMAGE_HALF_A", 2048, 1023}, {"IMAGE_HALF_B", 2048, 1023}};
+    for (int i = 0; i < 40; ++i) sizes.push_back({"IMAGE_SMALL_" + std::to_string(100 + i), 40, 40});
+    const Packed packed = Pack(sizes);
+    ExpectSound(packed, {});
+    int halvesOn = 0;
+    for (const PagePiece& piece : packed.pieces) {
+        if (piece.id.starts_with("IMAGE_HALF")) {
+            halvesOn += piece.onPage ? 1 : 0;
+        } else {
+            EXPECT_TRUE(piece.onPage) << piece.id;
+        }
+    }
+    EXPECT_EQ(halvesOn, 1);
+}
+
 TEST(PagePacking, PiecesPassingTheCapAreLeftOffAndALeafThatFitsPacksOnANarrowerPage) {
     struct Case {
         const char* what;

@@ -330,6 +330,21 @@ TEST_F(PictureStage, BakesDoNotDependOnJobsAndAnUnchangedOneDrawsNothing) {
     EXPECT_NE(ReadString(eight / "main.rsb"), ReadString(one / "main.rsb"));
 }
 
+TEST_F(PictureStage, AStagedPictureChangedSinceTheLastBakeIsStagedAgainFromTheCache) {
+    ASSERT_EQ(Bake().exitCode, 0);
+    const fs::path large = Png(kLeaf, 2048);
+    const std::vector<uint8_t> drawn = ReadBytes(large);
+    const std::string bundle = ReadString(resources / "main.rsb");
+    // Other bytes of the same size: a bake that trusted the size alone would keep them.
+    std::string other(drawn.size(), 'x');
+    WriteText(large, other);
+    const BakeResult again = Bake();
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_NE(again.output.find("rendered 0"), std::string::npos) << again.output;
+    EXPECT_EQ(ReadBytes(large), drawn);
+    EXPECT_EQ(ReadString(resources / "main.rsb"), bundle);
+}
+
 TEST_F(PictureStage, APictureTooLargeForItsPageBecomesAPlainImageAndIsReported) {
     // Pages are capped at 2048 a side at both art sizes. 1000 units fit both (2000 pixels at 2048 art); 1100 units
     // fit at 1024 art only (2200 pixels at 2048); 2100 units pass the cap at both.
