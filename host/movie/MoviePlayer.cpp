@@ -553,6 +553,7 @@ void MoviePlayer::OnFirstFrame() {
         Log("movie: no free sound source; the movie plays silent");
     }
     link_ = loop_.AddDisplayLink(1, [this](double) { Tick(); });
+    if (events_.shown) events_.shown();
     if (events_.loaded) events_.loaded({});
 }
 
@@ -569,6 +570,7 @@ void MoviePlayer::Tick() {
     if (finished_) return;
     const double now = PlayedSeconds();
     bool done = false;
+    bool took = false;
     {
         std::unique_lock<std::mutex> guard(state_->lock);
         if (state_->inlineRender) {
@@ -580,7 +582,6 @@ void MoviePlayer::Tick() {
             });
             state_->waitingForPicture = false;
         }
-        bool took = false;
         while (!state_->frames.empty() && state_->frames.front()->seconds <= now) {
             shown_ = state_->frames.front();
             state_->frames.pop_front();
@@ -593,7 +594,11 @@ void MoviePlayer::Tick() {
             state_->changed.notify_all();
         }
     }
-    if (done) Finish();
+    if (done) {
+        Finish();
+    } else if (took && events_.shown) {
+        events_.shown();
+    }
 }
 
 void MoviePlayer::Finish() {

@@ -61,6 +61,8 @@ public:
     struct Events {
         std::function<void(const std::string& error)> loaded;
         std::function<void()> ended;
+        /// A new picture is showing (`LastFrame`), the first one just before `loaded`.
+        std::function<void()> shown;
     };
 
     /// The widest and tallest picture accepted.
