@@ -182,8 +182,8 @@ bool RunContentStages(const fs::path& content, const StageOptions& options, Reso
     }
     // Movies are drawn from the staged pictures, so they come with the pictures.
     if (drawn && Wanted(options, "movies")) {
-        const MovieStageInput input{content, options.stage, options.stage.parent_path() / "scratch", &pictures.keys,
-                                    &cache};
+        const MovieStageInput input{content,        options.stage, options.stage.parent_path() / "scratch",
+                                    &pictures.keys, &cache,        options.jobs};
         if (!BakeMovies(input, resources, report, error)) return false;
     }
     if (Wanted(options, "levels")) {

@@ -51,6 +51,7 @@ constexpr char kPicturePreset[] = "veryfast";
 constexpr char kPictureQuality[] = "24";  // x264's constant rate factor
 constexpr int64_t kSoundBitRate = 128000;
 constexpr int kSoundRate = kTuneRate;
+constexpr size_t kMostFramesAtOnce = 8;  // frames drawn ahead of the encoder, each a canvas of its own
 
 /// Straight colour premultiplied by its alpha, as floats 0..1.
 struct Premultiplied {
@@ -555,18 +556,15 @@ public:
         return true;
     }
 
-    /// A frame to fill with `ToYuv420`; valid until the next call.
-    AVFrame* PictureFrame(int64_t index, std::string* error) {
-        av_frame_unref(mFrame);
-        mFrame->format = AV_PIX_FMT_YUV420P;
-        mFrame->width = mPicture->width;
-        mFrame->height = mPicture->height;
-        if (av_frame_get_buffer(mFrame, 0) < 0) {
-            Fail(error, "out of memory");
-            return nullptr;
-        }
-        mFrame->pts = index;
-        return mFrame;
+    /// Gives `frame` fresh planes for picture `index`, to be filled with `ToYuv420`.
+    bool PreparePicture(AVFrame* frame, int64_t index, std::string* error) {
+        av_frame_unref(frame);
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = mPicture->width;
+        frame->height = mPicture->height;
+        if (av_frame_get_buffer(frame, 0) < 0) return Fail(error, "out of memory");
+        frame->pts = index;
+        return true;
     }
 
     bool SendPicture(AVFrame* frame, std::string* error) { return Send(mPicture, 0, frame, error); }
@@ -646,7 +644,7 @@ std::vector<float> FitSound(std::vector<float> stereo, double seconds) {
 }
 
 bool MakeMovie(const Scene& scene, const Tune& tune, const fs::path& stage, const std::vector<Letters>& letters,
-               const fs::path& scratch, std::vector<uint8_t>* bytes, std::string* error) {
+               const fs::path& scratch, unsigned jobs, std::vector<uint8_t>* bytes, std::string* error) {
     std::optional<Premultiplied> backdrop;
     if (!scene.backdrop.empty()) {
         backdrop = LoadPicture(stage / kBackdropArt / (scene.backdrop + ".png"));
@@ -678,17 +676,34 @@ bool MakeMovie(const Scene& scene, const Tune& tune, const fs::path& stage, cons
     {
         MovieWriter writer;
         if (!writer.Open(scratch.string(), scene, error)) return false;
-        Canvas canvas{scene.width, scene.height, std::vector<float>(size_t(scene.width) * size_t(scene.height) * 3)};
-        Canvas cut = canvas;
+        Canvas cut{scene.width, scene.height, std::vector<float>(size_t(scene.width) * size_t(scene.height) * 3)};
         CutBackdrop(backdrop ? &*backdrop : nullptr, scene.backdropX, scene.backdropY, &cut);
         const double beatsPerSecond = tune.tempo / 60.0 * (tune.beatValue / 4.0);
         const int64_t frames = std::llround(scene.seconds * scene.rate);
-        for (int64_t i = 0; i < frames; ++i) {
-            DrawFrame(scene, double(i) / scene.rate, beatsPerSecond, cut, actors, letters, &canvas);
-            AVFrame* frame = writer.PictureFrame(i, error);
-            if (frame == nullptr) return false;
-            ToYuv420(canvas, frame);
-            if (!writer.SendPicture(frame, error)) return false;
+        // A batch of frames is drawn on the workers, then encoded in order.
+        const size_t batch = std::clamp<size_t>(size_t(jobs), 1, kMostFramesAtOnce);
+        std::vector<Canvas> canvases(batch, cut);
+        std::vector<std::unique_ptr<AVFrame, void (*)(AVFrame*)>> slots;
+        for (size_t k = 0; k < batch; ++k) {
+            slots.emplace_back(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+            if (slots.back() == nullptr) {
+                *error = "1: out of memory";
+                return false;
+            }
+        }
+        for (int64_t first = 0; first < frames; first += int64_t(batch)) {
+            const size_t count = size_t(std::min<int64_t>(int64_t(batch), frames - first));
+            for (size_t k = 0; k < count; ++k) {
+                if (!writer.PreparePicture(slots[k].get(), first + int64_t(k), error)) return false;
+            }
+            ParallelFor(count, jobs, [&](size_t k) {
+                DrawFrame(scene, double(first + int64_t(k)) / scene.rate, beatsPerSecond, cut, actors, letters,
+                          &canvases[k]);
+                ToYuv420(canvases[k], slots[k].get());
+            });
+            for (size_t k = 0; k < count; ++k) {
+                if (!writer.SendPicture(slots[k].get(), error)) return false;
+            }
         }
         written = writer.SendSound(sound, error) && writer.Finish(error);
     }
@@ -763,7 +778,7 @@ bool BakeMovies(const MovieStageInput& input, ResourceFiles* resources, StageRep
         }
         std::vector<uint8_t> bytes;
         if (!MakeMovie(scene, tune, input.stage, letters, input.scratch / ("movie-" + file.stem().string() + ".mp4"),
-                       &bytes, &reason)) {
+                       input.jobs, &bytes, &reason)) {
             *error = file.string() + ":" + reason;
             return false;
         }

@@ -39,6 +39,7 @@ struct MovieStageInput {
     std::filesystem::path scratch;                                    // a folder for the muxer's files
     const std::map<std::string, std::string>* pictureKeys = nullptr;  // the picture stage's digests, by id
     const BakeCache* cache = nullptr;
+    unsigned jobs = 1;  // frames drawn at once; the bytes never depend on it
 };
 
 inline constexpr char kMoviesFolder[] = "movies";

@@ -40,8 +40,8 @@ protected:
 
     void Source(const std::string& text) { std::ofstream(content / "movies/tiny.movie") << text; }
 
-    bool Bake(std::string* error) {
-        const bake::MovieStageInput input{content, stage, root / "scratch", &keys, &cache};
+    bool Bake(std::string* error, unsigned jobs = 1) {
+        const bake::MovieStageInput input{content, stage, root / "scratch", &keys, &cache, jobs};
         return bake::BakeMovies(input, &files, &report, error);
     }
 
@@ -105,10 +105,12 @@ TEST_F(MovieStage, ATinySceneDecodesToItsFramesSizeAndSoundAndASecondBakeTakesIt
     EXPECT_EQ(report.rendered, 0u);
     EXPECT_EQ(report.fromCache, 1u);
     EXPECT_EQ(files["lang/en/video/tiny.mp4"], bytes);
-    // A changed picture is a new movie.
+    // A changed picture is a new movie; drawn on more workers, the same picture gives the same bytes.
     keys["DOLL"] = "doll 2";
-    ASSERT_TRUE(Bake(&error)) << error;
+    report = {};
+    ASSERT_TRUE(Bake(&error, 3)) << error;
     EXPECT_EQ(report.rendered, 1u);
+    EXPECT_EQ(files["lang/en/video/tiny.mp4"], bytes);
 }
 
 TEST_F(MovieStage, AFaultySourceNamesItsFileAndLine) {
