@@ -143,6 +143,13 @@ public:
     /// Shows the picture: the window draws it upright into its letterbox, a headless view keeps it. Called with the
     /// main context current, which is current again afterwards.
     virtual void ShowFramebuffer(const FramebufferPicture& picture) = 0;
+    /// Fills a landscape picture of `width` x `height` pixels (0xAARRGGBB, top row first), the picture's 1024x768
+    /// points at whatever pixel size the view shows them.
+    using PicturePainter = std::function<void(uint32_t* pixels, int width, int height)>;
+    /// Shows a picture painted in memory over everything, in place of the framebuffer's, as a movie is shown while
+    /// the game's frames stand still: the window draws it into its letterbox at the letterbox's pixel size, a
+    /// headless view keeps it (`LastOverlay`). The next `ShowFramebuffer` shows the game again. Main thread.
+    virtual void ShowOverlay(const PicturePainter& paint) { (void)paint; }
 
     /// The one native text field. Activating it starts the back end's text input, with an input method placed by
     /// `pictureArea` (points of the picture); deactivating it stops that and tells the field's listener that

@@ -28,6 +28,15 @@ void HeadlessView::ShowFramebuffer(const FramebufferPicture& picture) {
     ++shownFrames_;
 }
 
+void HeadlessView::ShowOverlay(const PicturePainter& paint) {
+    // The landscape picture's pixels: the portrait view turned.
+    overlayWidth_ = PixelHeight();
+    overlayHeight_ = PixelWidth();
+    overlay_.assign(size_t(overlayWidth_) * size_t(overlayHeight_), 0);
+    if (paint) paint(overlay_.data(), overlayWidth_, overlayHeight_);
+    ++shownOverlays_;
+}
+
 Frame TurnUpright(const std::vector<uint8_t>& portrait, int width, int height) {
     Frame frame{height, width, std::vector<uint8_t>(portrait.size())};
     for (int y = 0; y < frame.height; ++y) {

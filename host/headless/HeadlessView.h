@@ -55,6 +55,13 @@ public:
     ContextBinding CurrentBinding() const override { return contexts_.CurrentBinding(); }
     void RestoreBinding(const ContextBinding& binding) override { contexts_.RestoreBinding(binding); }
     void ShowFramebuffer(const FramebufferPicture& picture) override;
+    /// Paints the picture at the landscape pixel size of the view and keeps it.
+    void ShowOverlay(const PicturePainter& paint) override;
+    /// The last picture shown over everything (0xAARRGGBB, top row first) and its size; empty until one has been.
+    const std::vector<uint32_t>& LastOverlay() const { return overlay_; }
+    int OverlayWidth() const { return overlayWidth_; }
+    int OverlayHeight() const { return overlayHeight_; }
+    int ShownOverlayCount() const { return shownOverlays_; }
 
 protected:
     bool OpenContexts(GlesVersion version) override;
@@ -67,6 +74,10 @@ private:
     SurfacelessContexts contexts_;
     Frame frame_;
     int shownFrames_ = 0;
+    std::vector<uint32_t> overlay_;
+    int overlayWidth_ = 0;
+    int overlayHeight_ = 0;
+    int shownOverlays_ = 0;
 };
 
 /// The portrait framebuffer's pixels (GL's row 0 at the bottom of the portrait frame) turned into the landscape

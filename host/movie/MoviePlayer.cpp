@@ -63,7 +63,8 @@ struct MoviePlayer::State final : AudioSource {
     /// Set when nobody shows or sounds the movie (`DecodeMovie`): each picture goes here as it is made, the sound
     /// is converted and let go, and the decoder never waits. False from it ends decoding.
     std::function<bool(const MovieFrame&)> unpaced;
-    bool waitingForPicture = false;  // an inline device's main thread waits for the picture due now
+    uint64_t unpacedSoundFrames = 0;  // the sound converted and let go meanwhile, in frames of stereo
+    bool waitingForPicture = false;   // an inline device's main thread waits for the picture due now
     std::atomic<bool> abandoned{false};
 
     // The sound, interleaved stereo: one writer (the decoder), one reader (the device).
@@ -383,7 +384,11 @@ private:
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(sound_.data())};
         const int made =
             swr_convert(resampler_, out, most, const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples);
-        if (made <= 0 || s_->unpaced) return {};
+        if (made <= 0) return {};
+        if (s_->unpaced) {
+            s_->unpacedSoundFrames += uint64_t(made);
+            return {};
+        }
         size_t done = 0;
         const size_t total = size_t(made) * 2;
         while (done < total && s_->Wanted()) {
@@ -425,11 +430,17 @@ private:
 
 }  // namespace
 
-std::string DecodeMovie(const uint8_t* data, size_t size, const std::function<bool(const MovieFrame&)>& picture) {
+std::string DecodeMovie(const uint8_t* data, size_t size, const std::function<bool(const MovieFrame&)>& picture,
+                        double* soundSeconds) {
     auto state = std::make_shared<MoviePlayer::State>();
     state->unpaced = picture ? picture : [](const MovieFrame&) { return true; };
-    MovieDecoder decoder(state);
-    return decoder.RunInMemory(data, size);
+    std::string error;
+    {
+        MovieDecoder decoder(state);
+        error = decoder.RunInMemory(data, size);
+    }
+    if (soundSeconds != nullptr) *soundSeconds = double(state->unpacedSoundFrames) / AudioDevice::kSampleRate;
+    return error;
 }
 
 Rect PlaceMovie(MovieScaling scaling, int movieWidth, int movieHeight) {
@@ -553,6 +564,7 @@ void MoviePlayer::OnFirstFrame() {
         Log("movie: no free sound source; the movie plays silent");
     }
     link_ = loop_.AddDisplayLink(1, [this](double) { Tick(); });
+    if (events_.shown) events_.shown();
     if (events_.loaded) events_.loaded({});
 }
 
@@ -569,6 +581,7 @@ void MoviePlayer::Tick() {
     if (finished_) return;
     const double now = PlayedSeconds();
     bool done = false;
+    bool took = false;
     {
         std::unique_lock<std::mutex> guard(state_->lock);
         if (state_->inlineRender) {
@@ -580,7 +593,6 @@ void MoviePlayer::Tick() {
             });
             state_->waitingForPicture = false;
         }
-        bool took = false;
         while (!state_->frames.empty() && state_->frames.front()->seconds <= now) {
             shown_ = state_->frames.front();
             state_->frames.pop_front();
@@ -593,7 +605,11 @@ void MoviePlayer::Tick() {
             state_->changed.notify_all();
         }
     }
-    if (done) Finish();
+    if (done) {
+        Finish();
+    } else if (took && events_.shown) {
+        events_.shown();
+    }
 }
 
 void MoviePlayer::Finish() {

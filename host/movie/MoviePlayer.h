@@ -25,8 +25,10 @@ struct MovieFrame {
 /// Decodes a movie held in memory as the player does (the same formats; pictures to BGRA, sound resampled to
 /// 48000 Hz float stereo) on the calling thread as fast as it goes: no clock, no device, no thread of its own.
 /// `picture` gets each picture in order; false from it ends decoding there. Returns the reason when the bytes open
-/// to no movie or hold no picture that decodes, else an empty text.
-std::string DecodeMovie(const uint8_t* data, size_t size, const std::function<bool(const MovieFrame&)>& picture);
+/// to no movie or hold no picture that decodes, else an empty text. `soundSeconds`, when given, gets the length of
+/// the sound decoded meanwhile (0 for a silent movie).
+std::string DecodeMovie(const uint8_t* data, size_t size, const std::function<bool(const MovieFrame&)>& picture,
+                        double* soundSeconds = nullptr);
 
 /// How a movie's picture fills the landscape picture of 1024x768 points.
 enum class MovieScaling : int {
@@ -61,6 +63,8 @@ public:
     struct Events {
         std::function<void(const std::string& error)> loaded;
         std::function<void()> ended;
+        /// A new picture is showing (`LastFrame`), the first one just before `loaded`.
+        std::function<void()> shown;
     };
 
     /// The widest and tallest picture accepted.

@@ -5,6 +5,7 @@
 
 #include <EGL/eglext.h>
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -113,6 +114,25 @@ void EglView::ShowFramebuffer(const FramebufferPicture& picture) {
     eglQuerySurface(display_, windowSurface_, EGL_WIDTH, &width);
     eglQuerySurface(display_, windowSurface_, EGL_HEIGHT, &height);
     presenter_->Draw(picture, LetterboxRect(width, height), width, height);
+    eglSwapBuffers(display_, windowSurface_);
+    RestoreBinding(before);
+}
+
+void EglView::ShowOverlay(const PicturePainter& paint) {
+    if (hidden_ || IsGone() || !presenter_ || !paint) return;
+    const ContextBinding before = CurrentBinding();
+    eglMakeCurrent(display_, windowSurface_, windowSurface_, presenting_);
+    EGLint width = 0;
+    EGLint height = 0;
+    eglQuerySurface(display_, windowSurface_, EGL_WIDTH, &width);
+    eglQuerySurface(display_, windowSurface_, EGL_HEIGHT, &height);
+    const Rect area = LetterboxRect(width, height);
+    // Painted at the letterbox's own pixels, up to twice the picture's points; GL scales what is larger.
+    const int paintWidth = std::clamp(area.width, 1, kPictureWidth * kOverlayMostScale);
+    const int paintHeight = std::clamp(area.height, 1, kPictureHeight * kOverlayMostScale);
+    overlay_.assign(size_t(paintWidth) * size_t(paintHeight), 0);
+    paint(overlay_.data(), paintWidth, paintHeight);
+    presenter_->DrawOverlay(overlay_.data(), paintWidth, paintHeight, area, width, height);
     eglSwapBuffers(display_, windowSurface_);
     RestoreBinding(before);
 }

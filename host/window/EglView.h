@@ -7,6 +7,7 @@
 #include <EGL/egl.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -36,6 +37,7 @@ public:
     ContextBinding CurrentBinding() const override;
     void RestoreBinding(const ContextBinding& binding) override;
     void ShowFramebuffer(const FramebufferPicture& picture) override;
+    void ShowOverlay(const PicturePainter& paint) override;
     /// Why the last contexts could not be made; empty after a success.
     const std::string& ContextError() const { return contextError_; }
 
@@ -74,6 +76,8 @@ private:
     bool surfaceless_ = false;
     std::unique_ptr<Presenter> presenter_;
     std::string contextError_;
+    std::vector<uint32_t> overlay_;
+    static constexpr int kOverlayMostScale = 2;
     bool hidden_ = true;
     bool gone_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace host {
 
@@ -19,6 +20,10 @@ public:
     /// In the presenting context: clears the window's drawable to black and draws the picture into `area` (top-left
     /// origin), turned upright for interface orientation 3.
     virtual void Draw(const FramebufferPicture& picture, const Rect& area, int drawableWidth, int drawableHeight) = 0;
+    /// In the presenting context: clears the drawable to black and draws a landscape picture of `width` x `height`
+    /// pixels (0xAARRGGBB, top row first) into `area`, through a texture of the presenter's own.
+    virtual void DrawOverlay(const uint32_t* pixels, int width, int height, const Rect& area, int drawableWidth,
+                             int drawableHeight) = 0;
 };
 
 std::unique_ptr<Presenter> MakeEs2Presenter();
@@ -41,10 +46,46 @@ struct LetterboxCalls {
     void (*clearColor)(float red, float green, float blue, float alpha);
     void (*clear)(unsigned int mask);
 };
-/// Clears the whole drawable to black and sets the viewport to `area` (top-left origin), in that order; gives the
+/// Clears the whole drawable to black and sets the viewport to `area` (top-left origin), in that order.
+void BeginLetterbox(const LetterboxCalls& gl, const Rect& area, int drawableWidth, int drawableHeight);
+/// `BeginLetterbox`, then gives the
 /// quad of the picture, which the caller binds and draws with its own API.
 PresentQuad BeginPresent(const LetterboxCalls& gl, const FramebufferPicture& picture, const Rect& area,
                          int drawableWidth, int drawableHeight);
+
+/// The texture calls of the overlay, which both APIs spell alike.
+struct TextureCalls {
+    void (*genTextures)(int count, unsigned int* textures);
+    void (*bindTexture)(unsigned int target, unsigned int texture);
+    void (*texParameteri)(unsigned int target, unsigned int name, int value);
+    void (*pixelStorei)(unsigned int name, int value);
+    void (*texImage2D)(unsigned int target, int level, int internalFormat, int width, int height, int border,
+                       unsigned int format, unsigned int type, const void* pixels);
+    void (*texSubImage2D)(unsigned int target, int level, int x, int y, int width, int height, unsigned int format,
+                          unsigned int type, const void* pixels);
+};
+
+/// The corners of a landscape picture in a texture (top row at texture row 0), in the strip order of
+/// `MakePresentQuad`; `sMax` and `tMax` are the share of the texture the picture takes.
+PresentQuad MakeOverlayQuad(float sMax, float tMax);
+
+/// The overlay's texture: sides of powers of two (as ES 1.1 asks), grown when a larger picture comes, and kept
+/// until the contexts go. Each upload turns the picture's pixels into RGBA bytes, which both APIs take.
+class OverlayTexture {
+public:
+    /// Uploads the picture with the texture bound; gives the quad that shows it.
+    PresentQuad Upload(const TextureCalls& gl, const uint32_t* pixels, int width, int height);
+    unsigned int Id() const { return texture_; }
+
+private:
+    unsigned int texture_ = 0;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    std::vector<uint8_t> rgba_;
+};
+
+/// The smallest power of two at least `side` (1 for 0 and below).
+int PowerOfTwoAtLeast(int side);
 
 /// A GL entry point of the current API through EGL, null when EGL does not know it.
 void* LookUpGlFunction(const char* name);

@@ -21,10 +21,16 @@ struct Es1Calls {
     decltype(&glVertexPointer) vertexPointer = GlFunction<decltype(&glVertexPointer)>("glVertexPointer");
     decltype(&glTexCoordPointer) texCoordPointer = GlFunction<decltype(&glTexCoordPointer)>("glTexCoordPointer");
     decltype(&glDrawArrays) drawArrays = GlFunction<decltype(&glDrawArrays)>("glDrawArrays");
+    decltype(&glGenTextures) genTextures = GlFunction<decltype(&glGenTextures)>("glGenTextures");
+    decltype(&glTexParameteri) texParameteri = GlFunction<decltype(&glTexParameteri)>("glTexParameteri");
+    decltype(&glPixelStorei) pixelStorei = GlFunction<decltype(&glPixelStorei)>("glPixelStorei");
+    decltype(&glTexImage2D) texImage2D = GlFunction<decltype(&glTexImage2D)>("glTexImage2D");
+    decltype(&glTexSubImage2D) texSubImage2D = GlFunction<decltype(&glTexSubImage2D)>("glTexSubImage2D");
 
     bool AllFound() const {
         return viewport && clearColor && clear && enable && bindTexture && texEnvi && enableClientState &&
-               vertexPointer && texCoordPointer && drawArrays;
+               vertexPointer && texCoordPointer && drawArrays && genTextures && texParameteri && pixelStorei &&
+               texImage2D && texSubImage2D;
     }
 };
 
@@ -38,8 +44,28 @@ public:
         }
         PresentQuad quad =
             BeginPresent({gl_.viewport, gl_.clearColor, gl_.clear}, picture, area, drawableWidth, drawableHeight);
+        DrawQuad(picture.texture, quad);
+    }
+
+    void DrawOverlay(const uint32_t* pixels, int width, int height, const Rect& area, int drawableWidth,
+                     int drawableHeight) override {
+        if (!gl_.AllFound()) {
+            if (!broken_) Log("presenting needs OpenGL ES 1.1 calls that EGL does not give");
+            broken_ = true;
+            return;
+        }
+        BeginLetterbox({gl_.viewport, gl_.clearColor, gl_.clear}, area, drawableWidth, drawableHeight);
         gl_.enable(GL_TEXTURE_2D);
-        gl_.bindTexture(GL_TEXTURE_2D, picture.texture);
+        PresentQuad quad = overlay_.Upload(
+            {gl_.genTextures, gl_.bindTexture, gl_.texParameteri, gl_.pixelStorei, gl_.texImage2D, gl_.texSubImage2D},
+            pixels, width, height);
+        DrawQuad(overlay_.Id(), quad);
+    }
+
+private:
+    void DrawQuad(GLuint texture, const PresentQuad& quad) {
+        gl_.enable(GL_TEXTURE_2D);
+        gl_.bindTexture(GL_TEXTURE_2D, texture);
         gl_.texEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         gl_.enableClientState(GL_VERTEX_ARRAY);
         gl_.enableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -48,9 +74,9 @@ public:
         gl_.drawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
 
-private:
     Es1Calls gl_;
     bool broken_ = false;
+    OverlayTexture overlay_;
 };
 
 }  // namespace

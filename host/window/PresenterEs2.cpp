@@ -59,7 +59,15 @@ struct Es2Calls {
     decltype(&glGetUniformLocation) getUniformLocation =
         GlFunction<decltype(&glGetUniformLocation)>("glGetUniformLocation");
     decltype(&glUniform1i) uniform1i = GlFunction<decltype(&glUniform1i)>("glUniform1i");
+    decltype(&glGenTextures) genTextures = GlFunction<decltype(&glGenTextures)>("glGenTextures");
+    decltype(&glTexParameteri) texParameteri = GlFunction<decltype(&glTexParameteri)>("glTexParameteri");
+    decltype(&glPixelStorei) pixelStorei = GlFunction<decltype(&glPixelStorei)>("glPixelStorei");
+    decltype(&glTexImage2D) texImage2D = GlFunction<decltype(&glTexImage2D)>("glTexImage2D");
+    decltype(&glTexSubImage2D) texSubImage2D = GlFunction<decltype(&glTexSubImage2D)>("glTexSubImage2D");
 
+    bool TexturesFound() const {
+        return genTextures && bindTexture && texParameteri && pixelStorei && texImage2D && texSubImage2D;
+    }
     bool AllFound() const {
         return viewport && clearColor && clear && useProgram && bindTexture && vertexAttribPointer &&
                enableVertexAttribArray && drawArrays && createShader && shaderSource && compileShader && getShaderiv &&
@@ -77,8 +85,31 @@ public:
         }
         PresentQuad quad =
             BeginPresent({gl_.viewport, gl_.clearColor, gl_.clear}, picture, area, drawableWidth, drawableHeight);
+        DrawQuad(picture.texture, quad);
+    }
+
+    void DrawOverlay(const uint32_t* pixels, int width, int height, const Rect& area, int drawableWidth,
+                     int drawableHeight) override {
+        if (program_ == 0 && (broken_ || !MakeProgram())) {
+            broken_ = true;
+            return;
+        }
+        if (!gl_.TexturesFound()) {
+            if (!overlayBroken_) Log("showing a picture needs OpenGL ES 2.0 texture calls that EGL does not give");
+            overlayBroken_ = true;
+            return;
+        }
+        BeginLetterbox({gl_.viewport, gl_.clearColor, gl_.clear}, area, drawableWidth, drawableHeight);
+        PresentQuad quad = overlay_.Upload(
+            {gl_.genTextures, gl_.bindTexture, gl_.texParameteri, gl_.pixelStorei, gl_.texImage2D, gl_.texSubImage2D},
+            pixels, width, height);
+        DrawQuad(overlay_.Id(), quad);
+    }
+
+private:
+    void DrawQuad(GLuint texture, const PresentQuad& quad) {
         gl_.useProgram(program_);
-        gl_.bindTexture(GL_TEXTURE_2D, picture.texture);
+        gl_.bindTexture(GL_TEXTURE_2D, texture);
         gl_.vertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, quad.positions);
         gl_.vertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, 0, quad.texcoords);
         gl_.enableVertexAttribArray(kPositionAttribute);
@@ -86,7 +117,6 @@ public:
         gl_.drawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
 
-private:
     GLuint Compile(GLenum kind, const char* source) {
         GLuint shader = gl_.createShader(kind);
         gl_.shaderSource(shader, 1, &source, nullptr);
@@ -133,6 +163,8 @@ private:
     Es2Calls gl_;
     GLuint program_ = 0;
     bool broken_ = false;
+    bool overlayBroken_ = false;
+    OverlayTexture overlay_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "generated/resources/table/CatalogueTable.h"
 #include "tools/bake/ComposeStage.h"
+#include "tools/bake/MovieStage.h"
 #include "tools/bake/PictureStage.h"
 #include "tools/bake/SoundStage.h"
 #include "tools/bake/StageSupport.h"
@@ -39,7 +40,7 @@ bool Copy(const fs::path& from, const fs::path& to, std::string* error) {
 
 /// True for a file the stages turn into something else: everything else is the road's and is staged as it is.
 bool IsStageSource(const std::string& name) {
-    for (const char* folder : {"paper/", "pictures/", "text/", "levels/", "sounds/lib/"}) {
+    for (const char* folder : {"paper/", "pictures/", "text/", "levels/", "sounds/lib/", "movies/"}) {
         if (name.starts_with(folder)) return true;
     }
     const std::string extension = fs::path(name).extension().string();
@@ -156,10 +157,11 @@ bool RunContentStages(const fs::path& content, const StageOptions& options, Reso
     Lettering lettering;
     if (Wanted(options, "texts") && !BakeTexts(content, resources, &lettering, report, error)) return false;
     if (Wanted(options, "fonts") && !StageFonts(content, options.stage, error)) return false;
-    if (Wanted(options, "pictures")) {
+    PictureStageOutput pictures;
+    const bool drawn = Wanted(options, "pictures");
+    if (drawn) {
         if (!ConfigurePictureFonts(options.stage.parent_path() / "fontconfig", error)) return false;
         const PictureStageInput input{content, options.stage, &table, &lettering, &cache, options.jobs};
-        PictureStageOutput pictures;
         if (!BakePictures(input, report, &pictures, error)) return false;
         const ComposeStageInput compose{content, options.stage, &table, &cache};
         if (!BakeComposed(compose, report, &pictures, error)) return false;
@@ -177,6 +179,12 @@ bool RunContentStages(const fs::path& content, const StageOptions& options, Reso
     if (Wanted(options, "tunes")) {
         const TuneStageInput input{content, options.stage.parent_path() / "scratch", &cache, options.jobs};
         if (!BakeTunes(input, resources, report, error)) return false;
+    }
+    // Movies are drawn from the staged pictures, so they come with the pictures.
+    if (drawn && Wanted(options, "movies")) {
+        const MovieStageInput input{content,        options.stage, options.stage.parent_path() / "scratch",
+                                    &pictures.keys, &cache,        options.jobs};
+        if (!BakeMovies(input, resources, report, error)) return false;
     }
     if (Wanted(options, "levels")) {
         if (fs::is_regular_file(content / kLevelFile)) {

@@ -55,7 +55,9 @@ void AddEvents(const Tune& tune, int64_t offset, std::vector<NoteEvent>* events)
     }
 }
 
-bool MakeTune(const Tune& tune, const fs::path& scratch, std::vector<uint8_t>* caf, std::string* error) {
+}  // namespace
+
+bool PlayTune(const Tune& tune, std::vector<float>* stereo, std::string* error) {
     ToyBand band(kTuneRate, true);
     if (!band.Open(error)) return false;
     for (size_t v = 0; v < tune.voices.size(); ++v) {
@@ -76,19 +78,27 @@ bool MakeTune(const Tune& tune, const fs::path& scratch, std::vector<uint8_t>* c
     std::stable_sort(events.begin(), events.end(), [](const NoteEvent& a, const NoteEvent& b) {
         return a.frame != b.frame ? a.frame < b.frame : (a.velocity == 0) > (b.velocity == 0);
     });
-    std::vector<float> stereo;
     const int64_t frames = tune.loop ? 2 * length : length + std::llround(kTailSeconds * kTuneRate);
-    if (!band.Render(events, frames, &stereo, error)) return false;
+    if (!band.Render(events, frames, stereo, error)) return false;
     if (tune.loop) {
-        stereo.erase(stereo.begin(), stereo.begin() + length * 2);
+        stereo->erase(stereo->begin(), stereo->begin() + length * 2);
     } else {
-        while (stereo.size() > static_cast<size_t>(length) * 2 && std::fabs(stereo.back()) < kTailSilence &&
-               std::fabs(stereo[stereo.size() - 2]) < kTailSilence)
-            stereo.resize(stereo.size() - 2);
-        stereo.resize((stereo.size() / 2 + kIma4PacketFrames - 1) / kIma4PacketFrames * kIma4PacketFrames * 2, 0.0f);
-        FadeEnds(&stereo, 2, 1, static_cast<int>(0.010 * kTuneRate));
+        while (stereo->size() > static_cast<size_t>(length) * 2 && std::fabs(stereo->back()) < kTailSilence &&
+               std::fabs((*stereo)[stereo->size() - 2]) < kTailSilence)
+            stereo->resize(stereo->size() - 2);
+        stereo->resize((stereo->size() / 2 + kIma4PacketFrames - 1) / kIma4PacketFrames * kIma4PacketFrames * 2, 0.0f);
+        FadeEnds(stereo, 2, 1, static_cast<int>(0.010 * kTuneRate));
     }
-    SetLoudness(&stereo, 2, kRmsDbfs, kCeilingDbfs, kLimiterReach);
+    SetLoudness(stereo, 2, kRmsDbfs, kCeilingDbfs, kLimiterReach);
+    return true;
+}
+
+namespace {
+
+bool MakeTune(const Tune& tune, const fs::path& scratch, std::vector<uint8_t>* caf, std::string* error) {
+    std::vector<float> stereo;
+    if (!PlayTune(tune, &stereo, error)) return false;
+    const int64_t length = static_cast<int64_t>(stereo.size() / 2);
     std::vector<int16_t> samples = ToInt16(stereo);
     // The encoder is primed with the loop's last packets, so that the first packet goes on from the wrap.
     const int64_t prime = tune.loop ? std::min(kLoopPrimeFrames, length) : 0;

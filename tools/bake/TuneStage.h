@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tools/bake/ContentStages.h"
 #include "tools/bake/StageSupport.h"
@@ -26,6 +27,12 @@ struct TuneStageInput {
     const BakeCache* cache = nullptr;
     unsigned jobs = 1;
 };
+
+struct Tune;
+
+/// Plays a tune on a fresh toy band at `kTuneRate` as the stage does before encoding: interleaved stereo, a loop
+/// its second pass, a tune that ends with its ringing, at the stage's loudness. False with "line: reason".
+bool PlayTune(const Tune& tune, std::vector<float>* stereo, std::string* error);
 
 bool BakeTunes(const TuneStageInput& input, ResourceFiles* resources, StageReport* report, std::string* error);
 

@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
     app.add_option("--jobs", stages.jobs, "worker threads (default: the cores); no output depends on them")
         ->check(CLI::Range(1u, 256u));
     app.add_flag("--strict", stages.strict, "fail when anything is missing");
-    app.add_option("--only", only, "run only these stages: texts, fonts, pictures, tunes, levels")->delimiter(',');
+    app.add_option("--only", only,
+                   "run only these stages: texts, fonts, pictures, movies (with pictures), tunes, levels")
+        ->delimiter(',');
     app.add_option("--scan-keys", scanKeys, "check the string key literals of the sources below this folder")
         ->check(CLI::ExistingDirectory);
     app.add_option("--keys", keyList, "the key list for --scan-keys (default: content/text/keys.txt)");

@@ -562,10 +562,13 @@ void Driver::Poll() {
     }
     for (;;) {
         if (mUpdateTarget && app->mUpdateCount < *mUpdateTarget) {
-            // While the service's leaderboard view covers the stopped game no update comes: the rest of the wait
-            // passes on the clock, a step's time for each update.
+            // While the service's leaderboard view or a movie covers the stopped game no update comes: the rest of
+            // the wait passes on the clock, a step's time for each update.
             const Kavo::KavoApplicationDelegate* delegate = Kavo::KavoApplicationDelegate::sharedAppDelegate();
-            if (delegate == nullptr || delegate->leaderboardViewController() == nullptr) break;
+            if (delegate == nullptr ||
+                (delegate->leaderboardViewController() == nullptr && PresentedMovie() == nullptr)) {
+                break;
+            }
             mTimeTarget = NowMs() + (*mUpdateTarget - app->mUpdateCount) * kUpdateMs;
             mUpdateTarget.reset();
             break;

@@ -45,7 +45,18 @@ MovieViewController::MovieViewController(const std::string& path) : mPath(path) 
         MoviePlayer::initialize().moviePlayBackDidFinish();
         DismissLater();
     };
+    events.shown = [this] { ShowPicture(); };
     mPlayer = std::make_unique<host::MoviePlayer>(h->GetRunLoop(), h->GetAudioDevice(), std::move(events));
+}
+
+void MovieViewController::ShowPicture() {
+    host::Host* h = GetHost();
+    if (!mPlayer || h == nullptr || h->GetView() == nullptr || GetPresentedMovieController() != this) return;
+    std::shared_ptr<const host::MovieFrame> frame = mPlayer->LastFrame();
+    if (!frame) return;
+    const host::MovieScaling scaling = mPlayer->Scaling();
+    h->GetView()->ShowOverlay(
+        [&](uint32_t* pixels, int width, int height) { host::LayMovieFrame(*frame, scaling, pixels, width, height); });
 }
 
 MovieViewController::~MovieViewController() = default;

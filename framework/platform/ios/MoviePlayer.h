@@ -10,9 +10,9 @@
 namespace Kavo {
 
 /// The full-screen controller of one movie: it owns the host's player of the file, shows its pictures over
-/// everything while it is presented and takes every touch and key meanwhile (a tap, Return or Escape ends the movie
-/// as the viewer's exit). Once the movie has ended, or failed to load, it asks to be dismissed; dismissal resumes
-/// the game's frames.
+/// everything while it is presented (laid into the host view's overlay at each new picture) and takes every touch and
+/// key meanwhile (a tap, Return or Escape ends the movie as the viewer's exit). Once the movie has ended, or failed to
+/// load, it asks to be dismissed; dismissal resumes the game's frames.
 class MovieViewController : public std::enable_shared_from_this<MovieViewController> {
 public:
     explicit MovieViewController(const std::string& path);
@@ -33,6 +33,8 @@ public:
 
 private:
     void DismissLater();
+    /// The player's new picture over everything in the host's view, while this controller is presented.
+    void ShowPicture();
 
     std::unique_ptr<host::MoviePlayer> mPlayer;
     std::string mPath;

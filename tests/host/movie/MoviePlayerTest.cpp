@@ -40,7 +40,8 @@ protected:
                 [&n, this] {
                     n.events.push_back("ended");
                     n.endedAt = host.Clock().NowSeconds();
-                }};
+                },
+                {}};
     }
     HeadlessHost host;
 };

@@ -117,7 +117,7 @@ TEST_F(CreditsRun, TheListHoldsNothingWithoutAFirstKeyAndAtMost120Entries) {
               0);
 }
 
-TEST_F(CreditsRun, AFinishedPlayersMovieFailsToLoadAndTheButtonsRiseAHundredUpdatesLater) {
+TEST_F(CreditsRun, AFinishedPlayersBakedMoviePlaysThenTheTextAndTheButtonsRiseAHundredUpdatesLater) {
     Strings("[CREDITS_ROLES1]\nArt\n[CREDITS_NAMES1]\nAnn\n");
     ASSERT_EQ(RunLoaded([this](HeldApp& app) {
                   LoadStrings(stringFile);
@@ -136,13 +136,26 @@ TEST_F(CreditsRun, AFinishedPlayersMovieFailsToLoadAndTheButtonsRiseAHundredUpda
                   DrawOnce(app, credits);
                   credits->Update();
                   EXPECT_FALSE(credits->mMoviePending);
-                  // The bundle has no credits video: the movie fails to load and the text starts to the credits
-                  // tune.
+                  // The bundle's own credits video loads (its start clears the text's hiding, the credits tune
+                  // waits) and shows over the game until the viewer's exit ends it.
                   for (int i = 0; i < 400 && credits->mTextHidden; ++i) {
                       ::usleep(5'000);
                       Kavo::PumpRunLoop();
                   }
                   EXPECT_FALSE(credits->mTextHidden);
+                  ASSERT_NE(Kavo::GetPresentedMovieController(), nullptr);
+                  host::MoviePlayer* movie = Kavo::GetPresentedMovieController()->moviePlayer();
+                  ASSERT_TRUE(movie->IsLoaded());
+                  EXPECT_TRUE(Kavo::MoviePlayer::initialize().mAppPlayingMovie());
+                  EXPECT_EQ(movie->LastFrame()->width, 1024);
+                  EXPECT_EQ(movie->LastFrame()->height, 768);
+                  EXPECT_EQ(app.mMusic->currentTune, Tune::None);
+                  Kavo::GetPresentedMovieController()->ViewerExit();
+                  for (int i = 0; i < 100 && Kavo::GetPresentedMovieController() != nullptr; ++i) {
+                      ::usleep(5'000);
+                      Kavo::PumpRunLoop();
+                  }
+                  EXPECT_EQ(Kavo::GetPresentedMovieController(), nullptr);
                   EXPECT_EQ(app.mMusic->currentTune, Tune::Day);
                   EXPECT_FLOAT_EQ(credits->mScrollY, 768.0f);
                   // The hundred updates count from the text's start.
@@ -180,6 +193,12 @@ TEST_F(CreditsRun, AFinishedPlayersMovieFailsToLoadAndTheButtonsRiseAHundredUpda
                   EXPECT_NE(app.mCreditScreen, credits);
                   EXPECT_TRUE(app.mCreditScreen->mMoviePending);
                   EXPECT_TRUE(app.mWidgetManager->HasWidget(app.mCreditScreen));
+
+                  // A movie that fails to load starts the text at once, to the credits tune.
+                  app.mMusic->ChangeTune(Tune::Narrator);
+                  app.mCreditScreen->OnMoviePreloaded(false);
+                  EXPECT_FALSE(app.mCreditScreen->mTextHidden);
+                  EXPECT_EQ(app.mMusic->currentTune, Tune::Day);
               }),
               0);
 }
@@ -192,7 +211,7 @@ TEST_F(CreditsRun, GoingToTheBackgroundDuringTheMovieEndsItAsCancelledAndTheText
                   CreditScreen* credits = app.mCreditScreen;
                   DrawOnce(app, credits);
                   credits->Update();
-                  // The bundle's video is missing; the credits' own movie fails and the text starts.
+                  // The credits' own movie loads, which shows the text behind it.
                   for (int i = 0; i < 400 && credits->mTextHidden; ++i) {
                       ::usleep(5'000);
                       Kavo::PumpRunLoop();

@@ -96,6 +96,15 @@ TEST_F(MovieRun, AMoviePlayedToItsEndStartsAndFinishesOnceWithTheFramesStoppedBe
         auto frame = GetShowingMovieFrame(&place);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(place, (host::Rect{0, 0, 1024, 768}));  // a 1024x768 movie fills the picture unscaled
+        // Each new picture is laid over the view, as the shot lays it.
+        const host::HeadlessView& view = *mHost->GetHeadlessView();
+        EXPECT_GT(view.ShownOverlayCount(), 10);
+        ASSERT_EQ(view.OverlayWidth(), 1024);
+        ASSERT_EQ(view.OverlayHeight(), 768);
+        std::vector<uint32_t> laid(size_t(1024) * 768);
+        host::LayMovieFrame(*frame, host::MovieScaling::None, laid.data(), 1024, 768);
+        EXPECT_EQ(view.LastOverlay(), laid);
+        const int overlays = view.ShownOverlayCount();
         RunUntilNotices(2, 3000);
         mHost->RunFor(100);
         EXPECT_EQ(mApp->MovieNotices(), (Notices{"started", "finished"}));
@@ -103,6 +112,7 @@ TEST_F(MovieRun, AMoviePlayedToItsEndStartsAndFinishesOnceWithTheFramesStoppedBe
         EXPECT_EQ(GetPresentedMovieController(), nullptr);
         EXPECT_FALSE(MoviePlayer::initialize().mAppPlayingMovie());
         EXPECT_GT(mApp->CountInLog("update"), updates);
+        EXPECT_GT(view.ShownOverlayCount(), overlays);
     }
 }
 

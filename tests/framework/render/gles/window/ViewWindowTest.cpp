@@ -13,6 +13,7 @@
 
 #include "framework/render/gles/ESRenderer.h"
 #include "framework/render/gles/GlesEntryPoints.h"
+#include "host/movie/MoviePlayer.h"
 #include "host/window/WindowHost.h"
 #include "tests/framework/render/gles/view/ViewRun.h"
 #include "tests/host/headless/Recorder.h"
@@ -135,6 +136,58 @@ TEST_P(ViewWindow, ShowsThePortraitFramebufferUprightBetweenBlackBars) {
         << "the square";
     EXPECT_TRUE(IsGrey(shot, 97, 10) && IsGrey(shot, 106, 10) && IsGrey(shot, 98, 9) && IsGrey(shot, 98, 18))
         << "around the square";
+}
+
+bool IsColour(const host::test::Screenshot& shot, int x, int y, int r, int g, int b) {
+    const auto p = shot.At(x, y);
+    return p.r == r && p.g == g && p.b == b;
+}
+
+/// A 512x384 movie picture, red over blue on the left and green on the right, laid unscaled as the movie view
+/// shows it: in a 1200x768 window it covers window x 344 to 855, y 192 to 575, black around it, whatever the game
+/// last showed.
+TEST_P(ViewWindow, AMoviePictureShowsOverTheGameWhereTheMovieViewLaysIt) {
+    Launch();
+    ResizeTo(1200, 768);
+    PaintGreyWithAWhiteSquare(View());
+    View().SwapBuffers();
+    View().SwapBuffers();
+    host::MovieFrame frame;
+    frame.width = 512;
+    frame.height = 384;
+    frame.pixels.resize(size_t(frame.width) * size_t(frame.height));
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            frame.pixels[size_t(y) * size_t(frame.width) + size_t(x)] =
+                x >= 256 ? 0xFF00FF00u : (y < 192 ? 0xFFFF0000u : 0xFF0000FFu);
+        }
+    }
+    int painted = 0;
+    host::test::Screenshot shot;
+    for (int i = 0; i < 3; ++i) {
+        View().ShowOverlay([&](uint32_t* pixels, int width, int height) {
+            EXPECT_EQ(width, 1024);
+            EXPECT_EQ(height, 768);
+            host::LayMovieFrame(frame, host::MovieScaling::None, pixels, width, height);
+            ++painted;
+        });
+        windowHost->RunUntil(windowHost->GetClock().NowNs() + 50'000'000);
+    }
+    EXPECT_EQ(painted, 3);
+    ASSERT_TRUE(host::test::TakeScreenshot(View().X11Window(), shot));
+    ASSERT_EQ(shot.width, 1200);
+    for (auto [x, y] : {std::pair{0, 384}, {98, 10}, {343, 384}, {600, 191}, {856, 384}, {600, 576}, {1199, 767}}) {
+        EXPECT_TRUE(Is(shot, x, y, 0)) << "black at " << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{344, 192}, {599, 383}}) {
+        EXPECT_TRUE(IsColour(shot, x, y, 255, 0, 0)) << "red at " << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{344, 384}, {599, 575}}) {
+        EXPECT_TRUE(IsColour(shot, x, y, 0, 0, 255)) << "blue at " << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{600, 192}, {855, 575}}) {
+        EXPECT_TRUE(IsColour(shot, x, y, 0, 255, 0)) << "green at " << x << "," << y;
+    }
 }
 
 TEST_P(ViewWindow, TheLoadingContextSharesTheMainContextsObjects) {
