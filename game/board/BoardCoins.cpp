@@ -314,8 +314,8 @@ void Coin::Start(FenkGameState& owner, Board* field, int32_t x, int32_t y, CoinT
     scale = 1.0f;
     usableSeedType = SeedType::None;
     gardenPlant = PottedPlant{};
-    if (type == FinalSeedPacket) {
-        // The award packet's picture is drawn at the seed packet's size.
+    if (type == FinalSeedPacket || type == UsableSeedPacket) {
+        // Both packets are drawn as a seed packet, so they take its size.
         width = UnscaleByArtScale(kSeedPacketWidth);
         height = UnscaleByArtScale(kSeedPacketHeight);
     } else if (const Kavo::Image* picture = SizePicture(type)) {

@@ -329,32 +329,37 @@ TEST_F(BoardAwards, ANearlyFullPoolTakesWhatFitsOfASpillALootOrARefundAndNoSunIs
     EXPECT_EQ(board.coins.LiveCount(), Board::kCoinCapacity);
 }
 
-TEST_F(BoardAwards, PictureKindsTakeTheirPicturesSizeAndTheAwardPacketTheSeedPackets) {
+TEST_F(BoardAwards, PictureKindsTakeTheirPicturesSizeAndBothPacketsTheSeedPackets) {
     struct Case {
         CoinType type;
-        int32_t width, height;
+        int32_t width, height, renderOrder;
     };
-    // The stand-in trophy is 60 x 90 and the bag 100 x 80; the plain present keeps the coin's 60 x 60.
+    // The stand-in trophy is 60 x 90 and the bag 100 x 80. The plain present keeps the coin's size and layer; the
+    // pick-up packet lies under every other coin.
     const Case cases[] = {
-        {CoinType::FinalSeedPacket, 65, 90},   {CoinType::Trophy, 60, 90},
-        {CoinType::MoneyBag, 100, 80},         {CoinType::DiamondMoneyBag, 100, 80},
-        {CoinType::AwardPlainPresent, 60, 60}, {CoinType::Silver, 60, 60},
+        {CoinType::FinalSeedPacket, 65, 90, 800001},  {CoinType::UsableSeedPacket, 65, 90, 500002},
+        {CoinType::Trophy, 60, 90, 800001},           {CoinType::MoneyBag, 100, 80, 800001},
+        {CoinType::DiamondMoneyBag, 100, 80, 800001}, {CoinType::AwardPlainPresent, 60, 60, 600001},
+        {CoinType::Silver, 60, 60, 600001},
     };
     Board& board = Make(GameMode::Adventure, 12);
     for (const Case& c : cases) {
         const Coin& coin = *board.AddCoin(300, 200, c.type, CoinMotion::Coin);
         EXPECT_EQ(coin.width, c.width) << static_cast<int32_t>(c.type);
         EXPECT_EQ(coin.height, c.height) << static_cast<int32_t>(c.type);
+        EXPECT_EQ(coin.renderOrder, c.renderOrder) << static_cast<int32_t>(c.type);
     }
-    // The whole drawn packet answers a touch, its lower third too.
-    Board& field = Make(GameMode::Adventure, 12);
-    Coin& packet = *field.AddCoin(300, 200, CoinType::FinalSeedPacket, CoinMotion::Coin);
-    const auto x = static_cast<int32_t>(packet.posX);
-    const auto y = static_cast<int32_t>(packet.posY);
-    HitResult hit;
-    ASSERT_TRUE(field.MouseHitTest(x + 62, y + 85, hit));
-    EXPECT_EQ(hit.coin, &packet);
-    EXPECT_FALSE(field.MouseHitTest(x + 66, y + 85, hit));
+    // The whole drawn packet answers a touch, its lower third too, the award's and the pick-up's alike.
+    for (const CoinType type : {CoinType::FinalSeedPacket, CoinType::UsableSeedPacket}) {
+        Board& field = Make(GameMode::Adventure, 12);
+        Coin& packet = *field.AddCoin(300, 200, type, CoinMotion::Coin);
+        const auto x = static_cast<int32_t>(packet.posX);
+        const auto y = static_cast<int32_t>(packet.posY);
+        HitResult hit;
+        ASSERT_TRUE(field.MouseHitTest(x + 62, y + 85, hit)) << static_cast<int32_t>(type);
+        EXPECT_EQ(hit.coin, &packet);
+        EXPECT_FALSE(field.MouseHitTest(x + 66, y + 85, hit)) << static_cast<int32_t>(type);
+    }
 }
 
 TEST_F(BoardAwards, AdventureLevelFiftysAwardShowersThreeDiamonds) {
