@@ -1,10 +1,14 @@
-// The zen garden as the screen shows it, at both arts: a happy plant's dark pot top (a thirsty one's stays light),
-// and the free-cell markers of the mushroom garden drawn once for each carrying touch.
+// The zen garden as the screen shows it, at both arts: the need bubbles over the plants that want care (and only
+// those the held tool answers), a happy plant's dark pot top and glow (a thirsty one's pot stays light), and the
+// free-cell markers of the mushroom garden drawn once for each carrying touch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/board/Board.h"
@@ -21,9 +25,14 @@ using namespace garden_pixels;
 constexpr uint64_t kEnterMs = 1500;  // the board's loading and first updates
 constexpr uint32_t kDarkTopFlat = 0x20C040;
 constexpr uint32_t kMarkerArgb = 0x80FFFFFF;  // half white: each draw brightens what lies under it
+constexpr uint32_t kHidden = 0x00000000;
+constexpr uint32_t kGlowArgb = 0xFF0000FF;  // drawn adding: it raises the blue of what lies under it alone
 
 /// The records of the main garden: one plant for each need and a happy one.
 enum Record : int32_t { Thirsty, WantsFertilizer, WantsSpray, WantsMusic, Happy, kRecords };
+constexpr Record kWanting[] = {Thirsty, WantsFertilizer, WantsSpray, WantsMusic};
+/// The flat colour of each need's bubble, in the order of kWanting.
+constexpr uint32_t kNeedFlats[] = {0x1010F0, 0xF010F0, 0x10F0F0, 0xF01010};
 
 std::vector<PottedPlant> Records(int64_t now) {
     const auto t = static_cast<int32_t>(now);
@@ -62,12 +71,60 @@ Rect Around(int32_t record, int s) {
     return {std::max(0, found->x * s - 10 * s), std::max(0, found->y * s - 70 * s), 130 * s, 170 * s};
 }
 
+/// Where a record's need bubble shows in the main garden: beside the plant's head, the picture's size (48 points).
+Rect BubbleOf(int32_t record, int s) {
+    for (const Plant& plant : gFenkApp->mBoard->plants.Live()) {
+        if (plant.gardenIndex != record || plant.seedType == SeedType::FLOWERPOT) continue;
+        return {(plant.x + 5 + 55) * s, (plant.y - 36 + 5) * s, 48 * s, 48 * s};
+    }
+    return {0, 0, 1, 1};
+}
+
+/// The shares of the rectangle's pixels that are near black and near white.
+std::pair<double, double> DarkAndLight(const Picture& p, Rect r) {
+    int dark = 0, light = 0;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const uint32_t px = p.At(x, y);
+            const int low = std::min({Channel(px, 0), Channel(px, 1), Channel(px, 2)});
+            const int high = std::max({Channel(px, 0), Channel(px, 1), Channel(px, 2)});
+            dark += high < 40 ? 1 : 0;
+            light += low > 200 ? 1 : 0;
+        }
+    }
+    const double all = double(r.w) * double(r.h);
+    return {dark / all, light / all};
+}
+
+/// The pixels whose blue alone rose by a clear step from `before` to `after`.
+Box BlueRaised(const Picture& before, const Picture& after, int* count) {
+    Box box;
+    *count = 0;
+    for (int y = 0; y < after.height; ++y) {
+        for (int x = 0; x < after.width; ++x) {
+            const uint32_t a = before.At(x, y);
+            const uint32_t b = after.At(x, y);
+            const int blue = Channel(b, 2) - Channel(a, 2);
+            const int other =
+                std::max(std::abs(Channel(b, 0) - Channel(a, 0)), std::abs(Channel(b, 1) - Channel(a, 1)));
+            if (blue < 40 || blue - other < 30) continue;
+            ++*count;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+        }
+    }
+    return box;
+}
+
 class GardenPixels : public PixelRun, public ::testing::WithParamInterface<int> {};
 
-TEST_P(GardenPixels, AHappyPlantShowsTheDarkPotTopAndEachCarryingTouchDrawsTheFreeCellMarkers) {
+TEST_P(GardenPixels, NeedBubblesTheHappyPlantsPotTopAndGlowAndTheFreeCellMarkers) {
     {
         const int art = GetParam();
-        std::unique_ptr<FlatPicture> darkTop, marker;
+        std::unique_ptr<FlatPicture> darkTop, marker, waterDrop, needIcons, glow, motes;
+        Picture unlit;
         Rect around[kRecords]{};
         const auto board = [] { return gFenkApp->mBoard; };
         std::vector<Look> looks{
@@ -92,6 +149,70 @@ TEST_P(GardenPixels, AHappyPlantShowsTheDarkPotTopAndEachCarryingTouchDrawsTheFr
                  // The happy plant's pot shows the dark top; the thirsty plant's does not.
                  EXPECT_FALSE(PixelsOf(p, kDarkTopFlat, around[Happy]).Empty());
                  EXPECT_TRUE(PixelsOf(p, kDarkTopFlat, around[Thirsty]).Empty());
+                 // The bubbles' own pictures show: mostly their light face, not a dark square.
+                 for (const Record record : kWanting) {
+                     SCOPED_TRACE(record);
+                     const auto [dark, light] = DarkAndLight(p, BubbleOf(record, s));
+                     EXPECT_LT(dark, 0.05);
+                     EXPECT_GT(light, 0.3);
+                 }
+             }},
+            {"the four need bubbles",
+             [&](FenkApp& app, PaintWidget&) {
+                 waterDrop = std::make_unique<FlatPicture>(app, ResourceId::IMAGE_WATERDROP, kNeedFlats[0]);
+                 needIcons = std::make_unique<FlatPicture>(app, ResourceId::IMAGE_ZEN_NEED_ICONS,
+                                                           std::vector<uint32_t>{0xFF000000u | kNeedFlats[1],
+                                                                                 0xFF000000u | kNeedFlats[2],
+                                                                                 0xFF000000u | kNeedFlats[3]});
+                 glow = std::make_unique<FlatPicture>(app, ResourceId::IMAGE_AWARDGLOW, std::vector<uint32_t>{kHidden});
+                 motes = std::make_unique<FlatPicture>(app, ResourceId::IMAGE_STAR40, std::vector<uint32_t>{kHidden});
+             },
+             [&](const Picture& p, int) {
+                 // Each plant that wants care shows its own need's bubble and no other; the happy plant shows none.
+                 for (size_t need = 0; need < std::size(kWanting); ++need) {
+                     for (size_t plant = 0; plant < std::size(kWanting); ++plant) {
+                         SCOPED_TRACE("need " + std::to_string(need) + " at plant " + std::to_string(plant));
+                         EXPECT_EQ(PixelsOf(p, kNeedFlats[need], around[kWanting[plant]]).Empty(), need != plant);
+                     }
+                     EXPECT_TRUE(PixelsOf(p, kNeedFlats[need], around[Happy]).Empty());
+                 }
+                 unlit = p;
+             }},
+            {"the happy plant's glow",
+             [&](FenkApp& app, PaintWidget&) {
+                 glow.reset();
+                 glow =
+                     std::make_unique<FlatPicture>(app, ResourceId::IMAGE_AWARDGLOW, std::vector<uint32_t>{kGlowArgb});
+             },
+             [&](const Picture& p, int s) {
+                 int count = 0;
+                 const Box lit = BlueRaised(unlit, p, &count);
+                 // The glow lies around the happy plant's pot, of a size that grows with the art.
+                 ASSERT_FALSE(lit.Empty()) << "no glow";
+                 const Rect& happy = around[Happy];
+                 EXPECT_GE(lit.left, happy.x);
+                 EXPECT_LE(lit.right, happy.x + happy.w);
+                 EXPECT_GE(lit.top, happy.y);
+                 EXPECT_LE(lit.bottom, happy.y + happy.h);
+                 EXPECT_GT(count, 1000 * s * s);
+             }},
+            {"the watering can held",
+             [&](FenkApp&, PaintWidget&) {
+                 glow.reset();
+                 motes.reset();
+                 BoardTouch& touch = board()->touches[0];
+                 touch.touchId = 1;
+                 touch.x = 980;
+                 touch.y = 700;
+                 touch.cursor.cursorType = CursorType::WateringCan;
+             },
+             [&](const Picture& p, int) {
+                 // The can answers water only: the thirsty plant keeps its bubble, the others show none.
+                 const Rect whole{0, 0, p.width, p.height};
+                 EXPECT_FALSE(PixelsOf(p, kNeedFlats[0], around[Thirsty]).Empty());
+                 for (size_t need = 1; need < std::size(kWanting); ++need) {
+                     EXPECT_TRUE(PixelsOf(p, kNeedFlats[need], whole).Empty()) << need;
+                 }
              }},
         };
         // The mushroom garden's free cells under none, one and two carrying touches.
@@ -124,6 +245,8 @@ TEST_P(GardenPixels, AHappyPlantShowsTheDarkPotTopAndEachCarryingTouchDrawsTheFr
                              board()->ClearTouches();
                              darkTop.reset();
                              marker.reset();
+                             waterDrop.reset();
+                             needIcons.reset();
                          },
                          [&](const Picture&, int s) {
                              const GardenSpot& spot = gFenkApp->mZenGarden->SpotsOf(GardenKind::Mushroom)[0];
