@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/garden/GamePacks.h"
@@ -63,6 +64,22 @@ bool PlantOverPot(const Picture& p, int s) {
     }
     const int middle = (potLeft + potRight) / 2;
     return potRight >= 0 && plantRight >= 0 && plantLeft < middle && plantRight > middle;
+}
+
+inline bool IsLabelRed(uint32_t pixel) {
+    return Channel(pixel, 0) > 200 && Channel(pixel, 1) < 60 && Channel(pixel, 2) < 60;
+}
+
+/// Of the pixels where `label` shows red and `without` does not, how many there are and how many of them `shown` has
+/// red too.
+std::pair<int, int> LabelPixelsShown(const Picture& label, const Picture& without, const Picture& shown) {
+    int own = 0, red = 0;
+    for (size_t i = 0; i < label.rgba.size() && i < without.rgba.size() && i < shown.rgba.size(); ++i) {
+        if (!IsLabelRed(label.rgba[i]) || IsLabelRed(without.rgba[i])) continue;
+        ++own;
+        red += IsLabelRed(shown.rgba[i]) ? 1 : 0;
+    }
+    return {own, red};
 }
 
 /// Around a potted plant drawn at (330, 330), with room on both sides for its mirrored picture.
@@ -244,11 +261,14 @@ TEST_P(ShopPixels, TheShopDrawsItsSignCarTagsCoinsAndItems) {
                  ExpectLikeReference(nine, "slots-9-" + at);
                  EXPECT_LT(DifferingShare(ten, nine), kSame);
                  EXPECT_GT(DifferingShare(eight, nine), kSame);
-                 // Coming soon shows alone, never with the sold-out label over it.
+                 // Coming soon shows alone, never with the sold-out label over it: of the sold-out label's own
+                 // red pixels, an item both coming soon and sold out shows none.
                  ExpectLikeReference(soonOnly, "coming-soon-" + at);
                  EXPECT_LT(DifferingShare(soonAndSold, soonOnly), kSame);
-                 EXPECT_GT(DifferingShare(soldOnly, soonOnly), kSame);
                  EXPECT_FALSE(PixelsOf(soonOnly, 0xFF0000, {0, 0, soonOnly.width, soonOnly.height}).Empty());
+                 const auto [soldLabel, soldShown] = LabelPixelsShown(soldOnly, soonOnly, soonAndSold);
+                 EXPECT_GT(soldLabel, 40 * s * s) << "the sold-out label is not read back";
+                 EXPECT_LT(soldShown, soldLabel / 20) << "the sold-out label shows with coming soon";
                  // Facing left is facing right mirrored about the pot's middle, and the picture is not symmetric.
                  ExpectLikeReference(right, "potted-stage2-" + at);
                  const Picture shownRight = Trimmed(right);
