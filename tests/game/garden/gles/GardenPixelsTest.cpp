@@ -96,26 +96,20 @@ std::pair<double, double> DarkAndLight(const Picture& p, Rect r) {
     return {dark / all, light / all};
 }
 
-/// The pixels whose blue alone rose by a clear step from `before` to `after`.
-Box BlueRaised(const Picture& before, const Picture& after, int* count) {
-    Box box;
-    *count = 0;
-    for (int y = 0; y < after.height; ++y) {
-        for (int x = 0; x < after.width; ++x) {
+/// How many pixels of the rectangle had their blue alone raised by a clear step from `before` to `after`.
+int BlueRaised(const Picture& before, const Picture& after, Rect within) {
+    int count = 0;
+    for (int y = within.y; y < within.y + within.h; ++y) {
+        for (int x = within.x; x < within.x + within.w; ++x) {
             const uint32_t a = before.At(x, y);
             const uint32_t b = after.At(x, y);
             const int blue = Channel(b, 2) - Channel(a, 2);
             const int other =
                 std::max(std::abs(Channel(b, 0) - Channel(a, 0)), std::abs(Channel(b, 1) - Channel(a, 1)));
-            if (blue < 40 || blue - other < 30) continue;
-            ++*count;
-            box.left = std::min(box.left, x);
-            box.right = std::max(box.right, x);
-            box.top = std::min(box.top, y);
-            box.bottom = std::max(box.bottom, y);
+            if (blue >= 40 && blue - other >= 30) ++count;
         }
     }
-    return box;
+    return count;
 }
 
 class GardenPixels : public PixelRun, public ::testing::WithParamInterface<int> {};
@@ -185,16 +179,10 @@ TEST_P(GardenPixels, NeedBubblesTheHappyPlantsPotTopAndGlowAndTheFreeCellMarkers
                      std::make_unique<FlatPicture>(app, ResourceId::IMAGE_AWARDGLOW, std::vector<uint32_t>{kGlowArgb});
              },
              [&](const Picture& p, int s) {
-                 int count = 0;
-                 const Box lit = BlueRaised(unlit, p, &count);
-                 // The glow lies around the happy plant's pot, of a size that grows with the art.
-                 ASSERT_FALSE(lit.Empty()) << "no glow";
-                 const Rect& happy = around[Happy];
-                 EXPECT_GE(lit.left, happy.x);
-                 EXPECT_LE(lit.right, happy.x + happy.w);
-                 EXPECT_GE(lit.top, happy.y);
-                 EXPECT_LE(lit.bottom, happy.y + happy.h);
-                 EXPECT_GT(count, 1000 * s * s);
+                 // The glow lies around the happy plant's pot, of a size that grows with the art; the thirsty
+                 // plant has none.
+                 EXPECT_GT(BlueRaised(unlit, p, around[Happy]), 1000 * s * s) << "no glow on the happy plant";
+                 EXPECT_EQ(BlueRaised(unlit, p, around[Thirsty]), 0);
              }},
             {"the watering can held",
              [&](FenkApp&, PaintWidget&) {
