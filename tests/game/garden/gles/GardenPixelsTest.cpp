@@ -180,9 +180,9 @@ TEST_P(GardenPixels, NeedBubblesTheHappyPlantsPotTopAndGlowAndTheFreeCellMarkers
              },
              [&](const Picture& p, int s) {
                  // The glow lies around the happy plant's pot, of a size that grows with the art; the thirsty
-                 // plant has none.
+                 // plant has none (the rest of the scene moves a few of its pixels between the two frames).
                  EXPECT_GT(BlueRaised(unlit, p, around[Happy]), 1000 * s * s) << "no glow on the happy plant";
-                 EXPECT_EQ(BlueRaised(unlit, p, around[Thirsty]), 0);
+                 EXPECT_LT(BlueRaised(unlit, p, around[Thirsty]), 100 * s * s);
              }},
             {"the watering can held",
              [&](FenkApp&, PaintWidget&) {
