@@ -507,6 +507,8 @@ private:
     void ReadSettings();
     void WriteSettings();
     SharedImage* FindOrInsertSharedImage(const std::string& file, const std::string& variant, bool* inserted);
+    /// Deletes a cache image no handle shares, taking it out of the warm-up list first.
+    void DeleteSharedImage(Image* image);
     bool ReadBufferFromDisk(const std::string& path, Buffer* buffer);
 
     std::thread::id mMainThread;

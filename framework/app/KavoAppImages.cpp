@@ -1,4 +1,5 @@
 #include "framework/app/KavoAppBase.h"
+#include "framework/app/PreFlightManager.h"
 #include "framework/foundation/Paths.h"
 #include "framework/foundation/StringUtils.h"
 #include "framework/graphics/Image.h"
@@ -107,7 +108,7 @@ SharedImageHandle KavoAppBase::SetSharedImage(const std::string& file, const std
             shared->mImage = image;
         }
     }
-    delete replaced;
+    DeleteSharedImage(replaced);
     if (isNew != nullptr) *isNew = inserted;
     return handle;
 }
@@ -172,7 +173,14 @@ void KavoAppBase::CleanSharedImages() {
             }
         }
     }
-    for (Image* image : unused) delete image;
+    for (Image* image : unused) DeleteSharedImage(image);
+}
+
+void KavoAppBase::DeleteSharedImage(Image* image) {
+    if (image == nullptr) return;
+    // The title screen's warm-up list may still hold an image loaded and given back since its last draw.
+    if (mPreFlightManager != nullptr) mPreFlightManager->RemoveImage(image);
+    delete image;
 }
 
 size_t KavoAppBase::GetSharedImageCount() {

@@ -29,6 +29,11 @@ void PreFlightManager::AddImage(Image* image) {
     if (mEnabled) mImages.push_back(image);
 }
 
+void PreFlightManager::RemoveImage(const Image* image) {
+    std::lock_guard lock(mLock);
+    std::erase(mImages, image);
+}
+
 bool PreFlightManager::DrawImages(Graphics* graphics) {
     std::vector<Image*> pending;
     {

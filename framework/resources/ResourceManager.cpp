@@ -418,9 +418,12 @@ void ResourceManager::ReleaseGroup(ResType type, const std::string& group) {
 
 void ResourceManager::DeleteResources(const std::string& group) {
     ResStreamsManager* streams = mApp != nullptr ? mApp->mResStreamsManager : nullptr;
-    if (streams != nullptr && streams->IsOpen()) streams->UnloadGroup(group);
+    const bool fromBundle = streams != nullptr && streams->IsOpen() && streams->UnloadGroup(group);
     for (int32_t type = 0; type < kNumResTypes; ++type) ReleaseGroup(static_cast<ResType>(type), group);
     mLoadedGroups.erase(group);
+    // The bundle's images draw from their group's textures, which went with it. Left in the shared cache until its
+    // next clean-up, they would be handed out again by the group's next load, and draw black.
+    if (fromBundle) mApp->CleanSharedImages();
 }
 
 int32_t ResourceManager::CountResources(ResType type, const std::string& group, bool curArtResOnly,

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/Curves.h"
@@ -401,9 +402,10 @@ void ZenGarden::AddPlantGlow(Plant* plant) {
         offsetY = 27.0f;
         type = ParticleType::POTTEDPLANTGLOW;
     }
-    if (ParticleSystem* glow =
-            board->AddParticleSystem(static_cast<float>(holder->x) + offsetX, static_cast<float>(holder->y) + offsetY,
-                                     holder->renderOrder - 1, type)) {
+    // The holder's place and the offsets are layout values; the board's effects stand at the art's pixels.
+    if (ParticleSystem* glow = board->AddParticleSystem(ScaleByArtScaleF(static_cast<float>(holder->x) + offsetX),
+                                                        ScaleByArtScaleF(static_cast<float>(holder->y) + offsetY),
+                                                        holder->renderOrder - 1, type)) {
         holder->particleId = EffectIdOf(glow);
     }
 }

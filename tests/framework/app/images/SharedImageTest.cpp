@@ -171,6 +171,27 @@ TEST(PreFlight, CollectsOnlyWhileEnabledAndDrawingEmptiesTheList) {
     EXPECT_EQ(list.GetImageCount(), 0u);
 }
 
+TEST(PreFlight, AnImageTheCacheDeletesLeavesTheList) {
+    ImageApp app;
+    ASSERT_NE(app.mPreFlightManager, nullptr);
+    PreFlightManager& list = *app.mPreFlightManager;
+    list.Enable();
+    SharedImageHandle kept = app.GetSharedImage("kept.png", "", nullptr);
+    SharedImageHandle dropped = app.GetSharedImage("dropped.png", "", nullptr);
+    list.AddImage(kept.GetImage());
+    list.AddImage(dropped.GetImage());
+    list.AddImage(dropped.GetImage());
+
+    dropped.Release();
+    app.CleanSharedImages();
+    EXPECT_EQ(*app.mAliveImages, 1);
+    EXPECT_EQ(list.GetImageCount(), 1u) << "a deleted image is still listed";
+
+    // Replacing the cached image deletes the old one too.
+    app.SetSharedImage("kept.png", "", new CountedImage(app.mAliveImages));
+    EXPECT_EQ(list.GetImageCount(), 0u);
+}
+
 TEST(PreFlight, EachListedImageReachesTheDeviceAsOnePixelInTheOrderAdded) {
     RecordingRenderDevice device;
     const TestDriverDevices driver(nullptr, &device);

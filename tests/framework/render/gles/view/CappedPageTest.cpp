@@ -137,5 +137,41 @@ TEST_F(CappedPage, ThePictureLeftOffTheLeafsPageLoadsAndDrawsOnTheES20Device) {
     EXPECT_EQ(PixelOf(frame, 700, 740), (std::array<int, 4>{0, 0, 255, 255}));
 }
 
+TEST_F(CappedPage, AGroupLoadedAgainRightAfterItsDeletionDrawsFromItsNewTextures) {
+    Image* packed = nullptr;
+    SharedImageHandle packedHandle;
+    bool loadedAgain = false;
+    host::Frame frame;
+    int framesDrawn = 0;
+    At(kLoadMs, [&] {
+        ResStreamsManager& bundle = *app->mResStreamsManager;
+        bundle.SetDriver(app->mResStreamsDriver);
+        ASSERT_TRUE(bundle.Open("main.rsb"));
+        ResourceManager& manager = *app->mResourceManager;
+        manager.mCurArtRes = 2048;
+        ASSERT_TRUE(manager.ParseResourcesFile("properties/resources.xml")) << manager.GetErrorText();
+        ASSERT_TRUE(manager.LoadResources(kLeaf));
+        // Deleted and loaded again with no clean-up of the shared images between, as a screen may do.
+        manager.DeleteResources(kLeaf);
+        loadedAgain = manager.LoadResources(kLeaf);
+        packedHandle = manager.GetImageChecked(kOnPage, 2048, false);
+        packed = packedHandle.GetImage();
+    });
+    At(kCloseMs - 20, [&] {
+        packedHandle.Release();
+        packed = nullptr;
+        app->mResourceManager->DeleteResources(kLeaf);
+    });
+    const auto paint = [&](Graphics& g) {
+        if (packed == nullptr) return;
+        g.DrawImage(packed, 500 - kWidth, 700);
+        if (++framesDrawn == 3) frame = View().LastFrame();
+    };
+    ASSERT_EQ(Run(true, paint, kCloseMs), 0);
+    EXPECT_TRUE(loadedAgain);
+    ASSERT_GE(framesDrawn, 3);
+    EXPECT_EQ(PixelOf(frame, 100, 740), (std::array<int, 4>{255, 0, 0, 255}));
+}
+
 }  // namespace
 }  // namespace Kavo::test
