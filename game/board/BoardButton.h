@@ -36,8 +36,8 @@ public:
     bool mHidden = false;
     bool mDisabled = false;
     bool mLocked = false;  // stays as it is set: the board does not enable it with play
-    /// The pointer at the last update: over the button, and a pointer button down anywhere. Both lit the button
-    /// (its over and down pictures); a press the board acts on clears them.
+    /// The pointer at the last update: over the button, and a pointer button down anywhere. Over lights it, over
+    /// and pressed draw it down; a press the board acts on clears both.
     bool mOver = false;
     bool mPressed = false;
 
