@@ -9,6 +9,8 @@ namespace Kavo {
 /// The application's store of derived data (decoded images, compiled fonts), filed under a key with the source
 /// file it was made from and the files it depends on. This platform keeps none: every lookup finds nothing and
 /// writes are off, so fonts come from their compiled twins or their descriptions and images from their files.
+/// Whole-file reads and writes (`KavoAppBase::ReadBufferFromFile`, `WriteBytesToFile`) do not ask it: a cache that
+/// keeps nothing could only miss, and this platform clears the read-from-data-cache flag besides.
 class DataCache {
 public:
     /// Whether derived data is written to the cache at all.

@@ -27,6 +27,8 @@ public:
     void Update() override {
         HandOn();
         mButton.Update();
+        mOver = mButton.mOver;
+        mPressed = mButton.mPressed;
     }
 
 private:
@@ -40,6 +42,8 @@ private:
         mButton.mStoneLook = mStoneLook;
         mButton.mHidden = mHidden;
         mButton.SetDisabled(mDisabled);
+        mButton.mOver = mOver;
+        mButton.mPressed = mPressed;
     }
 
     GameButton mButton;

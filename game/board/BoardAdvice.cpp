@@ -184,7 +184,11 @@ void Board::OnMessageFinished() {
     state.tutorialState = 0;
     if (PlayerProfile* profile = app->mPlayerInfo; profile != nullptr) {
         profile->introMessageState = kIntroMessageAfterShovel;
-        profile->Save();
+        if (carry->saveProfile) {
+            carry->saveProfile();
+        } else {
+            profile->Save();
+        }
     }
 }
 

@@ -36,6 +36,10 @@ public:
     bool mHidden = false;
     bool mDisabled = false;
     bool mLocked = false;  // stays as it is set: the board does not enable it with play
+    /// The pointer at the last update: over the button, and a pointer button down anywhere. Over lights it, over
+    /// and pressed draw it down; a press the board acts on clears both.
+    bool mOver = false;
+    bool mPressed = false;
 
     /// The button takes a touch at the point (board coordinates): shown, enabled and holding it.
     bool IsUnder(int32_t x, int32_t y) const {

@@ -163,7 +163,7 @@ bool Board::EveryModeKey(wchar_t key) {
         case L'#': {
             const bool endless = app->IsSurvivalMode() || mode == GameMode::VaseBreakerEndless ||
                                  mode == GameMode::IZombieEndless || app->IsLastStandLevelEndless();
-            if (!endless) return true;  // the boss's damage display comes with the boss
+            if (!endless) return true;  // any other mode, a boss level included: the key does nothing
             if (app->mGameScene == GameScene::SeedChoice) return true;
             if (app->IsSurvivalMode() || app->IsLastStandLevelMode()) state.currentWave = state.numWaves;
             challenge->stageCount += 5;

@@ -288,6 +288,11 @@ void Board::PressMenuButton() {
         buttonPressStep == kZombieViewStep) {
         return;
     }
+    if (BoardButton* menu = GetButton(BoardButtonRole::Menu)) {
+        // Unlit at once: the screen it opens covers the board before the next update would clear them.
+        menu->mOver = false;
+        menu->mPressed = false;
+    }
     DropShovelAndMallet();
     DropCobCannonTargets();
     if (state.tutorialState == kZenTutorialLeave) {

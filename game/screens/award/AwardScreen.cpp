@@ -149,7 +149,7 @@ void AwardScreen::Build(AwardType type, bool showAchievements, bool fromMenu) {
             }
             if (mEarnedRows.size() >= kScrollRows) BuildScrollList(count, AwardRowHeight);
         }
-        player->Save();
+        mApp->SaveProfileAndReport();
     } else if (player == nullptr) {
         mShowAchievements = false;
     }
@@ -408,7 +408,7 @@ void AwardScreen::ContinueAdventure() {
     FenkApp* app = mApp;
     if (Level() == kGardenLevel) {
         app->KillAwardScreen();
-        if (app->mPlayerInfo != nullptr) app->mPlayerInfo->Save();
+        app->SaveProfileAndReport();
         app->BeginGameOrResume(GameMode::ZenGarden, false);
         StartGardenIntroduction(app);
         return;
@@ -457,7 +457,7 @@ void AwardScreen::OnStoreClosed() {
     FenkApp* app = mApp;
     if (app->mPlayerInfo != nullptr && app->mPlayerInfo->moreWaysState == kShopIntroPending) {
         app->mPlayerInfo->moreWaysState = kShopIntroDone;
-        app->mPlayerInfo->Save();
+        app->SaveProfileAndReport();
     }
     app->KillDialog(StoreScreen::kDialogId);
     app->KillAwardScreen();
@@ -509,7 +509,7 @@ void AwardScreen::ListContinuePressed() {
             return;
         }
         if (level == kGardenLevel && !app->HasFinishedAdventure()) {
-            if (app->mPlayerInfo != nullptr) app->mPlayerInfo->Save();
+            app->SaveProfileAndReport();
             app->BeginGameOrResume(GameMode::ZenGarden, false);
             StartGardenIntroduction(app);
             return;

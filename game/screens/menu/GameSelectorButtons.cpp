@@ -235,7 +235,7 @@ void GameSelector::ShowSubMenuButtons(int32_t group, int32_t list) {
 }
 
 void GameSelector::OpenSubMenu(int32_t group, int32_t list) {
-    if (PlayerProfile* player = mApp->mPlayerInfo) {
+    if (mApp->mPlayerInfo != nullptr) {
         MenuBadge badge = MenuBadge::MiniGames;
         BadgeState seen = BadgeState::MiniGamesSeen;
         switch (static_cast<MenuButton>(group)) {
@@ -258,7 +258,7 @@ void GameSelector::OpenSubMenu(int32_t group, int32_t list) {
         }
         if (Badge(badge) != static_cast<int32_t>(seen)) {
             SetBadge(badge, seen);
-            player->Save();
+            mApp->SaveProfileAndReport();
         }
     }
     SetPage(MenuPage::ModeList);
@@ -315,7 +315,7 @@ void GameSelector::StartAdventure() {
         player->level == kGardenIntroLevel && player->pottedPlantCount == 0) {
         // The garden's first visit comes before level 45; the narrator shows it round.
         FenkApp* app = mApp;
-        player->Save();
+        app->SaveProfileAndReport();
         app->BeginGameOrResume(GameMode::ZenGarden, false);
         if (ZenGarden* garden = app->GetZenGarden()) garden->OpenFromMenu(false);
         return;
@@ -352,7 +352,7 @@ void GameSelector::OnStoreClosed() {
     }
     if (app->mPlayerInfo != nullptr) app->mPlayerInfo->moreWaysState = kMoreWaysOpen;
     if (!mStartAfterShop) RefreshModeButtons();
-    if (app->mPlayerInfo != nullptr) app->mPlayerInfo->Save();
+    app->SaveProfileAndReport();
 }
 
 void GameSelector::OpenWebStore() {
@@ -367,7 +367,7 @@ void GameSelector::OpenWebStore() {
         }
     }
     mApp->mPlayerInfo->webLinkOpened = 1;
-    mApp->mPlayerInfo->Save();
+    mApp->SaveProfileAndReport();
 }
 
 void GameSelector::OpenSequel() {
@@ -408,7 +408,7 @@ void GameSelector::OpenMoreGames() {
     mMoreGamesWidget->Open();
     LiftSign();
     mApp->mPlayerInfo->moreGamesSeenTime = int32_t(std::time(nullptr));
-    mApp->mPlayerInfo->Save();
+    mApp->SaveProfileAndReport();
     StartMove(0, 0);
     if (NewFenkButton* hole = mStyleButtons[size_t(ButtonId(MenuButton::AchievementsHole))]) hole->SetDisabled(true);
 }
@@ -529,7 +529,7 @@ void GameSelector::ButtonDepress(int32_t id) {
             if (mApp->CanShowZenGarden()) {
                 FenkApp* app = mApp;
                 app->KillGameSelector();
-                player->Save();
+                app->SaveProfileAndReport();
                 app->BeginGameOrResume(GameMode::ZenGarden, false);
                 ZenGarden* garden = app->GetZenGarden();
                 if (garden != nullptr && player != nullptr && !player->gardenOpened && player->pottedPlantCount == 0) {

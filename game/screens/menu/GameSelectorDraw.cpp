@@ -100,7 +100,7 @@ void GameSelector::Update() {
     if (mSignState == SignState::Hanging && mApp->mPlayerInfo != nullptr) {
         if (LabelFinished(GetReanimation(mSign)) && mApp->mPlayerInfo->gardenUpdateNotice) {
             mApp->mPlayerInfo->gardenUpdateNotice = false;
-            mApp->mPlayerInfo->Save();
+            mApp->SaveProfileAndReport();
             ShowNotice(MenuNotice::Locked, L"[ZEN_GARDEN_UPDATE_HEADER]", L"[ZEN_GARDEN_UPDATE_BODY]");
         }
     }
@@ -143,7 +143,7 @@ bool GameSelector::UpdateHangingSign() {
     auto& notice = player->progressWords[static_cast<size_t>(ProgressWord::AdventureFinishedNotice)];
     if (notice != 0) {
         notice = 0;
-        player->Save();
+        mApp->SaveProfileAndReport();
         ShowNotice(MenuNotice::Locked, L"[ADVENTURE_COMPLETE_HEADER]", L"[ADVENTURE_COMPLETE_BODY]");
     }
     if (mApp->CheckFirstLevelAchievement()) {

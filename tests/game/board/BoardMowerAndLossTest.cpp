@@ -278,6 +278,16 @@ TEST_F(BoardLoss, TheMessageModesShowTheirTextOnceAndSurvivalKeepsItsBest) {
     EXPECT_EQ(state.mGameScene, GameScene::ZombiesWon);
 }
 
+TEST_F(BoardLoss, TheShovelLessonsLastMessageIsSavedWithTheReports) {
+    int32_t saves = 0;
+    carry.saveProfile = [&saves] { ++saves; };
+    Board& lesson = Play(GameMode::Adventure);
+    lesson.state.tutorialState = 36;
+    lesson.OnMessageFinished();
+    EXPECT_EQ(profile.introMessageState, 37);
+    EXPECT_EQ(saves, 1);
+}
+
 TEST_F(BoardLoss, ZombiesStillRisingVanishAndADyingGiantAtTheDoorCounts) {
     Board& board = Play(GameMode::Adventure);
     Zombie* rising = board.zombies.Alloc();

@@ -323,6 +323,89 @@ TEST_F(DialogsRun, EnterClosesThroughTheAnswerEscapeOnlyKillsAndTheQuestionsRest
               0);
 }
 
+TEST_F(DialogsRun, InTheGardenTheOptionsOfferNoRestartAndLeaveForTheMenuWithoutAQuestion) {
+    ASSERT_EQ(RunLoaded([](FenkApp& app) {
+                  app.mPlayerInfo->adventureCompletions = 1;
+                  app.mPlayerInfo->gardenOpened = true;
+                  app.BeginGameOrResume(GameMode::ZenGarden, false);
+                  app.EnterPlayingScene();
+                  ASSERT_NE(app.mBoard, nullptr);
+                  ASSERT_NE(app.GetZenGarden(), nullptr);
+                  // The garden's own menu button goes straight to the menus; Escape brings the options.
+                  app.mBoard->KeyDown(Kavo::KeyCode::Escape);
+                  NewOptionsDialog* options = Options(app);
+                  ASSERT_NE(options, nullptr);
+                  EXPECT_FALSE(options->mRestartButton->mVisible) << "a garden has nothing to restart";
+                  EXPECT_TRUE(options->mAlmanacButton->mVisible);
+                  EXPECT_TRUE(options->mMainMenuButton->mVisible);
+                  EXPECT_EQ(options->mMainMenuButton->mLabel, StringTable::Translate(L"[MAIN_MENU_BUTTON]"));
+                  EXPECT_EQ(options->mBackButton->mLabel, StringTable::Translate(L"[BACK_TO_GAME]"));
+                  EXPECT_EQ(options->GetPreferredHeight(0), 300);
+                  const int32_t x = (options->mWidth - 209) / 2;
+                  ExpectSlot(options->mRestartButton, x, 317, "the hidden restart keeps its slot");
+                  ExpectSlot(options->mMainMenuButton, x, 358, "main menu");
+                  EXPECT_EQ(options->mLegalButton->mWidth, 0);
+
+                  // The back button returns to the garden as it stands.
+                  app.ButtonDepress(kOk + NewOptionsDialog::kDialogId);
+                  EXPECT_EQ(Options(app), nullptr);
+                  ASSERT_NE(app.mBoard, nullptr);
+                  EXPECT_EQ(app.mGameMode, GameMode::ZenGarden);
+
+                  // Nothing is lost by leaving a garden: no question, straight to the main menu.
+                  app.mBoard->KeyDown(Kavo::KeyCode::Escape);
+                  ASSERT_NE(Options(app), nullptr);
+                  Options(app)->ButtonDepress(NewOptionsDialog::kMainMenuId);
+                  EXPECT_EQ(app.GetDialog(22), nullptr);
+                  EXPECT_EQ(Options(app), nullptr);
+                  EXPECT_EQ(app.mBoard, nullptr);
+                  EXPECT_NE(app.mGameSelector, nullptr);
+                  EXPECT_EQ(app.mLevelExitReason, LevelExitReason::ToMenu);
+              }),
+              0);
+}
+
+TEST_F(DialogsRun, TheBoardsMenuButtonFollowsThePointerUntilADialogCoversTheBoard) {
+    ASSERT_EQ(RunLoaded([](FenkApp& app) {
+                  PlayAdventure(app, 20);
+                  Board* board = app.mBoard;
+                  ASSERT_NE(board, nullptr);
+                  BoardButton* menu = board->GetButton(BoardButtonRole::Menu);
+                  ASSERT_NE(menu, nullptr);
+                  Kavo::WidgetManager* manager = app.mWidgetManager;
+                  auto pointAt = [&](int32_t px, int32_t py, int32_t down) {
+                      manager->mLastMouseX = px;
+                      manager->mLastMouseY = py;
+                      manager->mDownButtons = down;
+                      board->UpdateButtons();
+                  };
+                  const Kavo::TRect<int32_t> r = menu->mRect;
+                  const int32_t x = r.x + r.width / 2;
+                  const int32_t y = r.y + r.height / 2;
+                  pointAt(x, y, 0);
+                  EXPECT_TRUE(menu->mOver);
+                  EXPECT_FALSE(menu->mPressed);
+                  pointAt(x, y, 1);
+                  EXPECT_TRUE(menu->mOver && menu->mPressed) << "held down on it";
+                  pointAt(r.x - 10, r.y + r.height + 10, 1);
+                  EXPECT_FALSE(menu->mOver);
+                  EXPECT_TRUE(menu->mPressed) << "a pointer held down anywhere";
+                  pointAt(r.x + r.width, y, 0);
+                  EXPECT_FALSE(menu->mOver) << "the right edge lies outside";
+
+                  pointAt(x, y, 1);
+                  board->PressMenuButton();
+                  EXPECT_FALSE(menu->mOver || menu->mPressed) << "the press unlights it at once";
+                  ASSERT_NE(Options(app), nullptr);
+                  pointAt(x, y, 1);
+                  EXPECT_FALSE(menu->mOver || menu->mPressed) << "the options above the board silence it";
+                  app.KillDialog(NewOptionsDialog::kDialogId);
+                  pointAt(x, y, 0);
+                  EXPECT_TRUE(menu->mOver);
+              }),
+              0);
+}
+
 TEST_F(DialogsRun, TheLegalPanelOpensOnlyWebAddressesAndKeepsTheUsageSwitch) {
     ASSERT_EQ(RunLoaded([](FenkApp& app) {
                   app.OpenOptionsDialog(true);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/foundation/Log.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/files/ImageLib.h"
@@ -22,6 +23,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/FenkApp.h"
 #include "game/app/LayoutConstants.h"
+#include "game/app/PlayerFiles.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
@@ -454,6 +456,50 @@ void EarnAchievements(PlayerProfile& player, int count) {
     player.achievementsEarned = {};
     player.achievementsShown = {};
     for (int i = 0; i < count; ++i) player.achievementsEarned[static_cast<size_t>(3 * i + 1)] = true;
+}
+
+/// The player's files on a full disk: every read and test goes through, every write fails.
+class FullDisk : public PlayerFiles {
+public:
+    explicit FullDisk(PlayerFiles& files) : mFiles(files) {}
+    bool Read(const std::string& name, std::vector<uint8_t>* bytes) override { return mFiles.Read(name, bytes); }
+    bool Write(const std::string&, const void*, size_t) override { return false; }
+    bool Exists(const std::string& name) override { return mFiles.Exists(name); }
+    bool Delete(const std::string& name) override { return mFiles.Delete(name); }
+    bool Rename(const std::string&, const std::string&) override { return false; }
+
+private:
+    PlayerFiles& mFiles;
+};
+
+TEST_F(ScreensRun, TheMenusAndTheAwardScreensSavesReportAFailureAsEveryOtherSaveDoes) {
+    ASSERT_EQ(RunLoaded([](HeldApp& app) {
+                  GameSelector* menu = OpenMenu(app);
+                  std::unique_ptr<PlayerFiles> disk = std::move(app.mPlayerFiles);
+                  app.mPlayerFiles = std::make_unique<FullDisk>(*disk);
+                  std::vector<std::string> logged;
+                  const Kavo::LogSink previous =
+                      Kavo::SetLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
+                  auto failures = [&logged] {
+                      return std::ranges::count(logged, std::string("The player's profile could not be saved"));
+                  };
+
+                  app.mPlayerInfo->menuMarkers = {};
+                  menu->OpenSubMenu(static_cast<int32_t>(MenuButton::MiniGames), 0);
+                  EXPECT_EQ(failures(), 1) << "the mode list's seen badge";
+
+                  app.mPlayerFiles = std::move(disk);
+                  EXPECT_TRUE(app.SaveProfileAndReport()) << "a save that holds ends the failure";
+                  disk = std::move(app.mPlayerFiles);
+                  app.mPlayerFiles = std::make_unique<FullDisk>(*disk);
+                  EarnAchievements(*app.mPlayerInfo, 1);
+                  app.OpenAwardScreen(AwardType::LevelAward, true, false);
+                  EXPECT_EQ(failures(), 2) << "the award screen's shown achievements";
+
+                  Kavo::SetLogSink(previous);
+                  app.mPlayerFiles = std::move(disk);
+              }),
+              0);
 }
 
 TEST_F(ScreensRun, TheAchievementsListSlidesItsRowsInAndItsContinueComesWithTheLastOne) {
