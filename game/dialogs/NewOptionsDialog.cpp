@@ -248,6 +248,9 @@ void NewOptionsDialog::ConfirmRestart() {
     if (question == nullptr) return;
     if (question->mYesButton != nullptr) question->mYesButton->SetLabel(L"[RESTART_LABEL]");
     if (question->mNoButton != nullptr) question->mNoButton->SetLabel(L"[DIALOG_BUTTON_CANCEL]");
+    // Sized again for the new labels, which are longer than the yes and no it was made with; the height keeps the
+    // usual header gap, so the lines, centred in the room under the narrower gap, stay clear of the header.
+    question->CalcSize(0, 0, 0);
     question->mSpaceAfterHeader = OptionsRestartHeaderGap;
     mApp->Centred(question);
 }

@@ -259,7 +259,8 @@ void GameSelector::DrawWelcome(Kavo::Graphics* g) {
 void GameSelector::DrawOverlay(Kavo::Graphics* g) {
     if (IsCovered() || mApp->mNewUserDialogBlocked) return;
     g->SetLinearBlend(true);
-    if (mApp->mPlayerInfo != nullptr) DrawGlows(g);
+    // The glows light what lies under them; a notice or question open over the menu stays unlit.
+    if (mApp->mPlayerInfo != nullptr && mApp->GetDialogCount() == 0) DrawGlows(g);
     if (IMAGE_REANIM_SELECTORSCREEN_LEAVES != nullptr) {
         g->DrawImage(IMAGE_REANIM_SELECTORSCREEN_LEAVES, MenuLeavesPos.x, MenuLeavesPos.y);
     }

@@ -280,6 +280,12 @@ TEST_F(DialogsRun, EnterClosesThroughTheAnswerEscapeOnlyKillsAndTheQuestionsRest
                       EXPECT_EQ(question->mDialogHeader, StringTable::Translate(c.header)) << ModeNumber(c.mode);
                       EXPECT_EQ(question->mYesButton->mLabel, StringTable::Translate(L"[RESTART_LABEL]"));
                       EXPECT_EQ(question->mNoButton->mLabel, StringTable::Translate(L"[DIALOG_BUTTON_CANCEL]"));
+                      // Each label stands clear of its stone's ends: the dialog is sized for the labels it shows.
+                      const int32_t ends = (IMAGE_BUTTON_LEFT->GetWidth() + IMAGE_BUTTON_RIGHT->GetWidth()) / 2;
+                      for (const Kavo::DialogButton* button : {question->mYesButton, question->mNoButton}) {
+                          EXPECT_GE(button->mWidth, FONT_DWARVENVOSKCRAFT18->StringWidth(button->mLabel) + ends)
+                              << ModeNumber(c.mode);
+                      }
                       app.ButtonDepress(kCancel + 23);
                       EXPECT_EQ(app.GetDialog(23), nullptr);
                       EXPECT_NE(Options(app), nullptr) << "no leaves the options open";
