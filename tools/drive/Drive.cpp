@@ -27,6 +27,7 @@
 #include "game/dialogs/NewUserDialog.h"
 #include "game/dialogs/UserDialog.h"
 #include "game/dialogs/chooser/SeedChooserScreen.h"
+#include "game/engine/FoleyManager.h"
 #include "game/garden/GamePacks.h"
 #include "game/garden/ZenGarden.h"
 #include "game/garden/store/PurchaseItemDialog.h"
@@ -39,6 +40,7 @@
 #include "game/screens/GameButton.h"
 #include "game/screens/almanac/AlmanacDialog.h"
 #include "game/screens/award/AwardScreen.h"
+#include "game/screens/buttons/MenuButtons.h"
 #include "game/screens/credits/CreditScreen.h"
 #include "game/screens/menu/GameSelector.h"
 #include "game/screens/quickplay/QuickPlayWidget.h"
@@ -53,6 +55,8 @@ namespace {
 /// A drag's moves, one update apart, between its down and its up.
 constexpr int kDragMoves = 10;
 constexpr uint64_t kUpdateMs = 10;
+/// The notice after the first pack bought in the shop's introduction.
+constexpr int32_t kFirstPackNoticeDialog = 49;
 
 std::string JsonText(const std::string& text) {
     std::string quoted = "\"";
@@ -249,10 +253,18 @@ std::string AwardState(FenkApp& app) {
            ",\"fade\":" + std::to_string(award->mFadeCounter) + "}";
 }
 
-/// The open shop: its page, mode, the narrator's line, the car's shake and each slot as "ITEM:ok|hidden|soon|sold".
+/// Whether a button of the shop answers a touch: shown, hit-testable and enabled.
+const char* Answers(const Kavo::Widget* button) {
+    return button->mVisible && button->HasFlag(Kavo::WidgetFlag::TakesTouches) && !button->mDisabled ? "true" : "false";
+}
+
+/// The open shop: its page, mode, the narrator's line, the car's shake and each slot as "ITEM:ok|hidden|soon|sold";
+/// then the opening message still to say, the slot machine's pulse, whether the back and page buttons answer, the
+/// post-purchase notice, whether the gift's falling-money sound plays and the slot-machine pack's purchase entry.
 std::string ShopState(FenkApp& app) {
     const auto* shop = dynamic_cast<StoreScreen*>(app.GetDialog(StoreScreen::kDialogId));
     if (shop == nullptr) return "null";
+    const PlayerProfile* player = app.mPlayerInfo;
     std::string slots = "[";
     for (int32_t slot = 0; slot < StoreScreen::kSlotCount; ++slot) {
         const StoreItemType item = shop->GetItemForSlot(slot);
@@ -266,7 +278,15 @@ std::string ShopState(FenkApp& app) {
     return "{\"page\":" + std::to_string(shop->page) +
            ",\"mode\":" + std::to_string(static_cast<int32_t>(shop->storeMode)) +
            ",\"message\":" + std::to_string(app.mNarratorMessage) +
-           ",\"hatch\":" + std::to_string(shop->hatchTicksLeft) + ",\"slots\":" + slots + "]}";
+           ",\"hatch\":" + std::to_string(shop->hatchTicksLeft) + ",\"slots\":" + slots + "]" +
+           ",\"introMessage\":" + std::to_string(shop->introMessage) +
+           ",\"pulse\":" + std::to_string(shop->pulseTicks) + ",\"back\":" + Answers(shop->backButton) +
+           ",\"prev\":" + Answers(shop->prevButton) + ",\"next\":" + Answers(shop->nextButton) +
+           ",\"notice\":" + (app.GetDialog(kFirstPackNoticeDialog) != nullptr ? "true" : "false") + ",\"moneyFalls\":" +
+           (app.mFoleyManager != nullptr && app.mFoleyManager->IsFoleyPlaying(Foley::Moneyfalls) ? "true" : "false") +
+           ",\"slotMachinePurchases\":" +
+           (player ? std::to_string(player->purchases[static_cast<size_t>(StoreItemType::PackSlotMachine)]) : "null") +
+           "}";
 }
 
 /// The item or pack the purchase dialog offers.
@@ -480,6 +500,9 @@ std::vector<StateKey>& StateContributors() {
         {"player", [](FenkApp& app) { return app.mPlayerInfo ? JsonText(app.mPlayerInfo->name) : "null"; }},
         {"money",
          [](FenkApp& app) { return app.mPlayerInfo ? std::to_string(app.mPlayerInfo->GetCoins(false)) : "null"; }},
+        // The shop's introduction: 0 not yet, 1 due, 3 done.
+        {"moreWaysState",
+         [](FenkApp& app) { return app.mPlayerInfo ? std::to_string(app.mPlayerInfo->moreWaysState) : "null"; }},
         {"loading", Progress},
         {"sun", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.sun) : "null"; }},
         {"wave", [](FenkApp& app) { return app.mBoard ? std::to_string(app.mBoard->state.currentWave) : "null"; }},

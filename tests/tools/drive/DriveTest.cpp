@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/core/Input.h"
 #include "tests/host/net/support/LoopbackServer.h"
@@ -378,6 +379,89 @@ TEST_F(DriveRun, APlayerWhoFinishedTheAdventureTwiceLandsOnTheAwardForTheSecondL
     EXPECT_NE(run.out.find("\"screen\":\"award\""), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"rows\":1,"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"achievements\":[28]"), std::string::npos) << run.out;
+}
+
+/// The number after a key of a state line, such as "\"money\":".
+int64_t NumberAfter(const std::string& line, const std::string& key) {
+    const size_t at = line.find(key);
+    return at == std::string::npos ? -1 : std::stoll(line.substr(at + key.size()));
+}
+
+TEST_F(DriveRun, TheShopsFirstVisitOpensFromTheAwardOfThePresentAndIsPlayedThroughAsAPlayerWould) {
+    // Level 24 played to its end: the narrator's seed-slot offer declined, six seeds chosen, the water warning
+    // passed, the field filled and every wave sent by the development key, the rest played by the automatic player;
+    // the last zombie drops the present. Its award screen's continue opens the shop on its introduction.
+    std::string script = "player Ann\nwait 600\nstart 0 24\nwait 1500\ntap 500 300\nwait 100\ntap 500 300\nwait 100\n"
+                         "tap 629 581\nwait 300\ntap 500 300\nwait 700\n";
+    for (const int x : {150, 215, 282, 350, 417, 484}) script += "tap " + std::to_string(x) + " 225\nwait 60\n";
+    script += "wait 40\ntap 544 24\nwait 500\ntap 422 459\nwait 800\ntype q\nautoplay\n"
+              "tap 276 564\nwait 900\nstate\n"   // the present collected: the award screen
+              "tap 512 690\nwait 400\nstate\n";  // its continue: the shop, the narrator's first remark
+    for (int i = 0; i < 8; ++i) script += "tap 600 300\nwait 5\n";
+    script += "state\ntap 600 300\nwait 1\nstate\n"                         // the ninth tap reaches the gift
+              "tap 600 300\nwait 200\ntap 600 300\nwait 30\nstate\n"        // the conversation over, the car open
+              "tap 570 320\nwait 30\nstate\n"                               // the slot machine tapped: the offer
+              "tap 361 555\nwait 30\nstate\n"                               // bought: the notice
+              "tap 506 442\nwait 30\ntap 534 655\nwait 30\nstate\nquit\n";  // the notice closed, the shop left
+    const DriveResult first = Drive(root / "one", script, "--dev-keys");
+    const DriveResult second = Drive(root / "two", script, "--dev-keys");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(first.out, second.out);
+
+    std::istringstream lines(first.out);
+    std::vector<std::string> states;
+    for (std::string line; std::getline(lines, line);) states.push_back(line);
+    ASSERT_EQ(states.size(), 9u) << first.out;
+    const std::string& played = states[0];
+    EXPECT_NE(played.find("\"coins\":[[25,276,564]]"), std::string::npos) << "the present lies there: " << played;
+    const std::string& award = states[1];
+    EXPECT_NE(award.find("\"screen\":\"award\""), std::string::npos) << award;
+    EXPECT_NE(award.find("\"level\":25,"), std::string::npos) << award;
+    EXPECT_NE(award.find("\"award\":{\"type\":0,\"continue\":\"Continue\""), std::string::npos) << award;
+    EXPECT_NE(award.find("\"moreWaysState\":0,"), std::string::npos) << award;
+
+    const std::string& remark = states[2];
+    EXPECT_NE(remark.find("\"dialogs\":[4]"), std::string::npos) << remark;
+    EXPECT_NE(remark.find("\"moreWaysState\":1,"), std::string::npos) << "the introduction is due: " << remark;
+    EXPECT_NE(remark.find("\"shop\":{\"page\":4,\"mode\":0,\"message\":301,"), std::string::npos) << remark;
+    EXPECT_NE(remark.find("\"slots\":[\"31:ok\","), std::string::npos) << remark;
+    EXPECT_NE(remark.find("\"introMessage\":-1,\"pulse\":-1,\"back\":false,\"prev\":false,\"next\":false,"
+                          "\"notice\":false,\"moneyFalls\":false,\"slotMachinePurchases\":0}"),
+              std::string::npos)
+        << remark;
+    EXPECT_NE(states[3].find("\"message\":309,"), std::string::npos) << "a tap a line: " << states[3];
+
+    const std::string& gift = states[4];
+    EXPECT_NE(gift.find("\"message\":310,"), std::string::npos) << gift;
+    EXPECT_EQ(NumberAfter(gift, "\"money\":"), NumberAfter(remark, "\"money\":") + 1000) << gift;
+    EXPECT_NE(gift.find("\"moneyFalls\":true"), std::string::npos) << gift;
+    EXPECT_GE(NumberAfter(gift, "\"pulse\":"), 0) << "the slot machine pulses: " << gift;
+    EXPECT_GT(NumberAfter(gift, "\"hatch\":"), 0) << "the car opens: " << gift;
+
+    const std::string& open = states[5];
+    EXPECT_NE(open.find("\"message\":-1,\"hatch\":0,"), std::string::npos) << open;
+    EXPECT_GT(NumberAfter(open, "\"pulse\":"), 0) << open;
+    EXPECT_NE(open.find("\"back\":false,\"prev\":false,\"next\":false,"), std::string::npos)
+        << "the conversation's end turns nothing on in the introduction: " << open;
+    EXPECT_NE(states[6].find("\"dialogs\":[4,63]"), std::string::npos) << states[6];
+    EXPECT_NE(states[6].find("\"purchase\":31,"), std::string::npos) << states[6];
+
+    const std::string& bought = states[7];
+    EXPECT_NE(bought.find("\"dialogs\":[4,49]"), std::string::npos) << bought;
+    EXPECT_NE(bought.find("\"mode\":1,"), std::string::npos) << bought;
+    EXPECT_NE(bought.find("\"31:sold\""), std::string::npos) << bought;
+    EXPECT_NE(bought.find("\"pulse\":-1,\"back\":true,\"prev\":false,\"next\":false,\"notice\":true,"),
+              std::string::npos)
+        << bought;
+    EXPECT_NE(bought.find("\"slotMachinePurchases\":1}"), std::string::npos) << bought;
+    EXPECT_EQ(NumberAfter(bought, "\"money\":"), NumberAfter(gift, "\"money\":") - 1000) << bought;
+
+    const std::string& left = states[8];
+    EXPECT_NE(left.find("\"screen\":\"board\",\"dialogs\":[],"), std::string::npos) << "the next level: " << left;
+    EXPECT_NE(left.find("\"level\":25,"), std::string::npos) << left;
+    EXPECT_NE(left.find("\"moreWaysState\":3,"), std::string::npos) << left;
+    EXPECT_NE(left.find("\"shop\":null"), std::string::npos) << left;
 }
 
 TEST(DriveScript, TheNetworkIsOnOrOff) {
