@@ -388,6 +388,9 @@ int64_t NumberAfter(const std::string& line, const std::string& key) {
 }
 
 TEST_F(DriveRun, TheShopsFirstVisitOpensFromTheAwardOfThePresentAndIsPlayedThroughAsAPlayerWould) {
+#ifdef FENK_SANITIZED_BUILD
+    GTEST_SKIP() << "a whole level played twice takes too long under the sanitizers; the debug build plays it";
+#endif
     // Level 24 played to its end: the narrator's seed-slot offer declined, six seeds chosen, the water warning
     // passed, the field filled and every wave sent by the development key, the rest played by the automatic player;
     // the last zombie drops the present. Its award screen's continue opens the shop on its introduction.
