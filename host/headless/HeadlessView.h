@@ -62,6 +62,11 @@ public:
     int OverlayWidth() const { return overlayWidth_; }
     int OverlayHeight() const { return overlayHeight_; }
     int ShownOverlayCount() const { return shownOverlays_; }
+    /// Whether the last overlay still covers the game, as in a window: from `ShowOverlay` to the next frame shown.
+    bool IsOverlayShowing() const { return overlayShowing_; }
+    /// What a window would show now, as 0xAARRGGBB pixels of the last frame's size, top row first: the overlay while
+    /// it shows (sampled to that size), else the last frame. Empty until a frame has been shown.
+    std::vector<uint32_t> ShownPicture() const;
 
 protected:
     bool OpenContexts(GlesVersion version) override;
@@ -78,6 +83,7 @@ private:
     int overlayWidth_ = 0;
     int overlayHeight_ = 0;
     int shownOverlays_ = 0;
+    bool overlayShowing_ = false;
 };
 
 /// The portrait framebuffer's pixels (GL's row 0 at the bottom of the portrait frame) turned into the landscape

@@ -104,6 +104,7 @@ struct Scene {
     std::string tune;
     std::string backdrop;
     int backdropX = 0, backdropY = 0;
+    int backdropLine = 0;
     std::vector<Actor> actors;
     std::vector<Text> texts;
 };
@@ -186,6 +187,7 @@ bool ParseScene(const std::string& text, Scene* scene, std::string* error) {
             scene->backdrop = w[1];
             scene->backdropX = int(n[0]);
             scene->backdropY = int(n[1]);
+            scene->backdropLine = number;
         } else if (key == "actor" && (w.size() == 8 || w.size() == 9) && numbers(2, w.size() - 2)) {
             Actor a{w[1], n[0], n[1], n[2], n[3], n[4], n[5], w.size() == 9 ? n[6] : 0, number};
             ok = a.scale > 0 && a.scale <= 8 && a.enter >= 0;
@@ -649,7 +651,7 @@ bool MakeMovie(const Scene& scene, const Tune& tune, const fs::path& stage, cons
     if (!scene.backdrop.empty()) {
         backdrop = LoadPicture(stage / kBackdropArt / (scene.backdrop + ".png"));
         if (!backdrop) {
-            *error = "1: no staged picture " + scene.backdrop;
+            *error = Where(scene.backdropLine, "no staged picture " + scene.backdrop);
             return false;
         }
     }
@@ -745,13 +747,14 @@ bool BakeMovies(const MovieStageInput& input, ResourceFiles* resources, StageRep
                                           SoundFontDigest(),
                                           avcodec_configuration(),
                                           std::to_string(avcodec_version())};
-        std::vector<std::string> ids;
-        if (!scene.backdrop.empty()) ids.push_back(scene.backdrop);
-        for (const Actor& a : scene.actors) ids.push_back(a.id);
-        for (const std::string& id : ids) {
+        // Each picture with the line that names it.
+        std::vector<std::pair<std::string, int>> ids;
+        if (!scene.backdrop.empty()) ids.emplace_back(scene.backdrop, scene.backdropLine);
+        for (const Actor& a : scene.actors) ids.emplace_back(a.id, a.line);
+        for (const auto& [id, line] : ids) {
             const auto key = input.pictureKeys->find(id);
             if (key == input.pictureKeys->end()) {
-                *error = file.string() + ":1: the picture stage drew no " + id;
+                *error = file.string() + ":" + Where(line, "the picture stage drew no " + id);
                 return false;
             }
             parts.push_back(id + " " + key->second);

@@ -743,22 +743,11 @@ bool Driver::Execute(const Command& command) {
                 Fail(command.line, "shot: no frame has been shown yet", 1);
                 return false;
             }
+            // What the window shows: a movie being shown covers the game (and a web view over it).
             const host::Frame& frame = view->LastFrame();
+            const std::vector<uint32_t> shown = view->ShownPicture();
             ImageLib::Image picture(frame.width, frame.height);
-            uint32_t* bits = picture.GetBits();
-            for (int y = 0; y < frame.height; ++y) {
-                for (int x = 0; x < frame.width; ++x) {
-                    const uint8_t* rgba = frame.At(x, y);
-                    bits[size_t(y) * size_t(frame.width) + size_t(x)] =
-                        uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
-                }
-            }
-            // A movie being shown covers the game (and a web view over it), as the movie view does in the window.
-            if (const host::MoviePlayer* movie = PresentedMovie()) {
-                if (const auto shown = movie->LastFrame()) {
-                    host::LayMovieFrame(*shown, movie->Scaling(), bits, frame.width, frame.height);
-                }
-            }
+            std::copy(shown.begin(), shown.end(), picture.GetBits());
             if (!ImageLib::WritePNGImage(command.text, picture)) {
                 Fail(command.line, "shot: cannot write " + command.text, 1);
             }

@@ -56,7 +56,7 @@ public:
     static void cancelGlobalMoviePlayer(bool cancelled);
 
     void moviePreloadDidFinish(const std::string& error);
-    /// `fromView`: the notice comes from the controller's disappearance rather than the player.
+    /// The player's end, or the controller's disappearance: ignored unless the movie is playing.
     void moviePlayBackDidFinish();
     void movieScalingModeDidChange();
     void cancelMoviePlayer(bool cancelled);
@@ -74,8 +74,9 @@ private:
     bool mPlaying = false;
 };
 
-/// Plays the movie file full screen; `scaling` is a host::MovieScaling code. The control mode has nothing to
-/// choose here (the viewer's exit is the only control) and the background behind a smaller movie is black.
+/// Plays the movie file full screen; `scaling` is a host::MovieScaling code. The control mode and the colour are
+/// settings of the player of systems before 3.2; the host reports a later system, whose full-screen movie view
+/// takes neither: the viewer's exit is the only control and the background behind a smaller movie is black.
 void PlayMovie(const std::string& path, int scaling, int control, uint32_t colour);
 /// Cancels the movie there is, telling the application `MovieFinished` with the flag.
 void CancelMovie(bool cancelled);

@@ -64,6 +64,57 @@ INSTANTIATE_TEST_SUITE_P(Versions, SurfacelessTest, ::testing::Values(GlesVersio
                              return info.param == GlesVersion::ES20 ? "ES20" : "ES11";
                          });
 
+TEST(HeadlessViewShot, AnOverlayShowsInPlaceOfTheFrameUntilTheNextFrame) {
+    VirtualClock clock;
+    HeadlessView view(
+        clock, [] {}, HeadlessGraphics::Surfaceless);
+    ASSERT_TRUE(view.MakeContexts(GlesVersion::ES20));
+    view.Show();
+    // A portrait framebuffer of 6x8 pixels cleared to blue: the landscape frame is 8x6.
+    constexpr int kWidth = 6;
+    constexpr int kHeight = 8;
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    Gl<decltype(&glGenTextures)>("glGenTextures")(1, &texture);
+    Gl<decltype(&glBindTexture)>("glBindTexture")(GL_TEXTURE_2D, texture);
+    Gl<decltype(&glTexImage2D)>("glTexImage2D")(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA,
+                                                GL_UNSIGNED_BYTE, nullptr);
+    Gl<decltype(&glGenFramebuffers)>("glGenFramebuffers")(1, &framebuffer);
+    Gl<decltype(&glBindFramebuffer)>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
+    Gl<decltype(&glFramebufferTexture2D)>("glFramebufferTexture2D")(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                                                    texture, 0);
+    Gl<decltype(&glClearColor)>("glClearColor")(0, 0, 1, 1);
+    Gl<decltype(&glClear)>("glClear")(GL_COLOR_BUFFER_BIT);
+    const FramebufferPicture picture{framebuffer, texture, kWidth, kHeight, kWidth, kHeight};
+    EXPECT_TRUE(view.ShownPicture().empty());
+    view.ShowFramebuffer(picture);
+    constexpr uint32_t kBlue = 0xFF0000FF;
+    EXPECT_EQ(view.ShownPicture(), std::vector<uint32_t>(kWidth * kHeight, kBlue));
+
+    // An overlay at the view's own pixels, red on its left half and green on its right, sampled to the frame.
+    view.ShowOverlay([](uint32_t* pixels, int width, int height) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                pixels[size_t(y) * size_t(width) + size_t(x)] = x < width / 2 ? 0xFFFF0000 : 0xFF00FF00;
+        }
+    });
+    EXPECT_TRUE(view.IsOverlayShowing());
+    const std::vector<uint32_t> covered = view.ShownPicture();
+    ASSERT_EQ(covered.size(), size_t(kWidth * kHeight));
+    for (int y = 0; y < kWidth; ++y) {
+        for (int x = 0; x < kHeight; ++x) {
+            EXPECT_EQ(covered[size_t(y) * kHeight + size_t(x)], x < kHeight / 2 ? 0xFFFF0000u : 0xFF00FF00u)
+                << x << "," << y;
+        }
+    }
+    // The game's next frame shows again.
+    view.ShowFramebuffer(picture);
+    EXPECT_FALSE(view.IsOverlayShowing());
+    EXPECT_EQ(view.ShownPicture(), std::vector<uint32_t>(kWidth * kHeight, kBlue));
+    Gl<decltype(&glDeleteFramebuffers)>("glDeleteFramebuffers")(1, &framebuffer);
+    Gl<decltype(&glDeleteTextures)>("glDeleteTextures")(1, &texture);
+}
+
 TEST(TurnUpright, APortraitFramebufferBecomesTheLandscapePictureOfOrientationThree) {
     // A 2x3 portrait framebuffer, GL's row 0 at the bottom; each pixel's red byte is its number.
     constexpr int kWidth = 2;

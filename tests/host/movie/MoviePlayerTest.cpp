@@ -256,6 +256,12 @@ TEST(MovieFrameLaying, TheFrameCoversThePictureAsItsScalingPlacesItWithBlackArou
     constexpr uint32_t kRed = 0xFFFF0000;
     constexpr uint32_t kBlue = 0xFF0000FF;
     constexpr uint32_t kBlack = 0xFF000000;
+    constexpr uint32_t kGreen = 0xFF00FF00;
+    // A movie of four quarters across: red, green, blue, white.
+    host::MovieFrame quarters;
+    quarters.width = 4;
+    quarters.height = 1;
+    quarters.pixels = {kRed, kGreen, kBlue, 0xFFFFFFFF};
     struct Probe {
         int x;
         int y;
@@ -267,6 +273,7 @@ TEST(MovieFrameLaying, TheFrameCoversThePictureAsItsScalingPlacesItWithBlackArou
         int width;  // the picture's pixels: the landscape picture at 1x or 2x
         int height;
         std::vector<Probe> probes;
+        const host::MovieFrame* frame = nullptr;  // the halves when none
     };
     const std::vector<Case> cases = {
         {"fill at 1x",
@@ -287,11 +294,18 @@ TEST(MovieFrameLaying, TheFrameCoversThePictureAsItsScalingPlacesItWithBlackArou
          1024,
          768,
          {{511, 383, kRed}, {512, 383, kBlue}, {510, 383, kBlack}, {513, 383, kBlack}, {511, 384, kBlack}}},
+        // Covering: 3072x768 points from x = -1024, so only the middle quarters show, cropped at both sides.
+        {"aspect fill at 2x",
+         host::MovieScaling::AspectFill,
+         2048,
+         1536,
+         {{0, 0, kGreen}, {1023, 1535, kGreen}, {1024, 0, kBlue}, {2047, 1535, kBlue}},
+         &quarters},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint32_t> picture(size_t(c.width) * size_t(c.height), 0x12345678);
-        host::LayMovieFrame(halves, c.scaling, picture.data(), c.width, c.height);
+        host::LayMovieFrame(c.frame != nullptr ? *c.frame : halves, c.scaling, picture.data(), c.width, c.height);
         for (const Probe& probe : c.probes) {
             EXPECT_EQ(picture[size_t(probe.y) * size_t(c.width) + size_t(probe.x)], probe.colour)
                 << probe.x << "," << probe.y;

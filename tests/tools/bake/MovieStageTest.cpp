@@ -111,6 +111,12 @@ TEST_F(MovieStage, ATinySceneDecodesToItsFramesSizeAndSoundAndASecondBakeTakesIt
     ASSERT_TRUE(Bake(&error, 3)) << error;
     EXPECT_EQ(report.rendered, 1u);
     EXPECT_EQ(files["lang/en/video/tiny.mp4"], bytes);
+    // A changed source is drawn again, into other bytes.
+    Source(std::string(kTiny) + "text 1 TITLE 12 32 40 0 0 0 \"Bye\"\n");
+    report = {};
+    ASSERT_TRUE(Bake(&error)) << error;
+    EXPECT_EQ(report.rendered, 1u);
+    EXPECT_NE(files["lang/en/video/tiny.mp4"], bytes);
 }
 
 TEST_F(MovieStage, AFaultySourceNamesItsFileAndLine) {
@@ -121,7 +127,9 @@ TEST_F(MovieStage, AFaultySourceNamesItsFileAndLine) {
     const std::string head = "size 64 48\nrate 10\nseconds 1\ntune tiny.notes\n";
     for (const Case& c : {
              Case{head + "actor DOLL 1 2 3\n", "tiny.movie:5: not a movie line"},
-             Case{head + "actor NONE 1 2 1 0 0 0\n", "tiny.movie:1: the picture stage drew no NONE"},
+             Case{head + "actor DOLL 1 2 1 0 0 0\nactor NONE 1 2 1 0 0 0\n",
+                  "tiny.movie:6: the picture stage drew no NONE"},
+             Case{head + "backdrop NONE 0 0\n", "tiny.movie:5: the picture stage drew no NONE"},
              Case{head + "text 0 NOFONT 12 1 1 0 0 0 \"x\"\n", "tiny.movie:5: no font NOFONT"},
              Case{"size 63 48\n", "tiny.movie:1: not a movie line"},
              Case{"size 64 48\nrate 10\n", "tiny.movie:1: a movie needs"},

@@ -467,6 +467,25 @@ TEST_F(DriveRun, TheShopsFirstVisitOpensFromTheAwardOfThePresentAndIsPlayedThrou
     EXPECT_NE(left.find("\"shop\":null"), std::string::npos) << left;
 }
 
+TEST_F(DriveRun, TheCreditsMovieCoversTheShotUntilItsExitAndTheGameShowsAgain) {
+    // From the award's Continue to the menu, its options dialog and the credits, which play their movie for a player
+    // who has finished the adventure; Escape is the viewer's exit.
+    const std::string script = "player Ann\ncompletions 2\nwait 600\nkey Enter\nwait 800\ntap 512 530\nwait 200\n"
+                               "tap 884 487\nwait 150\ntap 512 454\nwait 300\nstate\nshot movie.png\n"
+                               "key Escape\nwait 100\nstate\nshot text.png\nquit\n";
+    const DriveResult run = Drive(root / "v", script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    // Under the movie the credits wait with no tune; the movie's sky is in the shot, not the black screen below it.
+    EXPECT_NE(lines[0].find("\"screen\":\"credits\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"tune\":-1,"), std::string::npos) << lines[0];
+    EXPECT_NE(PixelHex(root / "v" / "movie.png", 100, 50), "000000");
+    // After the exit the text credits run to the day tune, and the shot is the game's frame again.
+    EXPECT_NE(lines[1].find("\"tune\":1,"), std::string::npos) << lines[1];
+    EXPECT_EQ(PixelHex(root / "v" / "text.png", 100, 50), "000000");
+}
+
 TEST(DriveScript, TheNetworkIsOnOrOff) {
     EXPECT_TRUE(drive::ParseLine("network on", 1)->online);
     EXPECT_FALSE(drive::ParseLine("network off", 1)->online);
