@@ -37,6 +37,9 @@ constexpr char kManifestName[] = "resources.xml";
 constexpr char kPropertiesFolder[] = "properties";
 constexpr char kLevelsFolder[] = "levels";
 constexpr char kBundleName[] = "main.rsb";
+/// Where the loose pictures lie: every file there is one this bake copies, so that one it no longer copies (a picture
+/// back on its page, or gone from the content) is an earlier bake's and goes.
+constexpr char kLoosePicturesFolder[] = "images";
 constexpr int32_t kDiskOnly = static_cast<int32_t>(PakSearchOrder::DiskOnly);
 constexpr char kMissingListSuffix[] = "-missing.txt";
 
@@ -75,6 +78,7 @@ private:
     bool PlanComposites();
     uint32_t PlanRecord(const ResourceManager::BaseRes* record);
     bool WriteOutputs(const std::vector<uint8_t>& bundle);
+    void RemoveStalePictures();
     bool WriteMissingList();
     bool Replace(const fs::path& path, const std::vector<uint8_t>& bytes);
 
@@ -497,9 +501,23 @@ bool Baker::WriteOutputs(const std::vector<uint8_t>& bundle) {
             if (!Replace(mOutput / entry.path().filename(), bytes)) return false;
         }
     }
+    RemoveStalePictures();
     const std::vector<uint8_t> manifest(mScan.manifest.begin(), mScan.manifest.end());
     if (!Replace(mOutput / kPropertiesFolder / kManifestName, manifest)) return false;
     return Replace(mOutput / kBundleName, bundle);
+}
+
+void Baker::RemoveStalePictures() {
+    const fs::path folder = mOutput / kLoosePicturesFolder;
+    std::error_code ignored;
+    if (!fs::is_directory(folder, ignored)) return;
+    std::vector<fs::path> stale;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ignored)) {
+        if (!entry.is_regular_file(ignored)) continue;
+        const std::string relative = entry.path().lexically_relative(mOutput).generic_string();
+        if (mLooseFiles.count(relative) == 0 && mGenerated.count(relative) == 0) stale.push_back(entry.path());
+    }
+    for (const fs::path& path : stale) fs::remove(path, ignored);
 }
 
 bool Baker::WriteMissingList() {

@@ -30,6 +30,8 @@ constexpr double kLongestLayer = 30.0;  // seconds: a chain that never ends is c
 constexpr double kNoteRelease = 1.0;    // seconds rendered after a layer's last note ends
 constexpr float kTailSilence = 1e-4f;
 constexpr int kNoteVelocity = 100;
+/// Part of every sound's cache key: raised when the same recipe comes to make other bytes.
+constexpr char kSoundCacheVersion[] = "sound 2";
 
 /// libsox keeps global state and its effects parse options with getopt: one chain at a time.
 std::mutex& SoxLock() {
@@ -95,10 +97,23 @@ bool AddEffect(sox_effects_chain_t* chain, const std::string& name, std::vector<
     return ok;
 }
 
-/// Runs a chain from silence at the sound rate and collects its mono output.
-bool RenderChain(const std::vector<ChainEffect>& effects, std::vector<float>* mono, std::string* error) {
+/// The noise generator's start for one layer of one sound: the library keeps a single generator for the whole
+/// process, so without a start of its own a layer's noise would follow from whichever chains ran before it.
+sox_int32_t NoiseSeed(const std::string& soundId, size_t layer) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : soundId + "#" + std::to_string(layer)) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return static_cast<sox_int32_t>(hash & 0x7fffffffu);
+}
+
+/// Runs a chain from silence at the sound rate and collects its mono output; its noise starts from `seed`.
+bool RenderChain(const std::vector<ChainEffect>& effects, sox_int32_t seed, std::vector<float>* mono,
+                 std::string* error) {
     const std::lock_guard<std::mutex> hold(SoxLock());
     StartSox();
+    sox_globals.ranqd1 = seed;
     sox_signalinfo_t signal{kSoundRate, 1, 32, SOX_UNSPEC, nullptr};
     sox_format_t* input = sox_open_read("-n", &signal, nullptr, "null");
     if (input == nullptr) {
@@ -157,13 +172,15 @@ bool RenderNotes(const RecipeLayer& layer, std::vector<float>* mono, std::string
 }
 
 /// The recipe's mix, finished and encoded.
-bool MakeSound(const SoundRecipe& recipe, const fs::path& scratch, std::vector<uint8_t>* caf, std::string* error) {
+bool MakeSound(const std::string& id, const SoundRecipe& recipe, const fs::path& scratch, std::vector<uint8_t>* caf,
+               std::string* error) {
     std::vector<float> mix;
-    for (const RecipeLayer& layer : recipe.layers) {
+    for (size_t index = 0; index < recipe.layers.size(); ++index) {
+        const RecipeLayer& layer = recipe.layers[index];
         std::vector<float> samples;
         std::string reason;
         const bool made = layer.preset != nullptr ? RenderNotes(layer, &samples, &reason)
-                                                  : RenderChain(layer.chain, &samples, &reason);
+                                                  : RenderChain(layer.chain, NoiseSeed(id, index), &samples, &reason);
         if (!made) {
             *error = (reason.find(':') != std::string::npos && std::isdigit(static_cast<unsigned char>(reason[0])))
                          ? reason
@@ -266,14 +283,14 @@ bool BakeSounds(const SoundStageInput& input, StageReport* report, std::string* 
         std::string shared;
         for (const std::string& part : recipe.included) shared += std::to_string(part.size()) + ":" + part;
         const std::string key =
-            DigestOf({kStageToolVersion, "sound", text, shared, files[i].stem().string(), fontDigest});
+            DigestOf({kStageToolVersion, kSoundCacheVersion, text, shared, files[i].stem().string(), fontDigest});
         if (auto cached = input.cache->Find(key)) {
             result.caf = std::move(*cached);
             result.fromCache = true;
             return;
         }
         const fs::path scratch = input.stage.parent_path() / ("scratch-sound-" + std::to_string(i) + ".caf");
-        if (!MakeSound(recipe, scratch, &result.caf, &reason)) {
+        if (!MakeSound(files[i].stem().string(), recipe, scratch, &result.caf, &reason)) {
             result.error = files[i].string() + ":" + reason;
             return;
         }

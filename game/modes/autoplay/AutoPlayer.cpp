@@ -47,7 +47,7 @@ bool IsSunProducer(SeedType type) {
     return type == SeedType::SUNFLOWER || type == SeedType::SUNSHROOM || type == SeedType::TWINSUNFLOWER;
 }
 
-/// A board point as a point of the 1024x768 picture.
+/// A board point (in the game's pixels, as the touches are) as a point of the screen.
 int32_t ScreenX(const Board& board, int32_t x) {
     return x + board.mX;
 }

@@ -74,6 +74,20 @@ TEST_F(BakeTest, TheSameContentGivesTheSameBytesAndTheLooseFilesBesideThem) {
     ASSERT_GE(bundle.size(), Bundle::kFirstReadSize);
     EXPECT_EQ(std::vector<uint8_t>(bundle.begin(), bundle.begin() + 12), std::vector<uint8_t>(12, 0));
     EXPECT_GE(Bundle::LoadU32(&bundle[Bundle::kHeaderSize]), Bundle::kFirstReadSize);
+
+    // A picture the content no longer declares takes its loose file out of the folder, and the folder is then the
+    // one a fresh bake writes.
+    const std::string withoutB =
+        "<Resources id=\"Sounds\"><SetDefaults path=\"sounds\" idprefix=\"SOUND_\"/><Sound path=\"a.caf\"/>"
+        "</Resources><Resources id=\"Art\"><SetDefaults path=\"images\" idprefix=\"IMAGE_\"/>"
+        "<Image id=\"A\" path=\"a.png\"/></Resources>";
+    fs::remove(content / "images/b.png");
+    ASSERT_EQ(Bake(withoutB, out).exitCode, 0);
+    const fs::path fresh = root / "fresh";
+    ASSERT_EQ(Bake(withoutB, fresh).exitCode, 0);
+    EXPECT_FALSE(fs::exists(out / "images/b.png"));
+    EXPECT_TRUE(fs::exists(out / "images/a.png"));
+    EXPECT_EQ(Tree(out), Tree(fresh));
 }
 
 TEST_F(BakeTest, WhatTheBundleCannotCarryIsRefusedByName) {

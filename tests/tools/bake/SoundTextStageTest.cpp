@@ -273,6 +273,30 @@ TEST_F(SoundStage, AnIncludedSharedLayerSoundsAsTheSameLayerWrittenInPlace) {
     EXPECT_NE(ReadString(Stage() / "sounds/SOUND_TAP.caf"), shared);
 }
 
+TEST_F(SoundStage, ANoiseSoundHasTheSameBytesAloneBesideOthersAndOnAnyNumberOfWorkers) {
+    // Noise draws from the sound library's one generator: its bytes must not depend on which other sounds were made
+    // before it in the same run, nor on the workers' order.
+    const char* const recipe = "class field\nlayer 0 0 synth 0.2 pinknoise lowpass 1800 fade q 0.002 0.2 0.1\n";
+    WriteText(content / "sounds/SOUND_BLEEP.sfx", recipe);
+    ASSERT_EQ(Bake("--jobs 1", root / "alone/resources").exitCode, 0);
+    const std::string alone = ReadString(root / "alone/bake/stage/sounds/SOUND_BLEEP.caf");
+    ASSERT_FALSE(alone.empty());
+
+    for (const char* id : {"SOUND_AWOOGA", "SOUND_BALLOONINFLATE", "SOUND_BALLOON_POP", "SOUND_BASKETBALL"}) {
+        WriteText(content / (std::string("sounds/") + id + ".sfx"),
+                  "class field\nlayer 0 0 synth 0.3 whitenoise highpass 900\n"
+                  "layer 0.1 -6 synth 0.2 brownnoise\n");
+    }
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const fs::path out = root / (std::string("jobs") + jobs);
+        ASSERT_EQ(Bake(std::string("--jobs ") + jobs, out / "resources").exitCode, 0);
+        EXPECT_TRUE(ReadString(out / "bake/stage/sounds/SOUND_BLEEP.caf") == alone);
+        EXPECT_TRUE(ReadString(out / "bake/stage/sounds/SOUND_BASKETBALL.caf") ==
+                    ReadString(root / "jobs1/bake/stage/sounds/SOUND_BASKETBALL.caf"));
+    }
+}
+
 TEST_F(SoundStage, BadRecipesAndNoteListsFailWithFileAndLine) {
     struct Case {
         const char* what;
