@@ -77,7 +77,7 @@ void Board::GameOver(Zombie* winner) {
     // The zombies' picture darkens the screen under the message and holds its last frame.
     Reanimation* won = AddReanimation(static_cast<float>(kGameOverZombiePos.x - kCameraExtraX),
                                       static_cast<float>(kGameOverZombiePos.y), kRenderOrderZombiesWon,
-                                      ReanimationType::ZOMBIESWON, false);
+                                      ReanimationType::ZOMBIESWON, true);
     if (won != nullptr) {
         won->mLoopType = ReanimLoopType::PlayOnceAndHold;
         won->GetTrackInstance("fullscreen")->trackColor = Kavo::Color::Black;

@@ -25,9 +25,9 @@ constexpr int32_t kMalletTutorialNotStarted = 31;
 
 void Board::ShowSeedPacketPickEffect(int32_t x, int32_t y) {
     ClearSeedPacketPickEffect();
-    ParticleSystem* pointer =
-        AddParticleSystem(static_cast<float>(UnscaleByArtScale(x)), static_cast<float>(UnscaleByArtScale(y)),
-                          kPointerRenderOrder, ParticleType::SEEDPACKETPICK);
+    // The point is in the art's pixels already (the callers scale their offsets), as the effects stand.
+    ParticleSystem* pointer = AddParticleSystem(static_cast<float>(x), static_cast<float>(y), kPointerRenderOrder,
+                                                ParticleType::SEEDPACKETPICK);
     if (pointer != nullptr) state.pointerParticleId = static_cast<int32_t>(EffectIdOf(pointer));
 }
 

@@ -178,7 +178,7 @@ void Board::StartNextWaveEffects() {
         // The card shows once and is gone.
         if (Reanimation* card =
                 AddReanimation(static_cast<float>(kFinalWavePos.x + kBoardOffsetX), static_cast<float>(kFinalWavePos.y),
-                               kRenderOrderFinalWave, ReanimationType::FINALWAVE, false))
+                               kRenderOrderFinalWave, ReanimationType::FINALWAVE, true))
             card->mLoopType = ReanimLoopType::PlayOnce;
         state.finalWaveSoundCountdown = kFinalWaveSoundTicks;
     }

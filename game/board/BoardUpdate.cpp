@@ -131,9 +131,9 @@ void Board::UpdateButtons() {
 
 void Board::StartPoolSparkle() {
     if (!StageHasPool() || state.poolSparkleId != 0 || state.drawCount <= 0) return;
-    ParticleSystem* sparkle = AddParticleSystem(static_cast<float>(kBoardOffsetX + kPoolSparkleX),
-                                                static_cast<float>(kBoardOffsetY + kPoolSparkleY), kPoolSparkleOrder,
-                                                ParticleType::POOLSPARKLY);
+    ParticleSystem* sparkle = AddParticleSystem(ScaleByArtScaleF(static_cast<float>(kBoardOffsetX + kPoolSparkleX)),
+                                                ScaleByArtScaleF(static_cast<float>(kBoardOffsetY + kPoolSparkleY)),
+                                                kPoolSparkleOrder, ParticleType::POOLSPARKLY);
     if (sparkle != nullptr) state.poolSparkleId = static_cast<int32_t>(EffectIdOf(sparkle));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
 #include "game/board/Board.h"
 #include "game/engine/EffectSystem.h"
 
@@ -111,7 +112,7 @@ void GridItem::PlayGraveRiseEffect() {
     const auto& jitter = board->state.cellJitter[static_cast<size_t>(gridX)][static_cast<size_t>(gridY)];
     const float px = static_cast<float>(board->GridToPixelX(gridX, gridY) + jitter[0] + 14);
     const float py = static_cast<float>(board->GridToPixelY(gridX, gridY) + jitter[1] + 78);
-    board->AddParticleSystem(px, py, renderOrder + 1, ParticleType::GRAVESTONERISE);
+    board->AddParticleSystem(ScaleByArtScaleF(px), ScaleByArtScaleF(py), renderOrder + 1, ParticleType::GRAVESTONERISE);
     board->PlayFoley(Foley::DirtRise);
 }
 

@@ -74,7 +74,7 @@ void GridItem::UpdatePortal() {
     const int32_t x = board->GridToPixelX(gridX, gridY) + (square ? kSquareSparkleX : kCircleSparkleX);
     const int32_t y = board->GridToPixelY(gridX, gridY) + (square ? kSquareSparkleY : kCircleSparkleY);
     ParticleSystem* sparkles =
-        board->AddParticleSystem(static_cast<float>(x), static_cast<float>(y), 0,
+        board->AddParticleSystem(ScaleByArtScaleF(static_cast<float>(x)), ScaleByArtScaleF(static_cast<float>(y)), 0,
                                  square ? ParticleType::PORTALSQUARE : ParticleType::PORTALCIRCLE);
     gridItemParticleID = EffectIdOf(sparkles);
 }

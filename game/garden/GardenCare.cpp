@@ -289,9 +289,10 @@ void ZenGarden::FeedPlantChocolate(Plant* plant) {
     record->lastChocolateTime = static_cast<int32_t>(Now());
     plant->launchCounter = kChocolateCoinCountdown;
     if (plant->board != nullptr) {
-        plant->board->AddParticleSystem(static_cast<float>(plant->x + kChocolateEffectOffset),
-                                        static_cast<float>(plant->y + kChocolateEffectOffset), plant->renderOrder + 1,
-                                        ParticleType::PRESENTPICKUP);
+        // The plant's place and the offset are layout values; the board's effects stand at the art's pixels.
+        plant->board->AddParticleSystem(ScaleByArtScaleF(static_cast<float>(plant->x + kChocolateEffectOffset)),
+                                        ScaleByArtScaleF(static_cast<float>(plant->y + kChocolateEffectOffset)),
+                                        plant->renderOrder + 1, ParticleType::PRESENTPICKUP);
     }
 }
 

@@ -48,6 +48,9 @@ constexpr std::array kToolAnimations = {
                   nullptr, ReanimLoopType::Loop, 20.0f, Foley::Phonograph},
 };
 constexpr int32_t kGoldenCanOffset = -14;
+/// Where the chocolate's sparkle starts from the pet's corner, in layout units.
+constexpr float kPetChocolateEffectX = 40.0f;
+constexpr float kPetChocolateEffectY = 30.0f;
 constexpr float kGoldenCanRate = 8.0f;
 
 void ShowButton(Board* board, BoardButtonRole role, bool shown);
@@ -255,6 +258,12 @@ void ZenGarden::FeedPetChocolate() {
     Board* board = app != nullptr ? app->mBoard : nullptr;
     if (player == nullptr || !HasPet()) return;
     WakePet();
+    // The pet's place is in the art's pixels already; the offset is not.
+    if (const GridItem* pet = board != nullptr ? FindPet() : nullptr) {
+        board->AddParticleSystem(pet->posX + ScaleByArtScaleF(kPetChocolateEffectX),
+                                 pet->posY + ScaleByArtScaleF(kPetChocolateEffectY), pet->renderOrder + 1,
+                                 ParticleType::PRESENTPICKUP);
+    }
     player->progressWords[kPetChocolateTimeWord] = static_cast<int32_t>(Now());
     int32_t& chocolate = Stock(*player, StoreItemType::Chocolate);
     if (chocolate > kStockBase) --chocolate;

@@ -212,7 +212,8 @@ void ZenGarden::MovePlant(Plant* plant, int32_t column, int32_t row) {
     plant->renderOrder = Board::MakeRenderOrder(kGardenPlantLayer, 0, y + 1);
     plant->SetSleeping(wasAsleep);
     if (ParticleSystem* system = plant->particleId != 0 ? ParticleSystemTryGet(plant->particleId) : nullptr) {
-        system->MoveEmitters(static_cast<float>(dx), static_cast<float>(dy));
+        // The displacement is in layout units; the emitters stand at the art's pixels.
+        system->MoveEmitters(ScaleByArtScaleF(static_cast<float>(dx)), ScaleByArtScaleF(static_cast<float>(dy)));
     }
     record->column = column;
     record->row = row;

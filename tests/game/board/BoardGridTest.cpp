@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
+#include <vector>
 
+#include "game/app/LayoutConstants.h"
 #include "game/engine/EffectSystem.h"
 #include "game/engine/Reanimation.h"
 #include "tests/game/board/BoardFixture.h"
@@ -226,6 +229,30 @@ protected:
     }
     EffectSystem effects;
 };
+
+TEST_F(AnimatedPortal, AtTheHighArtAnOpenedPortalsSparklesStandAtTheArtsPixels) {
+    ChooseAndApplyArtResolution(2048, 1536);
+    std::vector<std::pair<float, float>> sparkles;
+    carry.addParticleSystem = [&sparkles](float x, float y, int32_t, ParticleType type) -> ParticleSystem* {
+        if (type == ParticleType::PORTALCIRCLE) sparkles.emplace_back(x, y);
+        return nullptr;
+    };
+    Board& field = Make(GameMode::Adventure);
+    state.mGameScene = GameScene::Playing;
+    GridItem* portal = field.NewGridItem(GridItemType::PortalCircle, 3, 2);
+    portal->OpenPortal();
+    for (int32_t t = 0; t < 200 && sparkles.empty(); ++t) {
+        effects.Update();
+        field.UpdateGridItems();
+    }
+    const float x = 2.0f * static_cast<float>(field.GridToPixelX(3, 2) - 23);
+    const float y = 2.0f * static_cast<float>(field.GridToPixelY(3, 2) - 39);
+    board.reset();
+    InitLayoutConstants();
+    ASSERT_EQ(sparkles.size(), 1u);
+    EXPECT_FLOAT_EQ(sparkles[0].first, x);
+    EXPECT_FLOAT_EQ(sparkles[0].second, y);
+}
 
 TEST_F(AnimatedPortal, AClosingPortalDiesWhenItsDisappearingHasPlayedOnce) {
     Board& board = Make(GameMode::Adventure);

@@ -90,7 +90,7 @@ TEST_F(BoardWaves, AnEmptyFieldGetsEveryWaveOnTheClockAndTheMeterClimbsToTheEnd)
     const std::vector<std::pair<int32_t, int32_t>> expected = {{1795, Awooga},    {7229, HugeWave}, {7954, Siren},
                                                                {13984, HugeWave}, {14709, Siren},   {14769, FinalWave}};
     EXPECT_EQ(sounds, expected);
-    const std::vector<Added> finalText = {{14709, ReanimationType::FINALWAVE, 174.0f, 120.0f, 800000, false}};
+    const std::vector<Added> finalText = {{14709, ReanimationType::FINALWAVE, 174.0f, 120.0f, 800000, true}};
     std::erase_if(reanimations, [](const Added& added) { return added.type != ReanimationType::FINALWAVE; });
     EXPECT_EQ(reanimations, finalText);  // the zombies' own bodies aside
 

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "framework/foundation/Log.h"
+#include "game/app/LayoutConstants.h"
+#include "game/engine/EffectSystem.h"
+#include "game/engine/ParticleSystem.h"
+#include "tests/game/engine/effects/EffectFixtures.h"
 
 // The garden on a board of its own: care, days, coins, the clock guard, places, leaving and selling, on a clock
 // the test moves.
@@ -370,6 +374,77 @@ TEST_F(GardenBoard, AToolActsOnlyOnTheNeedItAnswers) {
     EXPECT_EQ(Record(index).lastHappyTime, now);
     EXPECT_EQ(Record(index).timesFulfilled, 1);
     EXPECT_EQ(garden.GetPlantNeed(Record(index)), GardenNeed::None);
+}
+
+/// The garden at the 2048 art, where a layout unit is two of the art's pixels, with an effect system of its own:
+/// the board's effects are made there and stand at the art's pixels.
+class GardenAtHighArt : public GardenBoard {
+protected:
+    void SetUp() override {
+        ChooseAndApplyArtResolution(2048, 1536);
+        ASSERT_FLOAT_EQ(ScaleByArtScaleF(1.0f), 2.0f);
+        EffectDefinition();
+        effects.MakeCurrent();
+        carry.addParticleSystem = [this](float x, float y, int32_t order, ParticleType type) {
+            return effects.mParticleHolder.AllocParticleSystem(x, y, order, type);
+        };
+    }
+    void TearDown() override {
+        // The board goes while its effects still stand.
+        board.reset();
+        state.mBoard = nullptr;
+        InitLayoutConstants();
+    }
+    static void EffectDefinition() {
+        EmitterDefinition emitter;
+        emitter.name = "Sparkle";
+        emitter.tracks[static_cast<size_t>(ParticleTrackKind::SystemDuration)] = effects_test::Constant(5000.0f);
+        ParticleDefinition definition;
+        definition.emitters.push_back(emitter);
+        std::string error;
+        ASSERT_TRUE(InstallParticleDefinition(ParticleType::PRESENTPICKUP, definition, error)) << error;
+    }
+    /// Where the system's (single) emitter stands.
+    std::pair<float, float> EmitterAt(PoolId systemId) {
+        ParticleSystem* system = ParticleSystemTryGet(systemId);
+        if (system == nullptr || system->mEmitterIds.empty()) return {-1.0f, -1.0f};
+        const ParticleEmitter* emitter = effects.mParticleHolder.mEmitters.TryGet(system->mEmitterIds.front());
+        return emitter != nullptr ? std::pair{emitter->x, emitter->y} : std::pair{-1.0f, -1.0f};
+    }
+    EffectSystem effects;
+};
+
+TEST_F(GardenAtHighArt, ChocolateSparklesOverThePlantAtTheArtsPixels) {
+    const int32_t index = Add(kPeashooter, 3, 1, GardenKind::Main, 3);
+    Open();
+    Plant* plant = PlantOf(index);
+    ASSERT_NE(plant, nullptr);
+    garden.FeedPlantChocolate(plant);
+    const ParticleSystem* sparkle = nullptr;
+    for (ParticleSystem& system : effects.mParticleHolder.mParticleSystems.Live()) {
+        if (system.mEffectType == ParticleType::PRESENTPICKUP) sparkle = &system;
+    }
+    ASSERT_NE(sparkle, nullptr);
+    const auto [x, y] = EmitterAt(EffectIdOf(sparkle));
+    EXPECT_FLOAT_EQ(x, 2.0f * static_cast<float>(plant->x + 40));
+    EXPECT_FLOAT_EQ(y, 2.0f * static_cast<float>(plant->y + 40));
+}
+
+TEST_F(GardenAtHighArt, AMovedPlantTakesItsEffectAlongInTheArtsPixels) {
+    const int32_t index = Add(kPeashooter, 3, 1, GardenKind::Main, 3);
+    Open();
+    Plant* plant = PlantOf(index);
+    ASSERT_NE(plant, nullptr);
+    ParticleSystem* own = effects.mParticleHolder.AllocParticleSystem(ScaleByArtScaleF(static_cast<float>(plant->x)),
+                                                                      ScaleByArtScaleF(static_cast<float>(plant->y)), 0,
+                                                                      ParticleType::PRESENTPICKUP);
+    ASSERT_NE(own, nullptr);
+    plant->particleId = EffectIdOf(own);
+    garden.MovePlant(plant, 1, 0);
+    ASSERT_EQ(plant->column, 1);
+    const auto [x, y] = EmitterAt(plant->particleId);
+    EXPECT_FLOAT_EQ(x, 2.0f * static_cast<float>(plant->x));
+    EXPECT_FLOAT_EQ(y, 2.0f * static_cast<float>(plant->y));
 }
 
 TEST_F(GardenBoard, LeavingWhileTheFertiliserAnimatesStillGrowsThePlant) {

@@ -1,6 +1,9 @@
 #include "game/app/LayoutConstants.h"
 #include "tests/game/garden/GardenBoardFixture.h"
 
+#include <utility>
+#include <vector>
+
 // The pet on the board: its first placing, its way to the sleeping line, waking by a tap or chocolate, its trail,
 // the coins it picks up; and the tool bank's slots it shares the hit test with.
 
@@ -77,6 +80,24 @@ TEST_F(GardenPet, ATapWithNothingHeldWakesTheSleepingPet) {
     EXPECT_EQ(State(), static_cast<int32_t>(PetState::Emerging));
     Run(1);
     EXPECT_EQ(State(), static_cast<int32_t>(PetState::CrawlLeft));
+}
+
+TEST_F(GardenPet, AtTheHighArtChocolateSparklesOverThePetAtTheArtsPixels) {
+    profile.purchases[kChocolateEntry] = 1003;
+    ChooseAndApplyArtResolution(2048, 1536);
+    std::vector<std::pair<float, float>> sparkles;
+    carry.addParticleSystem = [&sparkles](float x, float y, int32_t, ParticleType type) -> ParticleSystem* {
+        if (type == ParticleType::PRESENTPICKUP) sparkles.emplace_back(x, y);
+        return nullptr;
+    };
+    Open();
+    garden.FeedPetChocolate();
+    const GridItem& pet = Pet();
+    const std::pair<float, float> expected{pet.posX + 80.0f, pet.posY + 60.0f};
+    board.reset();
+    state.mBoard = nullptr;
+    InitLayoutConstants();
+    EXPECT_EQ(sparkles, std::vector{expected});
 }
 
 TEST_F(GardenPet, ChocolateKeepsItAwakeAnHourAndItsTrailShort) {
