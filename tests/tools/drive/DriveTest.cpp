@@ -393,31 +393,39 @@ TEST_F(DriveRun, TheShopsFirstVisitOpensFromTheAwardOfThePresentAndIsPlayedThrou
 #endif
     // Level 24 played to its end: the narrator's seed-slot offer declined, six seeds chosen, the water warning
     // passed, the field filled and every wave sent by the development key, the rest played by the automatic player;
-    // the last zombie drops the present. Its award screen's continue opens the shop on its introduction.
-    std::string script = "player Ann\nwait 600\nstart 0 24\nwait 1500\ntap 500 300\nwait 100\ntap 500 300\nwait 100\n"
-                         "tap 629 581\nwait 300\ntap 500 300\nwait 700\n";
-    for (const int x : {150, 215, 282, 350, 417, 484}) script += "tap " + std::to_string(x) + " 225\nwait 60\n";
-    script += "wait 40\ntap 544 24\nwait 500\ntap 422 459\nwait 800\ntype q\nautoplay\n"
-              "tap 276 564\nwait 900\nstate\n"   // the present collected: the award screen
-              "tap 512 690\nwait 400\nstate\n";  // its continue: the shop, the narrator's first remark
+    // the last zombie drops the present where it falls. The first run finds it, the second taps it there: its award
+    // screen's continue opens the shop on its introduction.
+    std::string level = "player Ann\nwait 600\nstart 0 24\nwait 1500\ntap 500 300\nwait 100\ntap 500 300\nwait 100\n"
+                        "tap 629 581\nwait 300\ntap 500 300\nwait 700\n";
+    for (const int x : {150, 215, 282, 350, 417, 484}) level += "tap " + std::to_string(x) + " 225\nwait 60\n";
+    level += "wait 40\ntap 544 24\nwait 500\ntap 422 459\nwait 800\ntype q\nautoplay\n";
+    const DriveResult found = Drive(root / "one", level + "quit\n", "--dev-keys");
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    const std::string key = "\"coins\":[[25,";
+    const size_t at = found.out.find(key);
+    ASSERT_NE(at, std::string::npos) << "the present lies on the lawn: " << found.out;
+    int presentX = 0;
+    int presentY = 0;
+    ASSERT_EQ(std::sscanf(found.out.c_str() + at + key.size(), "%d,%d]]", &presentX, &presentY), 2) << found.out;
+
+    std::string script = level + "tap " + std::to_string(presentX) + " " + std::to_string(presentY) +
+                         "\nwait 900\nstate\n"              // the present collected: the award screen
+                         "tap 512 690\nwait 400\nstate\n";  // its continue: the shop, the narrator's first remark
     for (int i = 0; i < 8; ++i) script += "tap 600 300\nwait 5\n";
     script += "state\ntap 600 300\nwait 1\nstate\n"                         // the ninth tap reaches the gift
               "tap 600 300\nwait 200\ntap 600 300\nwait 30\nstate\n"        // the conversation over, the car open
               "tap 570 320\nwait 30\nstate\n"                               // the slot machine tapped: the offer
               "tap 361 555\nwait 30\nstate\n"                               // bought: the notice
               "tap 506 442\nwait 30\ntap 534 655\nwait 30\nstate\nquit\n";  // the notice closed, the shop left
-    const DriveResult first = Drive(root / "one", script, "--dev-keys");
-    const DriveResult second = Drive(root / "two", script, "--dev-keys");
+    const DriveResult first = Drive(root / "two", script, "--dev-keys");
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(first.out, second.out);
 
     std::istringstream lines(first.out);
     std::vector<std::string> states;
     for (std::string line; std::getline(lines, line);) states.push_back(line);
     ASSERT_EQ(states.size(), 9u) << first.out;
-    const std::string& played = states[0];
-    EXPECT_NE(played.find("\"coins\":[[25,276,564]]"), std::string::npos) << "the present lies there: " << played;
+    // The same script plays the level alike both times.
+    EXPECT_EQ(states[0] + "\n", found.out);
     const std::string& award = states[1];
     EXPECT_NE(award.find("\"screen\":\"award\""), std::string::npos) << award;
     EXPECT_NE(award.find("\"level\":25,"), std::string::npos) << award;
