@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -285,6 +286,74 @@ TEST_P(ShopPixels, TheShopDrawsItsSignCarTagsCoinsAndItems) {
         };
         EXPECT_EQ(Run(art, looks), 0) << art;
     }
+}
+
+/// The game, with the shop's own pictures' group failing to load, or loading but left out of the group table, while
+/// asked.
+class ShopGroupApp final : public FenkApp {
+public:
+    static constexpr std::string_view kShopGroup = "DelayLoad_Store";
+    bool failLoad = false;
+    bool leaveUnreported = false;
+
+    bool LoadGameResourceGroup(std::string_view name, bool loadNow) override {
+        if (failLoad && name == kShopGroup) return false;
+        return FenkApp::LoadGameResourceGroup(name, loadNow);
+    }
+    bool IsGameResourceGroupLoaded(std::string_view name) override {
+        if (leaveUnreported && name == kShopGroup) return false;
+        return FenkApp::IsGameResourceGroupLoaded(name);
+    }
+};
+
+TEST_P(ShopPixels, TheShopDrawsNothingWhileItsGroupIsNotLoaded) {
+    const int art = GetParam();
+    Picture under, failed, unreported, shown;
+    const auto shopGroup = [](FenkApp& app) -> ShopGroupApp& { return static_cast<ShopGroupApp&>(app); };
+    std::vector<Look> looks{
+        {"the screen under the shop",
+         [](FenkApp& app, PaintWidget& painter) {
+             // A still screen under the shop's dialog, which opens over it.
+             app.mWidgetManager->AddWidget(&painter);
+             app.mWidgetManager->BringToFront(&painter);
+             painter.paint = [](Kavo::Graphics& g) {
+                 g.SetColor(Kavo::Color(64, 64, 64));
+                 g.FillRect(0, 0, 2048, 1536);
+             };
+         },
+         [&](const Picture& p, int) { under = p; }, 500},
+        {"the shop's group failing to load",
+         [&](FenkApp& app, PaintWidget&) {
+             shopGroup(app).failLoad = true;
+             ShopAt(app, 200, 0);
+         },
+         [&](const Picture& p, int) { failed = p; }, 500},
+        {"the shop's group loaded but not reported",
+         [&](FenkApp& app, PaintWidget&) {
+             shopGroup(app).failLoad = false;
+             shopGroup(app).leaveUnreported = true;
+             ShopAt(app, 200, 0);
+         },
+         [&](const Picture& p, int) { unreported = p; }, 500},
+        {"the shop's group loaded",
+         [&](FenkApp& app, PaintWidget&) {
+             shopGroup(app).leaveUnreported = false;
+             ShopAt(app, 200, 0);
+         },
+         [&](const Picture& p, int) { shown = p; }, 500},
+        {"the end",
+         [](FenkApp& app, PaintWidget& painter) {
+             app.KillDialog(StoreScreen::kDialogId);
+             app.mWidgetManager->RemoveWidget(&painter);
+         },
+         [&](const Picture&, int) {
+             ASSERT_FALSE(under.rgba.empty());
+             EXPECT_LT(DifferingShare(failed, under), kSame) << "the shop draws with its group's load failed";
+             EXPECT_LT(DifferingShare(unreported, under), kSame) << "the shop draws with its group not reported";
+             EXPECT_GT(DifferingShare(shown, under), 0.3) << "the shop does not show once its group loads";
+         }},
+    };
+    EXPECT_EQ(Run(art, looks, {}, [] { return std::make_unique<ShopGroupApp>(); }), 0) << art;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arts, ShopPixels, ::testing::Values(1024, 2048));
