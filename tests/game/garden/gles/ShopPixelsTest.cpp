@@ -308,8 +308,17 @@ public:
 
 TEST_P(ShopPixels, TheShopDrawsNothingWhileItsGroupIsNotLoaded) {
     const int art = GetParam();
-    Picture under, failed, unreported, shown;
-    const auto shopGroup = [](FenkApp& app) -> ShopGroupApp& { return static_cast<ShopGroupApp&>(app); };
+    Picture under, neverLoaded, shown, failed, unreported;
+    // The shop as it stands with its group's load failing or its group unreported, as given, read into `into`.
+    const auto groupLook = [](std::string name, bool failLoad, bool leaveUnreported, Picture& into) {
+        return Look{std::move(name),
+                    [failLoad, leaveUnreported](FenkApp& app, PaintWidget&) {
+                        static_cast<ShopGroupApp&>(app).failLoad = failLoad;
+                        static_cast<ShopGroupApp&>(app).leaveUnreported = leaveUnreported;
+                        ShopAt(app, 200, 0);
+                    },
+                    [&into](const Picture& p, int) { into = p; }, 500};
+    };
     std::vector<Look> looks{
         {"the screen under the shop",
          [](FenkApp& app, PaintWidget& painter) {
@@ -322,25 +331,13 @@ TEST_P(ShopPixels, TheShopDrawsNothingWhileItsGroupIsNotLoaded) {
              };
          },
          [&](const Picture& p, int) { under = p; }, 500},
-        {"the shop's group failing to load",
-         [&](FenkApp& app, PaintWidget&) {
-             shopGroup(app).failLoad = true;
-             ShopAt(app, 200, 0);
-         },
-         [&](const Picture& p, int) { failed = p; }, 500},
-        {"the shop's group loaded but not reported",
-         [&](FenkApp& app, PaintWidget&) {
-             shopGroup(app).failLoad = false;
-             shopGroup(app).leaveUnreported = true;
-             ShopAt(app, 200, 0);
-         },
-         [&](const Picture& p, int) { unreported = p; }, 500},
-        {"the shop's group loaded",
-         [&](FenkApp& app, PaintWidget&) {
-             shopGroup(app).leaveUnreported = false;
-             ShopAt(app, 200, 0);
-         },
-         [&](const Picture& p, int) { shown = p; }, 500},
+        // Opened with the load failing, the group was never loaded: neither half of the shop's check passes.
+        groupLook("the shop opened with its group failing to load", true, false, neverLoaded),
+        groupLook("the shop's group loaded", false, false, shown),
+        // Once loaded, the table still reports the group: only the load's own answer stops the shop.
+        groupLook("the shop's group failing to load again", true, false, failed),
+        // The load answers yes, but the table does not report the group.
+        groupLook("the shop's group loaded but not reported", false, true, unreported),
         {"the end",
          [](FenkApp& app, PaintWidget& painter) {
              app.KillDialog(StoreScreen::kDialogId);
@@ -348,9 +345,10 @@ TEST_P(ShopPixels, TheShopDrawsNothingWhileItsGroupIsNotLoaded) {
          },
          [&](const Picture&, int) {
              ASSERT_FALSE(under.rgba.empty());
+             EXPECT_LT(DifferingShare(neverLoaded, under), kSame) << "the shop draws with its group never loaded";
+             EXPECT_GT(DifferingShare(shown, under), 0.3) << "the shop does not show once its group loads";
              EXPECT_LT(DifferingShare(failed, under), kSame) << "the shop draws with its group's load failed";
              EXPECT_LT(DifferingShare(unreported, under), kSame) << "the shop draws with its group not reported";
-             EXPECT_GT(DifferingShare(shown, under), 0.3) << "the shop does not show once its group loads";
          }},
     };
     EXPECT_EQ(Run(art, looks, {}, [] { return std::make_unique<ShopGroupApp>(); }), 0) << art;
