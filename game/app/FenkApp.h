@@ -91,9 +91,11 @@ public:
     void CheckContentUpdate();
 
     // ---- Resource groups ----
-    bool LoadGameResourceGroup(std::string_view name, bool loadNow = true);
+    /// Virtual, as is `IsGameResourceGroupLoaded`, so that an application made for a test can fail a group's load
+    /// or leave a group unreported.
+    virtual bool LoadGameResourceGroup(std::string_view name, bool loadNow = true);
     void UnloadGameResourceGroup(const std::string& name);
-    bool IsGameResourceGroupLoaded(std::string_view name);
+    virtual bool IsGameResourceGroupLoaded(std::string_view name);
     bool AreResourceGroupsLoaded(std::initializer_list<const char*> names);
     /// Loads the group and, when its name differs from the group swapped in before, unloads that one: one
     /// swapped group (a field background) stays in memory at a time.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cwchar>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "game/garden/store/StoreScreen.h"
 #include "game/modes/bank/SeedPacket.h"
 #include "game/objects/Plant.h"
+#include "game/screens/buttons/MenuButtons.h"
 #include "generated/resources/ResourceCatalogue.h"
 #include "generated/resources/ResourceHandles.h"
 
@@ -277,8 +279,13 @@ void StoreScreen::DrawItemSlot(Kavo::Graphics* g, int32_t slot, StoreItemType it
 
 void StoreScreen::Draw(Kavo::Graphics* g) {
     const char* look = app->IsNightProgress() ? "DelayLoad_StoreNight" : "DelayLoad_StoreDay";
-    if (!app->LoadGameResourceGroup("DelayLoad_Store") || !app->LoadGameResourceGroup(look)) return;
-    if (!app->AreResourceGroupsLoaded({"DelayLoad_Store", look})) return;
+    const bool ready = app->LoadGameResourceGroup("DelayLoad_Store") && app->LoadGameResourceGroup(look) &&
+                       app->AreResourceGroupsLoaded({"DelayLoad_Store", look});
+    // Without its pictures the shop shows nothing at all: its buttons and its coins, drawn after it, neither.
+    for (Kavo::Widget* part : std::initializer_list<Kavo::Widget*>{backButton, prevButton, nextButton, overlay}) {
+        part->SetFlag(Kavo::WidgetFlag::Draw, ready);
+    }
+    if (!ready) return;
     g->SetLinearBlend(true);
     g->SetClipRect(0, 0, mWidth, mHeight);
     drawnOnce = true;

@@ -232,9 +232,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    /// Runs the looks one after another in a child process at the art given, with a player made first; 0 when the
-    /// run ended normally and no check failed.
-    int Run(int art, const std::vector<Look>& looks, const std::string& resources = {}) {
+    using AppMaker = std::function<std::unique_ptr<FenkApp>()>;
+
+    /// Runs the looks one after another in a child process at the art given, with a player made first, on the
+    /// application `make` gives (the game's own by default); 0 when the run ended normally and no check failed.
+    int Run(int art, const std::vector<Look>& looks, const std::string& resources = {}, AppMaker make = {}) {
         const pid_t child = fork();
         if (child == 0) {
             host::Options options;
@@ -279,8 +281,8 @@ protected:
                             }});
             };
             whenLoaded(kFirstLookMs);
-            const int code = Kavo::RunApplication(headless, [&app] {
-                auto made = std::make_unique<FenkApp>();
+            const int code = Kavo::RunApplication(headless, [&app, &make] {
+                std::unique_ptr<FenkApp> made = make ? make() : std::make_unique<FenkApp>();
                 app = made.get();
                 gFenkApp = made.get();
                 return made;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -285,6 +286,72 @@ TEST_P(ShopPixels, TheShopDrawsItsSignCarTagsCoinsAndItems) {
         };
         EXPECT_EQ(Run(art, looks), 0) << art;
     }
+}
+
+/// The game, with the shop's own pictures' group failing to load, or loading but left out of the group table, while
+/// asked.
+class ShopGroupApp final : public FenkApp {
+public:
+    static constexpr std::string_view kShopGroup = "DelayLoad_Store";
+    bool failLoad = false;
+    bool leaveUnreported = false;
+
+    bool LoadGameResourceGroup(std::string_view name, bool loadNow) override {
+        if (failLoad && name == kShopGroup) return false;
+        return FenkApp::LoadGameResourceGroup(name, loadNow);
+    }
+    bool IsGameResourceGroupLoaded(std::string_view name) override {
+        if (leaveUnreported && name == kShopGroup) return false;
+        return FenkApp::IsGameResourceGroupLoaded(name);
+    }
+};
+
+TEST_P(ShopPixels, TheShopDrawsNothingWhileItsGroupIsNotLoaded) {
+    const int art = GetParam();
+    Picture under, neverLoaded, shown, failed, unreported;
+    // The shop as it stands with its group's load failing or its group unreported, as given, read into `into`.
+    const auto groupLook = [](std::string name, bool failLoad, bool leaveUnreported, Picture& into) {
+        return Look{std::move(name),
+                    [failLoad, leaveUnreported](FenkApp& app, PaintWidget&) {
+                        static_cast<ShopGroupApp&>(app).failLoad = failLoad;
+                        static_cast<ShopGroupApp&>(app).leaveUnreported = leaveUnreported;
+                        ShopAt(app, 200, 0);
+                    },
+                    [&into](const Picture& p, int) { into = p; }, 500};
+    };
+    std::vector<Look> looks{
+        {"the screen under the shop",
+         [](FenkApp& app, PaintWidget& painter) {
+             // A still screen under the shop's dialog, which opens over it.
+             app.mWidgetManager->AddWidget(&painter);
+             app.mWidgetManager->BringToFront(&painter);
+             painter.paint = [](Kavo::Graphics& g) {
+                 g.SetColor(Kavo::Color(64, 64, 64));
+                 g.FillRect(0, 0, 2048, 1536);
+             };
+         },
+         [&](const Picture& p, int) { under = p; }, 500},
+        // Opened with the load failing, the group was never loaded: neither half of the shop's check passes.
+        groupLook("the shop opened with its group failing to load", true, false, neverLoaded),
+        groupLook("the shop's group loaded", false, false, shown),
+        // Once loaded, the table still reports the group: only the load's own answer stops the shop.
+        groupLook("the shop's group failing to load again", true, false, failed),
+        // The load answers yes, but the table does not report the group.
+        groupLook("the shop's group loaded but not reported", false, true, unreported),
+        {"the end",
+         [](FenkApp& app, PaintWidget& painter) {
+             app.KillDialog(StoreScreen::kDialogId);
+             app.mWidgetManager->RemoveWidget(&painter);
+         },
+         [&](const Picture&, int) {
+             ASSERT_FALSE(under.rgba.empty());
+             EXPECT_LT(DifferingShare(neverLoaded, under), kSame) << "the shop draws with its group never loaded";
+             EXPECT_GT(DifferingShare(shown, under), 0.3) << "the shop does not show once its group loads";
+             EXPECT_LT(DifferingShare(failed, under), kSame) << "the shop draws with its group's load failed";
+             EXPECT_LT(DifferingShare(unreported, under), kSame) << "the shop draws with its group not reported";
+         }},
+    };
+    EXPECT_EQ(Run(art, looks, {}, [] { return std::make_unique<ShopGroupApp>(); }), 0) << art;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arts, ShopPixels, ::testing::Values(1024, 2048));
