@@ -38,7 +38,7 @@ void PIEffect::PI_WALK_NAME(Graphics& g, PILayer& layer, PIEmitter& emitter, PIP
     PICelHalves halves(kNoCel);
     bool blendKnown = false;
     int32_t blendAge = 0;
-    bool finishedKnown = false;
+    uint32_t finishedUnknown = 1;  // not 0 until the first record's colour is finished
     uint32_t finishedFrom = 0;
     int32_t finishedVisibility = 0;
     uint32_t finished = 0;
@@ -59,8 +59,7 @@ void PIEffect::PI_WALK_NAME(Graphics& g, PILayer& layer, PIEmitter& emitter, PIP
     const __m128 scaleXY = _mm_setr_ps(x.a, x.d, x.a, x.d);
     __m128 sizes = _mm_setzero_ps();
     const PITextureCel* quadCel = nullptr;  // the cel of the batch's last quad in this walk
-    PICelHalves coloured(kNoCel);           // the halves of quadCel with the colour colouredFor in
-    uint32_t colouredFor = 0;
+    PICelHalves coloured(kNoCel);           // the halves of quadCel with the finished colour in, while colouredKnown
     bool colouredKnown = false;
 #if PI_WALK_AVX
     PICelVertices colouredVertices;  // coloured as whole vertices, the place left for each quad's own
@@ -133,12 +132,17 @@ void PIEffect::PI_WALK_NAME(Graphics& g, PILayer& layer, PIEmitter& emitter, PIP
         }
         // The finished colour depends on the record's own colour and its visibility alone: kept as well.
         const uint32_t own = (blendColor & r.mColorMask) | r.mColorAdd;
-        if (own != finishedFrom || s.mVisibility != finishedVisibility || !finishedKnown) [[unlikely]] {
-            finishedKnown = true;
+        // One test for the three: the bits that differ, or the first record.
+        if (((own ^ finishedFrom) | static_cast<uint32_t>(s.mVisibility ^ finishedVisibility) | finishedUnknown) != 0)
+            [[unlikely]] {
+            finishedUnknown = 0;
             finishedFrom = own;
             finishedVisibility = s.mVisibility;
             finished = tinting ? BlendColors(own, tintColor, tint) : own;
             finished = FinishColor(finished, setup, finishedVisibility, finishedShown);
+#if defined(__SSE2__)
+            colouredKnown = false;  // the coloured halves are made again, for the colour now finished
+#endif
         }
         if (!finishedShown) [[unlikely]] {
             continue;
@@ -193,7 +197,6 @@ void PIEffect::PI_WALK_NAME(Graphics& g, PILayer& layer, PIEmitter& emitter, PIP
                 }
                 quadCel = cel;
                 halves = PICelHalves(*cel);
-                colouredFor = 0;
                 colouredKnown = false;
             }
             if (count >= TriangleBatch::kQuadFlushAt) [[unlikely]] {
@@ -203,9 +206,8 @@ void PIEffect::PI_WALK_NAME(Graphics& g, PILayer& layer, PIEmitter& emitter, PIP
                 batch.mDrawMode = mode;
                 batch.mTexture = k.mImage;
             }
-            if (c != colouredFor || !colouredKnown) [[unlikely]] {
+            if (!colouredKnown) [[unlikely]] {
                 colouredKnown = true;
-                colouredFor = c;
                 coloured = PICelHalves(halves, c);
 #if PI_WALK_AVX
                 colouredVertices = PICelVertices(coloured);
