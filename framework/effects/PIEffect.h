@@ -197,7 +197,7 @@ public:
 
     RenderDevice3D* mDevice = nullptr;
     Graphics3D* mGraphics3D = nullptr;  // made current before each draw, so the device draws into its context
-    TriVertex mVertices[kMaxVertices];
+    alignas(64) TriVertex mVertices[kMaxVertices];  // whole vertices and quads in whole cache lines
     int32_t mCount = 0;
     int32_t mDrawMode = 0;
     Image* mTexture = nullptr;
