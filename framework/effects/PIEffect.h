@@ -27,6 +27,9 @@ struct PILayer;
 
 /// Set by the application driver as it starts: atlas effects then send their quads through the shared batch.
 extern bool PIBatchDrawEnabled;
+/// Whether the batched walk takes its AVX form: set at start where the processor has AVX; both forms give the same
+/// bits, and a test may clear it to run the other.
+extern bool PIWalkUsesAvx;
 
 /// A record's draw matrix: (a, b) half the quad's width vector, (c, d) half its height vector, (tx, ty) its centre.
 struct PIMatrix {
@@ -194,7 +197,7 @@ public:
 
     RenderDevice3D* mDevice = nullptr;
     Graphics3D* mGraphics3D = nullptr;  // made current before each draw, so the device draws into its context
-    TriVertex mVertices[kMaxVertices];
+    alignas(64) TriVertex mVertices[kMaxVertices];  // whole vertices and quads in whole cache lines
     int32_t mCount = 0;
     int32_t mDrawMode = 0;
     Image* mTexture = nullptr;
@@ -366,6 +369,10 @@ private:
     template <bool kMoves, bool kBatched, bool kKicks = false>
     void DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group,
                            const PIGroupDrawSetup& setup);
+    /// The same walk built for AVX, taken when PIWalkUsesAvx; it gives the same bits.
+    template <bool kMoves, bool kBatched, bool kKicks = false>
+    void DrawSimpleRecordsAvx(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group,
+                              const PIGroupDrawSetup& setup);
     /// One finished quad: into the batch, or two triangles through the context.
     void EmitQuad(Graphics& g, bool batched, const PITextureCel& k, int32_t mode, const PIMatrix& q, uint32_t c);
     void DrawScenery(Graphics& g, PILayer& layer);

@@ -9,6 +9,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <immintrin.h>
+#define KAVO_WALK_HAS_AVX 1
+#else
+#define KAVO_WALK_HAS_AVX 0
+#endif
 
 #include "framework/effects/PIEffect.h"
 #include "framework/effects/PIEffectMath.h"
@@ -502,102 +508,6 @@ void PIEffect::EmitQuad(Graphics& g, bool batched, const PITextureCel& k, int32_
                        PIEffectBatch.mOffsetY, g.mLinearBlend, mClip ? &g.mClipRect : nullptr);
 }
 
-void PIEffect::DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group, bool firstPass,
-                              bool batched) {
-    if (!emitter.mOn || group.mHead == nullptr) return;
-    DrawPath path = DrawPath::Plain;
-    if (group.mSamplesImage || group.mPreservesColor) {
-        path = DrawPath::General;
-    } else if (group.mAttached || group.mFollowsEmitter) {
-        path = DrawPath::Following;
-    } else if (group.mDeferredUpdate) {
-        path = DrawPath::Moving;
-    }
-    if (firstPass && path != DrawPath::General) return;
-
-    PIEmitterDef& def = *emitter.mDef;
-    const float frame = mCurrentFrame;
-    PIGroupDrawSetup setup;
-    setup.m[0] = mColor.mRed * layer.mColor[0] / 255;
-    setup.m[1] = mColor.mGreen * layer.mColor[1] / 255;
-    setup.m[2] = mColor.mBlue * layer.mColor[2] / 255;
-    setup.m[3] = mColor.mAlpha * layer.mColor[3] / 255;
-    setup.tinted = setup.m[0] != 255 || setup.m[1] != 255 || setup.m[2] != 255;
-    setup.x.a = mDrawTransform.m00;
-    setup.x.d = mDrawTransform.m11;
-    setup.x.c = mDrawTransform.m01;
-    setup.x.b = mDrawTransform.m10;
-    setup.x.tx = mDrawTransform.m02;
-    setup.x.ty = mDrawTransform.m12;
-    setup.tint = def.Curve(EmitterCurve::TintStrength).GetValue(frame, 0.0f) *
-                 group.mHead->mEmitterType->Curve(EmitterTypeCurve::TintStrength).GetValue(frame, 1.0f);
-    setup.ups = UpdatesPerSecond();
-
-    switch (path) {
-        case DrawPath::Moving:
-            // The walk is made apart for updates with and without kicks: most steps of an effect clocked below
-            // the update rate leave its frame unchanged.
-            if (batched) {
-                if (mFrameChanged) {
-                    DrawSimpleRecords<true, true, true>(g, layer, emitter, group, setup);
-                } else {
-                    DrawSimpleRecords<true, true, false>(g, layer, emitter, group, setup);
-                }
-            } else {
-                if (mFrameChanged) {
-                    DrawSimpleRecords<true, false, true>(g, layer, emitter, group, setup);
-                } else {
-                    DrawSimpleRecords<true, false, false>(g, layer, emitter, group, setup);
-                }
-            }
-            group.mDeferredUpdate = false;
-            return;
-        case DrawPath::Plain:
-            if (batched) {
-                DrawSimpleRecords<false, true>(g, layer, emitter, group, setup);
-            } else {
-                DrawSimpleRecords<false, false>(g, layer, emitter, group, setup);
-            }
-            return;
-        default:
-            break;
-    }
-
-    const bool general = path == DrawPath::General;
-    PIParticleType* lastType = nullptr;
-    int32_t mode = 0;
-    for (PIParticle* next = group.mHead; next != nullptr;) {
-        PIParticle& r = *next;
-        next = r.mNext;
-        PIParticleType* p = r.mParticleType;
-        if (p == nullptr) continue;
-        if (general) {
-            if (p != lastType) {
-                lastType = p;
-                mode = p->mAdditive && !firstPass ? 1 : 0;
-            }
-            if (firstPass && !(p->mAdditive && p->mPreservesColor)) continue;
-        } else {
-            mode = p->mDrawMode;
-        }
-        uint32_t c = (p->mOverLife->mRows[RowOf(r.mAge)].mColor & r.mColorMask) | r.mColorAdd;
-        if (general) {
-            if (p->mTakesImageColor) c = (c & 0xFF000000u) | (r.mSampleColor & 0xFFFFFFu);
-            if (p->mTakesImageAlpha) c = (c & 0xFFFFFFu) | (r.mSampleColor & 0xFF000000u);
-        }
-        if (setup.tint != 0.0f) c = BlendColors(c, emitter.mTintPacked, setup.tint);
-        if (general && firstPass) c &= 0xFF000000u;  // the silhouette: black with the particle's alpha
-        bool shown = false;
-        c = FinishColor(c, setup, r.mSpawnState->mVisibility, shown);
-        if (!shown) continue;
-        CalcParticleMatrix(layer, emitter, *r.mEmitterType, p, group, r);
-        MapMatrix(r.mMatrix, setup.x, mRotated);
-        if (r.mCel == nullptr || r.mCel->mImage == nullptr) continue;
-        EmitQuad(g, batched, *r.mCel, mode, r.mMatrix, c);
-        r.mDrawn = true;
-    }
-}
-
 namespace {
 
 /// One over-life row with the group's per-update factors folded in. Each product is the leading part of the
@@ -642,268 +552,188 @@ private:
 
 }  // namespace
 
-template <bool kMoves, bool kBatched, bool kKicks>
-void PIEffect::DrawSimpleRecords(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group,
-                                 const PIGroupDrawSetup& setup) {
-    static_assert(offsetof(PIParticle, mParticleType) == 64 && offsetof(PIParticle, mDrawn) == 128,
-                  "the walk writes the record's first line and reads its second");
-    // Every record of a group has the group's emitter type, whose per-update values DrawLayer has just written.
-    const PIEmitterType& t = *group.mHead->mEmitterType;
-    const float ups = setup.ups;
-    constexpr bool kicks = kMoves && kKicks;
-    const float layerX = layer.mPosition.x;
-    const float layerY = layer.mPosition.y;
-    const float layerAngle = layer.mAngle;
-    const uint32_t tintColor = emitter.mTintPacked;
-    const float tint = setup.tint;
-    const bool tinting = tint != 0.0f;
-    const bool rotated = mRotated;
-    const PIMatrix x = setup.x;
-    const bool scales = x.a != 1.0f || x.d != 1.0f;
-    // The walk keeps the batch's and the kick table's cursors in registers: the records it writes could otherwise
-    // be their storage, as far as the compiler knows, and every store would reload them.
-    TriangleBatch& batch = PIEffectBatch;
-    int32_t count = batch.mCount;
-    PIRandomPairTable& pairs = PIRandomPairs;
-    int32_t cursor = pairs.mCursor;
-    PIStepRows stepRows;
-    PIParticleType* lastType = nullptr;
-    const PIOverLifeTable::Row* rows = nullptr;
-    const PIStepRow* steps = nullptr;
-    const PITextureCel* cels = nullptr;
-    int32_t celCount = 0;
-    int32_t mode = 0;
-    const PITextureCel* halvesCel = &kNoCel;
-    PICelHalves halves(kNoCel);
-    bool blendKnown = false;
-    int32_t blendAge = 0;
-    bool finishedKnown = false;
-    uint32_t finishedFrom = 0;
-    int32_t finishedVisibility = 0;
-    uint32_t finished = 0;
-    bool finishedShown = false;
-    uint32_t blendColor = 0;
-    float fx = 0.0f;
-    float fy = 0.0f;
-#if defined(__SSE2__)
-    // Without a turn of the layer or the draw transform, a record's matrix is made two and four values at a time.
-    static_assert(offsetof(PIMatrix, b) == 4 && offsetof(PIMatrix, c) == 8 && offsetof(PIMatrix, d) == 12 &&
-                  offsetof(PIMatrix, ty) == offsetof(PIMatrix, tx) + 4);
-    static_assert(offsetof(PIParticle, mSizeY) == offsetof(PIParticle, mSizeX) + 4);
-    static_assert(offsetof(PITextureCel, mHeightRatio) == offsetof(PITextureCel, mWidthRatio) + 4 &&
-                  offsetof(PITextureCel, mPivotOffsetY) == offsetof(PITextureCel, mPivotOffsetX) + 4);
-    static_assert(offsetof(PIOverLifeTable::Row, mSizeY) == offsetof(PIOverLifeTable::Row, mSizeX) + 4);
-    const bool pairwise = !rotated && layerAngle == 0.0f;
-    const __m128 layerXY = _mm_setr_ps(layerX, layerY, 0.0f, 0.0f);
-    const __m128 scaleXY = _mm_setr_ps(x.a, x.d, x.a, x.d);
-    __m128 sizes = _mm_setzero_ps();
-    const PITextureCel* quadCel = nullptr;  // the cel of the batch's last quad in this walk
-    PICelHalves coloured(kNoCel);           // the halves of quadCel with the colour colouredFor in
-    uint32_t colouredFor = 0;
-    bool colouredKnown = false;
+#define PI_WALK_NAME DrawSimpleRecords
+#define PI_WALK_AVX 0
+#include "framework/effects/PIEffectWalk.inl"
+#undef PI_WALK_NAME
+#undef PI_WALK_AVX
+
+#if KAVO_WALK_HAS_AVX
+// The same walk for processors with AVX, where each vertex of the batch is one store. AVX alone has no fused
+// multiply-add, so nothing here is contracted.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx")
 #endif
+
+namespace {
+
+/// A cel's four corners as whole vertices (0, 0, 0, 1, colour, 0, u, v), from its halves with the colour in: a quad
+/// puts its own place into the first two values.
+struct PICelVertices {
+    __m256 corner[4];
+
+    PICelVertices() {
+        for (__m256& v : corner) v = _mm256_setzero_ps();
+    }
+    explicit PICelVertices(const PICelHalves& coloured) {
+        const __m128 zw = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+        for (int32_t i = 0; i < 4; ++i) {
+            corner[i] = _mm256_insertf128_ps(_mm256_castps128_ps256(zw), _mm_castsi128_ps(coloured.corner[i]), 1);
+        }
+    }
+};
+
+/// WriteBatchQuad's vertices, the same sums, each vertex written in one store.
+inline void WriteBatchQuadWhole(TriVertex* out, __m128 t, __m128 ab, __m128 cd, const PICelVertices& vertices) {
+    const __m128 across = _mm_add_ps(t, _mm_mul_ps(ab, _mm_setr_ps(-1, -1, 1, 1)));
+    const __m128 top = _mm_add_ps(across, _mm_mul_ps(cd, _mm_set1_ps(-1)));    // x0 y0 x1 y1
+    const __m128 bottom = _mm_add_ps(across, _mm_mul_ps(cd, _mm_set1_ps(1)));  // x2 y2 x3 y3
+    // Only the first two values of each place are taken: the rest of the widened vector is never read.
+    const __m256 v0 = _mm256_blend_ps(vertices.corner[0], _mm256_castps128_ps256(top), 0x03);
+    const __m256 v1 = _mm256_blend_ps(vertices.corner[1], _mm256_castps128_ps256(_mm_movehl_ps(top, top)), 0x03);
+    const __m256 v2 = _mm256_blend_ps(vertices.corner[2], _mm256_castps128_ps256(bottom), 0x03);
+    const __m256 v3 = _mm256_blend_ps(vertices.corner[3], _mm256_castps128_ps256(_mm_movehl_ps(bottom, bottom)), 0x03);
+    auto* f = reinterpret_cast<float*>(out);
+    _mm256_storeu_ps(f + 0, v0);
+    _mm256_storeu_ps(f + 8, v1);
+    _mm256_storeu_ps(f + 16, v2);
+    _mm256_storeu_ps(f + 24, v2);
+    _mm256_storeu_ps(f + 32, v1);
+    _mm256_storeu_ps(f + 40, v3);
+}
+
+}  // namespace
+
+#define PI_WALK_NAME DrawSimpleRecordsAvx
+#define PI_WALK_AVX 1
+#include "framework/effects/PIEffectWalk.inl"
+#undef PI_WALK_NAME
+#undef PI_WALK_AVX
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+bool PIWalkUsesAvx = __builtin_cpu_supports("avx");
+#else
+bool PIWalkUsesAvx = false;
+#endif
+
+void PIEffect::DrawGroupQuads(Graphics& g, PILayer& layer, PIEmitter& emitter, PIParticleGroup& group, bool firstPass,
+                              bool batched) {
+    if (!emitter.mOn || group.mHead == nullptr) return;
+    DrawPath path = DrawPath::Plain;
+    if (group.mSamplesImage || group.mPreservesColor) {
+        path = DrawPath::General;
+    } else if (group.mAttached || group.mFollowsEmitter) {
+        path = DrawPath::Following;
+    } else if (group.mDeferredUpdate) {
+        path = DrawPath::Moving;
+    }
+    if (firstPass && path != DrawPath::General) return;
+
+    PIEmitterDef& def = *emitter.mDef;
+    const float frame = mCurrentFrame;
+    PIGroupDrawSetup setup;
+    setup.m[0] = mColor.mRed * layer.mColor[0] / 255;
+    setup.m[1] = mColor.mGreen * layer.mColor[1] / 255;
+    setup.m[2] = mColor.mBlue * layer.mColor[2] / 255;
+    setup.m[3] = mColor.mAlpha * layer.mColor[3] / 255;
+    setup.tinted = setup.m[0] != 255 || setup.m[1] != 255 || setup.m[2] != 255;
+    setup.x.a = mDrawTransform.m00;
+    setup.x.d = mDrawTransform.m11;
+    setup.x.c = mDrawTransform.m01;
+    setup.x.b = mDrawTransform.m10;
+    setup.x.tx = mDrawTransform.m02;
+    setup.x.ty = mDrawTransform.m12;
+    setup.tint = def.Curve(EmitterCurve::TintStrength).GetValue(frame, 0.0f) *
+                 group.mHead->mEmitterType->Curve(EmitterTypeCurve::TintStrength).GetValue(frame, 1.0f);
+    setup.ups = UpdatesPerSecond();
+
+    switch (path) {
+        case DrawPath::Moving:
+            // The walk is made apart for updates with and without kicks: most steps of an effect clocked below
+            // the update rate leave its frame unchanged.
+            if (batched) {
+#if KAVO_WALK_HAS_AVX
+                if (PIWalkUsesAvx) {
+                    if (mFrameChanged) {
+                        DrawSimpleRecordsAvx<true, true, true>(g, layer, emitter, group, setup);
+                    } else {
+                        DrawSimpleRecordsAvx<true, true, false>(g, layer, emitter, group, setup);
+                    }
+                    group.mDeferredUpdate = false;
+                    return;
+                }
+#endif
+                if (mFrameChanged) {
+                    DrawSimpleRecords<true, true, true>(g, layer, emitter, group, setup);
+                } else {
+                    DrawSimpleRecords<true, true, false>(g, layer, emitter, group, setup);
+                }
+            } else {
+                if (mFrameChanged) {
+                    DrawSimpleRecords<true, false, true>(g, layer, emitter, group, setup);
+                } else {
+                    DrawSimpleRecords<true, false, false>(g, layer, emitter, group, setup);
+                }
+            }
+            group.mDeferredUpdate = false;
+            return;
+        case DrawPath::Plain:
+            if (batched) {
+#if KAVO_WALK_HAS_AVX
+                if (PIWalkUsesAvx) {
+                    DrawSimpleRecordsAvx<false, true>(g, layer, emitter, group, setup);
+                    return;
+                }
+#endif
+                DrawSimpleRecords<false, true>(g, layer, emitter, group, setup);
+            } else {
+                DrawSimpleRecords<false, false>(g, layer, emitter, group, setup);
+            }
+            return;
+        default:
+            break;
+    }
+
+    const bool general = path == DrawPath::General;
+    PIParticleType* lastType = nullptr;
+    int32_t mode = 0;
     for (PIParticle* next = group.mHead; next != nullptr;) {
         PIParticle& r = *next;
         next = r.mNext;
         PIParticleType* p = r.mParticleType;
         if (p == nullptr) continue;
-        if (p != lastType) {
-            lastType = p;
-            rows = p->mOverLife->mRows.data();
-            if constexpr (kMoves) steps = stepRows.For(t, p, ups);
-            cels = p->mCels.data();
-            celCount = static_cast<int32_t>(p->mCels.size());
-            mode = p->mDrawMode;
-            blendKnown = false;
-            blendAge = 0;  // no moved record is 0 old: it has died
-#if defined(__SSE2__)
-            quadCel = nullptr;  // the mode may differ
-#endif
-        }
-        const PISpawnState& s = *r.mSpawnState;
-        // The moved place and turn stay in registers for the matrix: read back from the record, a value just stored
-        // would wait for the store.
-        TPoint<float> position = r.mPosition;
-        float rotation = r.mRotation;
-        if constexpr (kMoves) {
-            // The step the update left to this draw: fast path 3.
-            r.mAge = static_cast<int32_t>(static_cast<uint32_t>(r.mAge) + static_cast<uint32_t>(r.mAgeStep));
-            if (r.mAge <= 0) {
-                KillParticle(&r, group);
-                continue;
+        if (general) {
+            if (p != lastType) {
+                lastType = p;
+                mode = p->mAdditive && !firstPass ? 1 : 0;
             }
-            const PIStepRow& row = steps[static_cast<uint32_t>(r.mAge) >> kRowShift];  // the age is above 0 here
-            // Kept in registers until the step is done: a store of one half read back as a pair stalls.
-            TPoint<float> velocity = r.mVelocity;
-            if constexpr (kicks) {
-                cursor = std::max(0, cursor);
-                const TPoint<float> kick{pairs.mValues[cursor], pairs.mValues[cursor + 1]};
-                cursor = (cursor + 2) % PIRandomPairTable::kSize;
-                const float k = row.motion * (s.mMotionRandBase + r.mMotionRandVar);
-                if (k > 0.0f) velocity = Add(velocity, Mul(kick, k));
-            }
-            velocity.y += row.weight * (s.mWeightBase + r.mWeightVar);
-            r.mVelocity = velocity;
-            position = Add(position, Mul(velocity, row.step));
-            r.mPosition = position;
-            rotation += row.spin * (s.mSpinBase + r.mSpinVar);
-            r.mRotation = rotation;
-        }
-
-        // Colour and size between the two rows the age lies between. They depend on the age alone, and records born
-        // in one update with one life share it and lie side by side in the list: the last age's answers are kept.
-        if (r.mAge != blendAge || (!kMoves && !blendKnown)) {
-            blendKnown = true;
-            blendAge = r.mAge;
-            const int32_t rowIndex = std::clamp(r.mAge >> kRowShift, 0, PIOverLifeTable::kRows - 2);
-            const float f = static_cast<float>(r.mAge & kRowDivisor) / kRowFraction;
-            const PIOverLifeTable::Row& a = rows[rowIndex];
-            const PIOverLifeTable::Row& b = rows[rowIndex + 1];
-            // f lies in 0..1, so its weight needs none of the conversion's range tests.
-            blendColor = BlendWeighted(a.mColor, b.mColor, static_cast<uint32_t>(f * 256.0f));
-            fx = a.mSizeX * (1.0f - f) + b.mSizeX * f;
-            fy = a.mSizeY * (1.0f - f) + b.mSizeY * f;
-#if defined(__SSE2__)
-            sizes = _mm_setr_ps(fx, fy, 0.0f, 0.0f);
-#endif
-        }
-        // The finished colour depends on the record's own colour and its visibility alone: kept as well.
-        const uint32_t own = (blendColor & r.mColorMask) | r.mColorAdd;
-        if (own != finishedFrom || s.mVisibility != finishedVisibility || !finishedKnown) [[unlikely]] {
-            finishedKnown = true;
-            finishedFrom = own;
-            finishedVisibility = s.mVisibility;
-            finished = tinting ? BlendColors(own, tintColor, tint) : own;
-            finished = FinishColor(finished, setup, finishedVisibility, finishedShown);
-        }
-        if (!finishedShown) [[unlikely]] {
-            continue;
-        }
-        const uint32_t c = finished;
-#if defined(__SSE2__)
-        if (kBatched && pairwise) {
-            // CalcSimpleParticleMatrix and the scale of the draw transform, each x with its y and the matrix's four
-            // factors side by side: the same products and sums as the one-value form below, in the same order.
-            const PITextureCel* cel = nullptr;
-            if (celCount == 1) [[likely]] {
-                cel = cels;
-            } else if (celCount != 0) {
-                const int32_t index = r.mCelIndex;
-                cel = &cels[index >= 0 && index < celCount ? index : Wrap(index, celCount)];
-            }
-            r.mCel = cel;
-            const PITextureCel& k = cel != nullptr ? *cel : kNoCel;
-            // max (least, v) answers v when v is not a number, as std::max (v, least) does.
-            const __m128 wh = _mm_mul_ps(_mm_max_ps(_mm_set1_ps(kMinQuadSide), _mm_mul_ps(sizes, LoadPair(&r.mSizeX))),
-                                         LoadPair(&k.mWidthRatio));
-            // As FillQuadMatrix: sin 0 and cos 0 are exact.
-            float sine = 0.0f;
-            float cosine = 1.0f;
-            if (rotation != 0.0f) [[unlikely]] {
-                sine = std::sin(rotation);
-                cosine = std::cos(rotation);
-            }
-            const __m128 zoom = _mm_set1_ps(r.mZoom);
-            __m128 abcd =
-                _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(cosine, sine, -sine, cosine), _mm_unpacklo_ps(wh, wh)), zoom);
-            __m128 txy = _mm_mul_ps(
-                _mm_add_ps(_mm_setr_ps(position.x, position.y, 0.0f, 0.0f), _mm_mul_ps(LoadPair(&k.mPivotOffsetX), wh)),
-                zoom);
-            txy = _mm_add_ps(txy, _mm_add_ps(LoadPair(&r.mSpawnPoint.x), layerXY));
-            if (scales) {
-                abcd = _mm_mul_ps(abcd, scaleXY);
-                txy = _mm_mul_ps(txy, scaleXY);
-            }
-            _mm_storeu_ps(&r.mMatrix.a, abcd);
-            _mm_storel_pi(reinterpret_cast<__m64*>(&r.mMatrix.tx), txy);
-            // AddQuad's tests. Once a quad of a cel is in, the batch holds its texture and the type's mode until it
-            // flushes, and only this walk adds to it: the next record of the same cel needs the count tested alone.
-            if (cel != quadCel) [[unlikely]] {
-                if (cel == nullptr || cel->mImage == nullptr) continue;
-                if (mode != batch.mDrawMode || k.mImage != batch.mTexture) {
-                    batch.mCount = count;
-                    batch.Flush();
-                    count = 0;
-                    batch.mDrawMode = mode;
-                    batch.mTexture = k.mImage;
-                }
-                quadCel = cel;
-                halves = PICelHalves(*cel);
-                colouredFor = 0;
-                colouredKnown = false;
-            }
-            if (count >= TriangleBatch::kQuadFlushAt) [[unlikely]] {
-                batch.mCount = count;
-                batch.Flush();
-                count = 0;
-                batch.mDrawMode = mode;
-                batch.mTexture = k.mImage;
-            }
-            if (c != colouredFor || !colouredKnown) [[unlikely]] {
-                colouredKnown = true;
-                colouredFor = c;
-                coloured = PICelHalves(halves, c);
-            }
-            WriteBatchQuad(&batch.mVertices[count], _mm_movelh_ps(txy, txy),
-                           _mm_shuffle_ps(abcd, abcd, _MM_SHUFFLE(1, 0, 1, 0)),
-                           _mm_shuffle_ps(abcd, abcd, _MM_SHUFFLE(3, 2, 3, 2)), coloured);
-            count += 6;
-            if constexpr (!kMoves) {
-                if (!r.mDrawn) r.mDrawn = true;
-            }
-            continue;
-        }
-#endif
-        // CalcSimpleParticleMatrix, with the type's cels at hand.
-        const PITextureCel* cel = nullptr;
-        if (celCount == 1) {
-            cel = cels;  // every index wraps to the one cel
-        } else if (celCount != 0) {
-            const int32_t index = r.mCelIndex;
-            cel = &cels[index >= 0 && index < celCount ? index : Wrap(index, celCount)];
-        }
-        r.mCel = cel;
-        const PITextureCel& k = cel != nullptr ? *cel : kNoCel;
-        const float w = std::max(fx * r.mSizeX, kMinQuadSide) * k.mWidthRatio;
-        const float h = std::max(fy * r.mSizeY, kMinQuadSide) * k.mHeightRatio;
-        PIMatrix m;
-        FillQuadMatrix(m, k, w, h, rotation, r.mZoom, position);
-        m.Translate(r.mSpawnPoint.x + layerX, r.mSpawnPoint.y + layerY);
-        if (layerAngle != 0.0f) m.Rotate(layerAngle);
-        if (rotated) {
-            m.Multiply(x);
-        } else if (scales) {
-            m.Scale(x.a, x.d);
-        }
-        r.mMatrix = m;
-        if (cel == nullptr || cel->mImage == nullptr) continue;
-        if constexpr (kBatched) {
-            if (mode != batch.mDrawMode || k.mImage != batch.mTexture || count >= TriangleBatch::kQuadFlushAt) {
-                batch.mCount = count;
-                batch.Flush();
-                count = 0;
-                batch.mDrawMode = mode;
-                batch.mTexture = k.mImage;
-            }
-            if (cel != halvesCel) {
-                halvesCel = cel;
-                halves = PICelHalves(*cel);
-            }
-            WriteBatchQuad(&batch.mVertices[count], m, halves, c);
-            count += 6;
+            if (firstPass && !(p->mAdditive && p->mPreservesColor)) continue;
         } else {
-            EmitQuad(g, false, *cel, mode, m, c);
+            mode = p->mDrawMode;
         }
-        // The drawn mark is read only by image sampling, which a group whose step the draw takes never does (its
-        // paths are fixed with its flags at load): only the plain walk keeps it. Read before it is written, it
-        // leaves the record's third line clean once set.
-        if constexpr (!kMoves) {
-            if (!r.mDrawn) r.mDrawn = true;
+        uint32_t c = (p->mOverLife->mRows[RowOf(r.mAge)].mColor & r.mColorMask) | r.mColorAdd;
+        if (general) {
+            if (p->mTakesImageColor) c = (c & 0xFF000000u) | (r.mSampleColor & 0xFFFFFFu);
+            if (p->mTakesImageAlpha) c = (c & 0xFFFFFFu) | (r.mSampleColor & 0xFF000000u);
         }
-    }
-    if constexpr (kBatched) batch.mCount = count;
-    if constexpr (kMoves) {
-        if constexpr (kicks) pairs.mCursor = cursor;
+        if (setup.tint != 0.0f) c = BlendColors(c, emitter.mTintPacked, setup.tint);
+        if (general && firstPass) c &= 0xFF000000u;  // the silhouette: black with the particle's alpha
+        bool shown = false;
+        c = FinishColor(c, setup, r.mSpawnState->mVisibility, shown);
+        if (!shown) continue;
+        CalcParticleMatrix(layer, emitter, *r.mEmitterType, p, group, r);
+        MapMatrix(r.mMatrix, setup.x, mRotated);
+        if (r.mCel == nullptr || r.mCel->mImage == nullptr) continue;
+        EmitQuad(g, batched, *r.mCel, mode, r.mMatrix, c);
+        r.mDrawn = true;
     }
 }
 

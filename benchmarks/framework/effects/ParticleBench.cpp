@@ -112,14 +112,21 @@ void ParticlesPeer(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < kWarmUpSteps; ++i) peer.Step(kStepMs);
+    // The live count is the peer's own, as ours is the group's: the particles its node drew in each step.
+    int64_t live = 0;
     int64_t steps = 0;
     for (auto _ : state) {
-        peer.Step(kStepMs);
+        live += peer.Step(kStepMs);
         ++steps;
     }
-    const double live = static_cast<double>(kLiveParticles) * static_cast<double>(steps);
+    state.counters["live"] = static_cast<double>(live) / static_cast<double>(steps);
     state.counters["per_particle_ns"] =
-        benchmark::Counter(live * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(live) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // What the figure was when the peer was taken to hold the nominal count.
+    state.counters["per_nominal_ns"] =
+        benchmark::Counter(static_cast<double>(kLiveParticles) * static_cast<double>(steps) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (live == 0) state.SkipWithError("the peer drew nothing");
 }
 BENCHMARK(ParticlesPeer)->Name("particles/peer");
 

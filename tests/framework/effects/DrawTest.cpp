@@ -271,28 +271,36 @@ TEST_F(Drawing, TheBatchAndTheContextMoveAndPlaceEveryRecordAlikeToTheBit) {
             EXPECT_TRUE(atlas ? device.device.mVertexCount > 0 : device.device.mTrianglesTexCalls > 0) << label;
             return effect;
         };
-        auto batched = play(true);
         auto context = play(false);
-        const PIParticle* a = batched->mLayers[0].mEmitters[0].mGroup.mHead;
-        const PIParticle* b = context->mLayers[0].mEmitters[0].mGroup.mHead;
-        int records = 0;
-        int turned = 0;
-        for (; a != nullptr && b != nullptr; a = a->mNext, b = b->mNext, ++records) {
-            turned += a->mRotation != 0.0f ? 1 : 0;
-            const float fa[] = {a->mPosition.x, a->mPosition.y, a->mRotation,  a->mMatrix.a, a->mMatrix.b,
-                                a->mMatrix.c,   a->mMatrix.d,   a->mMatrix.tx, a->mMatrix.ty};
-            const float fb[] = {b->mPosition.x, b->mPosition.y, b->mRotation,  b->mMatrix.a, b->mMatrix.b,
-                                b->mMatrix.c,   b->mMatrix.d,   b->mMatrix.tx, b->mMatrix.ty};
-            for (size_t i = 0; i < std::size(fa); ++i) {
-                ASSERT_EQ(std::bit_cast<uint32_t>(fa[i]), std::bit_cast<uint32_t>(fb[i]))
-                    << label << ": record " << records << ", value " << i;
+        // The batch's walk in each of its forms: with AVX where the processor has it, and without.
+        const bool avx = PIWalkUsesAvx;
+        for (const bool form : {avx, false}) {
+            PIWalkUsesAvx = form;
+            auto batched = play(true);
+            PIWalkUsesAvx = avx;
+            const std::string where = label + (form ? ", AVX" : "");
+            const PIParticle* a = batched->mLayers[0].mEmitters[0].mGroup.mHead;
+            const PIParticle* b = context->mLayers[0].mEmitters[0].mGroup.mHead;
+            int records = 0;
+            int turned = 0;
+            for (; a != nullptr && b != nullptr; a = a->mNext, b = b->mNext, ++records) {
+                turned += a->mRotation != 0.0f ? 1 : 0;
+                const float fa[] = {a->mPosition.x, a->mPosition.y, a->mRotation,  a->mMatrix.a, a->mMatrix.b,
+                                    a->mMatrix.c,   a->mMatrix.d,   a->mMatrix.tx, a->mMatrix.ty};
+                const float fb[] = {b->mPosition.x, b->mPosition.y, b->mRotation,  b->mMatrix.a, b->mMatrix.b,
+                                    b->mMatrix.c,   b->mMatrix.d,   b->mMatrix.tx, b->mMatrix.ty};
+                for (size_t i = 0; i < std::size(fa); ++i) {
+                    ASSERT_EQ(std::bit_cast<uint32_t>(fa[i]), std::bit_cast<uint32_t>(fb[i]))
+                        << where << ": record " << records << ", value " << i;
+                }
+                ASSERT_NE(a->mCel, nullptr) << where;
             }
-            ASSERT_NE(a->mCel, nullptr) << label;
+            EXPECT_EQ(a, nullptr) << where;
+            EXPECT_EQ(b, nullptr) << where;
+            EXPECT_GE(records, 200) << where;
+            EXPECT_EQ(turned > 0, c.spin != 0.0f) << where;
+            if (!avx) break;
         }
-        EXPECT_EQ(a, nullptr) << label;
-        EXPECT_EQ(b, nullptr) << label;
-        EXPECT_GE(records, 200) << label;
-        EXPECT_EQ(turned > 0, c.spin != 0.0f) << label;
     }
 }
 

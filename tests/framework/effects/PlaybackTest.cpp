@@ -245,6 +245,15 @@ TEST_F(Playback, TheSameSourceAndSeedGiveTheCheckedInVertexStream) {
     std::unique_ptr<PIEffect> copy(effect->Duplicate());
     ResetPIRandomPairsForTesting();
     EXPECT_TRUE(Stream(*copy, 40) == expected);
+    // Where the walk took its AVX form, the other form gives the same stream.
+    if (PIWalkUsesAvx) {
+        PIWalkUsesAvx = false;
+        ResetPIRandomPairsForTesting();
+        auto plain = Play("shapes");
+        const std::vector<uint8_t> other = Stream(*plain, 40);
+        PIWalkUsesAvx = true;
+        EXPECT_TRUE(other == expected) << "the walk without AVX differs";
+    }
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ PeerParticles::~PeerParticles() {
     if (mDevice != nullptr) static_cast<IrrlichtDevice*>(mDevice)->drop();
 }
 
-void PeerParticles::Step(int32_t stepMs) {
+int32_t PeerParticles::Step(int32_t stepMs) {
     auto* device = static_cast<IrrlichtDevice*>(mDevice);
     auto* node = static_cast<scene::IParticleSystemSceneNode*>(mNode);
     mNow += static_cast<uint32_t>(stepMs);
@@ -89,6 +89,7 @@ void PeerParticles::Step(int32_t stepMs) {
     device->getSceneManager()->drawAll();
     driver->endScene();
     (void)node;
+    return static_cast<int32_t>(driver->getPrimitiveCountDrawn(0) / 2);
 }
 
 }  // namespace bench

@@ -16,8 +16,9 @@ public:
     PeerParticles& operator=(const PeerParticles&) = delete;
 
     bool Ok() const { return mDevice != nullptr; }
-    /// Animates the node by `stepMs` and renders it into the null driver.
-    void Step(int32_t stepMs);
+    /// Animates the node by `stepMs` and renders it into the null driver; answers the particles it drew, read from
+    /// the driver's count of triangles (two a particle).
+    int32_t Step(int32_t stepMs);
 
 private:
     void* mDevice = nullptr;
