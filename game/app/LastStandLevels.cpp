@@ -56,7 +56,8 @@ void CheckComplete(const Block& block) {
         Expect(block.seen.count(key) == 1, "level " + std::to_string(ModeNumber(block.level.mode)) + " lacks " + key);
     }
     const LastStandLevel& level = block.level;
-    Expect(level.GetWaveCount() <= kMaxWaves, "flags times waves per flag passes 100");
+    // Divided rather than multiplied: both are at least 1, and their product may not fit.
+    Expect(level.flags <= kMaxWaves / level.wavesPerFlag, "flags times waves per flag passes 100");
 }
 
 void ReadKey(Block& block, const std::vector<std::string_view>& words) {

@@ -69,6 +69,7 @@ TEST(LastStand, OneFaultRefusesTheWholeFileNamingItsLine) {
              Case{"background 1", "background 6", "laststand.dat:4: background is 0 to 5"},
              Case{"interval 2500", "interval 0", "laststand.dat:9: interval must be at least 1"},
              Case{"wavesperflag 10", "wavesperflag 51", "laststand.dat:17: flags times waves per flag passes 100"},
+             Case{"flags 2", "flags 2000000000", "laststand.dat:17: flags times waves per flag passes 100"},
              Case{"points 4 1.5", "points 4 nan", "laststand.dat:10: not a finite number: nan"},
              Case{"seeds 0 1 -1 7", "seeds 0 49", "laststand.dat:12: seed type 49 unknown"},
              Case{"graves 1 2 4", "graves 1 5 4", "laststand.dat:15: graves need 0 <= min <= max <= 54"},
