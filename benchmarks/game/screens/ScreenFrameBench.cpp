@@ -25,6 +25,7 @@
 #include "game/screens/menu/MenuTypes.h"
 #include "game/screens/quickplay/QuickPlayWidget.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/framework/graphics/support/SizedImage.h"
 
 namespace {
 
@@ -36,11 +37,8 @@ constexpr int kMiniGameTiles = 22;
 constexpr int kAlmanacPackets = 49;
 
 /// A destination of the canvas's size whose pixels nothing reads.
-struct Canvas : Kavo::Image {
-    Canvas() {
-        mWidth = kCanvasWidth;
-        mHeight = kCanvasHeight;
-    }
+struct Canvas : KavoTest::SizedImage {
+    Canvas() : SizedImage(kCanvasWidth, kCanvasHeight) {}
 };
 
 using BenchApp::DrawTree;
