@@ -43,6 +43,18 @@ struct Canvas : KavoTest::SizedImage {
 
 using BenchApp::DrawTree;
 
+/// Times, each iteration, an update of the widget and a draw of its tree at the canvas's origin.
+void UpdateAndDrawEachIteration(benchmark::State& state, Kavo::Widget* widget) {
+    Canvas canvas;
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        widget->Update();
+        Kavo::Graphics g(&canvas);
+        drawn += DrawTree(g, widget);
+    }
+    benchmark::DoNotOptimize(drawn);
+}
+
 void MenuFrame_ours(benchmark::State& state) {
     FenkApp& app = *gFenkApp;
     app.OpenMainMenu();
@@ -118,14 +130,7 @@ void AwardFrame_ours(benchmark::State& state) {
     app.OpenAwardScreen(AwardType::LevelAward, true, false);
     AwardScreen* award = app.mAwardScreen;
     if (award->mEarnedRows.size() != kAwardRows) state.SkipWithError("the list does not hold 48 rows");
-    Canvas canvas;
-    int64_t drawn = 0;
-    for (auto _ : state) {
-        award->Update();
-        Kavo::Graphics g(&canvas);
-        drawn += DrawTree(g, award);
-    }
-    benchmark::DoNotOptimize(drawn);
+    UpdateAndDrawEachIteration(state, award);
 }
 
 void AwardFrame_peer(benchmark::State& state) {
@@ -152,14 +157,7 @@ void MiniGameStrip_ours(benchmark::State& state) {
     Kavo::QuickPlayWidget* grid = menu->mQuickPlayWidget;
     if (static_cast<int>(grid->entries.size()) != kMiniGameTiles)
         state.SkipWithError("the list does not hold 22 tiles");
-    Canvas canvas;
-    int64_t drawn = 0;
-    for (auto _ : state) {
-        grid->Update();
-        Kavo::Graphics g(&canvas);
-        drawn += DrawTree(g, grid);
-    }
-    benchmark::DoNotOptimize(drawn);
+    UpdateAndDrawEachIteration(state, grid);
     state.counters["goal"] = 0.5;
 }
 
@@ -177,14 +175,7 @@ void AlmanacPlants_ours(benchmark::State& state) {
     int owned = 0;
     for (int32_t seed = 0; seed < kAlmanacPackets; ++seed) owned += app.HasSeedType(seed) ? 1 : 0;
     if (owned != kAlmanacPackets) state.SkipWithError("not every packet is owned");
-    Canvas canvas;
-    int64_t drawn = 0;
-    for (auto _ : state) {
-        almanac->Update();
-        Kavo::Graphics g(&canvas);
-        drawn += DrawTree(g, almanac);
-    }
-    benchmark::DoNotOptimize(drawn);
+    UpdateAndDrawEachIteration(state, almanac);
     app.KillDialog(FenkDialog::kAlmanacDialogId);
     state.counters["goal"] = 0.5;
 }
