@@ -7,7 +7,8 @@
 
 // Free helpers on text. Narrow strings hold paths, resource ids, URLs, configuration keys and file contents; wide
 // strings (32-bit characters, one code point each) hold everything shown to the player. Moving between the two is
-// byte by byte and never UTF-8: only DecodeUtf8Char understands UTF-8. None of these functions takes a lock.
+// byte by byte and never UTF-8: only DecodeUtf8Char and EncodeUtf8Char understand UTF-8. None of these functions takes
+// a lock.
 
 namespace Kavo {
 
@@ -53,6 +54,33 @@ void CopyStringToLower(std::string_view source, std::string& destination);
 /// rejected; values above U+10FFFF and 5-byte forms are accepted as they decode.
 int DecodeUtf8Char(const uint8_t** position, size_t available, uint32_t* codePoint);
 int DecodeUtf8Char(const char** position, size_t available, uint32_t* codePoint);
+
+/// Writes a code point as UTF-8 of 1 to 4 bytes at `out` and returns the end. Meant for code points up to U+10FFFF;
+/// a surrogate comes out as its three bytes, and of a larger value only the bits up to 20 are written.
+inline char* EncodeUtf8Char(char* out, uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        *out++ = static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
+        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | ((codePoint >> 18) & 0x07));
+        *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return out;
+}
+
+/// `EncodeUtf8Char` at the end of `text`.
+inline void AppendUtf8Char(std::string& text, uint32_t codePoint) {
+    char bytes[4];
+    text.append(bytes, EncodeUtf8Char(bytes, codePoint));
+}
 
 // ---- Trimming ---------------------------------------------------------------------------------------------------
 //

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "framework/foundation/StringUtils.h"
 #include "framework/online/CoreFoundationHttpDriver.h"
 #include "framework/online/OnlineSettings.h"
 #include "host/net/ResponseHead.h"
@@ -114,21 +115,7 @@ std::string CFStringToString(const PlatformString* text) {
         } else if (code >= 0xDC00 && code <= 0xDFFF) {
             return kConversionFailure;
         }
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
+        AppendUtf8Char(out, code);
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "framework/readers/JsonReader.h"
 
+#include "framework/foundation/StringUtils.h"
 #include "framework/readers/JsonNumbers.h"
 
 #include <emmintrin.h>
@@ -52,26 +53,6 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-/// Writes a code point of at most 0x10FFFF as UTF-8; surrogate values come out as their three bytes.
-char* PutUtf8(char* out, uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        *out++ = static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint <= 0xFFFF) {
-        *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
-        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
-        *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-    return out;
 }
 
 enum CharacterClass : uint8_t {
@@ -723,7 +704,7 @@ template <JsonReader::Road kRoad>
                         codePoint = (codePoint << 4) | static_cast<uint32_t>(digit);
                     }
                     if (codePoint >= kHighSurrogateFirst && codePoint <= kHighSurrogateLast) return Taken::No;
-                    out = PutUtf8(out, codePoint);
+                    out = EncodeUtf8Char(out, codePoint);
                     in += 6;
                     continue;
                 }
@@ -955,7 +936,7 @@ bool JsonReader::UnescapeStringToken(const Token& token, const char** text) {
         case 'u': {
             uint32_t codePoint = 0;
             if (!ReadCodePoint(token, in, close, &codePoint)) return false;
-            out = PutUtf8(out, codePoint);
+            out = EncodeUtf8Char(out, codePoint);
             return true;
         }
         default:

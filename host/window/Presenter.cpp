@@ -48,6 +48,7 @@ PresentQuad OverlayTexture::Upload(const TextureCalls& gl, const uint32_t* pixel
     constexpr unsigned int kWrapT = 0x2803;
     constexpr int kLinear = 0x2601;
     constexpr int kClampToEdge = 0x812F;
+    if (gl.enable != nullptr) gl.enable(kTexture2D);
     if (texture_ == 0) gl.genTextures(1, &texture_);
     gl.bindTexture(kTexture2D, texture_);
     if (width > textureWidth_ || height > textureHeight_) {
@@ -71,6 +72,13 @@ PresentQuad OverlayTexture::Upload(const TextureCalls& gl, const uint32_t* pixel
     gl.pixelStorei(kUnpackAlignment, 4);
     gl.texSubImage2D(kTexture2D, 0, 0, 0, width, height, kRgba, kUnsignedByte, rgba_.data());
     return MakeOverlayQuad(float(width) / float(textureWidth_), float(height) / float(textureHeight_));
+}
+
+PresentQuad BeginOverlay(const LetterboxCalls& letterbox, const TextureCalls& textures, OverlayTexture& overlay,
+                         const uint32_t* pixels, int width, int height, const Rect& area, int drawableWidth,
+                         int drawableHeight) {
+    BeginLetterbox(letterbox, area, drawableWidth, drawableHeight);
+    return overlay.Upload(textures, pixels, width, height);
 }
 
 void* LookUpGlFunction(const char* name) {

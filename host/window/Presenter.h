@@ -55,6 +55,8 @@ PresentQuad BeginPresent(const LetterboxCalls& gl, const FramebufferPicture& pic
 
 /// The texture calls of the overlay, which both APIs spell alike.
 struct TextureCalls {
+    /// Turns 2D texturing on before the upload: ES 1.1's switch; null for ES 2.0, which has none.
+    void (*enable)(unsigned int capability);
     void (*genTextures)(int count, unsigned int* textures);
     void (*bindTexture)(unsigned int target, unsigned int texture);
     void (*texParameteri)(unsigned int target, unsigned int name, int value);
@@ -83,6 +85,12 @@ private:
     int textureHeight_ = 0;
     std::vector<uint8_t> rgba_;
 };
+
+/// `BeginLetterbox`, then the picture uploaded into the overlay's texture, which stays bound; gives the quad that
+/// shows it, which the caller draws with its own API.
+PresentQuad BeginOverlay(const LetterboxCalls& letterbox, const TextureCalls& textures, OverlayTexture& overlay,
+                         const uint32_t* pixels, int width, int height, const Rect& area, int drawableWidth,
+                         int drawableHeight);
 
 /// The smallest power of two at least `side` (1 for 0 and below).
 int PowerOfTwoAtLeast(int side);

@@ -99,10 +99,10 @@ public:
             overlayBroken_ = true;
             return;
         }
-        BeginLetterbox({gl_.viewport, gl_.clearColor, gl_.clear}, area, drawableWidth, drawableHeight);
-        PresentQuad quad = overlay_.Upload(
-            {gl_.genTextures, gl_.bindTexture, gl_.texParameteri, gl_.pixelStorei, gl_.texImage2D, gl_.texSubImage2D},
-            pixels, width, height);
+        PresentQuad quad = BeginOverlay({gl_.viewport, gl_.clearColor, gl_.clear},
+                                        {nullptr, gl_.genTextures, gl_.bindTexture, gl_.texParameteri, gl_.pixelStorei,
+                                         gl_.texImage2D, gl_.texSubImage2D},
+                                        overlay_, pixels, width, height, area, drawableWidth, drawableHeight);
         DrawQuad(overlay_.Id(), quad);
     }
 

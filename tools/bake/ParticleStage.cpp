@@ -65,6 +65,16 @@ Kavo::Color ColorOf(const std::string& text, const std::string& where) {
                        static_cast<int32_t>(value & 0xFF), 255);
 }
 
+/// A curve's keys, written as their list or as an object of "smooth" and "keys"; `smooth` tells which.
+const JsonNode& CurveKeys(const JsonNode& node, bool& smooth, const std::string& where) {
+    if (!node.IsObject()) return node;
+    CheckKeys(node, where, {"smooth", "keys"});
+    smooth = Bool(node, "smooth", where);
+    const JsonNode* keys = node.FindMember("keys");
+    if (keys == nullptr) Fail(where, "keys are missing");
+    return *keys;
+}
+
 /// A number is one key at time 0; [[t, v], ...] is linear; {"smooth": true, "keys": [[t, v, inX, inY, outX,
 /// outY], ...]} is smooth.
 void ReadValueCurve(const JsonNode& node, Kavo::PIValueCurve& curve, const std::string& where) {
@@ -73,15 +83,8 @@ void ReadValueCurve(const JsonNode& node, Kavo::PIValueCurve& curve, const std::
         curve.mKeys.push_back({0.0f, static_cast<float>(node.AsDouble())});
         return;
     }
-    const JsonNode* keys = &node;
     bool smooth = false;
-    if (node.IsObject()) {
-        CheckKeys(node, where, {"smooth", "keys"});
-        smooth = Bool(node, "smooth", where);
-        keys = node.FindMember("keys");
-        if (keys == nullptr) Fail(where, "keys are missing");
-    }
-    for (const JsonNode* key : Elements(*keys, where)) {
+    for (const JsonNode* key : Elements(CurveKeys(node, smooth, where), where)) {
         const std::vector<double> v = Numbers(*key, where);
         if (v.size() != (smooth ? 6u : 2u))
             Fail(where, smooth ? "a smooth key is [t, v, inX, inY, outX, outY]" : "a key is [t, v]");
@@ -99,15 +102,8 @@ void ReadValueCurve(const JsonNode& node, Kavo::PIValueCurve& curve, const std::
 
 void ReadPointCurve(const JsonNode& node, Kavo::PIPointCurve& curve, const std::string& where) {
     curve = Kavo::PIPointCurve();
-    const JsonNode* keys = &node;
     bool smooth = false;
-    if (node.IsObject()) {
-        CheckKeys(node, where, {"smooth", "keys"});
-        smooth = Bool(node, "smooth", where);
-        keys = node.FindMember("keys");
-        if (keys == nullptr) Fail(where, "keys are missing");
-    }
-    for (const JsonNode* key : Elements(*keys, where)) {
+    for (const JsonNode* key : Elements(CurveKeys(node, smooth, where), where)) {
         const std::vector<double> v = Numbers(*key, where);
         if (v.size() != (smooth ? 7u : 3u))
             Fail(where, smooth ? "a smooth key is [t, x, y, inX, inY, outX, outY]" : "a key is [t, x, y]");

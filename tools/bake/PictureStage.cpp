@@ -70,15 +70,7 @@ struct StagedPicture {
     std::string files[2];
 };
 
-/// A file's size and time as text; "-" for a file that is not there.
-std::string SizeAndTime(const fs::path& path) {
-    std::error_code fault;
-    const auto size = fs::file_size(path, fault);
-    if (fault) return "-";
-    const auto time = fs::last_write_time(path, fault);
-    if (fault) return "-";
-    return std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
-}
+constexpr char kArtStampSeparator = '@';  // between an art's size and time in the staged list
 
 /// The list of the staged pictures; empty when it is missing or not of this form.
 std::map<std::string, StagedPicture> ReadStagedList(const fs::path& list) {
@@ -316,7 +308,7 @@ public:
                     *error = path.string() + ": cannot be written";
                     return false;
                 }
-                files[s] = SizeAndTime(path);
+                files[s] = SizeAndTime(path, kArtStampSeparator);
                 output->written.insert(path);
                 output->list +=
                     PictureListLine(job.id, art, job.locale, job.source, result.box, job.cols, job.rows, job.pin);
@@ -474,8 +466,8 @@ private:
         if (const auto staged = mStaged.find(StagePath(job, catalogue::kArtSizes[0]).string());
             staged != mStaged.end() && staged->second.key == key) {
             const StagedPicture& picture = staged->second;
-            if (picture.files[0] == SizeAndTime(StagePath(job, catalogue::kArtSizes[0])) &&
-                picture.files[1] == SizeAndTime(StagePath(job, catalogue::kArtSizes[1]))) {
+            if (picture.files[0] == SizeAndTime(StagePath(job, catalogue::kArtSizes[0]), kArtStampSeparator) &&
+                picture.files[1] == SizeAndTime(StagePath(job, catalogue::kArtSizes[1]), kArtStampSeparator)) {
                 result.box = picture.box;
                 result.fromCache = true;
                 result.staged = true;

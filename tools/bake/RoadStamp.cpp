@@ -35,15 +35,7 @@ std::vector<std::pair<std::string, fs::path>> FilesBelow(const fs::path& folder)
     return files;
 }
 
-/// A file's size and time as text; "-" for a file that is not there.
-std::string SizeAndTime(const fs::path& path) {
-    std::error_code fault;
-    const auto size = fs::file_size(path, fault);
-    if (fault) return "-";
-    const auto time = fs::last_write_time(path, fault);
-    if (fault) return "-";
-    return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
-}
+constexpr char kFileStampSeparator = ' ';  // between a file's size and time in the stamp and the hash list
 
 constexpr char kHashesHeader[] = "# fenk-bake: the road's input files by size and time with their SHA-256.\n";
 
@@ -67,7 +59,7 @@ public:
     /// The file's digest; "-" for a file that cannot be read.
     std::string Of(const fs::path& path) {
         const std::string key = path.string();
-        const std::string stamp = SizeAndTime(path);
+        const std::string stamp = SizeAndTime(path, kFileStampSeparator);
         if (stamp == "-") return "-";
         const auto kept = mKept.find(key);
         std::string digest;
@@ -101,7 +93,8 @@ private:
 std::string RoadInputsDigest(const fs::path& stage, const std::string& catalogue, const fs::path& program,
                              const fs::path& hashes) {
     FileHashes known(hashes);
-    std::vector<std::string> parts = {kStageToolVersion, "road", SizeAndTime(program), ReadTextFile(catalogue)};
+    std::vector<std::string> parts = {kStageToolVersion, "road", SizeAndTime(program, kFileStampSeparator),
+                                      ReadTextFile(catalogue)};
     std::map<std::string, std::string> faces;  // by the name a font gives, the digest of the face's bytes
     for (const auto& [relative, path] : FilesBelow(stage)) {
         parts.push_back(relative);
@@ -120,9 +113,10 @@ std::string RoadInputsDigest(const fs::path& stage, const std::string& catalogue
 
 std::string RoadOutputsDigest(const fs::path& output) {
     std::vector<std::string> parts;
-    for (const auto& [relative, path] : FilesBelow(output)) parts.insert(parts.end(), {relative, SizeAndTime(path)});
+    for (const auto& [relative, path] : FilesBelow(output))
+        parts.insert(parts.end(), {relative, SizeAndTime(path, kFileStampSeparator)});
     const std::string list = MissingListPath(output.string());
-    parts.insert(parts.end(), {list, SizeAndTime(list)});
+    parts.insert(parts.end(), {list, SizeAndTime(list, kFileStampSeparator)});
     return DigestOf(std::vector<std::string_view>(parts.begin(), parts.end()));
 }
 

@@ -59,6 +59,15 @@ std::vector<uint8_t> ReadBinaryFile(const fs::path& path) {
     return ReadWhole<std::vector<uint8_t>>(path);
 }
 
+std::string SizeAndTime(const fs::path& path, char separator) {
+    std::error_code fault;
+    const auto size = fs::file_size(path, fault);
+    if (fault) return "-";
+    const auto time = fs::last_write_time(path, fault);
+    if (fault) return "-";
+    return std::to_string(size) + separator + std::to_string(time.time_since_epoch().count());
+}
+
 bool WriteIfChanged(const fs::path& path, const void* bytes, size_t length, FileSync sync) {
     std::error_code ignored;
     if (fs::is_regular_file(path, ignored) && fs::file_size(path, ignored) == length) {

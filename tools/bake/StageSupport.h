@@ -18,6 +18,10 @@ inline constexpr char kStageToolVersion[] = "fenk-bake stages 1";
 std::string ReadTextFile(const std::filesystem::path& path);
 std::vector<uint8_t> ReadBinaryFile(const std::filesystem::path& path);
 
+/// A file's size and time as text, the two numbers apart by `separator`; "-" for a file that is not there. Stamps
+/// that hold it are compared as text on the next bake, so its form stays as it is.
+std::string SizeAndTime(const std::filesystem::path& path, char separator);
+
 /// How a stage's file reaches the disk. Either way it is replaced whole (a temporary renamed over it); a durable
 /// write is also synced, file and folder. Files the bake can make again and checks as it reads them (cache entries
 /// with their digest, staged pictures compared with their cached bytes) need not wait for the disk.

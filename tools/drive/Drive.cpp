@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "framework/foundation/StringUtils.h"
 #include "framework/graphics/files/ImageLib.h"
 #include "framework/online/KavoTracker.h"
 #include "framework/platform/ios/GameViewController.h"
@@ -434,22 +435,7 @@ std::string AchievementsPageState(FenkApp& app) {
 std::string NarrowText(const std::wstring& text) {
     std::string out;
     for (const wchar_t c : text) {
-        const auto code = static_cast<uint32_t>(c);
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xF0 | ((code >> 18) & 0x07));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
+        Kavo::AppendUtf8Char(out, static_cast<uint32_t>(c));
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/modes/autoplay/AutoPlayer.h"
@@ -35,6 +36,20 @@ public:
     virtual ~CommandSource() = default;
     /// The next command; none at the end. A bad line throws `ScriptError`.
     virtual std::optional<Command> Next() = 0;
+};
+
+/// The commands of a script checked whole, in their order.
+class ScriptCommands : public CommandSource {
+public:
+    explicit ScriptCommands(std::vector<Command> commands) : mCommands(std::move(commands)) {}
+    std::optional<Command> Next() override {
+        if (mNext >= mCommands.size()) return std::nullopt;
+        return mCommands[mNext++];
+    }
+
+private:
+    std::vector<Command> mCommands;
+    size_t mNext = 0;
 };
 
 /// Runs commands against the real application on a headless host, from the host's own loop: each command is

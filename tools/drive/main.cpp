@@ -15,19 +15,6 @@
 
 namespace {
 
-class ScriptCommands : public drive::CommandSource {
-public:
-    explicit ScriptCommands(std::vector<drive::Command> commands) : mCommands(std::move(commands)) {}
-    std::optional<drive::Command> Next() override {
-        if (mNext >= mCommands.size()) return std::nullopt;
-        return mCommands[mNext++];
-    }
-
-private:
-    std::vector<drive::Command> mCommands;
-    size_t mNext = 0;
-};
-
 class InputCommands : public drive::CommandSource {
 public:
     std::optional<drive::Command> Next() override {
@@ -65,7 +52,7 @@ int main(int argc, char** argv) {
         std::stringstream text;
         text << file.rdbuf();
         try {
-            source = std::make_unique<ScriptCommands>(drive::ParseScript(text.str()));
+            source = std::make_unique<drive::ScriptCommands>(drive::ParseScript(text.str()));
         } catch (const drive::ScriptError& error) {
             std::cerr << script << ":" << error.line << ": " << error.reason << "\n";
             return 2;

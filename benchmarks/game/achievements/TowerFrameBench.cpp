@@ -13,19 +13,12 @@
 #include "game/achievements/leaderboard/Leaderboard.h"
 #include "game/app/FenkApp.h"
 #include "game/app/PlayerProfile.h"
+#include "tests/framework/graphics/support/SizedImage.h"
 
 namespace {
 
 constexpr double kFrameLimitMs = 1.0;
 constexpr int32_t kFullTowerKills = 30000;
-
-/// A destination of the screen's size whose pixels nothing reads.
-struct Screen : Kavo::Image {
-    Screen(int32_t width, int32_t height) {
-        mWidth = width;
-        mHeight = height;
-    }
-};
 
 void TowerFrame(benchmark::State& state) {
     FenkApp& app = *gFenkApp;
@@ -35,7 +28,7 @@ void TowerFrame(benchmark::State& state) {
     Leaderboard& tower = *app.mLeaderboard;
     // 0 at the foot; 1 at the depth where the sky is thickest with rocks and stars.
     if (state.range(0) == 1) app.mLeaderboardScroller->ScrollTo(Kavo::TPoint<int32_t>(0, tower.mHeight / 4), false);
-    Screen screen(app.mWidth, app.mHeight);
+    KavoTest::SizedImage screen(app.mWidth, app.mHeight);  // whose pixels nothing reads
     for (auto _ : state) {
         tower.Update();
         Kavo::Graphics g(&screen);

@@ -26,6 +26,7 @@
 #include "game/modes/bank/SeedBank.h"
 #include "game/modes/intro/IntroSequence.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/framework/graphics/support/SizedImage.h"
 
 namespace {
 
@@ -33,13 +34,6 @@ namespace fs = std::filesystem;
 
 constexpr double kFrameLimitMs = 4.0;
 constexpr int32_t kInFlight = 8;
-
-struct Canvas : Kavo::Image {
-    Canvas() {
-        mWidth = 1024;
-        mHeight = 768;
-    }
-};
 
 using BenchApp::DrawTree;
 
@@ -71,7 +65,7 @@ void ChooserFrame(benchmark::State& state) {
             }
         }
     };
-    Canvas canvas;
+    KavoTest::SizedImage canvas(1024, 768);  // whose pixels nothing reads
     launch();
     chooser->Update();
     int64_t allocationsAfterFirst = 0;

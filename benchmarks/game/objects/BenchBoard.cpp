@@ -4,26 +4,13 @@
 
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/EffectTypes.h"
+#include "tests/game/engine/support/InMemoryEffects.h"
 
 namespace bench_objects {
 
-namespace {
-
-ReanimTransform Shown(float x) {
-    ReanimTransform t;
-    t.x = x;
-    t.y = 0.0f;
-    t.kx = t.ky = 0.0f;
-    t.sx = t.sy = t.alpha = 1.0f;
-    t.frame = 0;
-    return t;
-}
-
-ParticleTrack Constant(float value) {
-    return ParticleTrack{{ParticleTrackNode{0.0f, value, value, 1}}};
-}
-
-}  // namespace
+using effects_test::Constant;
+using effects_test::Label;
+using effects_test::Shown;
 
 ReanimDefinition LabelledBody(std::initializer_list<const char*> labels, std::initializer_list<const char*> tracks) {
     ReanimDefinition body;
@@ -31,14 +18,7 @@ ReanimDefinition LabelledBody(std::initializer_list<const char*> labels, std::in
     body.frameCount = static_cast<int32_t>(labels.size()) * kLabelFrames;
     int32_t first = 0;
     for (const char* label : labels) {
-        ReanimTrackDefinition track;
-        track.name = label;
-        for (int32_t i = 0; i < body.frameCount; ++i) {
-            ReanimTransform t = Shown(0.0f);
-            if (i < first || i >= first + kLabelFrames) t.frame = -1;
-            track.frames.push_back(t);
-        }
-        body.tracks.push_back(std::move(track));
+        body.tracks.push_back(Label(label, body.frameCount, first, kLabelFrames));
         first += kLabelFrames;
     }
     for (const char* name : tracks) {

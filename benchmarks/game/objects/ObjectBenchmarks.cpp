@@ -10,40 +10,22 @@
 #include "game/board/Board.h"
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/EffectSystem.h"
+#include "tests/game/engine/support/InMemoryEffects.h"
 
 namespace {
 
-ReanimTransform At(float x) {
-    ReanimTransform t;
-    t.x = x;
-    t.y = 0.0f;
-    t.kx = t.ky = 0.0f;
-    t.sx = t.sy = t.alpha = 1.0f;
-    t.frame = 0;
-    return t;
-}
-
-ReanimTrackDefinition Track(const char* name, int32_t frames, int32_t first, int32_t count, float step) {
-    ReanimTrackDefinition track;
-    track.name = name;
-    for (int32_t i = 0; i < frames; ++i) {
-        ReanimTransform t = At(step * static_cast<float>(i));
-        if (count > 0 && (i < first || i >= first + count)) t.frame = -1;
-        track.frames.push_back(t);
-    }
-    return track;
-}
+using effects_test::Label;
+using effects_test::Moving;
 
 /// Bodies of the plain zombie and the wall-nut with the labels their code plays.
 void InstallRigs() {
     ReanimDefinition zombie;
     zombie.frameCount = 30;
-    zombie.tracks = {Track("anim_walk", 30, 0, 10, 0.0f), Track("anim_eat", 30, 10, 10, 0.0f),
-                     Track("anim_death", 30, 20, 10, 0.0f), Track("_ground", 30, 0, 0, 3.0f),
-                     Track("anim_head1", 30, 0, 0, 0.0f)};
+    zombie.tracks = {Label("anim_walk", 30, 0, 10), Label("anim_eat", 30, 10, 10), Label("anim_death", 30, 20, 10),
+                     Moving("_ground", 30, 3.0f), Moving("anim_head1", 30, 0.0f)};
     ReanimDefinition nut;
     nut.frameCount = 10;
-    nut.tracks = {Track("anim_idle", 10, 0, 10, 0.0f), Track("anim_face", 10, 0, 0, 0.0f)};
+    nut.tracks = {Label("anim_idle", 10, 0, 10), Moving("anim_face", 10, 0.0f)};
     std::string error;
     InstallReanimDefinition(ReanimationType::ZOMBIE, std::move(zombie), error);
     InstallReanimDefinition(ReanimationType::WALLNUT, std::move(nut), error);

@@ -25,6 +25,7 @@
 #include "game/screens/menu/MenuTypes.h"
 #include "game/screens/quickplay/QuickPlayWidget.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/framework/graphics/support/SizedImage.h"
 
 namespace {
 
@@ -36,14 +37,23 @@ constexpr int kMiniGameTiles = 22;
 constexpr int kAlmanacPackets = 49;
 
 /// A destination of the canvas's size whose pixels nothing reads.
-struct Canvas : Kavo::Image {
-    Canvas() {
-        mWidth = kCanvasWidth;
-        mHeight = kCanvasHeight;
-    }
+struct Canvas : KavoTest::SizedImage {
+    Canvas() : SizedImage(kCanvasWidth, kCanvasHeight) {}
 };
 
 using BenchApp::DrawTree;
+
+/// Times, each iteration, an update of the widget and a draw of its tree at the canvas's origin.
+void UpdateAndDrawEachIteration(benchmark::State& state, Kavo::Widget* widget) {
+    Canvas canvas;
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        widget->Update();
+        Kavo::Graphics g(&canvas);
+        drawn += DrawTree(g, widget);
+    }
+    benchmark::DoNotOptimize(drawn);
+}
 
 void MenuFrame_ours(benchmark::State& state) {
     FenkApp& app = *gFenkApp;
@@ -120,14 +130,7 @@ void AwardFrame_ours(benchmark::State& state) {
     app.OpenAwardScreen(AwardType::LevelAward, true, false);
     AwardScreen* award = app.mAwardScreen;
     if (award->mEarnedRows.size() != kAwardRows) state.SkipWithError("the list does not hold 48 rows");
-    Canvas canvas;
-    int64_t drawn = 0;
-    for (auto _ : state) {
-        award->Update();
-        Kavo::Graphics g(&canvas);
-        drawn += DrawTree(g, award);
-    }
-    benchmark::DoNotOptimize(drawn);
+    UpdateAndDrawEachIteration(state, award);
 }
 
 void AwardFrame_peer(benchmark::State& state) {
@@ -154,14 +157,7 @@ void MiniGameStrip_ours(benchmark::State& state) {
     Kavo::QuickPlayWidget* grid = menu->mQuickPlayWidget;
     if (static_cast<int>(grid->entries.size()) != kMiniGameTiles)
         state.SkipWithError("the list does not hold 22 tiles");
-    Canvas canvas;
-    int64_t drawn = 0;
-    for (auto _ : state) {
-        grid->Update();
-        Kavo::Graphics g(&canvas);
-        drawn += DrawTree(g, grid);
-    }
-    benchmark::DoNotOptimize(drawn);
+    UpdateAndDrawEachIteration(state, grid);
     state.counters["goal"] = 0.5;
 }
 
@@ -179,14 +175,7 @@ void AlmanacPlants_ours(benchmark::State& state) {
     int owned = 0;
     for (int32_t seed = 0; seed < kAlmanacPackets; ++seed) owned += app.HasSeedType(seed) ? 1 : 0;
     if (owned != kAlmanacPackets) state.SkipWithError("not every packet is owned");
-    Canvas canvas;
-    int64_t drawn = 0;
-    for (auto _ : state) {
-        almanac->Update();
-        Kavo::Graphics g(&canvas);
-        drawn += DrawTree(g, almanac);
-    }
-    benchmark::DoNotOptimize(drawn);
+    UpdateAndDrawEachIteration(state, almanac);
     app.KillDialog(FenkDialog::kAlmanacDialogId);
     state.counters["goal"] = 0.5;
 }

@@ -11,35 +11,20 @@
 #include "game/app/SavedGameSync.h"
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/EffectSystem.h"
+#include "tests/game/engine/support/InMemoryEffects.h"
 
 namespace {
 
 constexpr auto kWalk = static_cast<ReanimationType>(0);
 constexpr auto kSpray = static_cast<ParticleType>(0);
 
-ReanimTransform Shown(float x) {
-    ReanimTransform t;
-    t.x = x;
-    t.y = 0.0f;
-    t.kx = t.ky = 0.0f;
-    t.sx = t.sy = t.alpha = 1.0f;
-    t.frame = 0;
-    return t;
-}
-
-ParticleTrack Constant(float value) {
-    return ParticleTrack{{ParticleTrackNode{0.0f, value, value, 1}}};
-}
+using effects_test::Constant;
+using effects_test::Moving;
 
 void InstallDefinitions() {
     ReanimDefinition walk;
     walk.frameCount = 12;
-    for (const char* name : {"anim_walk", "body", "arm"}) {
-        ReanimTrackDefinition track;
-        track.name = name;
-        for (int32_t i = 0; i < 12; ++i) track.frames.push_back(Shown(static_cast<float>(i)));
-        walk.tracks.push_back(track);
-    }
+    for (const char* name : {"anim_walk", "body", "arm"}) walk.tracks.push_back(Moving(name, 12, 1.0f));
     ParticleDefinition spray;
     for (const char* name : {"Left", "Right"}) {
         EmitterDefinition emitter;

@@ -166,6 +166,11 @@ public:
     void OnCursorCleared(CursorType previous);
     void AquariumBuyPacket(const SeedPacket& packet);
     bool WhackZombie(int32_t x, int32_t y);
+    /// The zombie a strike at a layout point hits, the whack's and the mallet's alike: of the live ones whose
+    /// rectangle, its top cut away, meets the strike's circle, the one drawn in front; null for none.
+    Zombie* StruckZombie(int32_t x, int32_t y) const;
+    /// A bonk on a zombie's body at a layout point, with its pow.
+    void BonkWithPow(int32_t x, int32_t y);
     void AquariumTap(int32_t x, int32_t y);
     void AquariumAddBrain(int32_t x, int32_t y);
     bool MalletTap(int32_t x, int32_t y);

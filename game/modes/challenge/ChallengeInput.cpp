@@ -22,14 +22,16 @@ constexpr int32_t kGrelmishAdvice = 17;
 constexpr int32_t kGardenIdleState = 8;
 constexpr int32_t kGardenIdleTicks = 3000;
 
-// The whack-a-zombie strike.
+// A strike, the whack's and the mallet's alike, and its pow on a body.
 constexpr int32_t kStrikeRadius = 45;
 constexpr int32_t kStrikeRaise = 20;
 constexpr int32_t kStrikeRectCut = 50;
-constexpr int32_t kWhackHelmDamage = 900;
 constexpr int32_t kPowRenderOrder = 800000;
 constexpr float kPowOffsetX = -3.0f;
 constexpr float kPowOffsetY = 9.0f;
+
+// The whack-a-zombie strike.
+constexpr int32_t kWhackHelmDamage = 900;
 
 // The aquarium.
 const Kavo::TRect<int32_t> kTank(kTankX, kTankY, kTankWidth, kTankHeight);  // layout
@@ -166,6 +168,21 @@ bool Challenge::WhackZombie(int32_t screenX, int32_t screenY) {
         if (Reanimation* mallet = TryGetReanimation(app, cursor->hammerReanimId)) mallet->mAnimTime = 0.0f;
     }
     board->PlayFoley(Foley::Swing);
+    Zombie* target = StruckZombie(x, y);
+    if (target == nullptr) return false;
+    if (target->helmType != HelmType::None) {
+        if (target->helmType == HelmType::Bucket) board->PlayFoley(Foley::Shieldhit);
+        if (target->helmType == HelmType::Cone) board->PlayFoley(Foley::Plastichit);
+        target->TakeHelmDamage(kWhackHelmDamage, 0);
+    } else {
+        BonkWithPow(x, y);
+        target->DieWithLoot();
+        board->ClearCursor(false);
+    }
+    return true;
+}
+
+Zombie* Challenge::StruckZombie(int32_t x, int32_t y) const {
     Zombie* target = nullptr;
     for (Zombie* zombie = nullptr; board->IterateRivuvov(zombie);) {
         if (zombie->IsDeadOrDying()) continue;
@@ -174,20 +191,14 @@ bool Challenge::WhackZombie(int32_t screenX, int32_t screenY) {
         if (!CircleRectOverlap(x, y - kStrikeRaise, kStrikeRadius, rect)) continue;
         if (target == nullptr || zombie->renderOrder >= target->renderOrder) target = zombie;
     }
-    if (target == nullptr) return false;
-    if (target->helmType != HelmType::None) {
-        if (target->helmType == HelmType::Bucket) board->PlayFoley(Foley::Shieldhit);
-        if (target->helmType == HelmType::Cone) board->PlayFoley(Foley::Plastichit);
-        target->TakeHelmDamage(kWhackHelmDamage, 0);
-    } else {
-        board->PlayFoley(Foley::Bonk);
-        board->AddParticleSystem(std::floor(static_cast<float>(x) + kPowOffsetX + 0.5f),
-                                 std::floor(static_cast<float>(y) + kPowOffsetY + 0.5f), kPowRenderOrder,
-                                 ParticleType::POW);
-        target->DieWithLoot();
-        board->ClearCursor(false);
-    }
-    return true;
+    return target;
+}
+
+void Challenge::BonkWithPow(int32_t x, int32_t y) {
+    board->PlayFoley(Foley::Bonk);
+    board->AddParticleSystem(std::floor(static_cast<float>(x) + kPowOffsetX + 0.5f),
+                             std::floor(static_cast<float>(y) + kPowOffsetY + 0.5f), kPowRenderOrder,
+                             ParticleType::POW);
 }
 
 void Challenge::AquariumTap(int32_t screenX, int32_t screenY) {

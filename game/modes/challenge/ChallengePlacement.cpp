@@ -51,14 +51,8 @@ constexpr int32_t kBowlingLineY = 52;
 constexpr int32_t kIZombieLineY = 48;
 
 // The mallet's strike.
-constexpr int32_t kStrikeRadius = 45;
-constexpr int32_t kStrikeRaise = 20;
-constexpr int32_t kStrikeRectCut = 50;
 constexpr int32_t kMalletDamage = 700;
 constexpr uint32_t kMalletBodyFlags = 64;
-constexpr int32_t kPowRenderOrder = 800000;
-constexpr float kPowOffsetX = -3.0f;
-constexpr float kPowOffsetY = 9.0f;
 constexpr int32_t kGargantuarsForAchievement = 10;
 constexpr int32_t kMalletAchievement = 47;
 
@@ -121,14 +115,7 @@ bool Challenge::MalletWhack(int32_t screenX, int32_t screenY) {
         if (Reanimation* mallet = TryGetReanimation(app, cursor->hammerReanimId)) mallet->mAnimTime = 0.0f;
     }
     board->PlayFoley(Foley::Swing);
-    Zombie* target = nullptr;
-    for (Zombie* zombie = nullptr; board->IterateRivuvov(zombie);) {
-        if (zombie->IsDeadOrDying()) continue;
-        Kavo::TRect<int32_t> rect = zombie->GetZombieRect();
-        rect.height -= kStrikeRectCut;
-        if (!CircleRectOverlap(x, y - kStrikeRaise, kStrikeRadius, rect)) continue;
-        if (target == nullptr || zombie->renderOrder >= target->renderOrder) target = zombie;
-    }
+    Zombie* target = StruckZombie(x, y);
     if (target == nullptr) return false;
     if (target->helmType != HelmType::None) {
         if (target->helmType == HelmType::Bucket) board->PlayFoley(Foley::Shieldhit);
@@ -138,10 +125,7 @@ bool Challenge::MalletWhack(int32_t screenX, int32_t screenY) {
         board->PlayFoley(target->shieldType == ShieldType::Paper ? Foley::NewspaperRip : Foley::Shieldhit);
         target->TakeShieldDamage(kMalletDamage, 0);
     } else {
-        board->PlayFoley(Foley::Bonk);
-        board->AddParticleSystem(std::floor(static_cast<float>(x) + kPowOffsetX + 0.5f),
-                                 std::floor(static_cast<float>(y) + kPowOffsetY + 0.5f), kPowRenderOrder,
-                                 ParticleType::POW);
+        BonkWithPow(x, y);
         target->TakeDamage(kMalletDamage, kMalletBodyFlags);
         const bool gargantuar =
             target->zombieType == ZombieType::GARGANTUAR || target->zombieType == ZombieType::REDEYED_GARGANTUAR;

@@ -58,19 +58,6 @@ constexpr double kClassTolerance = 0.5;
 /// The loudness each sound class is baked to, in dBFS of RMS.
 const std::map<std::string, double> kClassRms = {{"ui", -26.0}, {"field", -22.0}, {"sting", -18.0}, {"voice", -20.0}};
 
-class ListCommands : public drive::CommandSource {
-public:
-    explicit ListCommands(std::vector<drive::Command> commands) : mCommands(std::move(commands)) {}
-    std::optional<drive::Command> Next() override {
-        if (mNext >= mCommands.size()) return std::nullopt;
-        return mCommands[mNext++];
-    }
-
-private:
-    std::vector<drive::Command> mCommands;
-    size_t mNext = 0;
-};
-
 /// The names of one kind in the content list.
 std::vector<std::string> ListedNames(const std::string& kind) {
     std::vector<std::string> names;
@@ -198,7 +185,8 @@ protected:
             std::ofstream state(stateFile);
             host::HeadlessHost headless(options, host::ProcessEnvironment, graphics);
             FenkApp* app = nullptr;
-            ListCommands commands(drive::ParseScript("player Ann\nwait 600\nstart 0 1\nautoplay\nstate\nquit\n"));
+            drive::ScriptCommands commands(
+                drive::ParseScript("player Ann\nwait 600\nstart 0 1\nautoplay\nstate\nquit\n"));
             drive::Driver driver(headless, "level-1", commands, state);
             driver.Begin();
             if (also) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <vector>
 
 #include "game/board/Board.h"
@@ -51,6 +54,19 @@ public:
 
     std::vector<int32_t> samples;
     std::vector<Foley> foley;
+};
+
+/// An objects test run at both speeds: with the parameter set, fast-forward is on and each tick counts 3.
+class BothSpeedsFixture : public ::testing::TestWithParam<bool>, public ObjectsFixture {
+protected:
+    /// A day lawn, in survival with fast-forward on when the test runs at dt 3, else in adventure.
+    Board& Field() { return AtSpeed(Lawn(GetParam() ? GameMode::SurvivalFirst : GameMode::Adventure)); }
+    /// The lawn with fast-forward switched as the parameter says.
+    Board& AtSpeed(Board& lawn) {
+        state.mFastForward = GetParam();
+        return lawn;
+    }
+    int32_t Dt() const { return GetParam() ? 3 : 1; }
 };
 
 }  // namespace fenk_test

@@ -15,17 +15,12 @@
 
 namespace {
 
-using fenk_test::ObjectsFixture;
+using fenk_test::BothSpeedsFixture;
 
-class PlantFiring : public ::testing::TestWithParam<bool>, public ObjectsFixture {
+class PlantFiring : public BothSpeedsFixture {
 protected:
-    /// A survival lawn, so that the fast-forward switch counts; dt is 3 with it on.
-    Board& Field() {
-        Board& lawn = Lawn(GameMode::SurvivalDay, 1, 1);
-        state.mFastForward = GetParam();
-        return lawn;
-    }
-    int32_t Dt() const { return GetParam() ? 3 : 1; }
+    /// A survival lawn at both speeds, in place of the fixture's day lawn.
+    Board& Field() { return AtSpeed(Lawn(GameMode::SurvivalDay, 1, 1)); }
 
     static int32_t Shots(const Board& on) { return static_cast<int32_t>(on.projectiles.LiveCount()); }
 

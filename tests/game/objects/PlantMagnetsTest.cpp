@@ -15,17 +15,11 @@
 
 namespace {
 
-using fenk_test::ObjectsFixture;
+using fenk_test::BothSpeedsFixture;
 using enum SeedType;
 
-class Magnets : public ::testing::TestWithParam<bool>, public ObjectsFixture {
+class Magnets : public BothSpeedsFixture {
 protected:
-    Board& Field() {
-        Board& lawn = Lawn(GetParam() ? GameMode::SurvivalFirst : GameMode::Adventure);
-        state.mFastForward = GetParam();
-        return lawn;
-    }
-    int32_t Dt() const { return GetParam() ? 3 : 1; }
     Zombie& At(Board& on, ZombieType type, int32_t row, int32_t x) {
         Zombie& zombie = ZombieIn(on, type, row);
         zombie.posX = static_cast<float>(x);

@@ -11,19 +11,11 @@
 
 namespace {
 
-using fenk_test::ObjectsFixture;
+using fenk_test::BothSpeedsFixture;
 using enum SeedType;
 
-class Producers : public ::testing::TestWithParam<bool>, public ObjectsFixture {
+class Producers : public BothSpeedsFixture {
 protected:
-    /// A day lawn, in survival with fast-forward on when the test runs at dt 3.
-    Board& Field() {
-        Board& lawn = Lawn(GetParam() ? GameMode::SurvivalFirst : GameMode::Adventure);
-        state.mFastForward = GetParam();
-        return lawn;
-    }
-    int32_t Dt() const { return GetParam() ? 3 : 1; }
-
     /// The ticks (counted by dt) at which the board gained coins of the type, over `ticks` ticks of the plant.
     std::vector<int32_t> DropTimes(Board& lawn, Plant& plant, int32_t ticks, CoinType type) {
         std::vector<int32_t> times;

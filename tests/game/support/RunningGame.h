@@ -40,6 +40,20 @@ void WhenLoaded(host::HeadlessHost& headless, App*& app, uint64_t atMs, std::fun
                 }});
 }
 
+/// Starts the loading thread (the title screen's part) and runs `step` with the time once loading has finished; the
+/// run stays open.
+template <class App>
+void OnceLoaded(host::HeadlessHost& headless, App*& app, uint64_t atMs, std::function<void(uint64_t)> step) {
+    headless.At(atMs, host::script::Call{[&headless, &app, atMs, step] {
+                    if (!app->mLoadingThreadStarted) app->StartLoadingThread();
+                    if (!app->mLoaded) {
+                        OnceLoaded(headless, app, atMs + RunningGameTiming::kLookAgainMs, step);
+                        return;
+                    }
+                    step(atMs);
+                }});
+}
+
 /// Runs `step` every `kPollMs` of the host's clock until it answers true, then `next` with the time; a run that gets
 /// no true answer in `pollsLeft` polls fails and closes.
 inline void PollUntil(host::HeadlessHost& headless, uint64_t atMs, const char* what, std::function<bool()> step,

@@ -16,6 +16,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/modes/autoplay/AutoPlayer.h"
+#include "tests/framework/graphics/support/SizedImage.h"
 
 namespace {
 
@@ -29,13 +30,7 @@ struct LevelRun {
 constexpr int32_t kFrameWidth = 1024;
 constexpr int32_t kFrameHeight = 768;
 
-/// A destination of the picture's size whose pixels nothing reads.
-struct FrameNobodySees : Kavo::Image {
-    FrameNobodySees() {
-        mWidth = kFrameWidth;
-        mHeight = kFrameHeight;
-    }
-};
+using KavoTest::SizedImage;
 
 Kavo::Touch Finger(uint32_t id, int32_t x, int32_t y) {
     Kavo::Touch touch;
@@ -73,7 +68,7 @@ LevelRun PlayFirstLevel(benchmark::State& run, FenkApp& app) {
     app.mPlayerInfo->SetLevel(1);
     app.BeginGameOrResume(GameMode::Adventure, false);
     // The intro waits for the board's first frame; this game draws nowhere, so that frame is drawn here, once.
-    FrameNobodySees canvas;
+    SizedImage canvas(kFrameWidth, kFrameHeight);  // whose pixels nothing reads
     Kavo::Graphics g(&canvas);
     if (app.mBoard != nullptr) app.mBoard->Draw(&g);
     run.ResumeTiming();

@@ -211,4 +211,39 @@ TEST(DecodeUtf8Char, AgreesWithTheCLibraryOnRandomSequences) {
     iconv_close(converter);
 }
 
+// ---- EncodeUtf8Char -----------------------------------------------------------------------------------------------
+
+TEST(EncodeUtf8Char, WritesTheShortestFormThatDecodesBackAndAppendsTheSame) {
+    struct Case {
+        uint32_t codePoint;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {0x00, std::string(1, '\0')},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFD, "\xEF\xBF\xBD"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case& c : cases) {
+        char bytes[4] = {};
+        const char* end = EncodeUtf8Char(bytes, c.codePoint);
+        EXPECT_EQ(std::string(bytes, static_cast<size_t>(end - bytes)), c.bytes) << std::hex << c.codePoint;
+        const char* position = bytes;
+        uint32_t decoded = 0;
+        EXPECT_EQ(DecodeUtf8Char(&position, static_cast<size_t>(end - bytes), &decoded), end - bytes);
+        EXPECT_EQ(decoded, c.codePoint);
+        std::string appended = "a";
+        AppendUtf8Char(appended, c.codePoint);
+        EXPECT_EQ(appended, "a" + c.bytes);
+    }
+    // Past U+10FFFF only the bits up to 20 are written, in four bytes.
+    std::string large;
+    AppendUtf8Char(large, 0x7FFFFFFFu);
+    EXPECT_EQ(large, "\xF7\xBF\xBF\xBF");
+}
+
 }  // namespace

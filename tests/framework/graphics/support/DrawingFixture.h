@@ -9,18 +9,9 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "tests/framework/graphics/support/RecordingRenderDevice.h"
+#include "tests/framework/graphics/support/SizedImage.h"
 
 namespace KavoTest {
-
-/// An image that is a size only, as a destination or a source whose pixels the recording device never reads.
-struct SizedImage : Kavo::Image {
-    SizedImage(int32_t width, int32_t height, int32_t columns = 1, int32_t rows = 1) {
-        mWidth = width;
-        mHeight = height;
-        mColumns = columns;
-        mRows = rows;
-    }
-};
 
 /// A 640 by 480 screen drawn through a recording device that the graphics driver offers (its plain device, so the
 /// context has no 3D object), as the GL device will be.

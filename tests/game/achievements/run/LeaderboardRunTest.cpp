@@ -23,6 +23,7 @@
 #include "generated/resources/ResourceHandles.h"
 #include "host/core/GameService.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/framework/graphics/support/SizedImage.h"
 #include "tests/game/support/RunningGame.h"
 
 // The zombie tower on the real application over the headless host, with the game service's local store.
@@ -113,13 +114,7 @@ void SetKills(FenkApp& app, int32_t kills) {
     EXPECT_TRUE(app.SaveProfileAndReport());
 }
 
-/// A destination of the screen's size whose pixels nothing reads.
-struct Nothing : Kavo::Image {
-    Nothing(int32_t width, int32_t height) {
-        mWidth = width;
-        mHeight = height;
-    }
-};
+using KavoTest::SizedImage;  // a destination of the screen's size whose pixels nothing reads
 
 class LeaderboardRun : public RunningGame<FenkApp> {};
 class LeaderboardFocusRun : public RunningGame<FocusCountingApp> {};
@@ -270,7 +265,7 @@ TEST_F(LeaderboardRun, ReleasesBeforeTheFirstDrawAreIgnoredThenBackReturnsToTheM
                           Leaderboard& tower = *a.mLeaderboard;
                           tower.ButtonDepress(int(LeaderboardTabId::Back));
                           EXPECT_NE(a.mLeaderboard, nullptr) << "not drawn yet";
-                          Nothing screen(a.mWidth, a.mHeight);
+                          SizedImage screen(a.mWidth, a.mHeight);
                           Kavo::Graphics g(&screen);
                           tower.Draw(&g);
                           // Not signed in yet while the service needs no network: a tab asks again, and says nothing.
@@ -321,7 +316,7 @@ TEST_F(LeaderboardRun, ScrollingUpIntoSpaceEarnsTheTowerAchievementOnceWithItsNo
                                              EXPECT_EQ(tower.Notice(), notice) << "granted once";
                                              EXPECT_TRUE(a.SaveProfileAndReport());
                                              // The notice goes after its 200 draws.
-                                             Nothing screen(a.mWidth, a.mHeight);
+                                             SizedImage screen(a.mWidth, a.mHeight);
                                              Kavo::Graphics g(&screen);
                                              for (int draw = 0; draw < Leaderboard::kNoticeDraws; ++draw)
                                                  tower.DrawOverlay(&g);

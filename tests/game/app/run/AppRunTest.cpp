@@ -147,18 +147,6 @@ void PlayAdventureLevel(CountingApp& app, const std::string& name, int32_t level
     if (app.mGameScene != GameScene::Playing) app.EnterPlayingScene();
 }
 
-/// Starts the loading thread (the title screen's part) and runs `step` once it has finished, leaving the run open.
-void OnceLoaded(host::HeadlessHost& headless, CountingApp*& app, uint64_t atMs, std::function<void(uint64_t)> step) {
-    headless.At(atMs, host::script::Call{[&headless, &app, atMs, step] {
-                    if (!app->mLoadingThreadStarted) app->StartLoadingThread();
-                    if (!app->mLoaded) {
-                        OnceLoaded(headless, app, atMs + 10, step);
-                        return;
-                    }
-                    step(atMs);
-                }});
-}
-
 }  // namespace
 
 TEST_F(AppRun, AWonLevelSavedWhileItFadesIsRecordedAndPaidOnce) {

@@ -103,18 +103,6 @@ void AtTick(host::HeadlessHost& headless, WaveApp*& app, uint64_t atMs, int32_t 
                 }});
 }
 
-/// Starts the loading (the title screen's part) and runs `step` once it has finished; the run stays open.
-void OnceLoaded(host::HeadlessHost& headless, WaveApp*& app, uint64_t atMs, std::function<void(uint64_t)> step) {
-    headless.At(atMs, host::script::Call{[&headless, &app, atMs, step] {
-                    if (!app->mLoadingThreadStarted) app->StartLoadingThread();
-                    if (!app->mLoaded) {
-                        OnceLoaded(headless, app, atMs + 10, step);
-                        return;
-                    }
-                    step(atMs);
-                }});
-}
-
 TEST_F(BoardRun, TheFirstLevelsWavesComeOnTheClockAndTheLossStopsThem) {
     options.resources = FENK_APP_FIXTURE "/bundle";
     ASSERT_EQ(RunChild([](host::HeadlessHost& headless, WaveApp*& app) {

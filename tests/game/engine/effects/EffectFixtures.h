@@ -7,51 +7,15 @@
 
 #include "game/engine/EffectDefinitionStore.h"
 #include "game/engine/EffectDefinitions.h"
+#include "tests/game/engine/support/InMemoryEffects.h"
 
-// Definitions built in memory, as the baker would compile them.
+// Definitions built in memory, as the baker would compile them, and put in place for a test.
 
 namespace effects_test {
-
-/// A transform shown at (x, y), unturned and unscaled.
-inline ReanimTransform Shown(float x = 0.0f, float y = 0.0f) {
-    ReanimTransform t;
-    t.x = x;
-    t.y = y;
-    t.kx = t.ky = 0.0f;
-    t.sx = t.sy = t.alpha = 1.0f;
-    t.frame = 0;
-    return t;
-}
-
-inline ReanimTransform Hidden() {
-    ReanimTransform t = Shown();
-    t.frame = -1;
-    return t;
-}
-
-/// A label track shown on frames [first, first + count) of `frames`.
-inline ReanimTrackDefinition Label(const std::string& name, int32_t frames, int32_t first, int32_t count) {
-    ReanimTrackDefinition track;
-    track.name = name;
-    for (int32_t i = 0; i < frames; ++i) track.frames.push_back(i >= first && i < first + count ? Shown() : Hidden());
-    return track;
-}
-
-/// A track whose x is `step` times the frame number, shown throughout.
-inline ReanimTrackDefinition Moving(const std::string& name, int32_t frames, float step) {
-    ReanimTrackDefinition track;
-    track.name = name;
-    for (int32_t i = 0; i < frames; ++i) track.frames.push_back(Shown(step * static_cast<float>(i), 0.0f));
-    return track;
-}
 
 inline void Install(ReanimationType type, ReanimDefinition definition) {
     std::string error;
     ASSERT_TRUE(InstallReanimDefinition(type, std::move(definition), error)) << error;
-}
-
-inline ParticleTrack Constant(float value) {
-    return ParticleTrack{{ParticleTrackNode{0.0f, value, value, 1}}};
 }
 
 }  // namespace effects_test
