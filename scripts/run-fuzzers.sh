@@ -53,7 +53,7 @@ for target in "${targets[@]}"; do
     name="$(basename "$target")"
     name="${name#fuzz_}"
     verdict="$(cat "$build/$name.status" 2>/dev/null || echo "did not finish")"
-    runs="$(grep -oE "^Done [0-9]+ runs" "$build/$name.log" 2>/dev/null | awk '{print $2}' | tail -n 1 || true)"
+    runs="$(grep -aoE "^Done [0-9]+ runs" "$build/$name.log" 2>/dev/null | awk '{print $2}' | tail -n 1 || true)"
     printf '%-24s %12s runs  %s\n' "$name" "${runs:-?}" "$verdict"
     if [ "$verdict" != "ok" ]; then
         status=1

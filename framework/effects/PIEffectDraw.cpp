@@ -394,7 +394,6 @@ inline void WriteQuad(TriVertex* out, const int32_t (&order)[N], const PIMatrix&
     }
 }
 
-constexpr int32_t kBatchOrder[6] = {0, 1, 2, 2, 1, 3};    // the batch's triangles 1-2-3 and 3-2-4
 constexpr int32_t kContextOrder[6] = {0, 1, 2, 1, 2, 3};  // the context's 1-2-3 and 2-3-4
 
 #if defined(__SSE2__)
@@ -469,6 +468,7 @@ inline void WriteBatchQuad(TriVertex* out, const PIMatrix& q, const PITextureCel
     WriteBatchQuad(out, q, PICelHalves(k), c);
 }
 #else
+constexpr int32_t kBatchOrder[6] = {0, 1, 2, 2, 1, 3};  // the batch's triangles 1-2-3 and 3-2-4
 /// The cel itself stands for its corners' halves where there is no vector unit.
 struct PICelHalves {
     const PITextureCel* cel;
