@@ -53,9 +53,9 @@ bool ImageIsSound(const ObjectPoolWords& words, std::span<const uint32_t> slotId
 /// array, up to 65536 slots, and takes each item's storage on its own; items never move, so pointers held during an
 /// update stay good.
 ///
-/// Which slots hold an item is kept apart, one bit per slot. In a block each live item is led by a small header that
-/// counts the free slots after it before the next live one, so a walk steps from item to item without reading the
-/// free slots between them; a growing pool's walk scans the bits.
+/// Which slots hold an item is kept apart, one bit per slot. In a block each live item is followed, after its back
+/// reference, by a count of the free slots after it before the next live one, so a walk steps from item to item
+/// without reading the free slots between them; a growing pool's walk scans the bits.
 ///
 /// A type with a `bool mDead` field is skipped by the live iteration while the flag is set; its slot is reclaimed
 /// only when the owner frees it. Not for two threads at once.
@@ -85,6 +85,7 @@ public:
             mBlock = static_cast<std::byte*>(::operator new (size_t{mCapacity} * kNodeStride, kNodeAlign));
             std::memset(mBlock, 0, size_t{mCapacity} * kNodeStride);
         }
+        NoteUsedCount();
         mNextKey = pool_detail::FirstKeyForName(name);
     }
 
@@ -97,6 +98,7 @@ public:
         } else {
             if (mUsedCount == mCapacity) Grow();
             index = mUsedCount++;
+            NoteUsedCount();
             mFreeListHead = mUsedCount;
             if (mSlots.size() < mUsedCount) mSlots.push_back(Slot{});
         }
@@ -140,6 +142,7 @@ public:
         std::fill(mLiveBits.begin(), mLiveBits.end(), uint64_t{0});
         mFirstLive = mCapacity;
         mUsedCount = 0;
+        NoteUsedCount();
         mFreeListHead = 0;
         mLiveCount = 0;
     }
@@ -152,6 +155,7 @@ public:
         }
         ::operator delete(mBlock, kNodeAlign);
         mBlock = nullptr;
+        mUsedEnd = nullptr;
         mSlots.clear();
         mSlots.shrink_to_fit();
         mLiveBits.clear();
@@ -189,6 +193,19 @@ public:
     class Range;
     Range Live() const { return Range(this, true); }
     Range Allocated() const { return Range(this, false); }
+
+    /// Calls `visit` with every allocated item, dead or not, in slot order. Faster than a walk by the cursor, since it
+    /// reads only the live bits and the items; the pool must not change while it runs.
+    template <typename Visit>
+    void ForEachAllocated(Visit&& visit) const {
+        const size_t words = WordsFor(mUsedCount);
+        for (size_t word = 0; word < words; ++word) {
+            for (uint64_t bits = mLiveBits[word]; bits != 0; bits &= bits - 1) {
+                visit(*ItemAt(static_cast<uint32_t>(word * kBitsPerWord) +
+                              static_cast<uint32_t>(std::countr_zero(bits))));
+            }
+        }
+    }
 
     uint32_t Capacity() const { return mCapacity; }
     uint32_t LiveCount() const { return mLiveCount; }
@@ -233,6 +250,7 @@ public:
             SetLive(index);
         }
         mUsedCount = words.usedCount;
+        NoteUsedCount();
         if (mBlock != nullptr) RelinkAll();
         mFreeListHead = words.freeListHead;
         mLiveCount = words.liveCount;
@@ -242,19 +260,18 @@ public:
 
 private:
     static constexpr std::align_val_t kNodeAlign{alignof(T) > alignof(uint32_t) ? alignof(T) : alignof(uint32_t)};
-    // A node is its header, then the item, then the item's back reference. The header is the count of free slots
-    // after a live slot of a block, up to the next live slot or the capacity; kNoCount once its slot is freed and in
-    // every slot of a growing pool.
+    // A node is the item, its back reference and the count of free slots after a live slot of a block, up to the
+    // next live slot or the capacity; the count is kNoCount once its slot is freed and in every slot of a growing
+    // pool.
     static constexpr uint32_t kNoCount = 0xFFFFFFFF;
-    static constexpr size_t kHeaderSize = (sizeof(uint32_t) + static_cast<size_t>(kNodeAlign) - 1) /
-                                          static_cast<size_t>(kNodeAlign) * static_cast<size_t>(kNodeAlign);
-    static constexpr size_t kNodeSize = kHeaderSize + kBackReferenceOffset + sizeof(uint32_t);
+    static constexpr size_t kCountOffset = kBackReferenceOffset + sizeof(uint32_t);
+    static constexpr size_t kNodeSize = kCountOffset + sizeof(uint32_t);
     /// The distance between two items of a fixed pool's block.
     static constexpr size_t kNodeStride = (kNodeSize + static_cast<size_t>(kNodeAlign) - 1) /
                                           static_cast<size_t>(kNodeAlign) * static_cast<size_t>(kNodeAlign);
 
     struct Slot {
-        std::byte* storage = nullptr;  // the node: header, item and back reference; kept until Dispose
+        std::byte* storage = nullptr;  // the item, its back reference and its count; kept until Dispose
         uint32_t id = 0;               // the item's id, or the free-list link
     };
 
@@ -264,9 +281,9 @@ private:
     void SetLive(uint32_t index) { mLiveBits[index / kBitsPerWord] |= uint64_t{1} << (index % kBitsPerWord); }
     void ClearLive(uint32_t index) { mLiveBits[index / kBitsPerWord] &= ~(uint64_t{1} << (index % kBitsPerWord)); }
 
-    static T* ItemOfNode(std::byte* node) { return std::launder(reinterpret_cast<T*>(node + kHeaderSize)); }
+    static T* ItemOfNode(std::byte* node) { return std::launder(reinterpret_cast<T*>(node)); }
     static std::byte* NodeOfItem(const T* item) {
-        return const_cast<std::byte*>(reinterpret_cast<const std::byte*>(item)) - kHeaderSize;
+        return const_cast<std::byte*>(reinterpret_cast<const std::byte*>(item));
     }
     std::byte* NodeOf(uint32_t index) const {
         return mBlock != nullptr ? mBlock + size_t{index} * kNodeStride : mSlots[index].storage;
@@ -277,18 +294,20 @@ private:
     T* MakeItem(Slot& slot, uint32_t index) {
         if (slot.storage == nullptr) slot.storage = StorageFor(index);
         std::memset(slot.storage, 0, kNodeSize);
-        std::memcpy(slot.storage, &kNoCount, sizeof(kNoCount));
-        T* item = ::new (static_cast<void*>(slot.storage + kHeaderSize)) T;
-        std::memcpy(slot.storage + kHeaderSize + kBackReferenceOffset, &index, sizeof(index));
+        T* item = ::new (static_cast<void*>(slot.storage)) T;
+        std::memcpy(slot.storage + kBackReferenceOffset, &index, sizeof(index));
+        std::memcpy(slot.storage + kCountOffset, &kNoCount, sizeof(kNoCount));
         return item;
     }
 
     static uint32_t FreeAfter(const std::byte* node) {
         uint32_t count;
-        std::memcpy(&count, node, sizeof(count));
+        std::memcpy(&count, node + kCountOffset, sizeof(count));
         return count;
     }
-    void SetFreeAfter(uint32_t index, uint32_t count) const { std::memcpy(NodeOf(index), &count, sizeof(count)); }
+    void SetFreeAfter(uint32_t index, uint32_t count) const {
+        std::memcpy(NodeOf(index) + kCountOffset, &count, sizeof(count));
+    }
 
     /// The nearest live slot below `index`, or -1.
     int64_t LiveBefore(uint32_t index) const {
@@ -343,6 +362,10 @@ private:
             next = index;
         }
         mFirstLive = next;
+    }
+
+    void NoteUsedCount() {
+        if (mBlock != nullptr) mUsedEnd = mBlock + size_t{mUsedCount} * kNodeStride;
     }
 
     std::byte* StorageFor(uint32_t index) const {
@@ -400,7 +423,7 @@ private:
                 }
             }
         }
-        const std::byte* const end = mBlock + size_t{mUsedCount} * kNodeStride;
+        const std::byte* const end = mUsedEnd;
         while (node < end) {
             T* item = ItemOfNode(node);
             if (!liveOnly || !IsDead(*item)) [[likely]] {
@@ -437,6 +460,7 @@ private:
     std::vector<Slot> mSlots;
     std::vector<uint64_t> mLiveBits;  // bit i of word i / 64 is set while slot i holds an item
     std::byte* mBlock = nullptr;      // a fixed pool's items, kNodeStride apart; null for a growing pool
+    std::byte* mUsedEnd = nullptr;    // in a block, the end of the used slots
     uint32_t mCapacity = 0;
     uint32_t mUsedCount = 0;
     uint32_t mFreeListHead = 0;
