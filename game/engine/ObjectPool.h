@@ -53,9 +53,10 @@ bool ImageIsSound(const ObjectPoolWords& words, std::span<const uint32_t> slotId
 /// array, up to 65536 slots, and takes each item's storage on its own; items never move, so pointers held during an
 /// update stay good.
 ///
-/// Which slots hold an item is kept apart, one bit per slot. In a block each live item is followed, after its back
-/// reference, by a count of the free slots after it before the next live one, so a walk steps from item to item
-/// without reading the free slots between them; a growing pool's walk scans the bits.
+/// Which slots hold an item is kept apart, one bit per slot. In a block each live item is led by a count of the free
+/// slots after it before the next live one, so a walk steps from item to item without reading the free slots between
+/// them; a growing pool's walk scans the bits. A block's items start on cache lines and lie an odd number of lines
+/// apart, so that the count shares a line with the item's first fields and the items spread over the cache's sets.
 ///
 /// A type with a `bool mDead` field is skipped by the live iteration while the flag is set; its slot is reclaimed
 /// only when the owner frees it. Not for two threads at once.
@@ -82,7 +83,7 @@ public:
         mLiveBits.assign(WordsFor(mCapacity), 0);
         mFirstLive = mCapacity;
         if (!grows && mCapacity > 0) {
-            mBlock = static_cast<std::byte*>(::operator new (size_t{mCapacity} * kNodeStride, kNodeAlign));
+            mBlock = static_cast<std::byte*>(::operator new (size_t{mCapacity} * kNodeStride, kBlockAlign));
             std::memset(mBlock, 0, size_t{mCapacity} * kNodeStride);
         }
         NoteUsedCount();
@@ -153,7 +154,7 @@ public:
         if (mBlock == nullptr) {
             for (Slot& slot : mSlots) ::operator delete(slot.storage, kNodeAlign);
         }
-        ::operator delete(mBlock, kNodeAlign);
+        ::operator delete(mBlock, kBlockAlign);
         mBlock = nullptr;
         mUsedEnd = nullptr;
         mSlots.clear();
@@ -260,18 +261,22 @@ public:
 
 private:
     static constexpr std::align_val_t kNodeAlign{alignof(T) > alignof(uint32_t) ? alignof(T) : alignof(uint32_t)};
-    // A node is the item, its back reference and the count of free slots after a live slot of a block, up to the
-    // next live slot or the capacity; the count is kNoCount once its slot is freed and in every slot of a growing
-    // pool.
+    // A node is the count of free slots after a live slot of a block, up to the next live slot or the capacity,
+    // then the item and its back reference; the count is kNoCount once its slot is freed and in every slot of a
+    // growing pool.
     static constexpr uint32_t kNoCount = 0xFFFFFFFF;
-    static constexpr size_t kCountOffset = kBackReferenceOffset + sizeof(uint32_t);
-    static constexpr size_t kNodeSize = kCountOffset + sizeof(uint32_t);
-    /// The distance between two items of a fixed pool's block.
-    static constexpr size_t kNodeStride = (kNodeSize + static_cast<size_t>(kNodeAlign) - 1) /
+    static constexpr size_t kItemOffset = (sizeof(uint32_t) + static_cast<size_t>(kNodeAlign) - 1) /
                                           static_cast<size_t>(kNodeAlign) * static_cast<size_t>(kNodeAlign);
+    static constexpr size_t kNodeSize = kItemOffset + kBackReferenceOffset + sizeof(uint32_t);
+    static constexpr size_t kCacheLine = 64;
+    static_assert(static_cast<size_t>(kNodeAlign) <= kCacheLine);
+    static constexpr std::align_val_t kBlockAlign{kCacheLine};
+    static constexpr size_t kNodeLines = (kNodeSize + kCacheLine - 1) / kCacheLine;
+    /// The distance between two items of a fixed pool's block: whole lines, an odd number of them.
+    static constexpr size_t kNodeStride = (kNodeLines % 2 == 0 ? kNodeLines + 1 : kNodeLines) * kCacheLine;
 
     struct Slot {
-        std::byte* storage = nullptr;  // the item, its back reference and its count; kept until Dispose
+        std::byte* storage = nullptr;  // the count, the item and its back reference; kept until Dispose
         uint32_t id = 0;               // the item's id, or the free-list link
     };
 
@@ -281,9 +286,9 @@ private:
     void SetLive(uint32_t index) { mLiveBits[index / kBitsPerWord] |= uint64_t{1} << (index % kBitsPerWord); }
     void ClearLive(uint32_t index) { mLiveBits[index / kBitsPerWord] &= ~(uint64_t{1} << (index % kBitsPerWord)); }
 
-    static T* ItemOfNode(std::byte* node) { return std::launder(reinterpret_cast<T*>(node)); }
+    static T* ItemOfNode(std::byte* node) { return std::launder(reinterpret_cast<T*>(node + kItemOffset)); }
     static std::byte* NodeOfItem(const T* item) {
-        return const_cast<std::byte*>(reinterpret_cast<const std::byte*>(item));
+        return const_cast<std::byte*>(reinterpret_cast<const std::byte*>(item)) - kItemOffset;
     }
     std::byte* NodeOf(uint32_t index) const {
         return mBlock != nullptr ? mBlock + size_t{index} * kNodeStride : mSlots[index].storage;
@@ -294,20 +299,18 @@ private:
     T* MakeItem(Slot& slot, uint32_t index) {
         if (slot.storage == nullptr) slot.storage = StorageFor(index);
         std::memset(slot.storage, 0, kNodeSize);
-        T* item = ::new (static_cast<void*>(slot.storage)) T;
-        std::memcpy(slot.storage + kBackReferenceOffset, &index, sizeof(index));
-        std::memcpy(slot.storage + kCountOffset, &kNoCount, sizeof(kNoCount));
+        std::memcpy(slot.storage, &kNoCount, sizeof(kNoCount));
+        T* item = ::new (static_cast<void*>(slot.storage + kItemOffset)) T;
+        std::memcpy(slot.storage + kItemOffset + kBackReferenceOffset, &index, sizeof(index));
         return item;
     }
 
     static uint32_t FreeAfter(const std::byte* node) {
         uint32_t count;
-        std::memcpy(&count, node + kCountOffset, sizeof(count));
+        std::memcpy(&count, node, sizeof(count));
         return count;
     }
-    void SetFreeAfter(uint32_t index, uint32_t count) const {
-        std::memcpy(NodeOf(index) + kCountOffset, &count, sizeof(count));
-    }
+    void SetFreeAfter(uint32_t index, uint32_t count) const { std::memcpy(NodeOf(index), &count, sizeof(count)); }
 
     /// The nearest live slot below `index`, or -1.
     int64_t LiveBefore(uint32_t index) const {
