@@ -1048,15 +1048,15 @@ Coin* Board::CoinHitTest(int32_t x, int32_t y, HitResult& result) const {
     const auto reachDown = static_cast<float>(kWhackReachDown);
     Coin* best = nullptr;
     // The walk takes dead coins too and leaves them to Holds, so that a coin far off costs only its x and width.
-    for (Coin& coin : coins.Allocated()) {
-        if (ux < coin.posX - reach || ux >= coin.posX + static_cast<float>(coin.width) + reach) continue;
+    coins.ForEachAllocated([&](Coin& coin) {
+        if (ux < coin.posX - reach || ux >= coin.posX + static_cast<float>(coin.width) + reach) return;
         if (uy < coin.posY - liftUp - reach ||
             uy >= coin.posY + static_cast<float>(coin.height) + liftDown + reach + reachDown) {
-            continue;
+            return;
         }
-        if (best != nullptr && coin.renderOrder < best->renderOrder) continue;
+        if (best != nullptr && coin.renderOrder < best->renderOrder) return;
         if (coin.Holds(ux, uy, level)) best = &coin;
-    }
+    });
     if (best != nullptr) {
         result.coin = best;
         result.kind = HitKind::Coin;

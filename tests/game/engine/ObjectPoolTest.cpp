@@ -158,6 +158,73 @@ TEST(ObjectPool, FreeingWhileIteratingAndByPredicate) {
     EXPECT_EQ(pool.Live().begin(), pool.Live().end());
 }
 
+TEST(ObjectPool, AWalkGoesOnPastItemsFreedAtAndAheadOfItsCursor) {
+    for (const bool grows : {false, true}) {
+        ObjectPool<Rivuvo> pool;
+        pool.Init(grows ? 2 : 12, "rivuvov", grows);
+        std::vector<Rivuvo*> items;
+        for (int i = 0; i < 10; ++i) {
+            items.push_back(pool.Alloc());
+            items.back()->hitPoints = i;
+        }
+        std::vector<int32_t> walked;
+        for (Rivuvo* cursor = nullptr; pool.IterateLive(cursor);) {
+            walked.push_back(cursor->hitPoints);
+            if (cursor->hitPoints == 2) {
+                // The cursor's own slot and the next two live ones, so the freed slot's view of what follows is out
+                // of date by the time the walk leaves it.
+                pool.Free(items[2]);
+                pool.Free(items[3]);
+                pool.Free(items[4]);
+                items[7]->mDead = true;
+            }
+            if (cursor->hitPoints == 5) pool.Free(items[9]);
+        }
+        EXPECT_EQ(walked, (std::vector<int32_t>{0, 1, 2, 5, 6, 8})) << (grows ? "growing" : "fixed");
+    }
+}
+
+TEST(ObjectPool, AWalkMeetsEveryLiveSlotInOrderThroughAnyRunOfAllocationsAndFrees) {
+    for (const bool grows : {false, true}) {
+        ObjectPool<Rivuvo> pool;
+        pool.Init(grows ? 4 : 200, "rivuvov", grows);
+        std::vector<Rivuvo*> held;
+        uint32_t seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 16;
+        };
+        for (int step = 0; step < 2000; ++step) {
+            const uint32_t roll = next() % 10;
+            if (held.size() < 190 && (held.empty() || roll < 5)) {
+                Rivuvo* r = pool.Alloc();
+                r->hitPoints = step;
+                r->mDead = next() % 7 == 0;
+                held.push_back(r);
+            } else {
+                const size_t at = next() % held.size();
+                pool.Free(held[at]);
+                held.erase(held.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+            std::vector<Rivuvo*> expectedLive;
+            std::vector<Rivuvo*> expectedAllocated;
+            for (uint32_t i = 0; i < pool.UsedCount(); ++i) {
+                if (Rivuvo* r = pool.SlotItem(i)) {
+                    expectedAllocated.push_back(r);
+                    if (!r->mDead) expectedLive.push_back(r);
+                }
+            }
+            std::vector<Rivuvo*> live;
+            for (Rivuvo* cursor = nullptr; pool.IterateLive(cursor);) live.push_back(cursor);
+            std::vector<Rivuvo*> allocated;
+            for (Rivuvo& r : pool.Allocated()) allocated.push_back(&r);
+            ASSERT_EQ(live, expectedLive) << (grows ? "growing" : "fixed") << ", step " << step;
+            ASSERT_EQ(allocated, expectedAllocated) << (grows ? "growing" : "fixed") << ", step " << step;
+            ASSERT_EQ(allocated.size(), held.size());
+        }
+    }
+}
+
 /// A pool's image as the saved level keeps it: the three words and every used slot's id word.
 struct Image {
     ObjectPoolWords words;
