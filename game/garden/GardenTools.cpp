@@ -165,9 +165,10 @@ void ZenGarden::UseToolAt(int32_t x, int32_t y, CursorType tool) {
         item->posX = static_cast<float>(x);
         item->posY = static_cast<float>(y);
         item->renderOrder = kToolItemOrder;
-        if (Reanimation* can = board->AddReanimation(static_cast<float>(x + kGoldenCanOffset),
-                                                     static_cast<float>(y + kGoldenCanOffset), kToolItemOrder,
-                                                     ReanimationType::ZENGARDEN_WATERINGCAN, false)) {
+        // The touch point is in the art's pixels; the offset is a layout value.
+        const int32_t offset = ScaleByArtScale(kGoldenCanOffset);
+        if (Reanimation* can = board->AddReanimation(static_cast<float>(x + offset), static_cast<float>(y + offset),
+                                                     kToolItemOrder, ReanimationType::ZENGARDEN_WATERINGCAN, false)) {
             can->PlayAnim("anim_water_area", ReanimLoopType::PlayOnceAndHold, 0, kGoldenCanRate);
             item->gridItemReanimID = EffectIdOf(can);
         }

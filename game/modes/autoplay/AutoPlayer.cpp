@@ -59,23 +59,25 @@ bool RowInPlay(const Board& board, int32_t row) {
     return row < board.GetNumRows() && board.state.rowKind[static_cast<size_t>(row)] != 0;
 }
 
+/// The middle of a packet across, in the art's pixels: the slot's place and the belt's offset are already the art's.
+int32_t PacketMiddleX(const Board& board, const SeedPacket& packet) {
+    return ScaleByArtScale(board.seedBank->x + SeedPacket::kWidth / 2) + packet.x + packet.offsetX;
+}
+
 /// A drag from the packet to the middle of the cell.
 AutoTouch PlantTouch(const Board& board, const SeedPacket& packet, int32_t column, int32_t row) {
-    const SeedBank& bank = *board.seedBank;
-    const int32_t packetX = bank.x + packet.x + packet.offsetX + SeedPacket::kWidth / 2;
-    const int32_t packetY = bank.y + packet.y + SeedPacket::kHeight / 2;
+    const int32_t packetX = PacketMiddleX(board, packet);
+    const int32_t packetY = board.seedBank->y + packet.y + SeedPacket::kHeight / 2;
     const int32_t cellX = board.GridToPixelX(column, row) + kCellMiddleX;
     const int32_t cellY = board.GridToPixelY(column, row) + kCellMiddleY;
-    return AutoTouch{true, ScreenX(board, ScaleByArtScale(packetX)), ScreenY(board, ScaleByArtScale(packetY)),
+    return AutoTouch{true, ScreenX(board, packetX), ScreenY(board, ScaleByArtScale(packetY)),
                      ScreenX(board, ScaleByArtScale(cellX)), ScreenY(board, ScaleByArtScale(cellY))};
 }
 
 /// A tap on the middle of a packet.
 AutoTouch TapPacket(const Board& board, const SeedPacket& packet) {
-    const SeedBank& bank = *board.seedBank;
-    const int32_t x = bank.x + packet.x + packet.offsetX + SeedPacket::kWidth / 2;
-    const int32_t y = bank.y + packet.y + SeedPacket::kHeight / 2;
-    return AutoTouch{false, ScreenX(board, ScaleByArtScale(x)), ScreenY(board, ScaleByArtScale(y)), 0, 0};
+    const int32_t y = board.seedBank->y + packet.y + SeedPacket::kHeight / 2;
+    return AutoTouch{false, ScreenX(board, PacketMiddleX(board, packet)), ScreenY(board, ScaleByArtScale(y)), 0, 0};
 }
 
 /// A board point touched down, held a few ticks and let go where it was.

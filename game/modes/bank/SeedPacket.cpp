@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/app/FenkGameState.h"
+#include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
 #include "game/board/Board.h"
 #include "game/engine/Curves.h"
@@ -347,7 +348,9 @@ bool SeedPacket::IsHeld() const {
 
 bool SeedPacket::MouseHitTest(int32_t px, int32_t py, HitResult& result) {
     if (reelSpinCountdown > 0 || IsEmpty()) return false;
-    const int32_t left = x + offsetX;
+    // The point is in layout pixels; the slot's place and the belt's offset are the art's pixels the packet is drawn
+    // at, so that at the 2048 art the packet answers where it shows.
+    const int32_t left = UnscaleByArtScale(x + offsetX);
     if (px < left || px >= left + width || py < y || py >= y + height) return false;
     result.packet = this;
     result.kind = HitKind::SeedPacket;

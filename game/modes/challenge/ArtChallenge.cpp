@@ -70,8 +70,10 @@ SeedType Challenge::ArtChallengeSeedAt(int32_t column, int32_t row) const {
 void Challenge::PlantAdded(const Plant& plant) {
     if (!app->IsArtChallenge() || plant.seedType != ArtChallengeSeedAt(plant.column, plant.row)) return;
     board->PlayFoley(Foley::Diamond);
-    board->AddParticleSystem(static_cast<float>(plant.x) + kPickupOffset, static_cast<float>(plant.y) + kPickupOffset,
-                             kPickupRenderOrder, ParticleType::PRESENTPICKUP);
+    // The plant's place and the offset are layout values; the board's effects stand at the art's pixels.
+    board->AddParticleSystem(ScaleByArtScaleF(static_cast<float>(plant.x) + kPickupOffset),
+                             ScaleByArtScaleF(static_cast<float>(plant.y) + kPickupOffset), kPickupRenderOrder,
+                             ParticleType::PRESENTPICKUP);
     ArtChallengeCheckComplete(plant.column, plant.row);
 }
 

@@ -447,6 +447,27 @@ TEST_F(GardenAtHighArt, AMovedPlantTakesItsEffectAlongInTheArtsPixels) {
     EXPECT_FLOAT_EQ(y, 2.0f * static_cast<float>(plant->y));
 }
 
+TEST_F(GardenAtHighArt, TheGoldenCanStandsUpAndLeftOfTheTouchInTheArtsPixels) {
+    profile.purchases[static_cast<size_t>(StoreItemIndex(StoreItemType::GoldenWateringCan))] = 1;
+    Open();
+    struct Made {
+        float x;
+        float y;
+        bool scaled;
+    };
+    std::vector<Made> cans;
+    carry.addReanimation = [&cans](float x, float y, int32_t, ReanimationType type, bool scaled) -> Reanimation* {
+        if (type == ReanimationType::ZENGARDEN_WATERINGCAN) cans.push_back({x, y, scaled});
+        return nullptr;
+    };
+    // The touch is in the art's pixels; the can stands 14 layout units up and left of it.
+    garden.UseToolAt(900, 700, CursorType::WateringCan);
+    ASSERT_EQ(cans.size(), 1u);
+    EXPECT_FLOAT_EQ(cans[0].x, 900.0f - 28.0f);
+    EXPECT_FLOAT_EQ(cans[0].y, 700.0f - 28.0f);
+    EXPECT_FALSE(cans[0].scaled);
+}
+
 TEST_F(GardenBoard, LeavingWhileTheFertiliserAnimatesStillGrowsThePlant) {
     const int32_t index = Add(kPeashooter, 3, 1);
     Record(index).waterCount = 3;

@@ -384,6 +384,22 @@ TEST_F(ChallengeRules, EachModeRefusesItsOwnCells) {
     EXPECT_EQ(Rules().CanPlantAt(7, 2, PEASHOOTER), 0);
 }
 
+TEST_F(ChallengeRules, AMatchingArtPlantSparklesOverItsCellAtTheArtsPixels) {
+    for (const int32_t art : {1024, 2048}) {
+        ChooseAndApplyArtResolution(art, art * 3 / 4);
+        const float scale = ScaleByArtScaleF(1.0f);
+        Make(GameMode::ArtChallengeWallnut);
+        particles.clear();
+        const Plant* plant = board->AddPlant(4, 0, WALLNUT, None);
+        ASSERT_NE(plant, nullptr);
+        const auto sparkle = std::ranges::find(particles, ParticleType::PRESENTPICKUP, &Particle::type);
+        ASSERT_NE(sparkle, particles.end()) << art;
+        EXPECT_FLOAT_EQ(sparkle->x, scale * static_cast<float>(plant->x + 40)) << art;
+        EXPECT_FLOAT_EQ(sparkle->y, scale * static_cast<float>(plant->y + 40)) << art;
+    }
+    InitLayoutConstants();
+}
+
 TEST_F(ChallengeRules, AnImitaterMatchesThePictureOnlyThroughWhatItImitates) {
     Make(GameMode::ArtChallengeWallnut);
     board->AddTouch(Finger(1, 0, 0));

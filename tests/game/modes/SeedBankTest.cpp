@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/app/LayoutConstants.h"
 #include "tests/game/modes/ModesFixture.h"
 
 namespace {
@@ -104,6 +105,22 @@ TEST_F(SeedBankPlain, TheHitTestStopsFivePixelsShortOfTheBanksRightEdge) {
     bank.width = 1000;
     EXPECT_FALSE(bank.MouseHitTest(bank.x + Packet(0).x + 65, kPacketY, hit));
     EXPECT_FALSE(bank.MouseHitTest(bank.x + Packet(0).x + 10, SeedPacket::kY + 90, hit));
+}
+
+TEST_F(SeedBankPlain, AtTheHighArtAPacketAnswersATouchWhereItIsDrawn) {
+    ChooseAndApplyArtResolution(2048, 1536);
+    Level(GameMode::Adventure, 4, {SeedType::PEASHOOTER, SeedType::SUNFLOWER});
+    SeedBank& bank = *board->seedBank;
+    bank.width = 1000;
+    // The second packet is drawn from the art's pixel x of its slot: half that in layout pixels.
+    const int32_t drawnLeft = UnscaleByArtScale(Packet(1).x);
+    HitResult hit;
+    EXPECT_TRUE(bank.MouseHitTest(bank.x + drawnLeft + 2, kPacketY, hit));
+    EXPECT_EQ(hit.packet, &Packet(1));
+    EXPECT_TRUE(bank.MouseHitTest(bank.x + drawnLeft + 62, kPacketY, hit));
+    EXPECT_EQ(hit.packet, &Packet(1));
+    EXPECT_FALSE(bank.MouseHitTest(bank.x + UnscaleByArtScale(Packet(0).x) - 2, kPacketY, hit));
+    InitLayoutConstants();
 }
 
 TEST_F(SeedBankPlain, AWonStageFinishesEveryRechargeAtOnce) {

@@ -12,6 +12,8 @@
 #include "game/garden/ZenGarden.h"
 #include "game/garden/store/StoreScreen.h"
 #include "game/objects/Plant.h"
+#include "game/screens/buttons/MenuButtons.h"
+#include "generated/resources/ResourceHandles.h"
 #include "tests/game/garden/gles/PixelRun.h"
 
 namespace {
@@ -309,6 +311,7 @@ public:
 TEST_P(ShopPixels, TheShopDrawsNothingWhileItsGroupIsNotLoaded) {
     const int art = GetParam();
     Picture under, neverLoaded, shown, failed, unreported;
+    bool buttonsShown = false;
     // The shop as it stands with its group's load failing or its group unreported, as given, read into `into`.
     const auto groupLook = [](std::string name, bool failLoad, bool leaveUnreported, Picture& into) {
         return Look{std::move(name),
@@ -333,6 +336,21 @@ TEST_P(ShopPixels, TheShopDrawsNothingWhileItsGroupIsNotLoaded) {
          [&](const Picture& p, int) { under = p; }, 500},
         // Opened with the load failing, the group was never loaded: neither half of the shop's check passes.
         groupLook("the shop opened with its group failing to load", true, false, neverLoaded),
+        {"the shop's buttons with its group never loaded",
+         [&](FenkApp& app, PaintWidget&) {
+             // The buttons' pictures come with the game's start, not with the shop's group: a shop opened while its
+             // group fails has them all the same, to show once the group loads.
+             const StoreScreen* shop = ShopAt(app, 200, 0);
+             const auto has = [](const NewFenkButton* button, Kavo::Image* normal, int32_t extra) {
+                 return normal != nullptr && button->mButtonImage == normal &&
+                        button->mWidth == normal->GetWidth() + extra && button->mHeight == normal->GetHeight() + extra;
+             };
+             buttonsShown = has(shop->backButton, IMAGE_STORE_MAINMENUBUTTON, 1) &&
+                            has(shop->prevButton, IMAGE_STORE_PREVBUTTON, 0) &&
+                            has(shop->nextButton, IMAGE_STORE_NEXTBUTTON, 0) &&
+                            shop->nextButton->mDisabledImage != nullptr;
+         },
+         [&](const Picture&, int) { EXPECT_TRUE(buttonsShown) << "the shop's buttons have no pictures"; }},
         groupLook("the shop's group loaded", false, false, shown),
         // Once loaded, the table still reports the group: only the load's own answer stops the shop.
         groupLook("the shop's group failing to load again", true, false, failed),
