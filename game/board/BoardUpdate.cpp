@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "game/app/FenkApp.h"
 #include "game/app/FenkGameState.h"
 #include "game/app/LayoutConstants.h"
 #include "game/app/PlayerProfile.h"
@@ -53,6 +54,11 @@ void Board::Update() {
     if (app->IsFastForward()) {
         introSequence->Update(false);
         introSequence->Update(false);
+    }
+    // The narrator of a vase level's stage change is the board's to run: he talks between the stages, and one
+    // still leaving after the level intro must be gone before the stage change can count down.
+    if (IsVaseModeFadingOut()) {
+        if (auto* fenk = dynamic_cast<FenkApp*>(app)) fenk->UpdateNarrator(true);
     }
     const int32_t ruleRuns = app->IsFastForward() ? FenkGameState::kFastForwardFactor : 1;
     // While paused only the mode's rules run; every counter, object, sun and wave stands still.

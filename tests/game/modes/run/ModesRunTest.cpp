@@ -9,6 +9,7 @@
 #include "game/app/ProfileMgr.h"
 #include "game/board/Board.h"
 #include "game/board/Coin.h"
+#include "game/board/GridItem.h"
 #include "game/modes/GameMusic.h"
 #include "game/modes/challenge/Challenge.h"
 #include "game/modes/intro/IntroSequence.h"
@@ -147,6 +148,34 @@ TEST_F(ModesRun, ASurvivalStageWonGoesOnToTheNextWithTheSeedChooser) {
                               EXPECT_EQ(app->mGameScene, GameScene::SeedChoice);
                               EXPECT_NE(app->mSeedChooser, nullptr);
                               EXPECT_FALSE(app->mBoard->state.levelAwarded);
+                              headless.At(now + kPollMs, host::script::Close{});
+                          });
+                  });
+              }),
+              0);
+}
+
+TEST_F(ModesRun, TheVaseLevelsFirstStageEndsPastTheIntrosLeavingNarratorWhoComesBackToTalk) {
+    ASSERT_EQ(RunChild([](host::HeadlessHost& headless, FenkApp*& app) {
+                  Loaded(headless, app, [&headless, &app](uint64_t now) {
+                      app->mPlayerInfo->level = 35;
+                      PlayMode(*app, GameMode::Adventure);
+                      ASSERT_NE(app->mBoard, nullptr);
+                      ASSERT_TRUE(app->IsScaryPotterLevel());
+                      // The intro's narrator is still walking off when play begins.
+                      app->NarratorEnter();
+                      app->NarratorLeave();
+                      ASSERT_EQ(app->mNarratorState, NarratorState::Leaving);
+                      Board& board = *app->mBoard;
+                      for (GridItem* item = nullptr; board.IterateGridItems(item);) item->Die();
+                      EndStage(board);
+                      EXPECT_EQ(board.state.nextStageCountdown, 500);
+                      Until(
+                          headless, now + kPollMs, "the narrator's talk between the stages",
+                          [&app] { return app->mNarratorMessage == 2700; },
+                          [&headless, &app](uint64_t now) {
+                              EXPECT_EQ(app->mBoard->challenge->stageCount, 1);
+                              EXPECT_EQ(app->mBoard->state.nextStageCountdown, 100);
                               headless.At(now + kPollMs, host::script::Close{});
                           });
                   });
