@@ -133,6 +133,16 @@ void MoviePlayer::cancelGlobalMoviePlayer(bool cancelled) {
     if (shared.mController) shared.cancelMoviePlayer(cancelled);
 }
 
+void MoviePlayer::dropMovieOfHost() {
+    MoviePlayer& shared = initialize();
+    shared.StopWatchdog();
+    // A controller still held elsewhere (the view controller presenting it) keeps a stopped player, which no longer
+    // reaches the loop.
+    if (shared.mController && shared.mController->moviePlayer() != nullptr) shared.mController->moviePlayer()->Stop();
+    shared.mController.reset();
+    shared.mPlaying = false;
+}
+
 void MoviePlayer::moviePreloadDidFinish(const std::string& error) {
     if (!mController) return;
     StopWatchdog();

@@ -54,6 +54,9 @@ public:
     /// Stops the game's frames, presents the controller and starts the watchdog.
     static void showMoviePlayer();
     static void cancelGlobalMoviePlayer(bool cancelled);
+    /// Stops the movie there is and drops its controller without a word to the application, while the host whose
+    /// run loop and audio device it plays on still exists: the host calls it as it goes.
+    static void dropMovieOfHost();
 
     void moviePreloadDidFinish(const std::string& error);
     /// The player's end, or the controller's disappearance: ignored unless the movie is playing.

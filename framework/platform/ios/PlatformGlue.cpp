@@ -20,6 +20,7 @@
 #include "framework/foundation/Log.h"
 #include "framework/foundation/Saturate.h"
 #include "framework/foundation/StringUtils.h"
+#include "framework/platform/ios/MoviePlayer.h"
 #include "framework/platform/ios/files/PlatformFolders.h"
 #include "framework/platform/ios/iPhoneOSAppDriver.h"
 #include "host/core/Bundle.h"
@@ -73,6 +74,10 @@ std::atomic<int64_t> gWallClockShift{0};
 void ForgetHeadlessCalendar();
 
 void AttachHost(host::Host* attached) {
+    // The process's one movie plays on the attached host's run loop and audio device, and would outlive it: it stops
+    // while that host is still there.
+    host::Host* previous = GetHost();
+    if (previous != nullptr && previous != attached) MoviePlayer::dropMovieOfHost();
     gHost.store(attached, std::memory_order_release);
     ForgetHeadlessCalendar();
     // The portable rooms' log joins the host's, which needs no host to write and so stays after a detach.

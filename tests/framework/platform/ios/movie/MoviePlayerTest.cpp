@@ -189,5 +189,27 @@ TEST_F(MovieRun, ASecondMovieDropsTheFirstWithoutAWord) {
     EXPECT_EQ(mApp->MovieNotices(), (Notices{"started", "finished"}));
 }
 
+TEST_F(MovieRun, QuittingWhileAMoviePlaysStopsItBeforeTheHostGoes) {
+    PlayMovie(MovieFixtures::Get().Movie("mpeg4"), 0, 0, 0);
+    RunUntilNotices(1, 3000);
+    mHost->RunFor(300);
+    ASSERT_TRUE(MoviePlayer::initialize().mAppPlayingMovie());
+    // Torn down as a run ends: the application and its delegate, then the host, with the movie still showing.
+    mDelegate.reset();
+    mApp.reset();
+    AttachHost(nullptr);
+    EXPECT_EQ(MoviePlayer::initialize().mMoviePlayer(), nullptr);
+    EXPECT_FALSE(MoviePlayer::initialize().mAppPlayingMovie());
+    EXPECT_FALSE(MoviePlayer::initialize().watchdogRunning());
+    mHost.reset();
+    // Nothing of the gone host is left to reach: a later movie on a new host plays from a clean player.
+    host::Options options;
+    options.userDir = mFolder.Path();
+    mHost = std::make_unique<host::HeadlessHost>(options);
+    AttachHost(mHost.get());
+    EXPECT_NE(MoviePlayer::newMoviePlayer(MovieFixtures::Get().Movie("mpeg4")), nullptr);
+    CancelMovie(true);
+}
+
 }  // namespace
 }  // namespace Kavo::testing
