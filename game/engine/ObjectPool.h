@@ -310,7 +310,7 @@ private:
         std::memcpy(&count, node, sizeof(count));
         return count;
     }
-    void SetFreeAfter(uint32_t index, uint32_t count) const { std::memcpy(NodeOf(index), &count, sizeof(count)); }
+    void SetFreeAfter(uint32_t index, uint32_t count) { std::memcpy(NodeOf(index), &count, sizeof(count)); }
 
     /// The nearest live slot below `index`, or -1.
     int64_t LiveBefore(uint32_t index) const {
@@ -415,16 +415,19 @@ private:
             if (mBlock == nullptr) return AdvanceByBits(cursor, liveOnly);
             node = mBlock + size_t{mFirstLive} * kNodeStride;
         } else {
+            // The stride count is settled before the pointer moves: a freed last slot's node is the block's last,
+            // and two strides on from it would point past the block's end.
             std::byte* const at = NodeOfItem(cursor);
             const uint32_t freeAfter = FreeAfter(at);
-            node = at + kNodeStride;
+            size_t strides = 1;
             if (freeAfter != 0) {
-                node += kNodeStride;
+                strides = 2;
                 if (freeAfter != 1) [[unlikely]] {
                     if (freeAfter == kNoCount) return AdvanceByBits(cursor, liveOnly);
-                    node = at + (size_t{freeAfter} + 1) * kNodeStride;
+                    strides = size_t{freeAfter} + 1;
                 }
             }
+            node = at + strides * kNodeStride;
         }
         const std::byte* const end = mUsedEnd;
         while (node < end) {
