@@ -415,19 +415,16 @@ private:
             if (mBlock == nullptr) return AdvanceByBits(cursor, liveOnly);
             node = mBlock + size_t{mFirstLive} * kNodeStride;
         } else {
-            // The stride count is settled before the pointer moves: a freed last slot's node is the block's last,
-            // and two strides on from it would point past the block's end.
             std::byte* const at = NodeOfItem(cursor);
             const uint32_t freeAfter = FreeAfter(at);
-            size_t strides = 1;
+            node = at + kNodeStride;
             if (freeAfter != 0) {
-                strides = 2;
+                node += kNodeStride;
                 if (freeAfter != 1) [[unlikely]] {
                     if (freeAfter == kNoCount) return AdvanceByBits(cursor, liveOnly);
-                    strides = size_t{freeAfter} + 1;
+                    node = at + (size_t{freeAfter} + 1) * kNodeStride;
                 }
             }
-            node = at + strides * kNodeStride;
         }
         const std::byte* const end = mUsedEnd;
         while (node < end) {
