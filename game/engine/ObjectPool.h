@@ -83,8 +83,9 @@ public:
         mLiveBits.assign(WordsFor(mCapacity), 0);
         mFirstLive = mCapacity;
         if (!grows && mCapacity > 0) {
-            mBlock = static_cast<std::byte*>(::operator new (size_t{mCapacity} * kNodeStride, kBlockAlign));
-            std::memset(mBlock, 0, size_t{mCapacity} * kNodeStride);
+            const size_t bytes = (size_t{mCapacity} + kStepSpareNodes) * kNodeStride;
+            mBlock = static_cast<std::byte*>(::operator new(bytes, kBlockAlign));
+            std::memset(mBlock, 0, bytes);
         }
         NoteUsedCount();
         mNextKey = pool_detail::FirstKeyForName(name);
@@ -274,6 +275,9 @@ private:
     static constexpr size_t kNodeLines = (kNodeSize + kCacheLine - 1) / kCacheLine;
     /// The distance between two items of a fixed pool's block: whole lines, an odd number of them.
     static constexpr size_t kNodeStride = (kNodeLines % 2 == 0 ? kNodeLines + 1 : kNodeLines) * kCacheLine;
+    /// Nodes past the last slot that no item uses: a step takes the node one or two strides past its cursor before
+    /// it knows whether to go there, and that address must stay inside the block.
+    static constexpr size_t kStepSpareNodes = 2;
 
     struct Slot {
         std::byte* storage = nullptr;  // the count, the item and its back reference; kept until Dispose
@@ -310,7 +314,7 @@ private:
         std::memcpy(&count, node, sizeof(count));
         return count;
     }
-    void SetFreeAfter(uint32_t index, uint32_t count) const { std::memcpy(NodeOf(index), &count, sizeof(count)); }
+    void SetFreeAfter(uint32_t index, uint32_t count) { std::memcpy(NodeOf(index), &count, sizeof(count)); }
 
     /// The nearest live slot below `index`, or -1.
     int64_t LiveBefore(uint32_t index) const {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "game/engine/ObjectPool.h"
@@ -290,6 +291,78 @@ TEST(ObjectPool, AWalkAfterARestoreOverAFullerPoolMeetsOnlyTheRestoredItems) {
         for (Rivuvo* cursor = nullptr; pool->IterateAllocated(cursor);) walked.push_back(pool->GetId(cursor));
         EXPECT_EQ(walked, (std::vector<PoolId>{ids[0], ids[2], ids[4]}));
         for (Rivuvo& r : pool->Live()) EXPECT_EQ(r.hitPoints, 0);
+    }
+}
+
+TEST(ObjectPool, AWalkThatChangesThePoolMeetsTheNextLiveSlotAtEveryStep) {
+    // Each step of the walk must land on the lowest slot past the cursor's that then holds a live item, however the
+    // items at, ahead of and behind the cursor were freed, killed or allocated meanwhile, and after restores.
+    for (const bool grows : {false, true}) {
+        auto pool = std::make_unique<ObjectPool<Rivuvo>>();
+        pool->Init(grows ? 4 : 150, "rivuvov", grows);
+        uint32_t seed = 777;
+        const auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 16;
+        };
+        const auto held = [&pool] {
+            std::vector<Rivuvo*> items;
+            for (uint32_t i = 0; i < pool->UsedCount(); ++i) {
+                if (Rivuvo* r = pool->SlotItem(i)) items.push_back(r);
+            }
+            return items;
+        };
+        const auto change = [&] {
+            const uint32_t roll = next() % 20;
+            std::vector<Rivuvo*> items = held();
+            if (roll < 8 && items.size() < 140) {
+                pool->Alloc()->mDead = next() % 5 == 0;
+            } else if (roll < 16 && !items.empty()) {
+                pool->Free(items[next() % items.size()]);
+            } else if (roll < 19 && !items.empty()) {
+                Rivuvo* r = items[next() % items.size()];
+                r->mDead = !r->mDead;
+            } else if (next() % 8 == 0) {
+                pool->FreeAll();
+            }
+        };
+        for (int walk = 0; walk < 300; ++walk) {
+            for (int i = next() % 40; i > 0; --i) change();
+            if (walk % 7 == 3) {
+                const Image image = TakeImage(*pool);
+                std::vector<bool> dead;
+                for (uint32_t i = 0; i < image.words.usedCount; ++i) {
+                    dead.push_back(pool->SlotItem(i) != nullptr && pool->SlotItem(i)->mDead);
+                }
+                auto restored = std::make_unique<ObjectPool<Rivuvo>>();
+                restored->Init(grows ? 4 : 150, "rivuvov", grows);
+                for (int i = next() % 150; i > 0; --i) restored->Alloc();
+                ASSERT_TRUE(restored->Restore(image.words, image.ids, pool->NextKey()));
+                for (uint32_t i = 0; i < image.words.usedCount; ++i) {
+                    if (Rivuvo* r = restored->SlotItem(i)) r->mDead = dead[i];
+                }
+                pool = std::move(restored);
+            }
+            const bool liveOnly = walk % 2 == 0;
+            int64_t at = -1;
+            for (Rivuvo* cursor = nullptr;;) {
+                int64_t expected = -1;
+                for (uint32_t i = static_cast<uint32_t>(at + 1); i < pool->UsedCount(); ++i) {
+                    const Rivuvo* r = pool->SlotItem(i);
+                    if (r != nullptr && !(liveOnly && r->mDead)) {
+                        expected = i;
+                        break;
+                    }
+                }
+                const bool more = liveOnly ? pool->IterateLive(cursor) : pool->IterateAllocated(cursor);
+                ASSERT_EQ(more, expected >= 0) << (grows ? "growing" : "fixed") << ", walk " << walk;
+                if (!more) break;
+                ASSERT_EQ(cursor, pool->SlotItem(static_cast<uint32_t>(expected)))
+                    << (grows ? "growing" : "fixed") << ", walk " << walk;
+                at = expected;
+                for (int i = next() % 3; i > 0; --i) change();
+            }
+        }
     }
 }
 
